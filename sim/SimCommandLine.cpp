@@ -1,0 +1,132 @@
+#include "sim/SimCommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace kelsim {
+
+namespace {
+
+bool ParseInt(const std::string& text, int low, int high, int& value) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && p == end && !text.empty() && value >= low && value <= high;
+}
+
+bool ParseSeconds(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(value) && value > 0 && value <= 86400;
+}
+
+// A version text goes out as one line: a line end inside it would split the reply.
+bool ValidVersionText(const std::string& text) {
+  return !text.empty() && text.find_first_of("\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+std::string KelsimUsage() {
+  return "Usage: kelsim [options]\n"
+         "Simulates the router end of the serial line on a pseudo-terminal. Prints the slave\n"
+         "device path on the first line of standard output and runs until SIGINT or SIGTERM.\n"
+         "\n"
+         "  --router-kind 1|2          router firmware generation (default 2)\n"
+         "  --router-version TEXT      reply to ~V (default \"HQ 2.0.3\", kind 1 \"HQ 1.6.5\")\n"
+         "  --comm-version TEXT        version in the ~FV reply (default 2.0.1, kind 1 1.0.5)\n"
+         "  --no-comm                  the communications processor does not answer ~FV\n"
+         "  --pace                     send at the real 9600 baud\n"
+         "  --crlf                     end lines with CR LF instead of CR\n"
+         "  --link PATH                also make PATH a symbolic link to the device (removed at "
+         "exit)\n"
+         "  --drop N                   drop the first N replies\n"
+         "  --delay MS                 delay the first reply by MS milliseconds\n"
+         "  --garbage N                send N random bytes and a CR before the first reply\n"
+         "  --garble lower|cut|corrupt garble the first reply\n"
+         "  --ptt-every SECONDS MASK   every SECONDS send the push-to-talk line P<MASK>, then\n"
+         "                             P0 the next time, alternating\n"
+         "  --verbose                  log every command received on standard error\n"
+         "  --help                     show this text\n"
+         "\n"
+         "Protocol errors (malformed or unknown commands) are always logged on standard error.\n";
+}
+
+TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args) {
+  TKelsimParse r;
+  TKelsimArgs& a = r.Args;
+  auto fail = [&](std::string why) {
+    r.Ok = false;
+    r.Error = std::move(why);
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& opt = args[i];
+    auto value = [&](size_t k = 1) -> const std::string* {
+      return i + k < args.size() ? &args[i + k] : nullptr;
+    };
+    const auto need = [&](size_t n) { return i + n < args.size(); };
+    if (opt == "--help" || opt == "-h") {
+      a.Help = true;
+    } else if (opt == "--no-comm") {
+      a.Options.CommSilent = true;
+    } else if (opt == "--pace") {
+      a.Options.Pace9600 = true;
+    } else if (opt == "--crlf") {
+      a.Options.CrLf = true;
+    } else if (opt == "--verbose") {
+      a.Verbose = true;
+    } else if (opt == "--router-kind") {
+      if (!need(1) || !ParseInt(*value(), 1, 2, a.Options.RouterKind))
+        return fail("--router-kind needs 1 or 2");
+      ++i;
+    } else if (opt == "--router-version" || opt == "--comm-version") {
+      if (!need(1) || !ValidVersionText(*value()))
+        return fail(opt + " needs a non-empty text without line ends");
+      (opt == "--router-version" ? a.Options.RouterVersion : a.Options.CommVersion) = *value();
+      ++i;
+    } else if (opt == "--link") {
+      if (!need(1) || value()->empty()) return fail("--link needs a path");
+      a.LinkPath = *value();
+      ++i;
+    } else if (opt == "--drop") {
+      if (!need(1) || !ParseInt(*value(), 0, 1000000, a.Drop))
+        return fail("--drop needs a count of replies (0 or more)");
+      ++i;
+    } else if (opt == "--delay") {
+      if (!need(1) || !ParseInt(*value(), 0, 3600000, a.DelayMs))
+        return fail("--delay needs milliseconds (0 to 3600000)");
+      ++i;
+    } else if (opt == "--garbage") {
+      int n = 0;
+      if (!need(1) || !ParseInt(*value(), 0, 100000, n))
+        return fail("--garbage needs a count of bytes (0 to 100000)");
+      a.Garbage = static_cast<size_t>(n);
+      ++i;
+    } else if (opt == "--garble") {
+      if (!need(1)) return fail("--garble needs lower, cut or corrupt");
+      const std::string& kind = *value();
+      if (kind == "lower")
+        a.Garble = TSimGarble::LowerCase;
+      else if (kind == "cut")
+        a.Garble = TSimGarble::Cut;
+      else if (kind == "corrupt")
+        a.Garble = TSimGarble::Corrupt;
+      else
+        return fail("--garble needs lower, cut or corrupt");
+      ++i;
+    } else if (opt == "--ptt-every") {
+      if (!need(2) || !ParseSeconds(*value(1), a.PttEverySeconds) ||
+          !ParseInt(*value(2), 0, 1 << 30, a.PttMask))
+        return fail("--ptt-every needs SECONDS (above 0) and a MASK (0 or more)");
+      i += 2;
+    } else {
+      return fail("unknown option: " + opt);
+    }
+  }
+  r.Ok = true;
+  return r;
+}
+
+}  // namespace kelsim

@@ -1,0 +1,36 @@
+// The kelsim program's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/SimFaults.h"
+#include "sim/Simulator.h"
+
+namespace kelsim {
+
+struct TKelsimArgs {
+  TSimOptions Options;
+  std::string LinkPath;  // empty: no symbolic link
+  int Drop = 0;
+  int DelayMs = 0;
+  size_t Garbage = 0;
+  std::optional<TSimGarble> Garble;
+  double PttEverySeconds = 0;  // 0: no push-to-talk lines
+  int PttMask = 0;
+  bool Verbose = false;
+  bool Help = false;
+};
+
+struct TKelsimParse {
+  bool Ok = false;
+  TKelsimArgs Args;
+  std::string Error;  // when not Ok: what was wrong, for the user
+};
+
+// `args` without the program name.
+TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args);
+std::string KelsimUsage();
+
+}  // namespace kelsim

@@ -1,0 +1,55 @@
+// The simulated router: its version texts, its 64 KiB of memory and the commands it answers
+// itself ("~V", "~FV", "~R").
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/SimDevice.h"
+
+namespace kelsim {
+
+// Version texts a router of kind 1 or 2 reports unless told otherwise. The first three
+// characters of the router version are the router's prefix.
+std::string DefaultRouterVersion(int kind);  // "HQ 1.6.5", "HQ 2.0.3"
+std::string DefaultCommVersion(int kind);    // "1.0.5", "2.0.1"
+
+// Memory reads stop at the end of memory: a read that runs past 0xFFFF answers with the bytes
+// up to 0xFFFF only. Unwritten memory reads 0xFF. Thread-safe.
+class TSimRouter final : public TSimDevice {
+ public:
+  static constexpr int kMaxReadCount = 16;
+
+  explicit TSimRouter(int kind);  // 1 or 2; memory holds DefaultInstallation()
+
+  int Kind() const { return kind_; }
+
+  std::string Version() const;
+  void SetVersion(std::string text);
+  std::string CommVersion() const;
+  void SetCommVersion(std::string text);
+  bool CommSilent() const;
+  void SetCommSilent(bool silent);  // the communications processor does not answer "~FV"
+
+  // Test and device access to memory; a range past 0xFFFF throws std::out_of_range.
+  std::vector<uint8_t> ReadMemory(uint32_t address, size_t count) const;
+  void WriteMemory(uint32_t address, std::span<const uint8_t> bytes);
+  void EraseMemory();  // every byte 0xFF
+
+  TSimOutcome Handle(std::string_view command, std::vector<TSimReply>& replies) override;
+
+ private:
+  TSimOutcome HandleRead(std::string_view args, std::vector<TSimReply>& replies);
+
+  const int kind_;
+  mutable std::mutex mu_;
+  std::string version_;
+  std::string commVersion_;
+  bool commSilent_ = false;
+  std::vector<uint8_t> memory_;
+};
+
+}  // namespace kelsim

@@ -1,0 +1,112 @@
+#include "sim/Simulator.h"
+
+namespace kelsim {
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+  return "\"" + EscapeForLog(text) + "\"";
+}
+
+}  // namespace
+
+TSimulator::TSimulator(TSimOptions options) : options_(std::move(options)) {
+  auto router = std::make_unique<TSimRouter>(options_.RouterKind);
+  if (!options_.RouterVersion.empty()) router->SetVersion(options_.RouterVersion);
+  if (!options_.CommVersion.empty()) router->SetCommVersion(options_.CommVersion);
+  router->SetCommSilent(options_.CommSilent);
+  router_ = router.get();
+  devices_.push_back(std::move(router));
+}
+
+TSimulator::~TSimulator() {
+  output_.SetSink({});
+}
+
+void TSimulator::SetOutput(TSimSink out) {
+  output_.SetSink(std::move(out));
+}
+
+void TSimulator::Receive(std::string_view bytes) {
+  Receive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void TSimulator::Receive(const uint8_t* data, size_t len) {
+  {
+    std::lock_guard lk(mu_);
+    events_.clear();
+    splitter_.Feed(data, len, events_);
+    for (const auto& e : events_) {
+      switch (e.Kind) {
+        case TSimLineEvent::TKind::Command:
+          Dispatch(e.Text);
+          break;
+        case TSimLineEvent::TKind::OverLong:
+          errors_.push_back("over-long command discarded: " + Quoted(e.Text) + "...");
+          break;
+        case TSimLineEvent::TKind::StrayText:
+          errors_.push_back("text without \"~\" ignored: " + Quoted(e.Text));
+          break;
+      }
+    }
+  }
+  output_.Deliver();
+}
+
+void TSimulator::PushPTT(int mask) {
+  output_.Post("P" + std::to_string(mask) + LineEnd(), TSimOutputQueue::TClock::now());
+  output_.Deliver();
+}
+
+void TSimulator::Dispatch(const std::string& command) {
+  std::vector<TSimReply> replies;
+  for (auto& device : devices_) {
+    const TSimOutcome outcome = device->Handle(command, replies);
+    switch (outcome.Verdict) {
+      case TSimVerdict::NotMine:
+        continue;
+      case TSimVerdict::Malformed:
+        errors_.push_back("malformed command " + Quoted(command) + ": " + outcome.Error);
+        return;
+      case TSimVerdict::Handled:
+        commands_.push_back(command);
+        for (const auto& r : replies) Emit(r);
+        return;
+    }
+  }
+  errors_.push_back("unknown command " + Quoted(command));
+}
+
+void TSimulator::Emit(const TSimReply& reply) {
+  TSimReplyPlan plan = faults_.TakeNext();
+  if (plan.Drop) return;
+  std::string bytes = std::move(plan.Garbage);
+  bytes += plan.Garble ? TSimFaults::Garble(reply.Line, plan.GarbleKind) : reply.Line;
+  bytes += LineEnd();
+  output_.Post(std::move(bytes), TSimOutputQueue::TClock::now() + reply.After + plan.Delay);
+}
+
+namespace {
+std::vector<std::string> Tail(const std::vector<std::string>& log, size_t from) {
+  if (from >= log.size()) return {};
+  return {log.begin() + static_cast<std::ptrdiff_t>(from), log.end()};
+}
+}  // namespace
+
+std::vector<std::string> TSimulator::ProtocolErrors(size_t from) const {
+  std::lock_guard lk(mu_);
+  return Tail(errors_, from);
+}
+
+std::vector<std::string> TSimulator::CommandsSeen(size_t from) const {
+  std::lock_guard lk(mu_);
+  return Tail(commands_, from);
+}
+
+void TSimulator::ClearLogs() {
+  std::lock_guard lk(mu_);
+  errors_.clear();
+  commands_.clear();
+}
+
+}  // namespace kelsim

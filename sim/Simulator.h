@@ -1,0 +1,83 @@
+// The whole simulated system behind the router's serial port, free of any transport.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/SimDevice.h"
+#include "sim/SimFaults.h"
+#include "sim/SimLine.h"
+#include "sim/SimOutput.h"
+#include "sim/SimRouter.h"
+
+namespace kelsim {
+
+struct TSimOptions {
+  int RouterKind = 2;         // 1 or 2; chooses the default version texts
+  std::string RouterVersion;  // empty: the kind's default
+  std::string CommVersion;    // empty: the kind's default
+  bool CommSilent = false;    // the communications processor does not answer
+  bool Pace9600 = false;      // pty runner: pace output at 9600 baud
+  bool CrLf = false;          // end every line with CR LF instead of CR
+};
+
+// Commands go in through Receive; replies come out through the output sink. Replies that are
+// due at once are delivered before Receive (or PushPTT) returns, on the calling thread; delayed
+// ones from the simulator's own thread; everything keeps its order, and a reply held back by a
+// delayed one goes out with it. The sink is never called concurrently; it may call Receive, but
+// must not wait for another thread that is calling into the simulator. Every public member is
+// thread-safe.
+class TSimulator {
+ public:
+  explicit TSimulator(TSimOptions options = {});
+  ~TSimulator();  // undelivered output is dropped; the sink is not called afterwards
+  TSimulator(const TSimulator&) = delete;
+  TSimulator& operator=(const TSimulator&) = delete;
+
+  // When it returns, the previous sink is not running and is never called again. Do not call
+  // it from inside the sink.
+  void SetOutput(TSimSink out);
+
+  void Receive(const uint8_t* data, size_t len);
+  void Receive(std::string_view bytes);
+  // The unsolicited push-to-talk line "P" + mask in decimal; never subject to faults.
+  void PushPTT(int mask);
+
+  TSimRouter& Router() { return *router_; }
+  TSimFaults& Faults() { return faults_; }
+  const TSimOptions& Options() const { return options_; }
+
+  // Framing and protocol mistakes seen, one text each, oldest first: over-long commands, text
+  // without "~", unknown and malformed commands. None of these got a reply. `from` skips the
+  // entries a caller has already seen.
+  std::vector<std::string> ProtocolErrors(size_t from = 0) const;
+  // Every well-formed command (from "~", without its CR), in the order received.
+  std::vector<std::string> CommandsSeen(size_t from = 0) const;
+  void ClearLogs();
+  // Output posted but not yet handed to the sink (delayed replies and what waits behind them).
+  size_t PendingOutput() const { return output_.Pending(); }
+
+ private:
+  void Dispatch(const std::string& command);
+  void Emit(const TSimReply& reply);  // under mu_
+  std::string LineEnd() const { return options_.CrLf ? "\r\n" : "\r"; }
+
+  const TSimOptions options_;
+  TSimFaults faults_;
+  TSimRouter* router_ = nullptr;                      // owned by devices_
+  std::vector<std::unique_ptr<TSimDevice>> devices_;  // offered each command in turn
+
+  mutable std::mutex mu_;  // splitter, devices, logs
+  TSimLineSplitter splitter_;
+  std::vector<TSimLineEvent> events_;
+  std::vector<std::string> errors_;
+  std::vector<std::string> commands_;
+
+  TSimOutputQueue output_;  // declared last: stopped first
+};
+
+}  // namespace kelsim

@@ -1,0 +1,77 @@
+// Little-endian field access on raw device memory, and fixed-size zero-terminated text fields.
+// Device tables are byte arrays with no alignment guarantee, so values are composed byte by byte.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace kel {
+
+inline uint8_t GetU8(const uint8_t* p) {
+  return p[0];
+}
+inline void PutU8(uint8_t* p, uint8_t v) {
+  p[0] = v;
+}
+
+inline int8_t GetI8(const uint8_t* p) {
+  return static_cast<int8_t>(p[0]);
+}
+inline void PutI8(uint8_t* p, int8_t v) {
+  p[0] = static_cast<uint8_t>(v);
+}
+
+inline uint16_t GetU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (static_cast<unsigned>(p[1]) << 8));
+}
+inline void PutU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+inline int16_t GetI16(const uint8_t* p) {
+  return static_cast<int16_t>(GetU16(p));
+}
+inline void PutI16(uint8_t* p, int16_t v) {
+  PutU16(p, static_cast<uint16_t>(v));
+}
+
+inline uint32_t GetU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline void PutU32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+inline int32_t GetI32(const uint8_t* p) {
+  return static_cast<int32_t>(GetU32(p));
+}
+inline void PutI32(uint8_t* p, int32_t v) {
+  PutU32(p, static_cast<uint32_t>(v));
+}
+
+// Writes text into a field of fieldSize bytes: at most maxChars characters (and never more than
+// fieldSize - 1, so a terminator always fits), the rest of the field zero.
+inline void PutFixedText(uint8_t* field, size_t fieldSize, std::string_view text, size_t maxChars) {
+  if (fieldSize == 0) return;
+  const size_t n = std::min({text.size(), maxChars, fieldSize - 1});
+  std::memset(field, 0, fieldSize);
+  std::memcpy(field, text.data(), n);
+}
+
+// The text of a field up to its first zero byte, or the whole field when it holds none.
+inline std::string GetFixedText(const uint8_t* field, size_t fieldSize) {
+  const auto* begin = reinterpret_cast<const char*>(field);
+  const auto* end = static_cast<const char*>(std::memchr(begin, 0, fieldSize));
+  return std::string(begin, end ? end : begin + fieldSize);
+}
+
+}  // namespace kel

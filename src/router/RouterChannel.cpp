@@ -1,0 +1,431 @@
+// The command channel: sending, waiting, and matching received lines against the pending state.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <optional>
+
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+namespace {
+
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Upper(s[i]) != Upper(prefix[i])) return false;
+  return true;
+}
+
+std::string_view From(std::string_view s, size_t offset) {
+  return offset >= s.size() ? std::string_view() : s.substr(offset);
+}
+
+// How a matched reply turns into a result.
+enum class TValueKind {
+  Text,      // text from +skip
+  Hex,       // value: hexadecimal from +skip, -1 when not
+  Decimal,   // value: decimal from +skip, -1 when not
+  Fixed,     // value: a constant
+  CharCode,  // value: the character code at +skip, 0 when the line ends before it
+  Progress,  // value: decimal from +skip; a line that is not a number leaves the state pending
+  Append,    // text from +skip appended; the state stays pending
+  Finish,    // the state completes, nothing stored
+};
+
+struct TLineTest {
+  std::string_view prefix;
+  std::array<int32_t, 3> states;  // states this reply completes (0 = unused slot)
+  TValueKind kind;
+  int skip;            // characters from the start of the prefix to the value
+  int32_t fixed = 0;   // value for TValueKind::Fixed
+  bool digit = false;  // the prefix must be followed by a zone digit 1..4
+};
+
+// In the order the dispatcher tries them. The version replies and push-to-talk sit between "#RM"
+// and ">Z" and are handled in code.
+constexpr TLineTest kLeadingTests[] = {
+    {"#FF", {pcTransferResult}, TValueKind::Fixed, 0, 0},
+    {"#FS", {pcTransferResult}, TValueKind::Fixed, 0, 1},
+    {"#p", {pcTransferProgress}, TValueKind::Progress, 4},
+    {"#ZS", {pcStatusBlock}, TValueKind::Text, 5},
+    {"#MP3L", {pcLevelWrite, pcLevelRead}, TValueKind::Decimal, 5},
+    {"#MP3T", {pcTrigger}, TValueKind::Decimal, 5},
+    {"#VW", {pcVoxWrite}, TValueKind::Fixed, 0, 0},
+    {"#VR", {pcVoxRead}, TValueKind::CharCode, 4},
+    {"#ID", {pcModuleId}, TValueKind::Text, 4},
+    {"#IRUC", {pcLearnStart, pcIRSend, pcClearLearned}, TValueKind::Decimal, 6},
+    {"#IRCD", {pcIRDelay}, TValueKind::Decimal, 5},
+    {"#IRCS", {pcSerialSend}, TValueKind::Fixed, 0, 0},
+    {"#IRCP", {pcIRReplyP}, TValueKind::Decimal, 5},
+    {"#IRCA", {pcIRReplyA}, TValueKind::Decimal, 5},
+    {"#IRUD", {pcLearnUpload}, TValueKind::Append, 6},
+    {"#IRUF", {pcLearnUpload}, TValueKind::Finish, 0},
+    {">XF START", {pcFPGAStart}, TValueKind::Fixed, 0, 1},
+    {">XF DONE", {pcFPGADone}, TValueKind::Fixed, 0, 1},
+    {">CS", {pcConnectStatus}, TValueKind::Text, 4},
+};
+
+constexpr TLineTest kMemoryTests[] = {
+    {"RM", {pcRouterMemory}, TValueKind::Text, 2},
+    {"#RM", {pcModuleMemory}, TValueKind::Text, 3},
+};
+
+constexpr TLineTest kControllerTests[] = {
+    {">Z", {pcControllerVersion}, TValueKind::Text, 4, 0, true},
+    {">Q", {pcControllerMode}, TValueKind::Hex, 4, 0, true},
+    {">K", {pcChecksum}, TValueKind::Hex, 4, 0, true},
+    {">D", {pcSubZoneVersion}, TValueKind::Hex, 4, 0, true},
+};
+
+bool PrefixMatches(const TLineTest& test, std::string_view rest) {
+  if (!StartsWithNoCase(rest, test.prefix)) return false;
+  if (!test.digit) return true;
+  const size_t at = test.prefix.size();
+  return at < rest.size() && rest[at] >= '1' && rest[at] <= '4';
+}
+
+bool HexDigit(char c, int& v) {
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseReplyDecimal(std::string_view text, int32_t& value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::string_view s = text.substr(i);
+  if (!s.empty() && s[0] == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return false;
+  }
+  if (s.empty() || s[0] == '+') return false;
+  int32_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  value = v;
+  return true;
+}
+
+bool ParseReplyHex(std::string_view text, int32_t& value) {
+  if (text.empty() || text.size() > 8) return false;
+  uint32_t v = 0;
+  for (char c : text) {
+    int d;
+    if (!HexDigit(c, d)) return false;
+    v = (v << 4) | static_cast<uint32_t>(d);
+  }
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+TRouterInterface::TRouterInterface()
+    : FOwnTiming(std::make_unique<TRealTiming>()), FOwnPump(std::make_unique<TBlockingPump>()) {
+  FTiming = FOwnTiming.get();
+  FPump = FOwnPump.get();
+  FQueue = std::make_unique<TBHOM>();
+  FLineParser.Delimiter = kCR;
+  FLineParser.StripDelimiter = true;
+  FLineParser.UseDelimiter = true;
+  FLineParser.MaxLength = 0;
+}
+
+TRouterInterface::TRouterInterface(TTiming& timing, TEventPump& pump) : TRouterInterface() {
+  FTiming = &timing;
+  FPump = &pump;
+}
+
+TRouterInterface::~TRouterInterface() = default;
+
+void TRouterInterface::SendCommand(std::string_view text) {
+  WriteProtocol(text.data(), static_cast<int>(text.size()));
+}
+
+void TRouterInterface::WriteProtocol(const char* buffer, int len) {
+  if (OnProtocolWrite) OnProtocolWrite(buffer, len);
+}
+
+void TRouterInterface::BeginCommand(int32_t state, int32_t resetValue) {
+  std::lock_guard lock(FReplyLock);
+  FReplyValue.store(resetValue, std::memory_order_relaxed);
+  FReplyText.clear();
+  FPendingCommand.store(state, std::memory_order_release);
+}
+
+bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
+  if (timeout == -1) timeout = kDefaultTimeout;
+  const auto deadline = FTiming->DeadlineAfter(timeout);
+  while (PendingCommand() == state) {
+    if (FTiming->Now() >= deadline) {
+      ReplyTimerExpired();
+      break;
+    }
+    FPump->PumpUntil(deadline);
+  }
+  return PendingCommand() == pcNone;
+}
+
+void TRouterInterface::ReplyTimerExpired() {
+  std::lock_guard lock(FReplyLock);
+  if (FPendingCommand.load(std::memory_order_relaxed) != pcNone)
+    FPendingCommand.store(pcTimedOut, std::memory_order_release);
+}
+
+void TRouterInterface::ReportStatus(const std::string& msg) {
+  FLastStatus = msg;
+  if (OnStatusMessage) OnStatusMessage(msg);
+}
+
+void TRouterInterface::Pause(int milliseconds) {
+  const auto deadline = FTiming->DeadlineAfter(milliseconds);
+  while (FTiming->Now() < deadline) FPump->PumpUntil(deadline);
+}
+
+std::string TRouterInterface::ReplyText() const {
+  std::lock_guard lock(FReplyLock);
+  return FReplyText;
+}
+
+bool TRouterInterface::Complete(int32_t expected, int32_t value, const std::string* text,
+                                int32_t next) {
+  {
+    std::lock_guard lock(FReplyLock);
+    if (FPendingCommand.load(std::memory_order_relaxed) != expected) return false;
+    if (text) FReplyText = *text;
+    FReplyValue.store(value, std::memory_order_relaxed);
+    FPendingCommand.store(next, std::memory_order_release);
+  }
+  FPump->Wake();
+  return true;
+}
+
+void TRouterInterface::AppendReplyText(int32_t expected, std::string_view text) {
+  std::lock_guard lock(FReplyLock);
+  if (FPendingCommand.load(std::memory_order_relaxed) == expected) FReplyText.append(text);
+}
+
+void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
+  if (!FQueue) throw ERouterError("No BHOM Assigned.");
+  if (!data || len <= 0) return;
+  // Bytes left over from flashing mode may fill the queue; lines are taken out first so that a
+  // stale backlog can never block the line for good.
+  if (!Flashing() && len > FQueue->Available()) DrainLines();
+  FQueue->Put(data, len);
+  if (Flashing()) {
+    MatchFlashing();
+    return;
+  }
+  DrainLines();
+}
+
+void TRouterInterface::DrainLines() {
+  // One byte more than the longest line, so that an over-long line shows by its length.
+  char line[kMaxLineLength + 1];
+  for (;;) {
+    const int n = FQueue->Parse(line, sizeof line, 0, &FLineParser);
+    if (n < 0) break;
+    if (FDiscardingLine) {  // the end of a line whose start was already thrown away
+      FDiscardingLine = false;
+      continue;
+    }
+    if (n > kMaxLineLength) continue;  // outside the protocol: dropped whole
+    MatchLine(std::string_view(line, static_cast<size_t>(n)));
+  }
+  // An unfinished line that is already too long can never match; drop what has come of it, and
+  // its rest up to the next CR, so that noise without line ends cannot fill the queue.
+  if (FQueue->Used() > kMaxLineLength) {
+    DiscardQueued();
+    FDiscardingLine = true;
+  }
+}
+
+void TRouterInterface::DiscardQueued() {
+  char scrap[256];
+  while (FQueue->Get(scrap, sizeof scrap, 0) > 0) {
+  }
+}
+
+void TRouterInterface::MatchLine(std::string_view line) {
+  size_t cursor = 0;
+  while (cursor < line.size()) {
+    const auto c = static_cast<unsigned char>(line[cursor]);
+    if (c >= 32 && c <= 127) break;
+    ++cursor;
+  }
+  if (cursor >= line.size()) return;
+
+  auto rest = [&] { return From(line, cursor); };
+
+  // Applies one prefix test at the cursor; on completion the cursor moves to the value.
+  auto apply = [&](const TLineTest& test) {
+    const std::string_view r = rest();
+    if (!PrefixMatches(test, r)) return;
+    const int32_t state = PendingCommand();
+    if (state == pcNone ||
+        std::find(test.states.begin(), test.states.end(), state) == test.states.end())
+      return;
+    const std::string_view value = From(r, static_cast<size_t>(test.skip));
+    int32_t v = -1;
+    bool completed = false;
+    switch (test.kind) {
+      case TValueKind::Text: {
+        const std::string text(value);
+        completed = Complete(state, ReplyValue(), &text);
+        break;
+      }
+      case TValueKind::Hex:
+        if (!ParseReplyHex(value, v)) v = -1;
+        completed = Complete(state, v, nullptr);
+        break;
+      case TValueKind::Decimal:
+        if (!ParseReplyDecimal(value, v)) v = -1;
+        completed = Complete(state, v, nullptr);
+        break;
+      case TValueKind::Fixed:
+        completed = Complete(state, test.fixed, nullptr);
+        break;
+      case TValueKind::CharCode:
+        v = value.empty() ? 0 : static_cast<unsigned char>(value[0]);
+        completed = Complete(state, v, nullptr);
+        break;
+      case TValueKind::Progress:
+        if (ParseReplyDecimal(value, v)) completed = Complete(state, v, nullptr);
+        break;
+      case TValueKind::Append:
+        AppendReplyText(state, value);
+        completed = true;
+        break;
+      case TValueKind::Finish:
+        completed = Complete(state, ReplyValue(), nullptr);
+        break;
+    }
+    if (completed) cursor = std::min(line.size(), cursor + static_cast<size_t>(test.skip));
+  };
+
+  for (const auto& test : kLeadingTests) apply(test);
+
+  // Communications processor version.
+  if (PendingCommand() == pcCommVersion) {
+    const std::string_view r = rest();
+    if (StartsWithNoCase(r, ">V")) {
+      const std::string text(From(r, 3));
+      if (Complete(pcCommVersion, ReplyValue(), &text)) cursor = std::min(line.size(), cursor + 3);
+    } else if (r.find("1.0.3") != std::string_view::npos) {
+      const std::string text(r);
+      Complete(pcCommVersion, ReplyValue(), &text);
+    }
+  }
+  // Router (primary processor) version: the whole line.
+  if (PendingCommand() == pcRouterVersion) {
+    const std::string_view r = rest();
+    if (r.starts_with("Hubmind") || r.starts_with("HQ") ||
+        r.find("1.0") != std::string_view::npos) {
+      const std::string text(r);
+      Complete(pcRouterVersion, ReplyValue(), &text);
+    }
+  }
+
+  for (const auto& test : kMemoryTests) apply(test);
+  MatchPushToTalk(rest());
+  for (const auto& test : kControllerTests) apply(test);
+}
+
+bool TRouterInterface::MatchPushToTalk(std::string_view rest) {
+  if (rest.empty() || rest[0] != 'P') return false;
+  int32_t mask = 0;
+  if (!ParseReplyDecimal(rest.substr(1), mask)) return false;
+  if (OnPTTChange) OnPTTChange(TVOKS::FromMask(static_cast<uint32_t>(mask) & 0x0F));
+  return true;
+}
+
+void TRouterInterface::MatchFlashing() {
+  const int32_t state = PendingCommand();
+  char peek[kMaxLineLength + 1];
+
+  // The queued bytes as the zero-terminated text the matches look at.
+  auto peekText = [&]() -> std::string_view {
+    const int n = FQueue->Get(peek, kMaxLineLength, kBHOMPeek);
+    return std::string_view(peek, strnlen(peek, static_cast<size_t>(n)));
+  };
+  auto firstByte = [&](char& c) { return FQueue->Get(&c, 1, kBHOMPeek) == 1; };
+  auto consume = [&](int count) {
+    while (count > 0) count -= std::max(1, FQueue->Get(peek, std::min(count, kMaxLineLength), 0));
+  };
+  auto dropLineEnds = [&] {
+    char c;
+    while (firstByte(c) && (c == kCR || c == kLF)) consume(1);
+  };
+  // Consumes through the first occurrence of `marker`; false when it is not queued (yet).
+  auto consumeThrough = [&](std::string_view marker) {
+    const size_t at = peekText().find(marker);
+    if (at == std::string_view::npos) return false;
+    consume(static_cast<int>(at + marker.size()));
+    return true;
+  };
+
+  switch (state) {
+    case pcNone:
+      return;
+    case pcFlashStart:
+      dropLineEnds();
+      if (FQueue->Used() < 12) return;
+      if (consumeThrough("FLASH START\r")) Complete(state, ReplyValue(), nullptr);
+      return;
+    case pcFlashAck: {
+      // The acknowledgement is a lone F; complete lines (an "F" with its CR among them) are old.
+      char scrap[kMaxLineLength + 1];
+      while (FQueue->Parse(scrap, sizeof scrap, 0, &FLineParser) >= 0) {
+      }
+      dropLineEnds();
+      char c;
+      if (firstByte(c) && c == 'F') {
+        consume(1);
+        Complete(state, ReplyValue(), nullptr);
+      }
+      return;
+    }
+    case pcFlashChecksum: {
+      if (FQueue->Used() < 2) return;
+      char pair[2];
+      FQueue->Get(pair, 2, 0);
+      int hi, lo;
+      const int32_t v = (HexDigit(pair[0], hi) && HexDigit(pair[1], lo)) ? hi * 16 + lo : 0;
+      Complete(state, v, nullptr);
+      return;
+    }
+    case pcFlashNext:
+    case pcFlashErased: {
+      const char expected = state == pcFlashNext ? 'N' : 'E';
+      char c;
+      if (firstByte(c) && c == expected) {
+        consume(1);
+        Complete(state, ReplyValue(), nullptr);
+      }
+      return;
+    }
+    case pcFlashDone:
+      if (FQueue->Used() < 10) return;
+      if (consumeThrough("FLASH DONE")) Complete(state, ReplyValue(), nullptr);
+      return;
+    default:
+      throw ERouterError("Bad pending command state in flashing mode");
+  }
+}
+
+}  // namespace kel

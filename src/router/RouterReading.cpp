@@ -1,0 +1,69 @@
+// Reading router memory into the image.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+namespace {
+
+bool UpperHexNibble(char c, int& v) {
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+bool HexPairToByte(const char* chars, uint8_t& byte) {
+  int hi, lo;
+  if (!UpperHexNibble(chars[0], hi) || !UpperHexNibble(chars[1], lo)) return false;
+  byte = static_cast<uint8_t>(hi * 16 + lo);
+  return true;
+}
+
+void DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count) {
+  if (count <= 0) return;
+  std::memset(buffer, 0, static_cast<size_t>(count));
+  int decoded = 0;
+  // Each byte is a separator (not examined) followed by two digits; the last pair of the line has
+  // nothing after it, so a pair counts once both of its digits are there.
+  for (size_t i = 1; i + 2 <= text.size() && decoded < count; i += 3) {
+    if (!HexPairToByte(text.data() + i, buffer[decoded]))
+      throw ERouterError("Malformed RM String.");
+    ++decoded;
+  }
+}
+
+void TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t address) {
+  uint8_t piece[16];
+  while (count > 0) {
+    const int n = std::min(count, 16);
+    char command[24];
+    std::snprintf(command, sizeof command, "~R%04X %d\r", static_cast<unsigned>(address), n);
+    BeginCommand(pcRouterMemory);
+    SendCommand(command);
+    if (!WaitForReply(pcRouterMemory, -1)) {
+      ReportStatus("Unable to read memory from main processor.");
+      return;
+    }
+    try {
+      DecodeMemoryReply(ReplyText(), piece, n);
+    } catch (const std::exception&) {
+      ReportStatus("Internal error.");
+      return;
+    }
+    std::memcpy(buffer, piece, static_cast<size_t>(n));
+    buffer += n;
+    address = static_cast<uint16_t>(address + n);
+    count -= n;
+  }
+}
+
+}  // namespace kel

@@ -1,0 +1,247 @@
+#include "serial/TkxSerial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <system_error>
+
+namespace kel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChunkSize = 255;
+
+ESerialError LastError() {
+  return ESerialError(errno);
+}
+
+bool IsComName(const std::string& name) {
+  if (name.size() < 4 || name.size() > 12) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return false;
+  return std::all_of(name.begin() + 3, name.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// DTR and RTS held inactive. A pseudo-terminal has no modem lines and refuses the call.
+void DropModemLines(int fd) {
+  const int lines = TIOCM_DTR | TIOCM_RTS;
+  if (::ioctl(fd, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL) throw LastError();
+}
+
+}  // namespace
+
+ESerialError::ESerialError(int errorCode)
+    : runtime_error(std::system_category().message(errorCode)), FErrorCode(errorCode) {}
+
+TkxSerial::TFd& TkxSerial::TFd::operator=(TFd&& other) noexcept {
+  if (this != &other) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = other.Release();
+  }
+  return *this;
+}
+
+TkxSerial::TFd::~TFd() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+std::string TkxSerial::DeviceForPort(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  if (IsComName(name)) {
+    const long n = std::stol(name.substr(3));
+    if (n >= 1) return "/dev/ttyS" + std::to_string(n - 1);
+  }
+  return "/dev/" + name;
+}
+
+TkxSerial::TkxSerial(int portNumber) : TkxSerial("COM" + std::to_string(portNumber)) {}
+
+TkxSerial::TkxSerial(const std::string& name)
+    : FPortName(name), FPort(OpenPort(DeviceForPort(name), FLineState)) {
+  CreateWakePipe();
+  FReading = true;
+  try {
+    FReader = std::thread(&TkxSerial::ReaderLoop, this);
+  } catch (const std::system_error& e) {
+    throw ESerialError(e.code().value());
+  }
+}
+
+TkxSerial::~TkxSerial() {
+  const char wake = 1;
+  // A full pipe wakes the reader just as well, so the result does not matter.
+  [[maybe_unused]] const ssize_t written = ::write(FWakeWrite.Get(), &wake, 1);
+  if (FReader.joinable()) FReader.join();
+  // Exclusive mode outlives the descriptor on a device that someone else keeps open (a
+  // pseudo-terminal whose other side stays up); give the port back for the next opener.
+  if (FPort.Get() >= 0) ::ioctl(FPort.Get(), TIOCNXCL);
+}
+
+TkxSerial::TFd TkxSerial::OpenPort(const std::string& device, termios& applied) {
+  TFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) throw LastError();
+  if (::ioctl(fd.Get(), TIOCEXCL) != 0) throw LastError();
+
+  termios tio{};
+  if (::tcgetattr(fd.Get(), &tio) != 0) throw LastError();
+  ::cfmakeraw(&tio);
+  tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  tio.c_cflag |= CS8 | CLOCAL | CREAD;
+  tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+  // Reads never block: the reader waits in poll() and times the silence itself.
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&tio, B9600) != 0 || ::cfsetospeed(&tio, B9600) != 0) throw LastError();
+  if (::tcsetattr(fd.Get(), TCSANOW, &tio) != 0) throw LastError();
+  // tcsetattr succeeds when any part was taken; keep what the driver really holds.
+  if (::tcgetattr(fd.Get(), &applied) != 0) throw LastError();
+  DropModemLines(fd.Get());
+  // Whatever waited in the driver from before the port was ours is not a reply to us.
+  ::tcflush(fd.Get(), TCIFLUSH);
+  // Linux has no call to size the driver's queues; its tty buffers serve as they are.
+  return fd;
+}
+
+void TkxSerial::CreateWakePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw LastError();
+  FWakeRead = TFd(fds[0]);
+  FWakeWrite = TFd(fds[1]);
+}
+
+void TkxSerial::SetTimeouts(const TSerialTimeouts& timeouts) {
+  // Only the read interval shapes the reader; the totals stay 0 (no time-out) in this system.
+  FTimeouts = timeouts;
+  FReadInterval = timeouts.ReadInterval;
+}
+
+void TkxSerial::SetOnData(TSerialDataEvent handler) {
+  auto next = handler ? std::make_shared<const TSerialDataEvent>(std::move(handler)) : nullptr;
+  std::lock_guard lock(FHandlerLock);
+  FOnData.swap(next);
+}
+
+// ---- Writing ----
+
+void TkxSerial::Write(const void* buffer, int count) {
+  if (count <= 0) return;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (CharDelay == 0) {
+    WriteAll(bytes, count);
+    return;
+  }
+  const auto pause = std::chrono::milliseconds(std::max(CharDelay, MinimumTimerPeriod()));
+  for (int i = 0; i < count; ++i) {
+    WriteAll(bytes + i, 1);
+    while (::tcdrain(FPort.Get()) != 0)
+      if (errno != EINTR) throw LastError();
+    std::this_thread::sleep_until(Clock::now() + pause);
+  }
+}
+
+// The port is non-blocking for the reader's sake, so a full driver queue is waited out here.
+void TkxSerial::WriteAll(const uint8_t* data, int count) {
+  while (count > 0) {
+    const ssize_t n = ::write(FPort.Get(), data, static_cast<size_t>(count));
+    if (n > 0) {
+      data += n;
+      count -= static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) throw LastError();
+    pollfd out{FPort.Get(), POLLOUT, 0};
+    if (::poll(&out, 1, -1) < 0 && errno != EINTR) throw LastError();
+  }
+}
+
+// ---- Reading ----
+
+void TkxSerial::ReaderLoop() {
+  std::array<uint8_t, kChunkSize> buffer{};
+  for (;;) {
+    int count = 0;
+    const TChunkEnd end = ReadChunk(buffer.data(), count);
+    if (end == TChunkEnd::Shutdown) break;
+    if (count > 0) Deliver(buffer.data(), count);
+    if (end == TChunkEnd::LineGone) break;
+  }
+  FReading = false;
+}
+
+// Waits for a first byte, then gathers until the buffer is full or the line has been silent for
+// the read interval.
+TkxSerial::TChunkEnd TkxSerial::ReadChunk(uint8_t* buffer, int& count) {
+  count = 0;
+  Clock::time_point lastByte;
+  for (;;) {
+    int timeoutMs = -1;
+    if (count > 0) {
+      const auto left = lastByte + std::chrono::milliseconds(FReadInterval.load()) - Clock::now();
+      if (left <= Clock::duration::zero()) return TChunkEnd::Ready;
+      timeoutMs = static_cast<int>(
+          std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), INT_MAX));
+    }
+    switch (WaitForPort(timeoutMs)) {
+      case TWaitResult::Timeout:
+        continue;  // the silence is checked against the clock above
+      case TWaitResult::Wake:
+        return TChunkEnd::Shutdown;
+      case TWaitResult::LineGone:
+        return TChunkEnd::LineGone;
+      case TWaitResult::Data:
+        break;
+    }
+    const ssize_t n = ::read(FPort.Get(), buffer + count, static_cast<size_t>(kChunkSize - count));
+    if (n > 0) {
+      count += static_cast<int>(n);
+      lastByte = Clock::now();
+      if (count == kChunkSize) return TChunkEnd::Ready;
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      // Readable yet nothing to read, or EIO: the line has hung up. Waiting again would spin.
+      return TChunkEnd::LineGone;
+    }
+  }
+}
+
+TkxSerial::TWaitResult TkxSerial::WaitForPort(int timeoutMs) const {
+  std::array<pollfd, 2> fds{{{FPort.Get(), POLLIN, 0}, {FWakeRead.Get(), POLLIN, 0}}};
+  int ready;
+  while ((ready = ::poll(fds.data(), fds.size(), timeoutMs)) < 0)
+    if (errno != EINTR) return TWaitResult::LineGone;
+  if (ready == 0) return TWaitResult::Timeout;
+  if (fds[1].revents != 0) return TWaitResult::Wake;
+  if ((fds[0].revents & POLLIN) != 0) return TWaitResult::Data;
+  return TWaitResult::LineGone;  // POLLHUP, POLLERR or POLLNVAL with nothing to read
+}
+
+void TkxSerial::Deliver(const uint8_t* buffer, int count) {
+  std::shared_ptr<const TSerialDataEvent> handler;
+  {
+    std::lock_guard lock(FHandlerLock);
+    handler = FOnData;
+  }
+  if (!handler) {
+    ++FDroppedChunks;
+    return;
+  }
+  // The handler may raise (a full receive queue, say); later chunks must still be delivered.
+  try {
+    (*handler)(buffer, count);
+  } catch (...) {
+    ++FHandlerErrors;
+  }
+}
+
+}  // namespace kel

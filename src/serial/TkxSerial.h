@@ -1,0 +1,123 @@
+// One RS-232 port: fixed line settings (9600 8N1, no flow control), writes with an optional pause
+// after each byte, and a reader thread that hands every received chunk to a single data handler.
+#pragma once
+
+#include <termios.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace kel {
+
+// Milliseconds, in the order a port applies them. Writes have no time-out.
+struct TSerialTimeouts {
+  uint32_t ReadInterval = 50;  // silence that ends a received chunk
+  uint32_t ReadTotalMultiplier = 0;
+  uint32_t ReadTotalConstant = 0;
+  uint32_t WriteTotalMultiplier = 0;
+  uint32_t WriteTotalConstant = 0;
+};
+
+// Called on the reader thread with each received chunk (1 to 255 bytes).
+using TSerialDataEvent = std::function<void(const uint8_t* buffer, int count)>;
+
+// Carries the operating system's text for the error code.
+class ESerialError : public std::runtime_error {
+ public:
+  using runtime_error::runtime_error;
+  explicit ESerialError(int errorCode);
+  int ErrorCode() const { return FErrorCode; }
+
+ private:
+  int FErrorCode = 0;
+};
+
+class TkxSerial {
+ public:
+  // Opens "COM" + portNumber.
+  explicit TkxSerial(int portNumber);
+  // Opens "COMn", a device path, or a name under /dev; starts the reader. Raises ESerialError and
+  // leaves nothing open on any failure.
+  explicit TkxSerial(const std::string& name);
+  // Stops the reader and closes the port; never throws. The data handler must not destroy the
+  // port it is called from.
+  ~TkxSerial();
+  TkxSerial(const TkxSerial&) = delete;
+  TkxSerial& operator=(const TkxSerial&) = delete;
+
+  // COMn -> /dev/ttyS(n-1); a path starting with '/' unchanged; any other name under /dev.
+  static std::string DeviceForPort(const std::string& name);
+
+  void SetTimeouts(const TSerialTimeouts& timeouts);
+  const TSerialTimeouts& Timeouts() const { return FTimeouts; }
+
+  // Sends count bytes; with CharDelay != 0 one byte at a time, each drained and followed by a
+  // pause of max(CharDelay, MinimumTimerPeriod()) ms. Raises ESerialError on failure.
+  void Write(const void* buffer, int count);
+
+  // Replaces the data handler in one step; an empty handler drops received chunks. A call already
+  // running on the reader thread finishes with the handler it started with.
+  void SetOnData(TSerialDataEvent handler);
+
+  int CharDelay = 0;  // ms between bytes written; 0 = each buffer in one write
+  static constexpr int MinimumTimerPeriod() { return 1; }
+
+  const std::string& PortName() const { return FPortName; }
+  const termios& LineState() const { return FLineState; }  // as the driver took it at open
+
+  // Diagnostics.
+  int HandlerErrors() const { return FHandlerErrors.load(); }  // exceptions the handler threw
+  int DroppedChunks() const { return FDroppedChunks.load(); }  // chunks read with no handler set
+  bool Reading() const { return FReading.load(); }             // false once the line has gone away
+
+ private:
+  // Owns one file descriptor.
+  class TFd {
+   public:
+    TFd() = default;
+    explicit TFd(int fd) : FFd(fd) {}
+    TFd(TFd&& other) noexcept : FFd(other.Release()) {}
+    TFd& operator=(TFd&& other) noexcept;
+    ~TFd();
+    int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
+
+   private:
+    int FFd = -1;
+  };
+
+  enum class TChunkEnd { Ready, LineGone, Shutdown };
+  enum class TWaitResult { Data, Timeout, Wake, LineGone };
+
+  static TFd OpenPort(const std::string& device, termios& applied);
+  void CreateWakePipe();
+  void ReaderLoop();
+  TChunkEnd ReadChunk(uint8_t* buffer, int& count);
+  TWaitResult WaitForPort(int timeoutMs) const;
+  void Deliver(const uint8_t* buffer, int count);
+  void WriteAll(const uint8_t* data, int count);
+
+  std::string FPortName;
+  TSerialTimeouts FTimeouts;
+  std::atomic<uint32_t> FReadInterval{TSerialTimeouts{}.ReadInterval};  // the reader's copy
+  termios FLineState{};
+  TFd FPort;
+  TFd FWakeRead;  // self-pipe that wakes the reader for shutdown
+  TFd FWakeWrite;
+
+  std::mutex FHandlerLock;  // guards FOnData
+  std::shared_ptr<const TSerialDataEvent> FOnData;
+  std::atomic<int> FHandlerErrors{0};
+  std::atomic<int> FDroppedChunks{0};
+  std::atomic<bool> FReading{false};
+  std::thread FReader;  // last: started once everything above is in place
+};
+
+}  // namespace kel

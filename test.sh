@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the project three ways (normal, AddressSanitizer +
+# UndefinedBehaviorSanitizer, ThreadSanitizer for the threaded layers), runs the whole suite in each,
+# and runs the fuzz targets briefly. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+run_preset() {
+  local preset=$1
+  shift
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== $preset: tests"
+  ctest --preset "$preset" -j 2 "$@"
+}
+
+run_preset dev
+run_preset asan
+# ThreadSanitizer needs a fixed memory layout on kernels with high address randomisation.
+TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" setarch "$(uname -m)" -R bash -c \
+  'cmake --preset tsan >/dev/null && cmake --build --preset tsan -j '"$jobs"' && ctest --preset tsan -j 2'
+
+echo "=== fuzz: build and a short run of each target"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  corpus="fuzz/corpus/$(basename "$target")"
+  mkdir -p build/fuzz/work
+  "$target" -max_total_time=20 -print_final_stats=0 build/fuzz/work "$corpus" 2>&1 | tail -n 2
+done
+echo "=== all tests passed"

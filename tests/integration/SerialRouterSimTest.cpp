@@ -1,0 +1,125 @@
+// End to end: the real serial port object and the router interface against the simulator on a
+// pseudo-terminal, with the reader thread delivering replies as it would from a router.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "router/RouterInterface.h"
+#include "serial/TkxSerial.h"
+#include "sim/SimPty.h"
+
+namespace kel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LineTest : public ::testing::Test {
+ protected:
+  void Connect(const kelsim::TSimOptions& options, double timeScale, int charDelay) {
+    sim_ = std::make_unique<kelsim::TPtySimulator>(options);
+    timing_ = std::make_unique<TScaledTiming>(timeScale);
+    router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
+    serial_ = std::make_unique<TkxSerial>(sim_->SlavePath());
+    serial_->CharDelay = charDelay;
+    router_->OnProtocolWrite = [this](const char* pc, int len) { serial_->Write(pc, len); };
+    serial_->SetOnData(
+        [this](const uint8_t* data, int count) { router_->ProcessReceivedData(data, count); });
+  }
+  void TearDown() override {
+    serial_.reset();  // the reader stops before the router it feeds goes away
+    router_.reset();
+    sim_.reset();
+  }
+  std::vector<uint8_t> SimMemory(uint32_t address, size_t count) {
+    return sim_->Sim().Router().ReadMemory(address, count);
+  }
+  std::vector<uint8_t> ReadVOKA() {
+    std::vector<uint8_t> table(kVOKTableSize, 0);
+    router_->ReadRouterMemory(table.data(), kVOKTableSize, kVOKTableAddress[0]);
+    return table;
+  }
+
+  TBlockingPump pump_;
+  std::unique_ptr<TScaledTiming> timing_;
+  std::unique_ptr<kelsim::TPtySimulator> sim_;
+  std::unique_ptr<TRouterInterface> router_;
+  std::unique_ptr<TkxSerial> serial_;
+};
+
+TEST_F(LineTest, ReadsTheVersionsAndAWholeControllerTable) {
+  Connect({}, 1.0, 5);
+  EXPECT_EQ(router_->ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router_->ReadCommVersion(), "2.0.1");
+  router_->ReadRouterMemory(router_->VOKTable[0].data(), kVOKTableSize, kVOKTableAddress[0]);
+  EXPECT_EQ(router_->LastStatus(), "");
+  const auto want = SimMemory(kVOKTableAddress[0], kVOKTableSize);
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), router_->VOKTable[0].begin()));
+  EXPECT_EQ(sim_->Sim().ProtocolErrors(), std::vector<std::string>{});
+}
+
+TEST_F(LineTest, ReadsAtRealLineSpeed) {
+  kelsim::TSimOptions options;
+  options.Pace9600 = true;
+  options.CrLf = true;
+  Connect(options, 1.0, 1);
+  EXPECT_EQ(ReadVOKA(), SimMemory(kVOKTableAddress[0], kVOKTableSize));
+  EXPECT_EQ(router_->LastStatus(), "");
+}
+
+TEST_F(LineTest, FaultsOnTheLineNeverCorruptTheNextResult) {
+  Connect({}, 0.1, 0);  // 5 s time-outs last 0.5 s
+  const auto want = SimMemory(kVOKTableAddress[0], kVOKTableSize);
+  auto& faults = sim_->Sim().Faults();
+
+  faults.GarbageBeforeNext({40, true, true});  // noise, an over-long line, then the reply
+  EXPECT_EQ(ReadVOKA(), want);
+
+  faults.GarbageBeforeNext({300, false, false});  // noise without a line end glued to the reply
+  ReadVOKA();
+  EXPECT_EQ(router_->LastStatus(), "Unable to read memory from main processor.");
+  EXPECT_EQ(ReadVOKA(), want);
+
+  router_->ReportStatus("");
+  faults.GarbleNext(kelsim::TSimGarble::LowerCase);
+  ReadVOKA();
+  EXPECT_EQ(router_->LastStatus(), "Internal error.");
+  router_->ReportStatus("");
+  EXPECT_EQ(ReadVOKA(), want);
+  EXPECT_EQ(router_->LastStatus(), "");
+
+  faults.DropNext(1);
+  ReadVOKA();
+  EXPECT_EQ(router_->LastStatus(), "Unable to read memory from main processor.");
+  router_->ReportStatus("");
+  EXPECT_EQ(ReadVOKA(), want);
+
+  // A reply that arrives after its time-out must not be taken for the next command's.
+  faults.DelayNext(800ms);
+  EXPECT_EQ(router_->ReadRouterVersion(), "");
+  EXPECT_EQ(router_->ReadCommVersion(), "2.0.1");
+  EXPECT_EQ(ReadVOKA(), want);
+  EXPECT_EQ(router_->LastStatus(), "");
+}
+
+TEST_F(LineTest, PushToTalkArrivesOnTheReaderThread) {
+  Connect({}, 1.0, 0);
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<TVOKS> seen;
+  router_->OnPTTChange = [&](TVOKS z) {
+    std::lock_guard lock(m);
+    seen.push_back(z);
+    cv.notify_all();
+  };
+  sim_->Sim().PushPTT(0x5);
+  std::unique_lock lock(m);
+  ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return !seen.empty(); }));
+  EXPECT_EQ(seen[0], (TVOKS{TVOKID::VOKA, TVOKID::VOKC}));
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,456 @@
+// The command channel: line matching for every pending state, flashing-mode matching, waiting and
+// time-outs, and what bad input on the line must never do.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "router/RouterInterface.h"
+
+namespace kel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RouterChannelTest : public ::testing::Test {
+ protected:
+  void Feed(const std::string& bytes) {
+    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  }
+  void FeedBytewise(const std::string& bytes) {
+    for (char c : bytes) Feed(std::string(1, c));
+  }
+
+  TBlockingPump pump_;
+  TRealTiming timing_;
+  TRouterInterface router_{timing_, pump_};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Normal mode: one reply per pending state, delivered whole, byte by byte and after an LF.
+
+struct LineCase {
+  const char* name;
+  int32_t state;
+  int32_t reset;
+  std::string reply;  // the line(s) as received, CRs included
+  int32_t wantState;
+  int32_t wantValue;
+  std::string wantText;
+};
+
+const LineCase kLineCases[] = {
+    {"RouterVersionHQ", pcRouterVersion, -1, "HQ 2.0.3\r", 0, -1, "HQ 2.0.3"},
+    {"RouterVersionHubmind", pcRouterVersion, -1, "Hubmind V1.6\r", 0, -1, "Hubmind V1.6"},
+    {"RouterVersionContains10", pcRouterVersion, -1, "Router 1.0.6\r", 0, -1, "Router 1.0.6"},
+    {"RouterVersionIsCaseSensitive", pcRouterVersion, -1, "hq 2.0.3\r", pcRouterVersion, -1, ""},
+    {"CommVersion", pcCommVersion, -1, ">V 2.0.1\r", 0, -1, "2.0.1"},
+    {"CommVersionPrefixAnyCase", pcCommVersion, -1, ">v 1.0.5\r", 0, -1, "1.0.5"},
+    {"CommVersionLegacyLine", pcCommVersion, -1, "COMM 1.0.3\r", 0, -1, "COMM 1.0.3"},
+    {"ControllerVersion", pcControllerVersion, -1, ">Z1 2.05 CA\r", 0, -1, "2.05 CA"},
+    {"ControllerVersionZoneOutOfRange", pcControllerVersion, -1, ">Z5 2.05\r", pcControllerVersion,
+     -1, ""},
+    {"ConnectStatus", pcConnectStatus, -1, ">CS 11000000\r", 0, -1, "11000000"},
+    {"ControllerModeHex", pcControllerMode, -1, ">Q1 200\r", 0, 0x200, ""},
+    {"ControllerModeNotHexStillCompletes", pcControllerMode, 7, ">Q2 2G\r", 0, -1, ""},
+    {"RouterMemory", pcRouterMemory, -1, "RM 0A 1B FF\r", 0, -1, " 0A 1B FF"},
+    {"ModuleId", pcModuleId, -1, "#ID 5,PGX-11,1.2\r", 0, -1, "5,PGX-11,1.2"},
+    {"FPGAStart", pcFPGAStart, 0, ">XF START\r", 0, 1, ""},
+    {"FPGADone", pcFPGADone, 0, ">xf done\r", 0, 1, ""},
+    {"ModuleMemory", pcModuleMemory, -1, "#RM 01 02\r", 0, -1, " 01 02"},
+    {"Checksum", pcChecksum, -1, ">K4 4E\r", 0, 0x4E, ""},
+    {"SubZoneVersion", pcSubZoneVersion, -1, ">D1 77\r", 0, 0x77, ""},
+    {"LearnUploadConcatenates", pcLearnUpload, -1, "#IRUD 0102\r#IRUD 0304\r#IRUF\r", 0, -1,
+     "01020304"},
+    {"LearnUploadPendingUntilFinish", pcLearnUpload, -1, "#IRUD 0102\r", pcLearnUpload, -1, "0102"},
+    {"LearnStart", pcLearnStart, -1, "#IRUC 3\r", 0, 3, ""},
+    {"IRSendNotANumber", pcIRSend, 5, "#IRUC x\r", 0, -1, ""},
+    {"ClearLearned", pcClearLearned, -1, "#IRUC  -2\r", 0, -2, ""},
+    {"IRDelay", pcIRDelay, -1, "#IRCD 250\r", 0, 250, ""},
+    {"SerialSend", pcSerialSend, -1, "#IRCS\r", 0, 0, ""},
+    {"IRReplyP", pcIRReplyP, -1, "#IRCP 7\r", 0, 7, ""},
+    {"IRReplyA", pcIRReplyA, -1, "#IRCA 9\r", 0, 9, ""},
+    {"VoxWrite", pcVoxWrite, -1, "#VW\r", 0, 0, ""},
+    {"VoxRead", pcVoxRead, -1, "#VR A\r", 0, 'A', ""},
+    {"VoxReadShortLine", pcVoxRead, -1, "#VR\r", 0, 0, ""},
+    {"LevelWrite", pcLevelWrite, -1, "#MP3L 20\r", 0, 20, ""},
+    {"LevelRead", pcLevelRead, -1, "#MP3L 31\r", 0, 31, ""},
+    {"TriggerDoesNotCompleteLevelRead", pcLevelRead, -1, "#MP3T 1\r", pcLevelRead, -1, ""},
+    {"Trigger", pcTrigger, -1, "#MP3T 1\r", 0, 1, ""},
+    {"TransferFailed", pcTransferResult, -1, "#FF\r", 0, 0, ""},
+    {"TransferSucceeded", pcTransferResult, -1, "#FS\r", 0, 1, ""},
+    {"TransferProgress", pcTransferProgress, -1, "#pr 45\r", 0, 45, ""},
+    {"TransferProgressNotNumberStaysPending", pcTransferProgress, -1, "#pr ..\r",
+     pcTransferProgress, -1, ""},
+    {"StatusBlock", pcStatusBlock, -1, "#ZS1 0040\r", 0, -1, "0040"},
+    {"ReplyForAnotherStateIsIgnored", pcRouterMemory, -1, "#RM 01\r", pcRouterMemory, -1, ""},
+    {"UnknownLineIsDropped", pcModuleId, -1, "HELLO\r", pcModuleId, -1, ""},
+    {"TwoRepliesSecondShorter", pcLearnUpload, -1, "#IRUD ABCDEF\r#IRUD 1\r#IRUF\r", 0, -1,
+     "ABCDEF1"},
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+enum class Delivery { Whole, Bytewise, AfterLineFeed, AfterControlBytes };
+
+class LineMatching : public RouterChannelTest,
+                     public ::testing::WithParamInterface<std::tuple<LineCase, Delivery>> {};
+
+TEST_P(LineMatching, CompletesWithValueAndText) {
+  const auto& [c, delivery] = GetParam();
+  router_.BeginCommand(c.state, c.reset);
+  switch (delivery) {
+    case Delivery::Whole:
+      Feed(c.reply);
+      break;
+    case Delivery::Bytewise:
+      FeedBytewise(c.reply);
+      break;
+    case Delivery::AfterLineFeed: {
+      std::string crlf;
+      for (char ch : c.reply) {
+        crlf += ch;
+        if (ch == '\r') crlf += '\n';
+      }
+      Feed("\n" + crlf);
+      break;
+    }
+    case Delivery::AfterControlBytes:
+      Feed(std::string("\x01\x80\xff", 3) + c.reply);
+      break;
+  }
+  EXPECT_EQ(router_.PendingCommand(), c.wantState);
+  EXPECT_EQ(router_.ReplyValue(), c.wantState == 0 ? c.wantValue : c.reset);
+  EXPECT_EQ(router_.ReplyText(), c.wantText);
+  // With CR LF line ends the last LF starts the next line and stays queued.
+  EXPECT_EQ(router_.QueuedBytes(), delivery == Delivery::AfterLineFeed ? 1 : 0);
+}
+
+std::string LineCaseName(const ::testing::TestParamInfo<std::tuple<LineCase, Delivery>>& info) {
+  static const char* const kDelivery[] = {"Whole", "Bytewise", "AfterLF", "AfterControl"};
+  return std::string(std::get<0>(info.param).name) + "_" +
+         kDelivery[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(AllStates, LineMatching,
+                         ::testing::Combine(::testing::ValuesIn(kLineCases),
+                                            ::testing::Values(Delivery::Whole, Delivery::Bytewise,
+                                                              Delivery::AfterLineFeed,
+                                                              Delivery::AfterControlBytes)),
+                         LineCaseName);
+
+TEST_F(RouterChannelTest, SplitReplyCompletesOnlyWhenItsCarriageReturnArrives) {
+  router_.BeginCommand(pcModuleMemory);
+  Feed("#RM 0A 1");
+  EXPECT_EQ(router_.PendingCommand(), pcModuleMemory);
+  Feed("B FF\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.ReplyText(), " 0A 1B FF");
+}
+
+TEST_F(RouterChannelTest, LateReplyAfterTimeOutDoesNotDisturbTheNextCommand) {
+  router_.BeginCommand(pcRouterMemory);
+  router_.ReplyTimerExpired();
+  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+  Feed("RM 01 02\r");  // arrives too late
+  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+  EXPECT_EQ(router_.ReplyText(), "");
+
+  router_.BeginCommand(pcModuleMemory);
+  Feed("RM 03\r");  // another late one, for a state no longer pending
+  EXPECT_EQ(router_.PendingCommand(), pcModuleMemory);
+  Feed("#RM 04\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.ReplyText(), " 04");
+}
+
+TEST_F(RouterChannelTest, PushToTalkFiresWithTheLowFourBits) {
+  std::vector<TVOKS> seen;
+  router_.OnPTTChange = [&](TVOKS z) { seen.push_back(z); };
+  Feed("P5\r");
+  Feed("Px\r");
+  Feed("P21\r");                         // bit 4 is ignored
+  router_.BeginCommand(pcRouterMemory);  // unsolicited: fires while something is pending too
+  Feed("P0\r");
+  Feed("p3\r");  // only an upper-case P
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (TVOKS{TVOKID::VOKA, TVOKID::VOKC}));
+  EXPECT_EQ(seen[1], (TVOKS{TVOKID::VOKA, TVOKID::VOKC}));
+  EXPECT_TRUE(seen[2].Empty());
+  EXPECT_EQ(router_.PendingCommand(), pcRouterMemory);
+}
+
+TEST_F(RouterChannelTest, ReportStatusKeepsTheLastTextAndTellsTheListener) {
+  std::vector<std::string> seen;
+  router_.OnStatusMessage = [&](const std::string& m) { seen.push_back(m); };
+  router_.ReportStatus("Reading VOK A Table.");
+  router_.ReportStatus("Internal error.");
+  EXPECT_EQ(router_.LastStatus(), "Internal error.");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Reading VOK A Table.", "Internal error."}));
+}
+
+TEST_F(RouterChannelTest, SendCommandWritesExactlyTheText) {
+  std::string wire;
+  router_.OnProtocolWrite = [&](const char* pc, int len) { wire.append(pc, len); };
+  router_.SendCommand("~V\r");
+  router_.SendCommand(std::string("~F\0x", 4));
+  EXPECT_EQ(wire, std::string("~V\r~F\0x", 7));
+  router_.OnProtocolWrite = nullptr;
+  router_.SendCommand("~V\r");  // no handler: dropped without error
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad input on the line.
+
+TEST_F(RouterChannelTest, OverLongLineIsDroppedWholeAndTheNextReplyStillMatches) {
+  router_.BeginCommand(pcRouterMemory);
+  // 300 characters without CR, ending in something that looks like a reply.
+  Feed(std::string(290, 'x') + "RM 99 99 ");
+  EXPECT_LE(router_.QueuedBytes(), TRouterInterface::kMaxLineLength);
+  Feed("99\r");
+  EXPECT_EQ(router_.PendingCommand(), pcRouterMemory);
+  Feed("RM 01\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.ReplyText(), " 01");
+}
+
+TEST_F(RouterChannelTest, OverLongLineInOneChunkIsDropped) {
+  router_.BeginCommand(pcRouterMemory);
+  Feed("RM" + std::string(300, ' ') + "01\rRM 02\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.ReplyText(), " 02");
+}
+
+TEST_F(RouterChannelTest, LineOfExactlyTheLongestLengthStillMatches) {
+  router_.BeginCommand(pcModuleMemory);
+  std::string line = "#RM";
+  while (line.size() < TRouterInterface::kMaxLineLength) line += " 0A";
+  line.resize(TRouterInterface::kMaxLineLength);
+  Feed(line + "\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.ReplyText(), line.substr(3));
+}
+
+TEST_F(RouterChannelTest, RandomGarbageNeverCrashesAndNeverCorruptsTheNextResult) {
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> byte(0, 255), len(1, 400);
+  for (int round = 0; round < 200; ++round) {
+    std::string junk(static_cast<size_t>(len(rng)), '\0');
+    for (auto& ch : junk) ch = static_cast<char>(byte(rng));
+    router_.BeginCommand(pcSubZoneVersion);
+    Feed(junk);
+    // Whatever the junk did, a fresh command gets exactly its own reply.
+    router_.BeginCommand(pcRouterMemory);
+    Feed("\rRM 0" + std::to_string(round % 10) + "\r");
+    ASSERT_EQ(router_.PendingCommand(), pcNone) << "round " << round;
+    ASSERT_EQ(router_.ReplyText(), " 0" + std::to_string(round % 10)) << "round " << round;
+  }
+}
+
+TEST_F(RouterChannelTest, BacklogLeftByFlashingModeCannotBlockTheLine) {
+  router_.SetFlashing(true);  // nothing pending: bytes stay queued
+  const std::string junk(255, 'j');
+  while (router_.QueuedBytes() + 255 < 16383) Feed(junk);
+  router_.SetFlashing(false);
+  router_.BeginCommand(pcRouterMemory);
+  Feed("\rRM 05\r" + std::string(200, ' '));  // does not fit beside the backlog
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.ReplyText(), " 05");
+}
+
+TEST_F(RouterChannelTest, QueueOverflowInFlashingModeRaisesAndKeepsTheQueue) {
+  router_.SetFlashing(true);
+  const std::string junk(255, 'j');
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 100; ++i) Feed(junk);
+      },
+      EBHOMError);
+  EXPECT_GT(router_.QueuedBytes(), 16000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flashing mode: raw stream matching, at most one state per chunk.
+
+struct FlashCase {
+  const char* name;
+  int32_t state;
+  std::vector<std::string> chunks;
+  int32_t wantState;
+  int32_t wantValue;
+  int wantQueued;
+};
+
+const FlashCase kFlashCases[] = {
+    {"StartAfterLineEnds", pcFlashStart, {"\r\nFLASH START\r"}, 0, -1, 0},
+    {"StartSplit", pcFlashStart, {"FLASH ST", "ART\r"}, 0, -1, 0},
+    {"StartNeedsItsCR", pcFlashStart, {"FLASH START"}, pcFlashStart, -1, 11},
+    {"StartAfterNoise", pcFlashStart, {"xyFLASH START\rF"}, 0, -1, 1},
+    {"AckLoneF", pcFlashAck, {"F"}, 0, -1, 0},
+    {"AckAfterCompleteLine", pcFlashAck, {"OK\rF"}, 0, -1, 0},
+    {"AckNotAnFLine", pcFlashAck, {"F\r"}, pcFlashAck, -1, 0},
+    {"AckAfterLineEnds", pcFlashAck, {"\r\n\nF"}, 0, -1, 0},
+    {"ChecksumHex", pcFlashChecksum, {"4E"}, 0, 0x4E, 0},
+    {"ChecksumSplit", pcFlashChecksum, {"a", "7"}, 0, 0xA7, 0},
+    {"ChecksumNotHexIsZero", pcFlashChecksum, {"Zq\r"}, 0, 0, 1},
+    {"Next", pcFlashNext, {"N"}, 0, -1, 0},
+    {"NextWrongByteStays", pcFlashNext, {"X"}, pcFlashNext, -1, 1},
+    {"DoneKeepsTrailingCR", pcFlashDone, {"FLASH DONE\r"}, 0, -1, 1},
+    {"DoneSplit", pcFlashDone, {"FLASH D", "ONE"}, 0, -1, 0},
+    {"Erased", pcFlashErased, {"E"}, 0, -1, 0},
+    {"NothingPendingKeepsBytes", pcNone, {"FLASH START\r"}, 0, -1, 12},
+};
+
+void PrintTo(const FlashCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FlashMatching : public RouterChannelTest, public ::testing::WithParamInterface<FlashCase> {};
+
+TEST_P(FlashMatching, CompletesOnTheRawStream) {
+  const auto& c = GetParam();
+  router_.SetFlashing(true);
+  router_.BeginCommand(c.state);
+  for (const auto& chunk : c.chunks) Feed(chunk);
+  EXPECT_EQ(router_.PendingCommand(), c.wantState);
+  EXPECT_EQ(router_.ReplyValue(), c.wantValue);
+  EXPECT_EQ(router_.QueuedBytes(), c.wantQueued);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllStates, FlashMatching, ::testing::ValuesIn(kFlashCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RouterChannelTest, FlashingCompletesAtMostOneStatePerChunk) {
+  router_.SetFlashing(true);
+  router_.BeginCommand(pcFlashNext);
+  Feed("NN");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  router_.BeginCommand(pcFlashNext);  // the second N waits for the next chunk
+  EXPECT_EQ(router_.PendingCommand(), pcFlashNext);
+  Feed("x");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+}
+
+TEST_F(RouterChannelTest, FlashingModeRejectsALineState) {
+  router_.SetFlashing(true);
+  router_.BeginCommand(pcRouterMemory);
+  try {
+    Feed("RM 01\r");
+    FAIL() << "no exception";
+  } catch (const ERouterError& e) {
+    EXPECT_STREQ(e.what(), "Bad pending command state in flashing mode");
+  }
+  // Leaving flashing mode, the queued line is parsed with the next chunk.
+  router_.SetFlashing(false);
+  Feed("");
+  Feed("\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.ReplyText(), " 01");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waiting.
+
+TEST_F(RouterChannelTest, WaitTimesOutAfterItsTimeout) {
+  router_.BeginCommand(pcRouterVersion);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(router_.WaitForReply(pcRouterVersion, 500));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 490ms);
+  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+  EXPECT_EQ(router_.ReplyText(), "");
+}
+
+TEST_F(RouterChannelTest, WaitReturnsAtOnceForACompletedState) {
+  router_.BeginCommand(pcRouterMemory);
+  Feed("RM 01\r");
+  EXPECT_TRUE(router_.WaitForReply(pcRouterMemory, 60000));
+}
+
+TEST_F(RouterChannelTest, WaitEndsWhenTheReaderThreadCompletes) {
+  router_.BeginCommand(pcConnectStatus);
+  std::thread reader([this] {
+    std::this_thread::sleep_for(20ms);
+    Feed(">CS 1111\r");
+  });
+  EXPECT_TRUE(router_.WaitForReply(pcConnectStatus, 60000));
+  reader.join();
+  EXPECT_EQ(router_.ReplyText(), "1111");
+}
+
+// A reply racing the time-out: either it completed the state (true, its text) or the time-out won
+// (false, state 1, reset result) — never a completed reply reported as a time-out, never a
+// time-out that carries a reply.
+TEST(RouterChannelRace, CompletionAndTimeOutNeverMix) {
+  TBlockingPump pump;
+  TScaledTiming timing(0.001);  // 5 ms time-out
+  TRouterInterface router(timing, pump);
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> delayUs(0, 10000);
+  int completed = 0, timedOut = 0;
+  for (int i = 0; i < 300; ++i) {
+    router.BeginCommand(pcConnectStatus);
+    const int delay = delayUs(rng);
+    std::thread reader([&router, delay] {
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      const std::string reply = ">CS 10101010\r";
+      router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                                 static_cast<int>(reply.size()));
+    });
+    const bool ok = router.WaitForReply(pcConnectStatus, 5000);
+    reader.join();
+    if (ok) {
+      ++completed;
+      ASSERT_EQ(router.PendingCommand(), pcNone);
+      ASSERT_EQ(router.ReplyText(), "10101010");
+    } else {
+      ++timedOut;
+      ASSERT_EQ(router.PendingCommand(), pcTimedOut);
+      ASSERT_EQ(router.ReplyText(), "");
+    }
+  }
+  EXPECT_GT(completed, 0);
+  EXPECT_GT(timedOut, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct NumberCase {
+  std::string text;
+  bool decimalOk;
+  int32_t decimal;
+  bool hexOk;
+  int32_t hex;
+};
+
+TEST(ReplyNumbers, DecimalAndHexadecimalRules) {
+  const NumberCase cases[] = {
+      {"12", true, 12, true, 0x12},        {"  -7", true, -7, false, 0},
+      {"+3", true, 3, false, 0},           {"", false, 0, false, 0},
+      {" ", false, 0, false, 0},           {"12 ", false, 0, false, 0},
+      {"1A", false, 0, true, 0x1A},        {"ff", false, 0, true, 0xFF},
+      {"FFFFFFFF", false, 0, true, -1},    {"123456789", true, 123456789, false, 0},
+      {"99999999999", false, 0, false, 0}, {"-", false, 0, false, 0},
+      {"+-1", false, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t v = 0;
+    EXPECT_EQ(ParseReplyDecimal(c.text, v), c.decimalOk) << '"' << c.text << '"';
+    if (c.decimalOk) {
+      EXPECT_EQ(v, c.decimal) << c.text;
+    }
+    EXPECT_EQ(ParseReplyHex(c.text, v), c.hexOk) << '"' << c.text << '"';
+    if (c.hexOk) {
+      EXPECT_EQ(v, c.hex) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kel

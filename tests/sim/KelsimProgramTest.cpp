@@ -1,0 +1,133 @@
+// The kelsim program run as a separate process, as an installer or a script would run it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Reads from fd until `until` is in the text or the time is up.
+std::string ReadUntil(int fd, const std::string& until, std::chrono::milliseconds timeout = 5s) {
+  std::string got;
+  const auto end = Clock::now() + timeout;
+  while (got.find(until) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (left <= 0ms) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[256];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+class TKelsimProcess {
+ public:
+  explicit TKelsimProcess(std::vector<std::string> args) {
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    args.insert(args.begin(), KELSIM_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, KELSIM_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ~TKelsimProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(out_);
+    ::close(err_);
+  }
+
+  bool Started() const { return pid_ > 0; }
+  int Out() const { return out_; }
+  int Err() const { return err_; }
+
+  // The exit status after `sig` (0: none sent), or -1 when it did not end normally.
+  int Stop(int sig) {
+    if (sig != 0) ::kill(pid_, sig);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+};
+
+std::string TempLinkPath() {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/kelsim-test-" + std::to_string(::getpid());
+}
+
+TEST(KelsimProgramTest, ServesTheSlaveLinksItAndStopsCleanlyOnSigterm) {
+  const std::string link = TempLinkPath();
+  ::unlink(link.c_str());
+  TKelsimProcess kelsim({"--router-kind", "1", "--link", link});
+  ASSERT_TRUE(kelsim.Started());
+
+  const std::string first = ReadUntil(kelsim.Out(), "\n");
+  ASSERT_FALSE(first.empty()) << "kelsim printed no device path";
+  const std::string path = first.substr(0, first.find('\n'));
+  char target[256] = {};
+  ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(path, target);
+
+  const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  ASSERT_EQ(::write(fd, "~V\r~R12\r", 8), 8);
+  EXPECT_EQ(ReadUntil(fd, "\r"), "HQ 1.6.5\r");
+  ::close(fd);
+  EXPECT_NE(ReadUntil(kelsim.Err(), "~R12").find("protocol error"), std::string::npos)
+      << "a malformed command is reported";
+
+  EXPECT_EQ(kelsim.Stop(SIGTERM), 0);
+  struct stat st {};
+  EXPECT_NE(::lstat(link.c_str(), &st), 0) << "the link is removed at exit";
+}
+
+TEST(KelsimProgramTest, BadOptionExitsWithCode2AndAMessage) {
+  TKelsimProcess kelsim({"--router-kind", "7"});
+  ASSERT_TRUE(kelsim.Started());
+  EXPECT_NE(ReadUntil(kelsim.Err(), "\n").find("--router-kind"), std::string::npos);
+  EXPECT_EQ(kelsim.Stop(0), 2);
+}
+
+}  // namespace

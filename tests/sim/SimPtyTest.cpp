@@ -1,0 +1,140 @@
+// The simulator on a pseudo-terminal, talked to through the slave as an application would.
+#include "sim/SimPty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace kelsim {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The application's end: the slave opened raw with plain POSIX calls.
+class TSlave {
+ public:
+  explicit TSlave(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd_ < 0) return;
+    termios tio{};
+    ::tcgetattr(fd_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd_, TCSANOW, &tio);
+  }
+  ~TSlave() { Close(); }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int Fd() const { return fd_; }
+
+  bool Send(const std::string& bytes) {
+    return ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+
+  // Reads until `lines` CRs arrived or the time is up.
+  std::string ReadLines(int lines, std::chrono::milliseconds timeout = 5000ms) {
+    std::string got;
+    const auto end = Clock::now() + timeout;
+    while (std::count(got.begin(), got.end(), '\r') < lines) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      if (left <= 0ms) break;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buf[256];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+TEST(PtySimulatorTest, AnswersOnTheSlave) {
+  TPtySimulator pty;
+  ASSERT_FALSE(pty.SlavePath().empty());
+  TSlave app(pty.SlavePath());
+  ASSERT_GE(app.Fd(), 0) << pty.SlavePath();
+  ASSERT_TRUE(app.Send("~V\r"));
+  EXPECT_EQ(app.ReadLines(1), "HQ 2.0.3\r");
+  ASSERT_TRUE(app.Send("~RE800 4\r~FV\r"));
+  EXPECT_EQ(app.ReadLines(2), "RM 08 00 01 40\r>V 2.0.1\r");
+  EXPECT_EQ(pty.Sim().CommandsSeen().size(), 3u);
+}
+
+TEST(PtySimulatorTest, SlaveIsSetUpAsA9600BaudRawPort) {
+  TPtySimulator pty;
+  TSlave app(pty.SlavePath());
+  ASSERT_GE(app.Fd(), 0);
+  termios tio{};
+  ASSERT_EQ(::tcgetattr(app.Fd(), &tio), 0);
+  EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B9600));
+  EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+  EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), 0u);
+  EXPECT_EQ(tio.c_lflag & (ECHO | ICANON), 0u) << "no echo of the application's commands";
+}
+
+TEST(PtySimulatorTest, ApplicationMayCloseAndReopenTheSlave) {
+  TPtySimulator pty;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    TSlave app(pty.SlavePath());
+    ASSERT_GE(app.Fd(), 0);
+    ASSERT_TRUE(app.Send("~RC800 2\r"));
+    EXPECT_EQ(app.ReadLines(1), "RM 51 4A\r");
+  }
+  EXPECT_EQ(pty.Sim().CommandsSeen().size(), 3u);
+}
+
+TEST(PtySimulatorTest, PushToTalkReachesTheSlave) {
+  TPtySimulator pty;
+  TSlave app(pty.SlavePath());
+  ASSERT_GE(app.Fd(), 0);
+  pty.Sim().PushPTT(3);
+  EXPECT_EQ(app.ReadLines(1), "P3\r");
+}
+
+TEST(PtySimulatorTest, PacedOutputTakesAtLeastTheTimeOf9600Baud) {
+  TSimOptions options;
+  options.Pace9600 = true;
+  TPtySimulator pty(options);
+  TSlave app(pty.SlavePath());
+  ASSERT_GE(app.Fd(), 0);
+  const auto start = Clock::now();
+  ASSERT_TRUE(app.Send("~RC800 16\r~RC810 16\r"));
+  const std::string got = app.ReadLines(2);
+  const auto elapsed = Clock::now() - start;
+  ASSERT_EQ(got.size(), 102u);  // 2 x ("RM" + 16 x " XX" + CR)
+  EXPECT_EQ(got.substr(0, 12), "RM 51 4A 03 ");
+  EXPECT_GE(elapsed, 100ms) << "102 bytes at 9600 baud take 106 ms";
+}
+
+TEST(PtySimulatorTest, StopsCleanlyWithPacedOutputStillQueued) {
+  TSimOptions options;
+  options.Pace9600 = true;
+  auto pty = std::make_unique<TPtySimulator>(options);
+  TSlave app(pty->SlavePath());
+  ASSERT_GE(app.Fd(), 0);
+  std::string many;
+  for (int i = 0; i < 20; ++i) many += "~RC800 16\r";  // about a second of output
+  ASSERT_TRUE(app.Send(many));
+  ASSERT_FALSE(app.ReadLines(1).empty());
+  pty.reset();  // must not wait for the queue to drain, nor hang
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace kelsim

@@ -1,0 +1,13 @@
+// UI tests run without a display: the offscreen platform is chosen before QApplication exists
+// (ctest lists the cases by running this binary too).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
