@@ -115,9 +115,18 @@ class TRouterInterface : public TRouterImage {
   // through ReportStatus; the bytes not read keep what Buffer held.
   void ReadRouterMemory(uint8_t* buffer, int count, uint16_t address);
 
-  // --- Status and identification ---
+  // --- Reading a module's memory (RouterRAXReading.cpp) ---
+
+  // --- Status, identification and live control (RouterStatus.cpp) ---
   std::string ReadRouterVersion();  // the whole reply line, empty after a time-out
   std::string ReadCommVersion();    // the version after ">V", empty after a time-out
+  // Asks the module in Bay (1 = A .. 4 = D) who it is; empty TypeCode and Version when it is
+  // silent (Name is then left as it was).
+  void IdentifyModule(int bay, std::string& typeCode, std::string& version, std::string& name);
+
+  // --- Expansion bay commands (RouterBay.cpp) ---
+
+  // --- Configuration summary (RouterSummary.cpp) ---
 
   int32_t PendingCommand() const { return FPendingCommand.load(std::memory_order_acquire); }
   int32_t ReplyValue() const { return FReplyValue.load(std::memory_order_acquire); }
