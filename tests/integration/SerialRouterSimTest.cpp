@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,10 +20,14 @@ using namespace std::chrono_literals;
 
 class LineTest : public ::testing::Test {
  protected:
-  void Connect(const kelsim::TSimOptions& options, double timeScale, int charDelay) {
+  // Handlers are installed before the port opens, as the main window does: the reader thread
+  // reads them without a lock.
+  void Connect(const kelsim::TSimOptions& options, double timeScale, int charDelay,
+               const std::function<void(TRouterInterface&)>& setup = {}) {
     sim_ = std::make_unique<kelsim::TPtySimulator>(options);
     timing_ = std::make_unique<TScaledTiming>(timeScale);
     router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
+    if (setup) setup(*router_);
     serial_ = std::make_unique<TkxSerial>(sim_->SlavePath());
     serial_->CharDelay = charDelay;
     router_->OnProtocolWrite = [this](const char* pc, int len) { serial_->Write(pc, len); };
@@ -106,15 +111,16 @@ TEST_F(LineTest, FaultsOnTheLineNeverCorruptTheNextResult) {
 }
 
 TEST_F(LineTest, PushToTalkArrivesOnTheReaderThread) {
-  Connect({}, 1.0, 0);
   std::mutex m;
   std::condition_variable cv;
   std::vector<TVOKS> seen;
-  router_->OnPTTChange = [&](TVOKS z) {
-    std::lock_guard lock(m);
-    seen.push_back(z);
-    cv.notify_all();
-  };
+  Connect({}, 1.0, 0, [&](TRouterInterface& router) {
+    router.OnPTTChange = [&](TVOKS z) {
+      std::lock_guard lock(m);
+      seen.push_back(z);
+      cv.notify_all();
+    };
+  });
   sim_->Sim().PushPTT(0x5);
   std::unique_lock lock(m);
   ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return !seen.empty(); }));

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +100,11 @@ void PrintTo(const LineCase& c, std::ostream* os) {
 
 enum class Delivery { Whole, Bytewise, AfterLineFeed, AfterControlBytes };
 
+void PrintTo(Delivery d, std::ostream* os) {
+  static const char* const kNames[] = {"Whole", "Bytewise", "AfterLF", "AfterControl"};
+  *os << kNames[static_cast<int>(d)];
+}
+
 class LineMatching : public RouterChannelTest,
                      public ::testing::WithParamInterface<std::tuple<LineCase, Delivery>> {};
 
@@ -133,9 +139,10 @@ TEST_P(LineMatching, CompletesWithValueAndText) {
 }
 
 std::string LineCaseName(const ::testing::TestParamInfo<std::tuple<LineCase, Delivery>>& info) {
-  static const char* const kDelivery[] = {"Whole", "Bytewise", "AfterLF", "AfterControl"};
-  return std::string(std::get<0>(info.param).name) + "_" +
-         kDelivery[static_cast<int>(std::get<1>(info.param))];
+  std::ostringstream name;
+  name << std::get<0>(info.param).name << "_";
+  PrintTo(std::get<1>(info.param), &name);
+  return name.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStates, LineMatching,
