@@ -30,6 +30,6 @@ for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus="fuzz/corpus/$(basename "$target")"
   mkdir -p build/fuzz/work
-  "$target" -max_total_time=20 -print_final_stats=0 build/fuzz/work "$corpus" 2>&1 | tail -n 2
+  "$target" -max_total_time=20 -artifact_prefix=build/fuzz/ build/fuzz/work "$corpus" 2>&1 | tail -n 2
 done
 echo "=== all tests passed"

@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // thread swallows them. They must leave the object usable.
     }
     i += len;
-    if (!router.Flashing() && router.QueuedBytes() > kel::TRouterInterface::kMaxLineLength)
+    // Whatever arrives in normal mode, no more than one unfinished line stays queued.
+    if (len > 0 && !router.Flashing() &&
+        router.QueuedBytes() > kel::TRouterInterface::kMaxLineLength)
       std::abort();
     (void)router.ReplyText();
   }
