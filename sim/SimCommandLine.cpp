@@ -26,6 +26,19 @@ bool ValidVersionText(const std::string& text) {
   return !text.empty() && text.find_first_of("\r\n") == std::string::npos;
 }
 
+// Zone letters A..D separated by commas, or "none"; each letter at most once.
+bool ParseZoneList(const std::string& text, uint8_t& mask) {
+  mask = 0;
+  if (text == "none") return true;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const char z = text[i];
+    if (z < 'A' || z > 'D' || (mask >> (z - 'A') & 1) != 0) return false;
+    mask = static_cast<uint8_t>(mask | 1 << (z - 'A'));
+    if (i + 1 < text.size() && (text[i + 1] != ',' || i + 2 == text.size())) return false;
+  }
+  return mask != 0;
+}
+
 }  // namespace
 
 std::string KelsimUsage() {
@@ -39,6 +52,12 @@ std::string KelsimUsage() {
          "  --no-comm                  the communications processor does not answer ~FV\n"
          "  --pace                     send at the real 9600 baud\n"
          "  --crlf                     end lines with CR LF instead of CR\n"
+         "  --controllers LIST         connected controllers, e.g. A,B,D or none (default "
+         "A,B,C,D)\n"
+         "  --subzones LIST            zones whose controller has a sub-zone controller\n"
+         "                             (default A,B,D)\n"
+         "  --bay LIST                 modules in the bays, e.g. A=rax,B=pgx,C=blx,D=unknown;\n"
+         "                             kinds none, rax, pgx, blx, unknown (default A=rax)\n"
          "  --link PATH                also make PATH a symbolic link to the device (removed at "
          "exit)\n"
          "  --drop N                   drop the first N replies\n"
@@ -85,6 +104,16 @@ TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args) {
       if (!need(1) || !ValidVersionText(*value()))
         return fail(opt + " needs a non-empty text without line ends");
       (opt == "--router-version" ? a.Options.RouterVersion : a.Options.CommVersion) = *value();
+      ++i;
+    } else if (opt == "--controllers" || opt == "--subzones") {
+      if (!need(1) || !ParseZoneList(*value(), opt == "--controllers" ? a.Options.Controllers
+                                                                      : a.Options.SubZones))
+        return fail(opt + " needs zone letters A to D separated by commas, or none");
+      ++i;
+    } else if (opt == "--bay") {
+      std::string why;
+      if (!need(1)) return fail("--bay needs a list such as A=rax,B=pgx");
+      if (!ParseBayList(*value(), a.Options.Bays, why)) return fail("--bay: " + why);
       ++i;
     } else if (opt == "--link") {
       if (!need(1) || value()->empty()) return fail("--link needs a path");

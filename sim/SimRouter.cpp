@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "sim/SimRouterMemory.h"
 
@@ -109,6 +110,83 @@ TSimOutcome TSimRouter::Handle(std::string_view command, std::vector<TSimReply>&
     return {TSimVerdict::Handled, {}};
   }
   if (command.starts_with("~R")) return HandleRead(command.substr(2), replies);
+  if (command.starts_with("~FXF")) {
+    if (command != "~FXF") return Malformed("FPGA start with extra characters");
+    std::lock_guard lk(mu_);
+    ++fpgaStarts_;
+    replies.push_back({">XF START"});
+    replies.push_back({">XF DONE", fpgaTime_});
+    return {TSimVerdict::Handled, {}};
+  }
+  return HandleLiveControl(command);
+}
+
+std::chrono::milliseconds TSimRouter::FpgaProgramTime() const {
+  std::lock_guard lk(mu_);
+  return fpgaTime_;
+}
+
+void TSimRouter::SetFpgaProgramTime(std::chrono::milliseconds time) {
+  if (time.count() < 0) throw std::invalid_argument("FPGA programming time must not be negative");
+  std::lock_guard lk(mu_);
+  fpgaTime_ = time;
+}
+
+int TSimRouter::FpgaStarts() const {
+  std::lock_guard lk(mu_);
+  return fpgaStarts_;
+}
+
+int TSimRouter::SelectedDap() const {
+  std::lock_guard lk(mu_);
+  return selectedDap_;
+}
+
+TSimDapMode TSimRouter::DapMode(int dap) const {
+  if (dap < 0 || dap > 3) throw std::out_of_range("DAP must be 0 to 3");
+  std::lock_guard lk(mu_);
+  return dapModes_[static_cast<size_t>(dap)];
+}
+
+int TSimRouter::XSourceWord() const {
+  std::lock_guard lk(mu_);
+  return xWord_;
+}
+
+int TSimRouter::YSourceWord() const {
+  std::lock_guard lk(mu_);
+  return yWord_;
+}
+
+// DAP selection and modes are exact one-letter commands; "~X" and "~Y" carry at least four
+// lower-case hexadecimal digits. None of them is answered.
+TSimOutcome TSimRouter::HandleLiveControl(std::string_view command) {
+  std::lock_guard lk(mu_);
+  if (command.size() == 2 && command[1] >= '1' && command[1] <= '4') {
+    selectedDap_ = command[1] - '1';
+    return {TSimVerdict::Handled, {}};
+  }
+  const std::pair<std::string_view, TSimDapMode> modes[] = {
+      {"~N", TSimDapMode::Normal}, {"~P", TSimDapMode::Page}, {"~M", TSimDapMode::Mute}};
+  for (const auto& [text, mode] : modes) {
+    if (command != text) continue;
+    if (selectedDap_ < 0) return Malformed("DAP mode before any DAP was selected");
+    dapModes_[static_cast<size_t>(selectedDap_)] = mode;
+    return {TSimVerdict::Handled, {}};
+  }
+  if (command.starts_with("~X") || command.starts_with("~Y")) {
+    const std::string_view digits = command.substr(2);
+    if (digits.size() < 4) return Malformed("source word needs at least four hexadecimal digits");
+    uint32_t word = 0;
+    for (char c : digits) {
+      const bool lowerHex = IsDigit(c) || (c >= 'a' && c <= 'f');
+      if (!lowerHex) return Malformed("source word is not lower-case hexadecimal");
+      word = word * 16 + static_cast<uint32_t>(IsDigit(c) ? c - '0' : c - 'a' + 10);
+      if (word > 0xFFFF) return Malformed("source word above ffff");
+    }
+    (command[1] == 'X' ? xWord_ : yWord_) = static_cast<int>(word);
+    return {TSimVerdict::Handled, {}};
+  }
   return {};
 }
 

@@ -1,7 +1,10 @@
-// The simulated router: its version texts, its 64 KiB of memory and the commands it answers
-// itself ("~V", "~FV", "~R").
+// The simulated router: its version texts, its 64 KiB of memory, its FPGA and its live audio
+// controls, and the commands it answers itself ("~V", "~FV", "~R", "~FXF", "~1".."~4", "~M",
+// "~P", "~N", "~X", "~Y").
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -16,6 +19,9 @@ namespace kelsim {
 // characters of the router version are the router's prefix.
 std::string DefaultRouterVersion(int kind);  // "HQ 1.6.5", "HQ 2.0.3"
 std::string DefaultCommVersion(int kind);    // "1.0.5", "2.0.1"
+
+// What the router does with a DAP's audio ("~N", "~P", "~M" after selecting it with "~n").
+enum class TSimDapMode { Normal, Page, Mute };
 
 // Memory reads stop at the end of memory: a read that runs past 0xFFFF answers with the bytes
 // up to 0xFFFF only. Unwritten memory reads 0xFF. Thread-safe.
@@ -39,10 +45,22 @@ class TSimRouter final : public TSimDevice {
   void WriteMemory(uint32_t address, std::span<const uint8_t> bytes);
   void EraseMemory();  // every byte 0xFF
 
+  // "~FXF" answers ">XF START" at once and ">XF DONE" once the FPGA is programmed.
+  std::chrono::milliseconds FpgaProgramTime() const;
+  void SetFpgaProgramTime(std::chrono::milliseconds time);
+  int FpgaStarts() const;  // how often programming was started
+
+  // Live audio controls as last set over the line. Nothing is routed until a word arrives.
+  int SelectedDap() const;  // 0..3 for DAP A..D; -1 before any "~n"
+  TSimDapMode DapMode(int dap) const;
+  int XSourceWord() const;  // -1 before any "~X"
+  int YSourceWord() const;  // -1 before any "~Y"
+
   TSimOutcome Handle(std::string_view command, std::vector<TSimReply>& replies) override;
 
  private:
   TSimOutcome HandleRead(std::string_view args, std::vector<TSimReply>& replies);
+  TSimOutcome HandleLiveControl(std::string_view command);
 
   const int kind_;
   mutable std::mutex mu_;
@@ -50,6 +68,12 @@ class TSimRouter final : public TSimDevice {
   std::string commVersion_;
   bool commSilent_ = false;
   std::vector<uint8_t> memory_;
+  std::chrono::milliseconds fpgaTime_{250};
+  int fpgaStarts_ = 0;
+  int selectedDap_ = -1;
+  std::array<TSimDapMode, 4> dapModes_{};
+  int xWord_ = -1;
+  int yWord_ = -1;
 };
 
 }  // namespace kelsim

@@ -17,6 +17,13 @@ TSimulator::TSimulator(TSimOptions options) : options_(std::move(options)) {
   router->SetCommSilent(options_.CommSilent);
   router_ = router.get();
   devices_.push_back(std::move(router));
+  auto controllers = std::make_unique<TSimControllers>(
+      options_.RouterKind, DefaultControllers(options_.Controllers, options_.SubZones));
+  controllers_ = controllers.get();
+  devices_.push_back(std::move(controllers));
+  auto bays = std::make_unique<TSimBays>(options_.Bays);
+  bays_ = bays.get();
+  devices_.push_back(std::move(bays));
 }
 
 TSimulator::~TSimulator() {

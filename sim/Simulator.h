@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimControllers.h"
 #include "sim/SimDevice.h"
 #include "sim/SimFaults.h"
 #include "sim/SimLine.h"
+#include "sim/SimModules.h"
 #include "sim/SimOutput.h"
 #include "sim/SimRouter.h"
 
@@ -23,6 +25,12 @@ struct TSimOptions {
   bool CommSilent = false;    // the communications processor does not answer
   bool Pace9600 = false;      // pty runner: pace output at 9600 baud
   bool CrLf = false;          // end every line with CR LF instead of CR
+  // Bits 0..3 for zones A..D: controllers connected, and those with a sub-zone controller.
+  uint8_t Controllers = kDefaultControllerMask;
+  uint8_t SubZones = kDefaultSubZoneMask;
+  // The module in each expansion bay, A..D.
+  TSimBayKinds Bays = {TSimModuleKind::RAX232, TSimModuleKind::None, TSimModuleKind::None,
+                       TSimModuleKind::None};
 };
 
 // Commands go in through Receive; replies come out through the output sink. Replies that are
@@ -48,6 +56,8 @@ class TSimulator {
   void PushPTT(int mask);
 
   TSimRouter& Router() { return *router_; }
+  TSimControllers& Controllers() { return *controllers_; }
+  TSimBays& Bays() { return *bays_; }
   TSimFaults& Faults() { return faults_; }
   const TSimOptions& Options() const { return options_; }
 
@@ -68,7 +78,9 @@ class TSimulator {
 
   const TSimOptions options_;
   TSimFaults faults_;
+  TSimBays* bays_ = nullptr;                          // owned by devices_
   TSimRouter* router_ = nullptr;                      // owned by devices_
+  TSimControllers* controllers_ = nullptr;            // owned by devices_
   std::vector<std::unique_ptr<TSimDevice>> devices_;  // offered each command in turn
 
   mutable std::mutex mu_;  // splitter, devices, logs

@@ -1,1 +1,165 @@
-// placeholder
+// Commands for the modules in the expansion bays: the RAX-232 IR and serial module, the PGX-11
+// page module and the BLX3 doorbell module, and the command texts the RAX-232 understands.
+#include <cstdio>
+#include <string>
+
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+namespace {
+
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr int kDelayGrace = 2000;  // ms the module may take beyond a delay before it answers
+constexpr int kVoxStep = 256;      // ms per VOX delay step
+constexpr int kVoxCharBase = 31;   // character code of step 0
+
+std::string Hex4(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+}  // namespace
+
+std::string TRouterInterface::BayPrefix(int bay) {
+  if (bay < 1 || bay > 4) return {};
+  return std::string("~E") + static_cast<char>('A' + bay - 1);
+}
+
+// --- Command texts ----------------------------------------------------------------------------
+
+std::string TRouterInterface::BuildKeyCommand(uint16_t keyId, int bay) {
+  const std::string prefix = BayPrefix(bay);
+  if (prefix.empty()) return {};
+  return prefix + "ISK" + "00000000A0" + Hex4(keyId) + kCR;
+}
+
+std::string TRouterInterface::BuildCodeCommand(const std::string& deviceType,
+                                               const std::string& deviceCode, int bay,
+                                               const std::string& keyCode) {
+  const std::string prefix = BayPrefix(bay);
+  if (prefix.empty()) return {};
+  return prefix + "ISK" + deviceType + deviceCode + keyCode + "8000" + kCR;
+}
+
+std::string TRouterInterface::BuildDelayCommand(int milliseconds, int bay) {
+  const std::string prefix = BayPrefix(bay);
+  if (prefix.empty()) return {};
+  return prefix + "CD" + std::to_string(milliseconds) + kCR;
+}
+
+std::string TRouterInterface::BuildSerialCommand(const std::string& text, int bay) {
+  const std::string prefix = BayPrefix(bay);
+  if (prefix.empty() || text.empty()) return {};
+  char letter = 'N';
+  if (text.size() == 1)
+    letter = text[0] == kCR ? 'C' : 'N';
+  else if (text.ends_with("\r\n"))
+    letter = 'L';
+  else if (text.back() == kCR)
+    letter = 'C';
+  std::string stripped = text;
+  while (!stripped.empty() && (stripped.back() == kCR || stripped.back() == kLF))
+    stripped.pop_back();
+  return prefix + "CS" + letter + stripped + kCR;
+}
+
+std::string TRouterInterface::BuildSerialWaitCommand(const std::string& text, int bay) {
+  const std::string prefix = BayPrefix(bay);
+  if (prefix.empty()) return {};
+  return prefix + "CW" + text;
+}
+
+// --- RAX-232 ----------------------------------------------------------------------------------
+
+namespace {
+
+// One transaction: the command goes out only when there is one (a bad bay has none), but the
+// wait runs either way.
+bool Transact(TRouterInterface& ri, int32_t state, const std::string& command, int timeout) {
+  ri.BeginCommand(state);
+  if (!command.empty()) ri.SendCommand(command);
+  return ri.WaitForReply(state, timeout);
+}
+
+std::string Command(int bay, const std::string& body) {
+  const std::string prefix = TRouterInterface::BayPrefix(bay);
+  return prefix.empty() ? std::string() : prefix + body + kCR;
+}
+
+}  // namespace
+
+int TRouterInterface::StartLearnKey(uint16_t id, int bay) {
+  Transact(*this, pcLearnStart, Command(bay, "ILS" + Hex4(id)), -1);
+  return ReplyValue();
+}
+
+std::string TRouterInterface::ReadLearnedKeyUpload(int bay) {
+  // Whatever data lines arrived count, even when the closing line never does.
+  Transact(*this, pcLearnUpload, Command(bay, "ILU0001"), -1);
+  return ReplyText();
+}
+
+int TRouterInterface::SendIRKey(uint16_t keyId, int bay) {
+  Transact(*this, pcIRSend, BuildKeyCommand(keyId, bay), -1);
+  return ReplyValue();
+}
+
+int TRouterInterface::SendIRCode(const std::string& deviceType, const std::string& deviceCode,
+                                 int bay, const std::string& keyCode) {
+  Transact(*this, pcIRSend, BuildCodeCommand(deviceType, deviceCode, bay, keyCode), -1);
+  return ReplyValue();
+}
+
+int TRouterInterface::ExecuteDelay(int milliseconds, int bay) {
+  Transact(*this, pcIRDelay, BuildDelayCommand(milliseconds, bay), milliseconds + kDelayGrace);
+  return ReplyValue();
+}
+
+int TRouterInterface::SendSerialString(const std::string& text, int bay) {
+  Transact(*this, pcSerialSend, BuildSerialCommand(text, bay), -1);
+  return ReplyValue();
+}
+
+int TRouterInterface::WaitForSerialString(const std::string&, int) {
+  return 0;
+}
+
+bool TRouterInterface::ClearLearnedKeys(int bay) {
+  Transact(*this, pcClearLearned, Command(bay, "IMR3"), -1);
+  return ReplyValue() == 0;
+}
+
+// --- PGX-11 -----------------------------------------------------------------------------------
+
+int TRouterInterface::ReadVoxDelay(int bay) {
+  if (!Transact(*this, pcVoxRead, Command(bay, "R"), -1)) return -1;
+  return (ReplyValue() - kVoxCharBase) * kVoxStep;
+}
+
+bool TRouterInterface::WriteVoxDelay(int delay, int bay) {
+  const auto step = static_cast<char>(static_cast<uint8_t>(delay / kVoxStep + kVoxCharBase));
+  return Transact(*this, pcVoxWrite, Command(bay, std::string("W") + step), -1);
+}
+
+// --- BLX3 -------------------------------------------------------------------------------------
+
+int TRouterInterface::ReadPlaybackLevel(int bay) {
+  Transact(*this, pcLevelRead, Command(bay, "L40"), -1);
+  return ReplyValue();
+}
+
+bool TRouterInterface::WritePlaybackLevel(int level, int bay) {
+  const bool replied = Transact(*this, pcLevelWrite, Command(bay, "L" + std::to_string(level)), -1);
+  return replied && ReplyValue() != -1;
+}
+
+bool TRouterInterface::TriggerPlayback(int n, int bay) {
+  if (n < 1 || n > 5) return false;
+  Transact(*this, pcTrigger, Command(bay, "P" + std::to_string(n)), -1);
+  return ReplyValue() == 0;
+}
+
+}  // namespace kel

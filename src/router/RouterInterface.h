@@ -114,8 +114,25 @@ class TRouterInterface : public TRouterImage {
   // Reads Count bytes of router memory from Address, 16 bytes a request. A failure is reported
   // through ReportStatus; the bytes not read keep what Buffer held.
   void ReadRouterMemory(uint8_t* buffer, int count, uint16_t address);
+  // The four VOKTables, A to D, each repaired by CheckControllerDefaults once read.
+  void ReadControllerTables();
+  // The four SubZoneTables, AE to DE, likewise (only routers above version 160 hold them).
+  void ReadSubZoneTables();
+  // The RouterOptionsTable; its signature is left for the caller to check.
+  void ReadRouterOptionsTable();
 
   // --- Reading a module's memory (RouterRAXReading.cpp) ---
+  // Reads Count bytes of the memory of the module in Bay (1 = A .. 4 = D) from Address, 16 bytes a
+  // request, each after a 5 ms pause that lets the router relay to the bay. A call tolerates 29
+  // time-outs in all (each repeats its request); the 30th ends it. False when it ended early or
+  // Bay is out of range (then nothing is sent).
+  bool ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address);
+  // Fills RAXImage from the RAX-232 in Bay: each table is erased to 0xFF and read entry by entry
+  // up to its first free (all 0xFF) entry, so a lightly configured module reads quickly. Progress
+  // goes to OnFlashProgress; the first failed entry ends the read. True when every table was read.
+  bool ReadRAXTables(int bay);
+  // Percent of the 28,672-byte module block, rounded to the nearest, halves to even.
+  static int RAXReadProgress(int done);
 
   // --- Status, identification and live control (RouterStatus.cpp) ---
   std::string ReadRouterVersion();  // the whole reply line, empty after a time-out
@@ -123,10 +140,105 @@ class TRouterInterface : public TRouterImage {
   // Asks the module in Bay (1 = A .. 4 = D) who it is; empty TypeCode and Version when it is
   // silent (Name is then left as it was).
   void IdentifyModule(int bay, std::string& typeCode, std::string& version, std::string& name);
+  // "a.b.c" as a*100 + b*10 + c, one digit per part ("1.0.6" 106, "V2.1" 210); without a second
+  // point c may follow b directly ("2.05" 205). 0 without a point or a digit before it.
+  static int VersionToNumber(std::string_view text);
+  // Connected controllers. A version 2 router reports all eight; an older one the four main
+  // controllers, and each connected one is asked for its sub-zone.
+  TVOKS ReadConnectStatus();
+  // The controller's 23-byte live status block (version 2 routers); 23 zeros on an older router
+  // (nothing sent) or without a reply. Decode with DecodeVOKState.
+  void ReadControllerStatusBlock(TVOKID id, std::array<uint8_t, kStatusBlockSize>& block);
+  // Firmware number of the sub-zone controller of zone N (0..3 = A..D); 0 or -1: none.
+  int ReadSubZoneVersion(int n);
+  // Version text of a controller (empty when unknown). Older router, main controller: Number :=
+  // the hardware code after the version in the reply (-1 when missing); a sub-zone without a
+  // controller gives Number 1. Otherwise Number is left alone.
+  void ReadControllerVersion(TVOKID id, int& number, std::string& text);
+  int ReadControllerMode(TVOKID id);      // bytes the controller expects; -1 without a reply
+  int ReadControllerChecksum(TVOKID id);  // the checksum register; -1 without a reply
+  // Starts the FPGA's programming from the stored configuration and waits up to 30 s for it.
+  bool ConfigureFPGA();
+  void SelectDAP(TDAPID dap);  // no reply; fires OnSelectDAP
+  // Each DAP's mode (mute before page before normal), then the remembered DAP again.
+  void SendDAPModes();
+
+  // Live audio routing. Each setter stores its value and tells the router at once:
+  // sources A..C travel in the X source word, D and the page source in the Y source word,
+  // the page and mute sets through SendDAPModes.
+  TSourceCode SourceA() const { return FSourceA; }
+  TSourceCode SourceB() const { return FSourceB; }
+  TSourceCode SourceC() const { return FSourceC; }
+  TSourceCode SourceD() const { return FSourceD; }
+  TPageCode PageSource() const { return FPageSource; }
+  TDAPS PageMode() const { return FPageMode; }
+  TDAPS MuteMode() const { return FMuteMode; }
+  TDAPID SelectedDAP() const { return FSelectedDAP; }
+  void SetSourceA(TSourceCode source);
+  void SetSourceB(TSourceCode source);
+  void SetSourceC(TSourceCode source);
+  void SetSourceD(TSourceCode source);
+  void SetPageSource(TPageCode page);
+  void SetPageMode(TDAPS daps);
+  void SetMuteMode(TDAPS daps);
+
+  // 5-bit router code of a source: Input1A..Input4B 0..7, Exp1..Exp8 8..15, MonitorA..D 10..13,
+  // MonitorMode 30, LocalInput 31 (Invalid, which has none, 0).
+  static int SourceToRouterCode(TSourceCode source);
+  // X source word: A + 32 B + 1024 C in router codes, sent as "~X%.4x".
+  static uint16_t XSourceWord(TSourceCode a, TSourceCode b, TSourceCode c);
+  // Y source word: DAP D's router code in bits 0..4, the page source's ordinal
+  // (ExternalPage 0, MicA..MicD 1..4) in bits 5..7, sent as "~Y%.4x".
+  static uint16_t YSourceWord(TSourceCode d, TPageCode page);
+  static int HexDigitValue(char c);  // 0-9, A-F; anything else 0
 
   // --- Expansion bay commands (RouterBay.cpp) ---
+  // Every operation takes the bay, 1 = A .. 4 = D. For any other bay nothing is sent, but the
+  // operation still waits and so returns its time-out result. Time-out results: -1, false or an
+  // empty text. Module error numbers ("#IRUC" values other than 0) are passed on as they come.
+  static std::string BayPrefix(int bay);  // "~EA" .. "~ED"; empty for any other bay
+
+  // RAX-232. StartLearnKey: the module learns a key from its IR input and stores it under Id.
+  int StartLearnKey(uint16_t id, int bay);    // 0 = learned and stored
+  std::string ReadLearnedKeyUpload(int bay);  // the "#IRUD" data as received, joined
+  int SendIRKey(uint16_t keyId, int bay);     // a learned key; 0 = sent
+  // A library key; 0 = sent.
+  int SendIRCode(const std::string& deviceType, const std::string& deviceCode, int bay,
+                 const std::string& keyCode);
+  int ExecuteDelay(int milliseconds, int bay);             // waits up to the delay + 2 s
+  int SendSerialString(const std::string& text, int bay);  // 0 = sent
+  // A script's wait-for-serial step does nothing when run live.
+  int WaitForSerialString(const std::string& text, int bay);  // 0, at once
+  bool ClearLearnedKeys(int bay);
+
+  // PGX-11. The VOX delay travels in steps of 256 ms as one character: step s is code s + 31.
+  int ReadVoxDelay(int bay);  // milliseconds
+  bool WriteVoxDelay(int delay, int bay);
+
+  // BLX3. The level is an attenuation, 0 to 30 dB below full level.
+  int ReadPlaybackLevel(int bay);
+  bool WritePlaybackLevel(int level, int bay);
+  bool TriggerPlayback(int n, int bay);  // sound 1..5; any other N: false, nothing sent
+
+  // Module command texts; the script table stores the same texts. The bay selects the prefix only
+  // (any other bay gives an empty text).
+  static std::string BuildKeyCommand(uint16_t keyId, int bay);
+  static std::string BuildCodeCommand(const std::string& deviceType, const std::string& deviceCode,
+                                      int bay, const std::string& keyCode);
+  static std::string BuildDelayCommand(int milliseconds, int bay);
+  // "~EACS" + line-end letter (N none, C CR, L CR LF) + the text without its line end + CR;
+  // empty for an empty text.
+  static std::string BuildSerialCommand(const std::string& text, int bay);
+  static std::string BuildSerialWaitCommand(const std::string& text, int bay);  // no CR added
 
   // --- Configuration summary (RouterSummary.cpp) ---
+  // Writes the plain-text report of the page options, the master source table and the four main
+  // controllers straight from the image (CR LF line ends), stamped with the current date and time
+  // in the user's locale. The file is replaced whole or not at all: a failed write throws
+  // std::system_error and leaves any earlier file as it was.
+  void WriteConfigurationSummary(const std::string& fileName) const;
+  // The same with the text of the "GENERATED ON" line given.
+  void WriteConfigurationSummary(const std::string& fileName, const std::string& generatedOn) const;
 
   int32_t PendingCommand() const { return FPendingCommand.load(std::memory_order_acquire); }
   int32_t ReplyValue() const { return FReplyValue.load(std::memory_order_acquire); }
@@ -143,7 +255,8 @@ class TRouterInterface : public TRouterImage {
   TProtocolWriteEvent OnProtocolWrite;
   TStatusMessageEvent OnStatusMessage;
   TFlashProgressEvent OnFlashProgress;
-  TPTTChangeEvent OnPTTChange;  // fired on the reader thread
+  // Fired on the reader thread, which reads it without a lock: assign it before data flows.
+  TPTTChangeEvent OnPTTChange;
   TSelectDAPEvent OnSelectDAP;
   TSourceChangeEvent OnSourceChange;  // for clients; nothing here fires it
 
@@ -176,6 +289,18 @@ class TRouterInterface : public TRouterImage {
   std::string FReplyText;
   std::string FLastStatus;
   bool FDiscardingLine = false;  // reader thread: the rest of an over-long line is still to come
+
+  // Live-control state (GUI thread). The defaults are what the setters would leave at
+  // construction, where nothing can be sent yet.
+  void SendSourceWord(char letter, uint16_t word);
+  TSourceCode FSourceA = TSourceCode::Input1A;
+  TSourceCode FSourceB = TSourceCode::Input1A;
+  TSourceCode FSourceC = TSourceCode::Input1A;
+  TSourceCode FSourceD = TSourceCode::Input1A;
+  TPageCode FPageSource = TPageCode::ExternalPage;
+  TDAPS FPageMode;
+  TDAPS FMuteMode;
+  TDAPID FSelectedDAP = TDAPID::DAPA;
 };
 
 }  // namespace kel

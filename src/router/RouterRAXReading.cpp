@@ -1,1 +1,141 @@
-// placeholder
+// Reading an expansion module's memory, and the RAX-232's IR tables into RAXImage.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+namespace {
+
+constexpr int kMaxPiece = 16;            // bytes one read request may ask for
+constexpr int kModuleReadPause = 5;      // ms before each request, for the router's relay
+constexpr int kModuleReadTimeouts = 30;  // the time-out that ends a call
+
+bool AllErased(const uint8_t* bytes, int count) {
+  return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0xFF; });
+}
+
+// One table of entries read up to the first free one.
+struct TRAXTable {
+  const char* Name;  // as the status texts call it
+  uint16_t Address;
+  int Entries;
+  int EntrySize;
+  int Erased;  // bytes filled with 0xFF before the read
+  bool ProgressPerEntry;
+  int DoneAfter;  // progress "done" once the table is finished
+};
+
+constexpr TRAXTable kRAXTables[] = {
+    {"Source Lookup Table", kRAXSourceLookupAddress, kRAXSourceLookupEntries,
+     kRAXSourceLookupEntrySize, 2000, true, 2048},
+    {"Icon Table", kRAXIconTableAddress, kRAXIconEntries, kRAXIconEntrySize, 8160, true, 10240},
+    {"String Table", kRAXStringTableAddress, kRAXStringEntries, kRAXStringEntrySize, 8000, false,
+     18432},
+    {"Learned Key Table", kRAXLearnedKeyAddress, kRAXLearnedKeyEntries, kRAXLearnedKeyEntrySize,
+     6000, true, 24576},
+};
+
+}  // namespace
+
+bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address) {
+  if (bay < 1 || bay > 4) return false;
+  const char letter = static_cast<char>('A' + bay - 1);
+  int timeouts = 0;
+  uint8_t piece[kMaxPiece];
+  while (count > 0) {
+    const int n = std::min(count, kMaxPiece);
+    char command[24];
+    std::snprintf(command, sizeof command, "~E%cR%04X %d\r", letter, static_cast<unsigned>(address),
+                  n);
+    // The pause comes before the state is published, so a late reply to an earlier request that
+    // lands in it is dropped rather than taken for this one.
+    Pause(kModuleReadPause);
+    BeginCommand(pcModuleMemory);
+    SendCommand(command);
+    if (!WaitForReply(pcModuleMemory, -1)) {
+      if (++timeouts >= kModuleReadTimeouts) {
+        ReportStatus("Unable to read memory from expansion module in bay " + std::to_string(bay) +
+                     ".");
+        return false;
+      }
+      ReportStatus("Unable to read memory. Retrying, #" + std::to_string(timeouts));
+      continue;
+    }
+    try {
+      DecodeMemoryReply(ReplyText(), piece, n);
+    } catch (const std::exception&) {
+      ReportStatus("Internal error.");
+      return false;
+    }
+    std::memcpy(buffer, piece, static_cast<size_t>(n));
+    buffer += n;
+    address = static_cast<uint16_t>(address + n);
+    count -= n;
+  }
+  return true;
+}
+
+int TRouterInterface::RAXReadProgress(int done) {
+  const long long scaled = static_cast<long long>(done) * 100;
+  long long q = scaled / kRAXImageSize;
+  const long long twice = (scaled % kRAXImageSize) * 2;
+  if (twice > kRAXImageSize || (twice == kRAXImageSize && q % 2 != 0)) ++q;
+  return static_cast<int>(q);
+}
+
+bool TRouterInterface::ReadRAXTables(int bay) {
+  int done = 0;
+  auto progress = [&] {
+    if (OnFlashProgress) OnFlashProgress(RAXReadProgress(done));
+  };
+
+  for (const TRAXTable& table : kRAXTables) {
+    ReportStatus(std::string("Reading RAX ") + table.Name + ".");
+    const int base = RAXOffset(table.Address);
+    std::fill_n(RAXImage.begin() + base, table.Erased, uint8_t{0xFF});
+    for (int k = 0; k < table.Entries; ++k) {
+      const std::string number = std::to_string(k);
+      ReportStatus(std::string("Reading RAX ") + table.Name + " Entry #" + number);
+      uint8_t* entry = RAXImage.data() + base + k * table.EntrySize;
+      const auto address = static_cast<uint16_t>(table.Address + k * table.EntrySize);
+      if (!ReadModuleMemory(entry, table.EntrySize, bay, address)) {
+        ReportStatus(std::string("Could not read RAX ") + table.Name + " entry #" + number);
+        return false;
+      }
+      if (table.ProgressPerEntry) {
+        done += table.EntrySize;
+        progress();
+      }
+      if (AllErased(entry, table.EntrySize)) break;  // the first free entry ends the table
+    }
+    done = table.DoneAfter;
+    progress();
+  }
+
+  ReportStatus("Reading RAX Script Table.");
+  const int base = RAXOffset(kRAXScriptAddress);
+  std::fill_n(RAXImage.begin() + base, kRAXScriptSize, uint8_t{0xFF});
+  int offset = 0;
+  int remaining = kRAXScriptSize;
+  while (remaining > 0) {
+    const int n = std::min(kMaxPiece, remaining);
+    uint8_t* piece = RAXImage.data() + base + offset;
+    if (!ReadModuleMemory(piece, n, bay, static_cast<uint16_t>(kRAXScriptAddress + offset))) {
+      ReportStatus("Could not read RAX Script Table at offset " + std::to_string(offset));
+      return false;
+    }
+    done += n;
+    progress();
+    if (AllErased(piece, n)) break;  // the rest of the table is free
+    offset += n;
+    remaining -= n;
+  }
+  if (OnFlashProgress) OnFlashProgress(100);
+  return true;
+}
+
+}  // namespace kel

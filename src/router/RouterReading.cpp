@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "router/RouterInterface.h"
 
@@ -64,6 +65,29 @@ void TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t add
     address = static_cast<uint16_t>(address + n);
     count -= n;
   }
+}
+
+void TRouterInterface::ReadControllerTables() {
+  static constexpr const char* kStatus[4] = {"Reading VOK A Table.", "Reading VOK B Table",
+                                             "Reading VOK C Table", "Reading VOK D Table"};
+  for (int z = 0; z < 4; ++z) {
+    ReportStatus(kStatus[z]);
+    ReadRouterMemory(VOKTable[z].data(), kVOKTableSize, kVOKTableAddress[z]);
+    CheckControllerDefaults(VOKTable[z].data());
+  }
+}
+
+void TRouterInterface::ReadSubZoneTables() {
+  for (int z = 0; z < 4; ++z) {
+    ReportStatus(std::string("Reading VOK ") + static_cast<char>('A' + z) + " Expansion Table");
+    ReadRouterMemory(SubZoneTable[z].data(), kSubZoneTableSize, kSubZoneTableAddress[z]);
+    CheckControllerDefaults(SubZoneTable[z].data());
+  }
+}
+
+void TRouterInterface::ReadRouterOptionsTable() {
+  ReportStatus("Reading Master Source Table");
+  ReadRouterMemory(RouterOptionsTable.data(), kRouterOptionsTableSize, kRouterOptionsAddress);
 }
 
 }  // namespace kel

@@ -1,7 +1,40 @@
-// Version queries and identification.
+// Version queries, identification, controller state and the router's live audio controls.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "router/RouterInterface.h"
 
 namespace kel {
+
+namespace {
+
+constexpr int kModuleIdTimeout = 500;    // ms: an empty bay must not hold up the connect sequence
+constexpr int kFPGADoneTimeout = 30000;  // ms: programming the FPGA takes a while
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Splits at every comma, keeping empty parts.
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+// A controller command: prefix + the zone number 1..4 + CR. Ids past VOKDE get none.
+std::string ControllerCommand(const char* prefix, TVOKID id) {
+  if (Ord(id) >= kControllerCount) return {};
+  return std::string(prefix) + static_cast<char>('0' + ZoneNumber(id)) + "\r";
+}
+
+}  // namespace
 
 std::string TRouterInterface::ReadRouterVersion() {
   BeginCommand(pcRouterVersion);
@@ -15,6 +48,244 @@ std::string TRouterInterface::ReadCommVersion() {
   SendCommand("~FV\r");
   WaitForReply(pcCommVersion, -1);
   return ReplyText();
+}
+
+int TRouterInterface::VersionToNumber(std::string_view text) {
+  const size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0 || !IsDigit(text[dot - 1])) return 0;
+  int result = 100 * (text[dot - 1] - '0');
+  if (dot + 1 >= text.size() || !IsDigit(text[dot + 1])) return result;
+  result += 10 * (text[dot + 1] - '0');
+  // The third digit follows the second point ("1.0.6"), or, without one, the second digit
+  // directly ("2.05", as controllers write their versions).
+  const size_t second = text.find('.', dot + 1);
+  const size_t third = second != std::string_view::npos ? second + 1 : dot + 2;
+  if (third < text.size() && IsDigit(text[third])) result += text[third] - '0';
+  return result;
+}
+
+TVOKS TRouterInterface::ReadConnectStatus() {
+  BeginCommand(pcConnectStatus);
+  SendCommand("~FC\r");
+  WaitForReply(pcConnectStatus, -1);
+  const std::string text = ReplyText();
+  TVOKS connected;
+  if (text.size() < 4) {
+    ReportStatus("Incomplete VOK connect status reply.");
+    return connected;
+  }
+  if (NewRouterExperience) {
+    for (size_t i = 0; i < 8 && i < text.size(); ++i)
+      if (text[i] == '1') connected.Include(static_cast<TVOKID>(i));
+    return connected;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (text[static_cast<size_t>(i)] != '1') continue;
+    connected.Include(static_cast<TVOKID>(i));
+    const int subZone = ReadSubZoneVersion(i);
+    if (subZone != 0 && subZone != -1) connected.Include(static_cast<TVOKID>(i + 4));
+  }
+  return connected;
+}
+
+void TRouterInterface::ReadControllerStatusBlock(TVOKID id,
+                                                 std::array<uint8_t, kStatusBlockSize>& block) {
+  block.fill(0);
+  if (!NewRouterExperience) return;
+  BeginCommand(pcStatusBlock);
+  if (const std::string c = ControllerCommand("~F#Z", id); !c.empty()) SendCommand(c);
+  WaitForReply(pcStatusBlock, -1);
+  const std::string text = ReplyText();
+  auto digit = [&](size_t i) { return i < text.size() ? HexDigitValue(text[i]) : 0; };
+  for (size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<uint8_t>(16 * digit(2 * i) + digit(2 * i + 1));
+}
+
+int TRouterInterface::ReadSubZoneVersion(int n) {
+  if (NewRouterExperience) {
+    std::array<uint8_t, kStatusBlockSize> block;
+    const int ordinal = (n >= 0 && n <= 3) ? n : kControllerCount;  // no command for other N
+    ReadControllerStatusBlock(static_cast<TVOKID>(ordinal), block);
+    return DecodeVOKState(block.data()).SubZoneVersion;
+  }
+  BeginCommand(pcSubZoneVersion);
+  if (n >= 0 && n <= 3) SendCommand("~FD" + std::to_string(n + 1) + "\r");
+  WaitForReply(pcSubZoneVersion, -1);
+  return ReplyValue();
+}
+
+void TRouterInterface::ReadControllerVersion(TVOKID id, int& number, std::string& text) {
+  const int ordinal = Ord(id);
+  if (ordinal >= 4 && ordinal < kControllerCount) {
+    const int v = ReadSubZoneVersion(ordinal - 4);
+    if (v == 0 || v == -1) {
+      text.clear();
+      number = 1;
+    } else {
+      // A sub-zone reporting 118 is shown as 119.
+      text = std::to_string(v == 118 ? 119 : v);
+    }
+    return;
+  }
+  if (NewRouterExperience) {
+    std::array<uint8_t, kStatusBlockSize> block;
+    ReadControllerStatusBlock(id, block);
+    // A silent controller's zero block has no version characters to show.
+    text = IsValidStatusBlock(block.data()) ? DecodeVOKState(block.data()).Version : std::string();
+    return;
+  }
+  BeginCommand(pcControllerVersion);
+  if (const std::string c = ControllerCommand("~FZ", id); !c.empty()) SendCommand(c);
+  WaitForReply(pcControllerVersion, -1);
+  text = ReplyText();
+  number = -1;
+  const size_t space = text.find(' ');
+  int32_t code = 0;
+  if (space != std::string::npos && space + 2 < text.size() &&
+      ParseReplyHex(std::string_view(text).substr(space + 1, 2), code))
+    number = code;
+}
+
+int TRouterInterface::ReadControllerMode(TVOKID id) {
+  BeginCommand(pcControllerMode);
+  if (const std::string c = ControllerCommand("~FQ", id); !c.empty()) SendCommand(c);
+  WaitForReply(pcControllerMode, -1);
+  return ReplyValue();
+}
+
+int TRouterInterface::ReadControllerChecksum(TVOKID id) {
+  BeginCommand(pcChecksum);
+  if (const std::string c = ControllerCommand("~FK", id); !c.empty()) SendCommand(c);
+  WaitForReply(pcChecksum, -1);
+  return ReplyValue();
+}
+
+void TRouterInterface::IdentifyModule(int bay, std::string& typeCode, std::string& version,
+                                      std::string& name) {
+  BeginCommand(pcModuleId);
+  if (bay >= 1 && bay <= 4)
+    SendCommand(std::string("~E") + static_cast<char>('A' + bay - 1) + "V\r");
+  WaitForReply(pcModuleId, kModuleIdTimeout);
+  const std::string text = ReplyText();
+  if (text.empty()) {
+    typeCode.clear();
+    version.clear();
+    return;
+  }
+  const std::vector<std::string> parts = SplitCommas(text);
+  typeCode = parts[0];
+  name = parts.size() > 1 ? parts[1] : std::string();
+  version = parts.size() > 2 ? parts[2] : std::string();
+  if (name.empty()) name = "Unrecognized Module";
+  if (version.empty()) version = "Unknown Version";
+}
+
+bool TRouterInterface::ConfigureFPGA() {
+  ReportStatus("Configuring FPGA...");
+  bool ok = true;
+  BeginCommand(pcFPGAStart, 0);
+  SendCommand("~FXF\r");
+  if (!WaitForReply(pcFPGAStart, -1)) {
+    ReportStatus("Unable to begin programming.");
+    ok = false;
+  }
+  // The router may have started without saying so: its DONE is still worth waiting for.
+  BeginCommand(pcFPGADone, 0);
+  if (!WaitForReply(pcFPGADone, kFPGADoneTimeout)) {
+    ReportStatus("No reply after programming.");
+    ok = false;
+  }
+  if (ok) ReportStatus("FPGA Successfully Programmed.");
+  return ok;
+}
+
+void TRouterInterface::SelectDAP(TDAPID dap) {
+  SendCommand("~" + std::to_string(Ord(dap) + 1) + "\r");
+  FSelectedDAP = dap;
+  if (OnSelectDAP) OnSelectDAP(dap);
+}
+
+void TRouterInterface::SendDAPModes() {
+  for (int n = 0; n < 4; ++n) {
+    const auto dap = static_cast<TDAPID>(n);
+    SendCommand("~" + std::to_string(n + 1) + "\r");
+    if (FMuteMode.Contains(dap))
+      SendCommand("~M\r");
+    else if (FPageMode.Contains(dap))
+      SendCommand("~P\r");
+    else
+      SendCommand("~N\r");
+  }
+  SelectDAP(FSelectedDAP);
+}
+
+int TRouterInterface::SourceToRouterCode(TSourceCode source) {
+  const int s = Ord(source);
+  if (s >= Ord(TSourceCode::Input1A) && s <= Ord(TSourceCode::Input4B))
+    return s - Ord(TSourceCode::Input1A);
+  if (source == TSourceCode::LocalInput) return 31;
+  if (s >= Ord(TSourceCode::Exp1) && s <= Ord(TSourceCode::Exp8))
+    return 8 + s - Ord(TSourceCode::Exp1);
+  if (s >= Ord(TSourceCode::MonitorA) && s <= Ord(TSourceCode::MonitorD))
+    return 10 + s - Ord(TSourceCode::MonitorA);
+  if (source == TSourceCode::MonitorMode) return 30;
+  return 0;
+}
+
+uint16_t TRouterInterface::XSourceWord(TSourceCode a, TSourceCode b, TSourceCode c) {
+  return static_cast<uint16_t>(SourceToRouterCode(a) + 32 * SourceToRouterCode(b) +
+                               1024 * SourceToRouterCode(c));
+}
+
+uint16_t TRouterInterface::YSourceWord(TSourceCode d, TPageCode page) {
+  return static_cast<uint16_t>(SourceToRouterCode(d) | (Ord(page) & 7) << 5);
+}
+
+int TRouterInterface::HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+void TRouterInterface::SendSourceWord(char letter, uint16_t word) {
+  char command[16];
+  std::snprintf(command, sizeof command, "~%c%.4x\r", letter, static_cast<unsigned>(word));
+  SendCommand(command);
+}
+
+void TRouterInterface::SetSourceA(TSourceCode source) {
+  FSourceA = source;
+  SendSourceWord('X', XSourceWord(FSourceA, FSourceB, FSourceC));
+}
+
+void TRouterInterface::SetSourceB(TSourceCode source) {
+  FSourceB = source;
+  SendSourceWord('X', XSourceWord(FSourceA, FSourceB, FSourceC));
+}
+
+void TRouterInterface::SetSourceC(TSourceCode source) {
+  FSourceC = source;
+  SendSourceWord('X', XSourceWord(FSourceA, FSourceB, FSourceC));
+}
+
+void TRouterInterface::SetSourceD(TSourceCode source) {
+  FSourceD = source;
+  SendSourceWord('Y', YSourceWord(FSourceD, FPageSource));
+}
+
+void TRouterInterface::SetPageSource(TPageCode page) {
+  FPageSource = page;
+  SendSourceWord('Y', YSourceWord(FSourceD, FPageSource));
+}
+
+void TRouterInterface::SetPageMode(TDAPS daps) {
+  FPageMode = daps;
+  SendDAPModes();
+}
+
+void TRouterInterface::SetMuteMode(TDAPS daps) {
+  FMuteMode = daps;
+  SendDAPModes();
 }
 
 }  // namespace kel

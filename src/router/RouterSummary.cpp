@@ -1,1 +1,187 @@
-// placeholder
+// The configuration summary: a plain-text report of what the image holds, for the installer's
+// records.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "router/Bytes.h"
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+namespace {
+
+constexpr std::string_view kEOL = "\r\n";
+constexpr int kSummaryMasterSources = 9;  // the report lists entries 0..8 only
+
+// A name field as it is stored, zero bytes shown as spaces, so every name takes its full width.
+std::string NameField(const uint8_t* field, size_t size) {
+  std::string text(reinterpret_cast<const char*>(field), size);
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
+}
+
+std::string Hex4(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+class TReport {
+ public:
+  void Line(std::string_view text = {}) {
+    out_.append(text);
+    out_.append(kEOL);
+  }
+  void YesNo(std::string_view label, bool yes) { Line(std::string(label) + (yes ? "YES" : "NO")); }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+std::string SummaryText(const TRouterImage& image, const std::string& generatedOn) {
+  TReport r;
+  r.Line("KEL SYSTEM CONFIGURATION SUMMARY");
+  r.Line("GENERATED ON " + generatedOn);
+  r.Line();
+  r.Line("ROUTER PAGE SETTINGS:");
+  const uint16_t pageOptions = image.GetRouterPageOptions();
+  r.YesNo("     ROUTE PAGES: ", (pageOptions & kPageOptionRouteOut) != 0);
+  r.YesNo("     RECEIVE PAGES: ", (pageOptions & kPageOptionReceive) != 0);
+  r.Line();
+
+  r.Line("MASTER SOURCE TABLE:");
+  for (int k = 0; k < kSummaryMasterSources; ++k) {
+    const uint8_t* entry =
+        image.RouterOptionsTable.data() + kOffsetMasterSources + k * kMasterSourceEntrySize;
+    r.Line("     " + NameField(entry + kMasterSourceNameOffset, kMasterSourceNameFieldSize) +
+           (image.IsMasterSourceActive(k) ? "   ACTIVE: YES" : "   ACTIVE: NO ") +
+           "   TRIM: " + std::to_string(image.GetMasterSourceTrim(k)));
+  }
+  r.Line();
+
+  for (int id = 0; id < 4; ++id) {
+    const uint8_t* table = image.VOKTable[static_cast<size_t>(id)].data();
+    auto word = [&](int offset) { return std::to_string(GetU16(table + offset)); };
+    r.Line(std::string("VOK ") + static_cast<char>('A' + id) + " CONFIGURATION");
+    r.Line("     DEFAULT BASS POSITION (0-48): " + word(kOffsetBass));
+    r.Line("     DEFAULT TREBLE POSITION (0-48): " + word(kOffsetTreble));
+    r.Line("     DEFAULT BALANCE POSITION (0-48): " + word(kOffsetBalance));
+    r.Line("     DEFAULT EQ POSITION (0-3): " + word(kOffsetEQPosition));
+    // The "no" line is written with a semicolon, as the report always has been.
+    r.Line(GetU16(table + kOffsetAllowMonitor) != 0 ? "     ALLOW MONITORING: YES"
+                                                    : "     ALLOW MONITORING; NO");
+    r.YesNo("     DENY PAGES: ", GetU16(table + kOffsetDenyPages) != 0);
+    r.YesNo("     DENY MENU ACCESS: ", GetU16(table + kOffsetDenyMenu) != 0);
+    r.Line();
+    const uint16_t count = GetU16(table + kOffsetSourceCount);
+    r.Line("     AVAILABLE SOURCES: " + std::to_string(count));
+    const int listed = std::min<int>(count, kMaxControllerSources);  // an erased table says 65535
+    for (int k = 0; k < listed; ++k) {
+      const uint8_t* entry = table + kOffsetFirstSourceCode + k * kSourceEntryStride;
+      r.Line("          " + NameField(entry + 2, kSourceNameFieldSize) + " (" +
+             Hex4(GetU16(entry)) + ")");
+    }
+    r.Line();
+  }
+  return r.Take();
+}
+
+// The local date and time the way the user's locale writes a short date and a long time.
+std::string NowText() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::ostringstream out;
+  try {
+    out.imbue(std::locale(""));
+  } catch (const std::runtime_error&) {
+    // An unknown locale in the environment: the classic one still dates the report.
+  }
+  out << std::put_time(&local, "%x %X");
+  return out.str();
+}
+
+[[noreturn]] void Fail(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`, so the old file is
+// replaced whole or not at all.
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string failed = "Cannot write \"" + path + "\"";
+  if (base.empty()) Fail(EISDIR, failed);
+
+  // The temporary file is created like any new file (0666 less the umask).
+  static std::atomic<unsigned> serial{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = (slash == std::string::npos ? "" : dir) + "." + base + "." + std::to_string(::getpid()) +
+           "." + std::to_string(serial++) + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) Fail(errno, failed);
+  }
+  if (fd < 0) Fail(EEXIST, failed);
+  auto abandon = [&](int error) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    Fail(error, failed);
+  };
+
+  // A replaced report keeps the permissions it had.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) abandon(errno);
+
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon(errno);
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) abandon(errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) abandon(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) abandon(errno);
+  // Make the rename itself durable; a failure here no longer endangers either file.
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+}  // namespace
+
+void TRouterInterface::WriteConfigurationSummary(const std::string& fileName) const {
+  WriteConfigurationSummary(fileName, NowText());
+}
+
+void TRouterInterface::WriteConfigurationSummary(const std::string& fileName,
+                                                 const std::string& generatedOn) const {
+  ReplaceFile(fileName, SummaryText(*this, generatedOn));
+}
+
+}  // namespace kel

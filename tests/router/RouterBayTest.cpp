@@ -1,1 +1,292 @@
-// placeholder
+// Expansion bay commands: the command texts, and each operation's transaction against a scripted
+// module that answers on the caller's thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "router/RouterInterface.h"
+
+namespace kel {
+namespace {
+
+using TR = TRouterInterface;
+
+// --- Command texts ----------------------------------------------------------------------------
+
+struct TextCase {
+  const char* Name;
+  std::string Got;
+  std::string Want;
+};
+
+TEST(BayCommandTexts, BuildersGiveTheModuleCommands) {
+  const TextCase cases[] = {
+      {"key, id 30, bay A", TR::BuildKeyCommand(30, 1), "~EAISK00000000A0001E\r"},
+      {"key, id 0xABCD, bay D", TR::BuildKeyCommand(0xABCD, 4), "~EDISK00000000A0ABCD\r"},
+      {"library code", TR::BuildCodeCommand("04", "0037", 1, "09"), "~EAISK040037098000\r"},
+      {"library code, bay C", TR::BuildCodeCommand("11", "a1B2", 3, "0c"), "~ECISK11a1B20c8000\r"},
+      {"delay", TR::BuildDelayCommand(1500, 1), "~EACD1500\r"},
+      {"delay 0, bay B", TR::BuildDelayCommand(0, 2), "~EBCD0\r"},
+      {"serial, CR", TR::BuildSerialCommand("HELLO\r", 1), "~EACSCHELLO\r"},
+      {"serial, CR LF", TR::BuildSerialCommand("HELLO\r\n", 1), "~EACSLHELLO\r"},
+      {"serial, none", TR::BuildSerialCommand("HELLO", 1), "~EACSNHELLO\r"},
+      {"serial, lone CR", TR::BuildSerialCommand("\r", 1), "~EACSC\r"},
+      {"serial, lone LF", TR::BuildSerialCommand("\n", 1), "~EACSN\r"},
+      {"serial, lone CR LF", TR::BuildSerialCommand("\r\n", 2), "~EBCSL\r"},
+      {"serial, ends in LF only", TR::BuildSerialCommand("PWR\n", 1), "~EACSNPWR\r"},
+      {"serial, every line end stripped", TR::BuildSerialCommand("A\r\r\n", 1), "~EACSLA\r"},
+      {"serial, LF then CR", TR::BuildSerialCommand("A\n\r", 1), "~EACSCA\r"},
+      {"serial, line end inside kept", TR::BuildSerialCommand("A\nB", 1), "~EACSNA\nB\r"},
+      {"serial, empty", TR::BuildSerialCommand("", 1), ""},
+      {"serial wait, no CR added", TR::BuildSerialWaitCommand("READY", 4), "~EDCWREADY"},
+      {"serial wait keeps the text", TR::BuildSerialWaitCommand("OK\r", 1), "~EACWOK\r"},
+      {"bay 0", TR::BuildKeyCommand(1, 0), ""},
+      {"bay 5", TR::BuildDelayCommand(10, 5), ""},
+      {"bay 5 serial", TR::BuildSerialCommand("X", 5), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Got, c.Want) << c.Name;
+  EXPECT_EQ(TR::BayPrefix(1), "~EA");
+  EXPECT_EQ(TR::BayPrefix(4), "~ED");
+  EXPECT_EQ(TR::BayPrefix(0), "");
+}
+
+// --- Transactions -----------------------------------------------------------------------------
+
+class BayTest : public ::testing::Test {
+ protected:
+  BayTest() {
+    router_.OnProtocolWrite = [this](const char* pc, int len) {
+      const std::string command(pc, static_cast<size_t>(len));
+      sent_.push_back(command);
+      for (const auto& line : reply_(command)) Deliver(line);
+    };
+  }
+  void Deliver(const std::string& line) {
+    const std::string bytes = line + "\r";
+    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  }
+  void Reply(std::vector<std::string> lines) {
+    reply_ = [lines](const std::string&) { return lines; };
+  }
+
+  TBlockingPump pump_;
+  TScaledTiming timing_{0.001};  // a 5 s time-out takes 5 ms
+  TRouterInterface router_{timing_, pump_};
+  std::function<std::vector<std::string>(const std::string&)> reply_ = [](const std::string&) {
+    return std::vector<std::string>{};
+  };
+  std::vector<std::string> sent_;
+};
+
+struct OpCase {
+  const char* Name;
+  std::function<int(TR&)> Run;  // a boolean result counts as 0 / 1
+  std::string Command;
+  std::vector<std::string> Reply;
+  int Result;
+};
+
+TEST_F(BayTest, EachOperationSendsItsCommandAndReadsItsReply) {
+  const OpCase cases[] = {
+      {"learn", [](TR& r) { return r.StartLearnKey(30, 1); }, "~EAILS001E\r", {"#IRUC 0"}, 0},
+      {"learn, module error",
+       [](TR& r) { return r.StartLearnKey(0x7530, 2); },
+       "~EBILS7530\r",
+       {"#IRUC 4"},
+       4},
+      {"send learned key",
+       [](TR& r) { return r.SendIRKey(1, 1); },
+       "~EAISK00000000A00001\r",
+       {"#IRUC 0"},
+       0},
+      {"send learned key, unknown",
+       [](TR& r) { return r.SendIRKey(99, 3); },
+       "~ECISK00000000A00063\r",
+       {"#IRUC 2"},
+       2},
+      {"send library code",
+       [](TR& r) { return r.SendIRCode("04", "0037", 4, "09"); },
+       "~EDISK040037098000\r",
+       {"#IRUC 0"},
+       0},
+      {"delay", [](TR& r) { return r.ExecuteDelay(500, 1); }, "~EACD500\r", {"#IRCD 0"}, 0},
+      {"serial string",
+       [](TR& r) { return r.SendSerialString("PWR ON\r", 2); },
+       "~EBCSCPWR ON\r",
+       {"#IRCS"},
+       0},
+      {"clear learned keys",
+       [](TR& r) { return r.ClearLearnedKeys(1) ? 1 : 0; },
+       "~EAIMR3\r",
+       {"#IRUC 0"},
+       1},
+      {"clear learned keys, module error",
+       [](TR& r) { return r.ClearLearnedKeys(1) ? 1 : 0; },
+       "~EAIMR3\r",
+       {"#IRUC 5"},
+       0},
+      {"read VOX delay", [](TR& r) { return r.ReadVoxDelay(2); }, "~EBR\r", {"#VR #"}, 1024},
+      {"write VOX delay",
+       [](TR& r) { return r.WriteVoxDelay(768, 2) ? 1 : 0; },
+       "~EBW\"\r",
+       {"#VW"},
+       1},
+      {"read level", [](TR& r) { return r.ReadPlaybackLevel(3); }, "~ECL40\r", {"#MP3L 12"}, 12},
+      {"write level",
+       [](TR& r) { return r.WritePlaybackLevel(7, 3) ? 1 : 0; },
+       "~ECL7\r",
+       {"#MP3L 7"},
+       1},
+      {"write level, reply without a number",
+       [](TR& r) { return r.WritePlaybackLevel(7, 3) ? 1 : 0; },
+       "~ECL7\r",
+       {"#MP3L x"},
+       0},
+      {"trigger", [](TR& r) { return r.TriggerPlayback(3, 3) ? 1 : 0; }, "~ECP3\r", {"#MP3T 0"}, 1},
+      {"trigger, module error",
+       [](TR& r) { return r.TriggerPlayback(5, 3) ? 1 : 0; },
+       "~ECP5\r",
+       {"#MP3T 1"},
+       0},
+      // A reply of another kind does not complete the transaction.
+      {"trigger answered as a level",
+       [](TR& r) { return r.TriggerPlayback(1, 3) ? 1 : 0; },
+       "~ECP1\r",
+       {"#MP3L 0"},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    sent_.clear();
+    Reply(c.Reply);
+    EXPECT_EQ(c.Run(router_), c.Result);
+    EXPECT_EQ(sent_, std::vector<std::string>{c.Command});
+  }
+}
+
+TEST_F(BayTest, TimeOutResults) {
+  const OpCase cases[] = {
+      {"learn", [](TR& r) { return r.StartLearnKey(1, 1); }, "", {}, -1},
+      {"send key", [](TR& r) { return r.SendIRKey(1, 1); }, "", {}, -1},
+      {"send code", [](TR& r) { return r.SendIRCode("04", "0037", 1, "09"); }, "", {}, -1},
+      {"delay", [](TR& r) { return r.ExecuteDelay(0, 1); }, "", {}, -1},
+      {"serial", [](TR& r) { return r.SendSerialString("X", 1); }, "", {}, -1},
+      {"clear", [](TR& r) { return r.ClearLearnedKeys(1) ? 1 : 0; }, "", {}, 0},
+      {"VOX read", [](TR& r) { return r.ReadVoxDelay(1); }, "", {}, -1},
+      {"VOX write", [](TR& r) { return r.WriteVoxDelay(256, 1) ? 1 : 0; }, "", {}, 0},
+      {"level read", [](TR& r) { return r.ReadPlaybackLevel(1); }, "", {}, -1},
+      {"level write", [](TR& r) { return r.WritePlaybackLevel(0, 1) ? 1 : 0; }, "", {}, 0},
+      {"trigger", [](TR& r) { return r.TriggerPlayback(1, 1) ? 1 : 0; }, "", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    sent_.clear();
+    EXPECT_EQ(c.Run(router_), c.Result);
+    EXPECT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+  }
+}
+
+TEST_F(BayTest, BadBaySendsNothingButStillWaits) {
+  struct Case {
+    const char* Name;
+    std::function<int(TR&, int)> Run;
+    int Result;
+  };
+  const Case cases[] = {
+      {"learn", [](TR& r, int b) { return r.StartLearnKey(1, b); }, -1},
+      {"upload", [](TR& r, int b) { return static_cast<int>(r.ReadLearnedKeyUpload(b).size()); },
+       0},
+      {"send key", [](TR& r, int b) { return r.SendIRKey(1, b); }, -1},
+      {"serial", [](TR& r, int b) { return r.SendSerialString("X\r", b); }, -1},
+      {"clear", [](TR& r, int b) { return r.ClearLearnedKeys(b) ? 1 : 0; }, 0},
+      {"VOX read", [](TR& r, int b) { return r.ReadVoxDelay(b); }, -1},
+      {"VOX write", [](TR& r, int b) { return r.WriteVoxDelay(512, b) ? 1 : 0; }, 0},
+      {"level read", [](TR& r, int b) { return r.ReadPlaybackLevel(b); }, -1},
+      {"trigger", [](TR& r, int b) { return r.TriggerPlayback(2, b) ? 1 : 0; }, 0},
+  };
+  Reply({"#IRUC 0"});  // a module that would answer anything it were asked
+  for (const auto& c : cases) {
+    for (int bay : {0, 5, -2}) {
+      SCOPED_TRACE(std::string(c.Name) + ", bay " + std::to_string(bay));
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(c.Run(router_, bay), c.Result);
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(5000));
+      EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+    }
+  }
+  EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(BayTest, TriggerOutsideOneToFiveSendsNothing) {
+  Reply({"#MP3T 0"});
+  for (int n : {0, 6, -1}) EXPECT_FALSE(router_.TriggerPlayback(n, 1)) << n;
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(router_.PendingCommand(), pcNone);  // no transaction was started
+}
+
+TEST_F(BayTest, SerialStringWithoutTextSendsNothingAndTimesOut) {
+  Reply({"#IRCS"});
+  EXPECT_EQ(router_.SendSerialString("", 1), -1);
+  EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(BayTest, WaitForSerialStringIsANoOp) {
+  Reply({"#IRCS"});
+  EXPECT_EQ(router_.WaitForSerialString("READY\r", 1), 0);
+  EXPECT_TRUE(sent_.empty());
+}
+
+// The VOX delay travels as one character, step s (256 ms each) being code s + 31.
+TEST_F(BayTest, VoxDelayCharacterEncoding) {
+  const std::pair<int, int> writes[] = {
+      {0, 31}, {255, 31}, {256, 32}, {768, 34}, {1024, 35}, {8192, 63}, {57344, 255}, {57600, 0},
+  };
+  Reply({"#VW"});
+  for (const auto& [ms, code] : writes) {
+    sent_.clear();
+    EXPECT_TRUE(router_.WriteVoxDelay(ms, 1));
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], std::string("~EAW") + static_cast<char>(code) + "\r") << ms;
+  }
+  const std::pair<int, int> reads[] = {{31, 0}, {32, 256}, {35, 1024}, {63, 8192}, {255, 57344}};
+  for (const auto& [code, ms] : reads) {
+    Reply({std::string("#VR ") + static_cast<char>(code)});
+    EXPECT_EQ(router_.ReadVoxDelay(1), ms) << code;
+  }
+}
+
+TEST_F(BayTest, LearnedKeyUploadJoinsTheDataLines) {
+  Reply({"#IRUD 0000 006D ", "#IRUD 0022 0002 ", "#IRUD 0155 00AA", "#IRUF"});
+  EXPECT_EQ(router_.ReadLearnedKeyUpload(2), "0000 006D 0022 0002 0155 00AA");
+  EXPECT_EQ(sent_, std::vector<std::string>{"~EBILU0001\r"});
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+
+  // Without the closing line the data that came is still returned, after the time-out.
+  Reply({"#IRUD AB", "#IRUD CD", "#IRUD EF"});
+  EXPECT_EQ(router_.ReadLearnedKeyUpload(1), "ABCDEF");
+  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+
+  Reply({"#IRUF"});
+  EXPECT_EQ(router_.ReadLearnedKeyUpload(1), "");
+}
+
+TEST(BayDelay, WaitsForTheDelayPlusTwoSeconds) {
+  TBlockingPump pump;
+  TScaledTiming timing(0.002);
+  TRouterInterface router(timing, pump);
+  for (int ms : {0, 10000}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(router.ExecuteDelay(ms, 1), -1);
+    // (ms + 2000) scaled; the default 5 s time-out would end a 10 s delay too early.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds((ms + 2000) * 2))
+        << ms;
+  }
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,8 +1,11 @@
 // Memory reads and version queries against a scripted peer that answers on the caller's thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,143 @@ TEST_F(ScriptedPeerTest, VersionQueries) {
   EXPECT_EQ(router_.ReadRouterVersion(), "");
   EXPECT_EQ(router_.ReadCommVersion(), "");
   EXPECT_EQ(sent_, (std::vector<std::string>{"~V\r", "~FV\r", "~V\r", "~FV\r"}));
+}
+
+// --- Whole tables -----------------------------------------------------------------------------
+
+// A router memory behind the scripted peer: answers "~Raaaa n" strictly, as the router does.
+class SystemReadTest : public ScriptedPeerTest {
+ protected:
+  SystemReadTest() : memory_(0x10000) {
+    for (size_t a = 0; a < memory_.size(); ++a)
+      memory_[a] = static_cast<uint8_t>((a * 31 + (a >> 8)) & 0xFF);
+    // Tone and EQ words in range wherever a controller table starts; the pattern elsewhere.
+    for (int z = 0; z < 4; ++z) {
+      PutToneDefaults(kVOKTableAddress[z]);
+      PutToneDefaults(kSubZoneTableAddress[z]);
+    }
+    answer_ = [this](const std::string& c) { return Answer(c); };
+    router_.OnStatusMessage = [this](const std::string& m) { statuses_.push_back(m); };
+  }
+
+  void PutToneDefaults(uint16_t table) {
+    for (int offset : {kOffsetBass, kOffsetTreble, kOffsetBalance}) {
+      memory_[table + offset] = 30;
+      memory_[table + offset + 1] = 0;
+    }
+    memory_[table + kOffsetEQPosition] = 2;
+    memory_[table + kOffsetEQPosition + 1] = 0;
+  }
+
+  std::string Answer(const std::string& command) {
+    unsigned address = 0;
+    int n = 0;
+    char end = 0;
+    if (std::sscanf(command.c_str(), "~R%4X %d%c", &address, &n, &end) != 3 || end != '\r' ||
+        n < 1 || n > 16)
+      return "";
+    if (silent_.count(static_cast<uint16_t>(address))) return "";
+    std::string reply = "RM";
+    for (int i = 0; i < n; ++i) {
+      char pair[4];
+      std::snprintf(pair, sizeof pair, " %02X", memory_[(address + i) & 0xFFFF]);
+      reply += pair;
+    }
+    return reply + "\r";
+  }
+
+  std::vector<uint8_t> Memory(uint16_t address, size_t count) const {
+    return {memory_.begin() + address, memory_.begin() + address + count};
+  }
+  template <size_t N>
+  static std::vector<uint8_t> Bytes(const std::array<uint8_t, N>& block) {
+    return {block.begin(), block.end()};
+  }
+  size_t SentTo(uint16_t first, uint16_t end) const {
+    size_t n = 0;
+    for (const auto& c : sent_) {
+      unsigned a = 0;
+      if (std::sscanf(c.c_str(), "~R%X", &a) == 1 && a >= first && a < end) ++n;
+    }
+    return n;
+  }
+
+  std::vector<uint8_t> memory_;
+  std::set<uint16_t> silent_;  // request addresses the router does not answer
+  std::vector<std::string> statuses_;
+};
+
+TEST_F(SystemReadTest, ControllerTablesInOrderWithTheirTexts) {
+  router_.ReadControllerTables();
+  EXPECT_EQ(statuses_, (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
+                                                 "Reading VOK C Table", "Reading VOK D Table"}));
+  ASSERT_EQ(sent_.size(), 4u * 30);
+  const char* firsts[4] = {"~RE800 16\r", "~RE000 16\r", "~RD800 16\r", "~RD000 16\r"};
+  for (int z = 0; z < 4; ++z) {
+    EXPECT_EQ(sent_[30 * z], firsts[z]);
+    EXPECT_EQ(Bytes(router_.VOKTable[z]), Memory(kVOKTableAddress[z], kVOKTableSize)) << z;
+  }
+  EXPECT_EQ(sent_[29], "~RE9D0 6\r");
+}
+
+TEST_F(SystemReadTest, SubZoneTablesInOrderWithTheirTexts) {
+  router_.ReadSubZoneTables();
+  EXPECT_EQ(statuses_, (std::vector<std::string>{
+                           "Reading VOK A Expansion Table", "Reading VOK B Expansion Table",
+                           "Reading VOK C Expansion Table", "Reading VOK D Expansion Table"}));
+  ASSERT_EQ(sent_.size(), 4u * 31);
+  const char* firsts[4] = {"~REC00 16\r", "~RE400 16\r", "~RDC00 16\r", "~RD400 16\r"};
+  for (int z = 0; z < 4; ++z) {
+    EXPECT_EQ(sent_[31 * z], firsts[z]);
+    EXPECT_EQ(Bytes(router_.SubZoneTable[z]), Memory(kSubZoneTableAddress[z], kSubZoneTableSize))
+        << z;
+  }
+  EXPECT_EQ(sent_[30], "~REDE0 12\r");
+}
+
+TEST_F(SystemReadTest, RouterOptionsTableWithoutLookingAtTheSignature) {
+  router_.ReadRouterOptionsTable();
+  EXPECT_EQ(statuses_, std::vector<std::string>{"Reading Master Source Table"});
+  ASSERT_EQ(sent_.size(), 106u);
+  EXPECT_EQ(sent_.front(), "~RC800 16\r");
+  EXPECT_EQ(sent_.back(), "~RCE90 10\r");
+  EXPECT_EQ(Bytes(router_.RouterOptionsTable), Memory(kRouterOptionsAddress, 1690));
+  EXPECT_FALSE(router_.HasOptionsSignature());  // the pattern holds no "QJ"; nothing said
+}
+
+TEST_F(SystemReadTest, ErasedTablesAreRepairedOnceRead) {
+  std::fill_n(memory_.begin() + kVOKTableAddress[1], kVOKTableSize, 0xFF);
+  std::fill_n(memory_.begin() + kSubZoneTableAddress[3], kSubZoneTableSize, 0xFF);
+  router_.ReadControllerTables();
+  router_.ReadSubZoneTables();
+  for (int id : {1, 7}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(router_.GetControllerWord(id, kOffsetBass), 24);
+    EXPECT_EQ(router_.GetControllerWord(id, kOffsetTreble), 24);
+    EXPECT_EQ(router_.GetControllerWord(id, kOffsetBalance), 24);
+    EXPECT_EQ(router_.GetControllerWord(id, kOffsetEQPosition), 3);
+    EXPECT_EQ(router_.GetPageGainDb(id), -6);
+    EXPECT_EQ(router_.GetControllerWord(id, kOffsetSourceCount), 0xFFFF);  // not repaired
+  }
+  // Tables in range are left exactly as read.
+  EXPECT_EQ(Bytes(router_.VOKTable[0]), Memory(kVOKTableAddress[0], kVOKTableSize));
+  EXPECT_EQ(Bytes(router_.SubZoneTable[2]), Memory(kSubZoneTableAddress[2], kSubZoneTableSize));
+}
+
+TEST_F(SystemReadTest, AFailedTableDoesNotStopTheOthers) {
+  silent_.insert(0xE010);  // the second request of VOK B's table
+  router_.VOKTable[1].fill(0x55);
+  router_.ReadControllerTables();
+  EXPECT_EQ(statuses_, (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
+                                                 "Unable to read memory from main processor.",
+                                                 "Reading VOK C Table", "Reading VOK D Table"}));
+  EXPECT_EQ(SentTo(0xE000, 0xE1D6), 2u);
+  EXPECT_EQ(SentTo(0xD800, 0xD9D6), 30u);
+  EXPECT_EQ(Bytes(router_.VOKTable[3]), Memory(kVOKTableAddress[3], kVOKTableSize));
+  // What was read stays; the rest keeps what the image held, then gets the tone check.
+  EXPECT_EQ(router_.VOKTable[1][15], memory_[0xE000 + 15]);
+  EXPECT_EQ(router_.VOKTable[1][16], 0x55);
+  EXPECT_EQ(router_.GetControllerWord(1, kOffsetBass), 24);  // 0x5555 was out of range
 }
 
 }  // namespace

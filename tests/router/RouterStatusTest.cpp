@@ -1,1 +1,492 @@
-// placeholder
+// Status queries, identification and live control against a scripted peer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "router/RouterInterface.h"
+
+namespace kel {
+namespace {
+
+using TBlock = std::array<uint8_t, kStatusBlockSize>;
+
+// Shortens every time-out and keeps the lengths the router asked for, so a test can check the
+// specified waits without sitting through them.
+class TRecordingTiming : public TTiming {
+ public:
+  Clock::time_point Now() const override { return Clock::now(); }
+  Clock::duration Length(int milliseconds) const override {
+    Requested.push_back(milliseconds);
+    return std::chrono::microseconds(milliseconds);  // 1/1000 of real time
+  }
+  mutable std::vector<int> Requested;
+};
+
+// Runs a hook whenever the waiting caller hands over its thread, as a GUI would run its events:
+// the place where a reply that comes "later" can be delivered.
+class THookPump : public TEventPump {
+ public:
+  void PumpUntil(TTiming::Clock::time_point until) override {
+    if (OnPump) OnPump();
+    inner_.PumpUntil(until);
+  }
+  void Wake() override { inner_.Wake(); }
+  std::function<void()> OnPump;
+
+ private:
+  TBlockingPump inner_;
+};
+
+class StatusTest : public ::testing::Test {
+ protected:
+  StatusTest() {
+    router_.OnProtocolWrite = [this](const char* pc, int len) {
+      const std::string command(pc, static_cast<size_t>(len));
+      sent_.push_back(command);
+      const auto it = replies_.find(command);
+      if (it != replies_.end()) Deliver(it->second);
+    };
+    router_.OnStatusMessage = [this](const std::string& msg) { statuses_.push_back(msg); };
+    // A reply scripted for a state arrives once the router waits in that state.
+    pump_.OnPump = [this] {
+      const auto it = late_.find(router_.PendingCommand());
+      if (it == late_.end()) return;
+      const std::string reply = it->second;
+      late_.erase(it);
+      Deliver(reply);
+    };
+  }
+
+  void Deliver(const std::string& line) {
+    const std::string bytes = line + "\r";
+    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  }
+
+  // A valid status block as hexadecimal text: source, version characters and sub-zone number.
+  static std::string BlockText(uint8_t source, const char* version, uint8_t subZone) {
+    TBlock b{};
+    b[1] = source;
+    b[2] = '@';
+    b[3] = 0x11;  // flags: allow monitor, mute
+    b[6] = 0x01;  // keypad: volume control
+    b[7] = static_cast<uint8_t>(version[0]);
+    b[8] = static_cast<uint8_t>(version[2]);
+    b[9] = static_cast<uint8_t>(version[3]);
+    b[14] = 20;
+    b[15] = 30;
+    b[16] = 24;
+    b[17] = 2 << 6 | 45;
+    b[20] = 'J';
+    b[21] = 'Q';
+    b[22] = subZone;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t v : b) {
+      text += kHex[v >> 4];
+      text += kHex[v & 15];
+    }
+    return text;
+  }
+
+  TRecordingTiming timing_;
+  THookPump pump_;
+  TRouterInterface router_{timing_, pump_};
+  std::map<std::string, std::string> replies_;  // command (with CR) -> reply line
+  std::map<int32_t, std::string> late_;         // pending state -> reply line
+  std::vector<std::string> sent_;
+  std::vector<std::string> statuses_;
+};
+
+TEST(VersionToNumber, Examples) {
+  const struct {
+    const char* text;
+    int want;
+  } cases[] = {
+      {"1.0.6", 106},    {"V2.1", 210},     {"Version 1.6", 160},
+      {"1.0.3", 103},    {"2.05", 205},     {"HQ 2.0.3", 203},
+      {"HQ 1.6.5", 165}, {"205", 0},        {".5", 0},
+      {"", 0},           {"x.5", 0},        {"2.", 200},
+      {"2.x.5", 200},    {"2.05 01", 205},  {"1.6 b7", 160},
+      {"2.0x", 200},     {"1.0.", 100},     {"1.0.x", 100},
+      {"1.2 3.4", 124},  {"12.34.56", 235},  // one digit per part, each beside its point
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TRouterInterface::VersionToNumber(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(HexDigitValue, UpperCaseDigitsOnly) {
+  const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9}, {'A', 10}, {'F', 15},
+                                        {'a', 0},  {'f', 0}, {'G', 0},  {' ', 0},
+                                        {'\0', 0}, {'/', 0}, {':', 0},  {'@', 0}};
+  for (const auto& [c, want] : cases)
+    EXPECT_EQ(TRouterInterface::HexDigitValue(c), want) << static_cast<int>(c);
+}
+
+TEST(SourceWords, RouterCodesAndPacking) {
+  using S = TSourceCode;
+  const std::pair<S, int> codes[] = {
+      {S::Input1A, 0}, {S::Input4B, 7},   {S::LocalInput, 31}, {S::Exp1, 8},         {S::Exp3, 10},
+      {S::Exp8, 15},   {S::MonitorA, 10}, {S::MonitorD, 13},   {S::MonitorMode, 30},
+  };
+  for (const auto& [s, want] : codes)
+    EXPECT_EQ(TRouterInterface::SourceToRouterCode(s), want) << Ord(s);
+
+  EXPECT_EQ(TRouterInterface::XSourceWord(S::Input1A, S::Input1A, S::Input1A), 0);
+  EXPECT_EQ(TRouterInterface::XSourceWord(S::Input2A, S::LocalInput, S::MonitorMode),
+            2 + 32 * 31 + 1024 * 30);
+  EXPECT_EQ(TRouterInterface::XSourceWord(S::LocalInput, S::LocalInput, S::LocalInput), 0x7FFF);
+  EXPECT_EQ(TRouterInterface::YSourceWord(S::MonitorB, TPageCode::ExternalPage), 11);
+  EXPECT_EQ(TRouterInterface::YSourceWord(S::LocalInput, TPageCode::MicD), 31 + (4 << 5));
+  EXPECT_EQ(TRouterInterface::YSourceWord(S::Input1A, TPageCode::MicA), 1 << 5);
+}
+
+// --- Connect status ---------------------------------------------------------------------------
+
+TEST_F(StatusTest, ConnectStatusForBothRouterKinds) {
+  using V = TVOKID;
+  struct Case {
+    const char* name;
+    bool newRouter;
+    std::map<std::string, std::string> replies;
+    TVOKS want;
+    std::vector<std::string> sent;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"v2, two controllers", true, {{"~FC\r", ">CS 11000000"}}, {V::VOKA, V::VOKB}, {"~FC\r"}, ""},
+      {"v2, four flags only",
+       true,
+       {{"~FC\r", ">CS 1111"}},
+       {V::VOKA, V::VOKB, V::VOKC, V::VOKD},
+       {"~FC\r"},
+       ""},
+      {"v2, sub-zones",
+       true,
+       {{"~FC\r", ">CS 10100010"}},
+       {V::VOKA, V::VOKC, V::VOKCE},
+       {"~FC\r"},
+       ""},
+      {"v2, other characters are not 1",
+       true,
+       {{"~FC\r", ">CS 1x0Y1 10"}},
+       {V::VOKA, V::VOKAE, V::VOKCE},
+       {"~FC\r"},
+       ""},
+      {"v2, short reply",
+       true,
+       {{"~FC\r", ">CS 111"}},
+       {},
+       {"~FC\r"},
+       "Incomplete VOK connect status reply."},
+      {"v2, no reply", true, {}, {}, {"~FC\r"}, "Incomplete VOK connect status reply."},
+      {"v1, A with sub-zone 0x77",
+       false,
+       {{"~FC\r", ">CS 1000"}, {"~FD1\r", ">D1 77"}},
+       {V::VOKA, V::VOKAE},
+       {"~FC\r", "~FD1\r"},
+       ""},
+      {"v1, sub-zones 0, silent, present",
+       false,
+       {{"~FC\r", ">CS 1101"}, {"~FD1\r", ">D1 00"}, {"~FD4\r", ">D4 76"}},
+       {V::VOKA, V::VOKB, V::VOKD, V::VOKDE},
+       {"~FC\r", "~FD1\r", "~FD2\r", "~FD4\r"},
+       ""},
+      {"v1, eight flags: only four count", false, {{"~FC\r", ">CS 00001111"}}, {}, {"~FC\r"}, ""},
+      {"v1, short reply",
+       false,
+       {{"~FC\r", ">CS 10"}},
+       {},
+       {"~FC\r"},
+       "Incomplete VOK connect status reply."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    router_.NewRouterExperience = c.newRouter;
+    replies_ = c.replies;
+    sent_.clear();
+    router_.ReportStatus("");
+    EXPECT_EQ(router_.ReadConnectStatus(), c.want);
+    EXPECT_EQ(sent_, c.sent);
+    EXPECT_EQ(router_.LastStatus(), c.status);
+  }
+}
+
+// --- Status block -----------------------------------------------------------------------------
+
+TEST_F(StatusTest, StatusBlockOnAnOlderRouterIsZerosAndSendsNothing) {
+  router_.NewRouterExperience = false;
+  TBlock block;
+  block.fill(0xEE);
+  router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
+  EXPECT_EQ(block, TBlock{});
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(timing_.Requested.empty()) << "no wait either";
+}
+
+TEST_F(StatusTest, StatusBlockDecodesPairsByZone) {
+  router_.NewRouterExperience = true;
+  const std::string text = BlockText(5, "2.05", 0x77);
+  replies_["~F#Z2\r"] = "#ZS2 " + text;
+  for (TVOKID id : {TVOKID::VOKB, TVOKID::VOKBE}) {  // a sub-zone asks its main zone
+    TBlock block{};
+    router_.ReadControllerStatusBlock(id, block);
+    ASSERT_TRUE(IsValidStatusBlock(block.data()));
+    const TVOKState s = DecodeVOKState(block.data());
+    EXPECT_EQ(s.Source, 5);
+    EXPECT_EQ(s.Version, "2.05");
+    EXPECT_EQ(s.SubZoneVersion, 0x77);
+    EXPECT_EQ(s.Flags, 0x01000011u);
+    EXPECT_EQ(s.Treble, 20);
+    EXPECT_EQ(s.Bass, 30);
+    EXPECT_EQ(s.EQ, 2);
+    EXPECT_EQ(s.Volume, 45);
+  }
+  EXPECT_EQ(sent_, (std::vector<std::string>{"~F#Z2\r", "~F#Z2\r"}));
+}
+
+TEST_F(StatusTest, StatusBlockShortOrOddRepliesAndSilence) {
+  router_.NewRouterExperience = true;
+  struct Case {
+    const char* name;
+    const char* reply;  // nullptr: no reply
+    std::vector<uint8_t> head;
+  };
+  const Case cases[] = {
+      {"short: the rest is zero", "#ZS1 0140", {0x01, 0x40, 0x00}},
+      {"odd length: a lone digit is the high nibble", "#ZS1 014", {0x01, 0x40, 0x00}},
+      {"lower case counts as 0", "#ZS1 0a4F", {0x00, 0x4F, 0x00}},
+      {"no reply", nullptr, {0x00, 0x00, 0x00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    replies_.clear();
+    if (c.reply) replies_["~F#Z1\r"] = c.reply;
+    TBlock block;
+    block.fill(0xEE);
+    router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
+    EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 3), c.head);
+    EXPECT_TRUE(std::all_of(block.begin() + 3, block.end(), [](uint8_t b) { return b == 0; }));
+  }
+}
+
+TEST_F(StatusTest, StatusBlockForAnIdPastTheSubZonesSendsNothingButWaits) {
+  router_.NewRouterExperience = true;
+  TBlock block;
+  block.fill(0xEE);
+  router_.ReadControllerStatusBlock(static_cast<TVOKID>(8), block);
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(block, TBlock{});
+  EXPECT_EQ(timing_.Requested, std::vector<int>{5000});
+}
+
+// --- Versions ---------------------------------------------------------------------------------
+
+TEST_F(StatusTest, SubZoneVersionOnAnOlderRouter) {
+  router_.NewRouterExperience = false;
+  replies_ = {{"~FD3\r", ">D3 77"}, {"~FD1\r", ">D1 zz"}};
+  EXPECT_EQ(router_.ReadSubZoneVersion(2), 0x77);
+  EXPECT_EQ(router_.ReadSubZoneVersion(0), -1);  // not hexadecimal
+  EXPECT_EQ(router_.ReadSubZoneVersion(1), -1);  // silent
+  EXPECT_EQ(router_.ReadSubZoneVersion(4), -1);  // no such sub-zone: nothing sent
+  EXPECT_EQ(sent_, (std::vector<std::string>{"~FD3\r", "~FD1\r", "~FD2\r"}));
+}
+
+TEST_F(StatusTest, SubZoneVersionOnAVersion2RouterComesFromTheStatusBlock) {
+  router_.NewRouterExperience = true;
+  replies_["~F#Z4\r"] = "#ZS4 " + BlockText(1, "2.05", 118);
+  EXPECT_EQ(router_.ReadSubZoneVersion(3), 118);
+  EXPECT_EQ(router_.ReadSubZoneVersion(0), 0);  // silent controller: zero block
+  EXPECT_EQ(sent_, (std::vector<std::string>{"~F#Z4\r", "~F#Z1\r"}));
+}
+
+TEST_F(StatusTest, ControllerVersions) {
+  struct Case {
+    const char* name;
+    bool newRouter;
+    TVOKID id;
+    std::map<std::string, std::string> replies;
+    std::string text;
+    int number;  // 42 = left alone
+  };
+  const std::string a = "#ZS1 " + BlockText(1, "2.05", 0x77);
+  const std::string b = "#ZS2 " + BlockText(1, "1.98", 118);
+  const Case cases[] = {
+      {"v1 sub-zone 118 reads 119", false, TVOKID::VOKBE, {{"~FD2\r", ">D2 76"}}, "119", 42},
+      {"v1 sub-zone 0x77", false, TVOKID::VOKAE, {{"~FD1\r", ">D1 77"}}, "119", 42},
+      {"v1 sub-zone 0x78", false, TVOKID::VOKDE, {{"~FD4\r", ">D4 78"}}, "120", 42},
+      {"v1 no sub-zone", false, TVOKID::VOKCE, {{"~FD3\r", ">D3 0"}}, "", 1},
+      {"v1 silent sub-zone", false, TVOKID::VOKCE, {}, "", 1},
+      {"v1 main, expanded memory", false, TVOKID::VOKA, {{"~FZ1\r", ">Z1 2.05 01"}}, "2.05 01", 1},
+      {"v1 main, standard memory", false, TVOKID::VOKB, {{"~FZ2\r", ">Z2 1.98 00"}}, "1.98 00", 0},
+      {"v1 main, lower-case code",
+       false,
+       TVOKID::VOKB,
+       {{"~FZ2\r", ">Z2 1.98 a1 x"}},
+       "1.98 a1 x",
+       0xA1},
+      {"v1 main, no space", false, TVOKID::VOKC, {{"~FZ3\r", ">Z3 2.05"}}, "2.05", -1},
+      {"v1 main, one character", false, TVOKID::VOKC, {{"~FZ3\r", ">Z3 2.05 1"}}, "2.05 1", -1},
+      {"v1 main, not hexadecimal", false, TVOKID::VOKD, {{"~FZ4\r", ">Z4 2.05 XY"}}, "2.05 XY", -1},
+      {"v1 main, silent", false, TVOKID::VOKD, {}, "", -1},
+      {"v2 main", true, TVOKID::VOKA, {{"~F#Z1\r", a}}, "2.05", 42},
+      {"v2 sub-zone 118 reads 119", true, TVOKID::VOKBE, {{"~F#Z2\r", b}}, "119", 42},
+      {"v2 sub-zone absent", true, TVOKID::VOKCE, {}, "", 1},
+      {"v2 main, silent", true, TVOKID::VOKD, {}, "", 42},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    router_.NewRouterExperience = c.newRouter;
+    replies_ = c.replies;
+    int number = 42;
+    std::string text = "old";
+    router_.ReadControllerVersion(c.id, number, text);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(number, c.number);
+  }
+}
+
+TEST_F(StatusTest, ModeAndChecksumRegistersByMainZone) {
+  replies_ = {{"~FQ3\r", ">Q3 200"}, {"~FK1\r", ">K1 4E"}, {"~FQ2\r", ">Q2 2x"}};
+  EXPECT_EQ(router_.ReadControllerMode(TVOKID::VOKCE), 512);
+  EXPECT_EQ(router_.ReadControllerChecksum(TVOKID::VOKA), 0x4E);
+  EXPECT_EQ(router_.ReadControllerMode(TVOKID::VOKB), -1);      // not hexadecimal
+  EXPECT_EQ(router_.ReadControllerChecksum(TVOKID::VOKD), -1);  // silent
+  EXPECT_EQ(sent_, (std::vector<std::string>{"~FQ3\r", "~FK1\r", "~FQ2\r", "~FK4\r"}));
+}
+
+// --- Module identification ----------------------------------------------------------------------
+
+TEST_F(StatusTest, IdentifyModuleSplitsTheReply) {
+  struct Case {
+    const char* reply;  // nullptr: silent
+    const char* type;
+    const char* name;
+    const char* version;
+  };
+  const Case cases[] = {
+      {"#ID 5,PGX-11,1.2", "5", "PGX-11", "1.2"},
+      {"#ID 5", "5", "Unrecognized Module", "Unknown Version"},
+      {"#ID 7,,2.0", "7", "Unrecognized Module", "2.0"},
+      {"#ID 3,RAX-232", "3", "RAX-232", "Unknown Version"},
+      {"#ID 3,RAX-232,1.4,extra", "3", "RAX-232", "1.4"},
+      {"#id 9,BLX3,1.0", "9", "BLX3", "1.0"},  // prefixes match in any case
+      {nullptr, "", "kept", ""},               // a silent bay leaves the name alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply ? c.reply : "silent");
+    replies_.clear();
+    if (c.reply) replies_["~ECV\r"] = c.reply;
+    std::string type = "x", version = "x", name = "kept";
+    router_.IdentifyModule(3, type, version, name);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(version, c.version);
+  }
+}
+
+TEST_F(StatusTest, IdentifyModuleAddressesEachBayAndWaitsHalfASecond) {
+  std::string type, version, name;
+  for (int bay = 0; bay <= 5; ++bay) router_.IdentifyModule(bay, type, version, name);
+  EXPECT_EQ(sent_, (std::vector<std::string>{"~EAV\r", "~EBV\r", "~ECV\r", "~EDV\r"}));
+  EXPECT_EQ(timing_.Requested, std::vector<int>(6, 500));
+  EXPECT_EQ(type, "");
+}
+
+// --- FPGA ---------------------------------------------------------------------------------------
+
+TEST_F(StatusTest, ConfigureFPGA) {
+  struct Case {
+    const char* name;
+    bool start, done;
+    bool ok;
+    std::vector<std::string> statuses;
+  };
+  const Case cases[] = {
+      {"both replies", true, true, true, {"Configuring FPGA...", "FPGA Successfully Programmed."}},
+      {"no reply at all",
+       false,
+       false,
+       false,
+       {"Configuring FPGA...", "Unable to begin programming.", "No reply after programming."}},
+      {"started, never done",
+       true,
+       false,
+       false,
+       {"Configuring FPGA...", "No reply after programming."}},
+      {"done without a start",
+       false,
+       true,
+       false,
+       {"Configuring FPGA...", "Unable to begin programming."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    statuses_.clear();
+    sent_.clear();
+    timing_.Requested.clear();
+    late_.clear();
+    if (c.start) late_[pcFPGAStart] = ">XF START";
+    if (c.done) late_[pcFPGADone] = ">XF DONE";
+    EXPECT_EQ(router_.ConfigureFPGA(), c.ok);
+    EXPECT_EQ(statuses_, c.statuses);
+    EXPECT_EQ(router_.LastStatus(), c.statuses.back());
+    EXPECT_EQ(sent_, std::vector<std::string>{"~FXF\r"});
+    EXPECT_EQ(timing_.Requested, (std::vector<int>{5000, 30000}));
+  }
+}
+
+// --- Live control -------------------------------------------------------------------------------
+
+TEST_F(StatusTest, DefaultsAfterConstruction) {
+  EXPECT_EQ(router_.SourceA(), TSourceCode::Input1A);
+  EXPECT_EQ(router_.SourceB(), TSourceCode::Input1A);
+  EXPECT_EQ(router_.SourceC(), TSourceCode::Input1A);
+  EXPECT_EQ(router_.SourceD(), TSourceCode::Input1A);
+  EXPECT_EQ(router_.PageSource(), TPageCode::ExternalPage);
+  EXPECT_TRUE(router_.PageMode().Empty());
+  EXPECT_TRUE(router_.MuteMode().Empty());
+  EXPECT_EQ(router_.SelectedDAP(), TDAPID::DAPA);
+  EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(StatusTest, DAPModesMuteWinsOverPage) {
+  std::vector<TDAPID> selected;
+  router_.OnSelectDAP = [&](TDAPID d) { selected.push_back(d); };
+  router_.SelectDAP(TDAPID::DAPC);
+  router_.SetMuteMode({TDAPID::DAPB});
+  sent_.clear();
+  router_.SetPageMode({TDAPID::DAPB, TDAPID::DAPC});
+  EXPECT_EQ(sent_, (std::vector<std::string>{"~1\r", "~N\r", "~2\r", "~M\r", "~3\r", "~P\r", "~4\r",
+                                             "~N\r", "~3\r"}));
+  EXPECT_EQ(selected, (std::vector<TDAPID>{TDAPID::DAPC, TDAPID::DAPC, TDAPID::DAPC}));
+  EXPECT_EQ(router_.MuteMode(), TDAPS{TDAPID::DAPB});
+  EXPECT_EQ(router_.PageMode(), (TDAPS{TDAPID::DAPB, TDAPID::DAPC}));
+  EXPECT_EQ(router_.SelectedDAP(), TDAPID::DAPC);
+}
+
+TEST_F(StatusTest, SourceSettersSendTheWordsWithTheOtherSourcesInPlace) {
+  using S = TSourceCode;
+  router_.SetSourceB(S::LocalInput);
+  router_.SetSourceC(S::MonitorMode);
+  router_.SetSourceA(S::Exp8);
+  router_.SetSourceD(S::MonitorB);
+  router_.SetPageSource(TPageCode::MicD);
+  router_.SetSourceD(S::Input1A);
+  EXPECT_EQ(sent_, (std::vector<std::string>{"~X03e0\r", "~X7be0\r", "~X7bef\r", "~Y000b\r",
+                                             "~Y008b\r", "~Y0080\r"}));
+  EXPECT_EQ(router_.SourceA(), S::Exp8);
+  EXPECT_EQ(router_.SourceB(), S::LocalInput);
+  EXPECT_EQ(router_.SourceC(), S::MonitorMode);
+  EXPECT_EQ(router_.SourceD(), S::Input1A);
+  EXPECT_EQ(router_.PageSource(), TPageCode::MicD);
+}
+
+}  // namespace
+}  // namespace kel

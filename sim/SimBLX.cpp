@@ -1,0 +1,57 @@
+#include "sim/SimBLX.h"
+
+#include <stdexcept>
+
+namespace kelsim {
+
+namespace {
+
+// A plain decimal number of one or two digits, without a leading zero.
+bool ParseSmall(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 2 || (text.size() == 2 && text[0] == '0')) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+int TSimBLX::Level() const {
+  std::lock_guard lk(Mutex());
+  return level_;
+}
+
+void TSimBLX::SetLevel(int level) {
+  if (level < 0 || level > kMaxAttenuation) throw std::out_of_range("level outside 0 to 30");
+  std::lock_guard lk(Mutex());
+  level_ = level;
+}
+
+std::vector<int> TSimBLX::Played() const {
+  std::lock_guard lk(Mutex());
+  return played_;
+}
+
+TSimOutcome TSimBLX::HandleCommand(std::string_view body, std::vector<TSimReply>& replies) {
+  int n = 0;
+  if (body.starts_with("L")) {
+    if (!ParseSmall(body.substr(1), n) || (n > kMaxAttenuation && n != kReadLevel))
+      return {TSimVerdict::Malformed, "playback level is not 0 to 30 (or 40 to read it)"};
+    if (n != kReadLevel) level_ = n;
+    replies.push_back({"#MP3L " + std::to_string(level_)});
+    return {TSimVerdict::Handled, {}};
+  }
+  if (body.starts_with("P")) {
+    if (!ParseSmall(body.substr(1), n) || n < 1 || n > kSounds)
+      return {TSimVerdict::Malformed, "sound number is not 1 to 5"};
+    played_.push_back(n);
+    replies.push_back({"#MP3T 0"});
+    return {TSimVerdict::Handled, {}};
+  }
+  return {TSimVerdict::Malformed, "not a BLX3 command"};
+}
+
+}  // namespace kelsim

@@ -1,0 +1,215 @@
+#include "sim/SimRAX.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "sim/SimTable.h"
+
+namespace kelsim {
+
+namespace {
+
+constexpr uint8_t kErased = 0xFF;
+constexpr int kMaxDelayMs = 600000;  // anything longer is surely a mistake in the command
+
+bool IsUpperHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsCodeChar(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+int HexValue(char c) {
+  return c <= '9' ? c - '0' : c - 'A' + 10;
+}
+
+TSimOutcome Handled() {
+  return {TSimVerdict::Handled, {}};
+}
+TSimOutcome Malformed(std::string why) {
+  return {TSimVerdict::Malformed, std::move(why)};
+}
+
+// Exactly four upper-case hexadecimal digits.
+bool ParseId(std::string_view text, uint16_t& id) {
+  if (text.size() != 4 || !std::all_of(text.begin(), text.end(), IsUpperHex)) return false;
+  id = 0;
+  for (char c : text) id = static_cast<uint16_t>(id * 16 + HexValue(c));
+  return true;
+}
+
+// A plain decimal number: digits only, no leading zero (except "0"), at most `maxDigits`.
+bool ParsePlainDecimal(std::string_view text, size_t maxDigits, int& value) {
+  if (text.empty() || text.size() > maxDigits || !std::all_of(text.begin(), text.end(), IsDigit))
+    return false;
+  if (text.size() > 1 && text[0] == '0') return false;
+  value = 0;
+  for (char c : text) value = value * 10 + (c - '0');
+  return true;
+}
+
+std::vector<std::string> DefaultUpload() {
+  // A pronto-style capture of one key press.
+  return {"0000 006D 0022 0002 0155 00AA 0015 0015 0015 0040 ",
+          "0015 0015 0015 0040 0015 0040 0015 0015 0015 0040 ", "0015 05ED 0155 0055 0015 0E47"};
+}
+
+}  // namespace
+
+TSimRAX::TSimRAX()
+    : TSimModule(TSimModuleKind::RAX232), memory_(kMemorySize, kErased), upload_(DefaultUpload()) {
+  const TSimRAXConfiguration configuration = DefaultRAXConfiguration();
+  const auto tables = BuildRAXTables(configuration);
+  std::copy(tables.begin(), tables.end(), memory_.begin() + kRAXTablesAddress);
+  for (const auto& device : configuration.Devices)
+    for (const auto& key : device.LearnedKeys) learned_[key.Id] = 1;
+}
+
+std::vector<uint8_t> TSimRAX::ReadMemory(uint32_t address, size_t count) const {
+  if (address > kMemorySize || count > kMemorySize - address)
+    throw std::out_of_range("module memory read past 0xFFFF");
+  std::lock_guard lk(Mutex());
+  return {memory_.begin() + address, memory_.begin() + address + count};
+}
+
+void TSimRAX::WriteMemory(uint32_t address, std::span<const uint8_t> bytes) {
+  if (address > kMemorySize || bytes.size() > kMemorySize - address)
+    throw std::out_of_range("module memory write past 0xFFFF");
+  std::lock_guard lk(Mutex());
+  std::copy(bytes.begin(), bytes.end(), memory_.begin() + address);
+}
+
+void TSimRAX::SetLearning(int error, std::chrono::milliseconds after) {
+  std::lock_guard lk(Mutex());
+  learnError_ = error;
+  learnAfter_ = after;
+}
+
+void TSimRAX::SetUploadLines(std::vector<std::string> lines) {
+  std::lock_guard lk(Mutex());
+  upload_ = std::move(lines);
+}
+
+std::map<uint16_t, int> TSimRAX::LearnedKeys() const {
+  std::lock_guard lk(Mutex());
+  return learned_;
+}
+
+std::vector<std::string> TSimRAX::IRSent() const {
+  std::lock_guard lk(Mutex());
+  return irSent_;
+}
+
+std::vector<std::string> TSimRAX::SerialSent() const {
+  std::lock_guard lk(Mutex());
+  return serialSent_;
+}
+
+std::vector<int> TSimRAX::Delays() const {
+  std::lock_guard lk(Mutex());
+  return delays_;
+}
+
+TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>& replies) {
+  if (body.starts_with("R")) return Read(body.substr(1), replies);
+  if (body.starts_with("ISK")) return Send(body.substr(3), replies);
+  if (body.starts_with("ILS")) {
+    uint16_t id;
+    if (!ParseId(body.substr(3), id))
+      return Malformed("learn id is not four upper-case hex digits");
+    if (learnError_ == 0) ++learned_[id];
+    replies.push_back({"#IRUC " + std::to_string(learnError_), learnAfter_});
+    return Handled();
+  }
+  if (body.starts_with("ILU")) {
+    uint16_t mode;
+    if (!ParseId(body.substr(3), mode))
+      return Malformed("upload mode is not four upper-case hex digits");
+    for (size_t i = 0; i < upload_.size(); ++i)
+      replies.push_back(
+          {"#IRUD " + upload_[i], i == 0 ? learnAfter_ : std::chrono::milliseconds(0)});
+    replies.push_back({"#IRUF"});
+    return Handled();
+  }
+  if (body == "IMR3") {
+    learned_.clear();
+    replies.push_back({"#IRUC 0"});
+    return Handled();
+  }
+  if (body.starts_with("CD")) {
+    int ms = 0;
+    if (!ParsePlainDecimal(body.substr(2), 6, ms) || ms > kMaxDelayMs)
+      return Malformed("delay is not a plain decimal number of milliseconds");
+    delays_.push_back(ms);
+    replies.push_back({"#IRCD 0", std::chrono::milliseconds(ms)});
+    return Handled();
+  }
+  if (body.starts_with("CS")) {
+    if (body.size() < 3) return Malformed("serial string without its line-end letter");
+    const char letter = body[2];
+    const std::string_view text = body.substr(3);
+    if (letter != 'C' && letter != 'L' && letter != 'N')
+      return Malformed("serial line-end letter is not C, L or N");
+    if (!text.empty() && (text.back() == '\n'))
+      return Malformed("serial text still ends in a line feed");
+    serialSent_.push_back(std::string(text) + (letter == 'C' ? "\r" : letter == 'L' ? "\r\n" : ""));
+    replies.push_back({"#IRCS"});
+    return Handled();
+  }
+  if (body.starts_with("CW")) return Handled();  // waits for serial input that never comes
+  return Malformed("not a RAX-232 command");
+}
+
+// "R" + at least four upper-case hexadecimal digits + one space + 1..16 in decimal.
+TSimOutcome TSimRAX::Read(std::string_view args, std::vector<TSimReply>& replies) {
+  size_t i = 0;
+  uint32_t address = 0;
+  while (i < args.size() && IsUpperHex(args[i])) {
+    address = address * 16 + static_cast<uint32_t>(HexValue(args[i]));
+    if (address >= kMemorySize) return Malformed("memory read address above FFFF");
+    ++i;
+  }
+  if (i < 4) return Malformed("memory read address needs four upper-case hexadecimal digits");
+  if (i == args.size() || args[i] != ' ')
+    return Malformed("memory read address not followed by one space");
+  int count = 0;
+  if (!ParsePlainDecimal(args.substr(i + 1), 2, count) || count < 1 || count > kMaxReadCount)
+    return Malformed("memory read count is not 1 to 16 in plain decimal");
+
+  const size_t n = std::min<size_t>(static_cast<size_t>(count), kMemorySize - address);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string line = "#RM";
+  for (size_t k = 0; k < n; ++k) {
+    const uint8_t b = memory_[address + k];
+    line += ' ';
+    line += kHex[b >> 4];
+    line += kHex[b & 15];
+  }
+  replies.push_back({std::move(line)});
+  return Handled();
+}
+
+// A learned key: "00000000A0" + its id (four upper-case hexadecimal digits). A library key: device
+// type (two digits), device code (four characters), key code (two), then "8000".
+TSimOutcome TSimRAX::Send(std::string_view args, std::vector<TSimReply>& replies) {
+  if (args.size() == 14 && args.starts_with("00000000A0")) {
+    uint16_t id;
+    if (!ParseId(args.substr(10), id))
+      return Malformed("learned key id is not four upper-case hex digits");
+    irSent_.emplace_back(args);
+    replies.push_back({"#IRUC " + std::to_string(learned_.contains(id) ? 0 : kRAXUnknownKey)});
+    return Handled();
+  }
+  if (args.size() != 12) return Malformed("IR send is neither a learned key nor a library code");
+  const bool typeOk = IsDigit(args[0]) && IsDigit(args[1]);
+  const bool codeOk = std::all_of(args.begin() + 2, args.begin() + 8, IsCodeChar);
+  if (!typeOk || !codeOk || args.substr(8) != "8000")
+    return Malformed("IR code is not type, device code, key code and 8000");
+  irSent_.emplace_back(args);
+  replies.push_back({"#IRUC 0"});
+  return Handled();
+}
+
+}  // namespace kelsim

@@ -1,0 +1,74 @@
+// The RAX-232 IR and serial module: its memory (the IR tables at 0x8000 to 0xEFFF), learning
+// keys from its IR input, sending IR keys and codes, delays and serial strings.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/SimModules.h"
+#include "sim/SimRAXTables.h"
+
+namespace kelsim {
+
+// Error numbers in "#IRUC" replies (0 = done).
+inline constexpr int kRAXNoKeyReceived = 1;  // learning heard no remote before it gave up
+inline constexpr int kRAXUnknownKey = 2;     // a learned key that is not in the module
+
+// Commands, after "~E" and the bay letter:
+//   R<addr> <n>      memory read, as the router's: four or more upper-case hex digits, 1..16
+//   ILS<id>          learn a key under id (four upper-case hex digits) -> "#IRUC <error>"
+//   ILU<mode>        learn a key and upload its timing data -> "#IRUD <data>" lines, "#IRUF"
+//   ISK...           send a learned key ("00000000A0" + id) or a library key (type, device
+//                    code, key code, "8000") -> "#IRUC <error>"
+//   IMR3             forget every learned key -> "#IRUC 0"
+//   CD<ms>           pause, then "#IRCD 0"
+//   CS<C|L|N><text>  put text (and CR, CR LF or nothing) out on the serial port -> "#IRCS"
+//   CW<text>         wait for text on the serial port: nothing ever arrives, so no reply
+class TSimRAX final : public TSimModule {
+ public:
+  static constexpr uint32_t kMemorySize = 0x10000;
+  static constexpr int kMaxReadCount = 16;
+
+  // Memory holds BuildRAXTables(DefaultRAXConfiguration()); its learned keys are known.
+  TSimRAX();
+
+  // A range past 0xFFFF throws std::out_of_range. Unwritten memory reads 0xFF.
+  std::vector<uint8_t> ReadMemory(uint32_t address, size_t count) const;
+  void WriteMemory(uint32_t address, std::span<const uint8_t> bytes);
+
+  // How the next learning goes: the error number it answers (0 = a key was learned) and how long
+  // the installer takes to press the key.
+  void SetLearning(int error, std::chrono::milliseconds after);
+  // Timing data an upload sends, one "#IRUD" line each.
+  void SetUploadLines(std::vector<std::string> lines);
+  // The learned keys the module holds, by id, with the number of times each was learned.
+  std::map<uint16_t, int> LearnedKeys() const;
+
+  // What the module did, oldest first: IR sent (the characters after "ISK"), bytes put out on
+  // the serial port, delays run (ms).
+  std::vector<std::string> IRSent() const;
+  std::vector<std::string> SerialSent() const;
+  std::vector<int> Delays() const;
+
+ protected:
+  TSimOutcome HandleCommand(std::string_view body, std::vector<TSimReply>& replies) override;
+
+ private:
+  TSimOutcome Read(std::string_view args, std::vector<TSimReply>& replies);
+  TSimOutcome Send(std::string_view args, std::vector<TSimReply>& replies);
+
+  std::vector<uint8_t> memory_;
+  std::map<uint16_t, int> learned_;
+  int learnError_ = 0;
+  std::chrono::milliseconds learnAfter_{200};
+  std::vector<std::string> upload_;
+  std::vector<std::string> irSent_;
+  std::vector<std::string> serialSent_;
+  std::vector<int> delays_;
+};
+
+}  // namespace kelsim

@@ -1,0 +1,167 @@
+// The model read from a simulated router's tables, the way connecting reads it, and written back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/SystemModel.h"
+#include "router/RouterInterface.h"
+#include "sim/SimRouterMemory.h"
+#include "sim/Simulator.h"
+
+namespace kel {
+namespace {
+
+class SimulatedRouterTest : public ::testing::Test {
+ protected:
+  void Start(kelsim::TSimOptions options) {
+    sim_ = std::make_unique<kelsim::TSimulator>(std::move(options));
+    sim_->SetOutput([this](const uint8_t* data, size_t len) {
+      router_.ProcessReceivedData(data, static_cast<int>(len));
+    });
+    router_.OnProtocolWrite = [this](const char* pc, int len) {
+      sim_->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
+    };
+    LoadCustomEQList(std::string(KEL_SOURCE_DIR) + "/data/CUSTOMEQ.TXT", state_.CustomEQList);
+  }
+  void TearDown() override { sim_.reset(); }  // no reply after the router is gone
+
+  // Reads the system as connecting does.
+  void ReadSystem() {
+    const int firmware = TRouterInterface::VersionToNumber(router_.ReadRouterVersion());
+    model_.FConnectedSet = router_.ReadConnectStatus();
+    router_.ReadControllerTables();
+    if (firmware > 160) router_.ReadSubZoneTables();
+    router_.ReadRouterOptionsTable();
+    ASSERT_TRUE(router_.HasOptionsSignature());
+    model_.LoadInputsFromRouter(router_);
+    model_.LoadControllersFromRouter(router_, firmware);
+    model_.LoadRouterOptionsFromRouter(router_);
+    CopyInputsToControllers(model_.FControllers, model_.FInputs);
+    model_.LoadCustomEQFromRouter(router_);
+  }
+  std::vector<uint8_t> SimMemory(uint16_t address, size_t count) {
+    return sim_->Router().ReadMemory(address, count);
+  }
+  TVOK& Controller(TVOKID id) {
+    for (auto& c : model_.FControllers)
+      if (c->ID == id) return *c;
+    throw std::logic_error("no such controller");
+  }
+
+  TBlockingPump pump_;
+  TScaledTiming timing_{0.01};
+  TRouterInterface router_{timing_, pump_};
+  std::unique_ptr<kelsim::TSimulator> sim_;
+  TAppState state_;
+  TSystemModel model_{state_};
+};
+
+TEST_F(SimulatedRouterTest, ReadsTheInstallationIntoTheModel) {
+  Start({});
+  ReadSystem();
+  const auto installation = kelsim::DefaultInstallation();
+
+  ASSERT_EQ(model_.FInputs.size(), installation.Sources.size());
+  for (size_t i = 0; i < installation.Sources.size(); ++i) {
+    const auto& want = installation.Sources[i];
+    const TInput& input = *model_.FInputs[i];
+    SCOPED_TRACE(want.Name);
+    EXPECT_EQ(Ord(input.SourceCode), want.Ordinal);
+    EXPECT_EQ(input.Name, want.Name);
+    EXPECT_EQ(input.Active, want.Active);
+    EXPECT_EQ(input.Trim, want.Trim);
+    EXPECT_EQ(input.Restrict.Mask(), want.Restrict);
+  }
+
+  ASSERT_EQ(model_.FControllers.size(), 8u);  // HQ 2.0.3: firmware 203
+  const TVOK& a = Controller(TVOKID::VOKA);
+  EXPECT_EQ(a.Name, "KITCHEN");  // from its monitor input
+  EXPECT_TRUE(a.AllowMonitor);
+  EXPECT_EQ(a.Bass, 28);
+  EXPECT_EQ(a.Treble, 26);
+  EXPECT_EQ(a.PageLevel, -6);
+  EXPECT_EQ(Controller(TVOKID::VOKB).EQ, 1);
+  EXPECT_EQ(Controller(TVOKID::VOKB).PageLevel, 0);
+  EXPECT_TRUE(Controller(TVOKID::VOKC).DenyMenu);
+  EXPECT_FALSE(Controller(TVOKID::VOKC).AllowMonitor);
+  EXPECT_TRUE(Controller(TVOKID::VOKD).DenyPages);
+  EXPECT_EQ(Controller(TVOKID::VOKD).PageLevel, -10);
+  EXPECT_EQ(Controller(TVOKID::VOKD).Balance, 30);
+  const char* subNames[] = {"BACK PATIO", "DEN", "GUEST ROOM", "POOL HOUSE"};
+  for (int z = 0; z < 4; ++z) {
+    const auto& sub = dynamic_cast<const TVOK30&>(Controller(static_cast<TVOKID>(4 + z)));
+    EXPECT_EQ(sub.Name, subNames[z]);
+    EXPECT_EQ(sub.RepeatIR, z != 2);
+    EXPECT_EQ(sub.Options, z == 3 ? 39u : 7u);
+  }
+  for (const auto& c : model_.FControllers)
+    EXPECT_EQ(c->Connected, model_.FConnectedSet.Contains(c->ID)) << c->Name;
+
+  EXPECT_TRUE(model_.RoutePages);
+  EXPECT_TRUE(model_.ReceivePages);
+  EXPECT_EQ(state_.IRModulation, 26);
+  ASSERT_NE(model_.FCustomEQ[0], nullptr);
+  EXPECT_EQ(model_.FCustomEQ[0]->Identifier, 101);
+  EXPECT_EQ(model_.FCustomEQ[1], nullptr);
+}
+
+TEST_F(SimulatedRouterTest, TablesBuiltFromTheModelMatchTheRoutersOwn) {
+  Start({});
+  ReadSystem();
+  // Monitoring words 3 and 1 come from the controllers' firmware, which connecting reads.
+  Controller(TVOKID::VOKA).Version = "210";
+  Controller(TVOKID::VOKB).Version = "118";
+
+  TRouterImage built;
+  model_.BuildRouterOptionsTable(built);
+  model_.BuildControllerTables(built);
+  for (int z = 0; z < 4; ++z) {
+    SCOPED_TRACE(z);
+    const auto vok = SimMemory(kVOKTableAddress[z], kVOKTableSize);
+    EXPECT_TRUE(std::equal(vok.begin(), vok.end(), built.VOKTable[z].begin()));
+    const auto sub = SimMemory(kSubZoneTableAddress[z], kSubZoneTableSize);
+    EXPECT_TRUE(std::equal(sub.begin(), sub.end(), built.SubZoneTable[z].begin()));
+  }
+  // The options table matches except the coefficients of zone A's curve: the list's item
+  // supplies them, not what the router held.
+  auto options = SimMemory(kRouterOptionsAddress, kRouterOptionsTableSize);
+  const int words = kOffsetCustomEQBlocks + kCustomEQWordsOffset;
+  for (int i = 0; i < kCustomEQWordCount; ++i) {
+    EXPECT_EQ(built.GetCustomEQWord(0, i),
+              static_cast<uint32_t>(model_.FCustomEQ[0]->Coefficients[i]));
+  }
+  std::copy_n(built.RouterOptionsTable.begin() + words, 4 * kCustomEQWordCount,
+              options.begin() + words);
+  EXPECT_TRUE(std::equal(options.begin(), options.end(), built.RouterOptionsTable.begin()));
+}
+
+TEST_F(SimulatedRouterTest, OlderRouterGivesMainControllersOnly) {
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.RouterVersion = "HQ 1.5.9";
+  Start(options);
+  ReadSystem();
+  ASSERT_EQ(model_.FControllers.size(), 4u);
+  for (const auto& c : model_.FControllers) EXPECT_FALSE(c->IsSubZone());
+}
+
+TEST_F(SimulatedRouterTest, IdentifiesTheModulesInTheBays) {
+  kelsim::TSimOptions options;
+  options.Bays = {kelsim::TSimModuleKind::RAX232, kelsim::TSimModuleKind::None,
+                  kelsim::TSimModuleKind::PGX11, kelsim::TSimModuleKind::Unknown};
+  Start(options);
+  TScriptedPrompts prompts;
+  model_.ReadExpansionModules(router_, prompts);
+  ASSERT_EQ(model_.FModules.size(), 4u);
+  const int types[] = {mtRAX232, mtNone, mtPGX11, mtUnknown};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(model_.FModules[i]->ModuleType, types[i]) << i;
+  EXPECT_EQ(model_.FModules[0]->ModuleName, "RAX-232");
+  EXPECT_EQ(model_.FModules[0]->Version, "1.3.2");
+  EXPECT_EQ(model_.FModules[2]->TypeName, "PGX-11 Page Interface Module");
+  ASSERT_EQ(prompts.Shown().size(), 1u);
+  EXPECT_EQ(prompts.Shown()[0].text, UnsupportedModuleText(4));
+  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+}
+
+}  // namespace
+}  // namespace kel
