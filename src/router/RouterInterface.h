@@ -240,6 +240,14 @@ class TRouterInterface : public TRouterImage {
   // The same with the text of the "GENERATED ON" line given.
   void WriteConfigurationSummary(const std::string& fileName, const std::string& generatedOn) const;
 
+  // --- Flash transfer and table uploads (RouterFlash.cpp) ---
+
+  // --- Controller transfers and table updates (RouterControllerTransfers.cpp) ---
+
+  // --- Controller firmware and IR data updates (RouterControllerFirmware.cpp) ---
+
+  // --- Router, FPGA and module firmware loading (RouterFirmwareLoading.cpp) ---
+
   int32_t PendingCommand() const { return FPendingCommand.load(std::memory_order_acquire); }
   int32_t ReplyValue() const { return FReplyValue.load(std::memory_order_acquire); }
   std::string ReplyText() const;
