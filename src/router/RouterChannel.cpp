@@ -372,11 +372,19 @@ void TRouterInterface::MatchFlashing() {
     while (firstByte(c) && (c == kCR || c == kLF)) consume(1);
   };
   // Consumes through the first occurrence of `marker`; false when it is not queued (yet).
+  // Replies that nobody awaited (the sector replies of a relayed transfer) can fill more than one
+  // peek in front of the marker: a window that does not hold it is dropped, all but its last
+  // bytes, which may be the start of the marker.
   auto consumeThrough = [&](std::string_view marker) {
-    const size_t at = peekText().find(marker);
-    if (at == std::string_view::npos) return false;
-    consume(static_cast<int>(at + marker.size()));
-    return true;
+    for (;;) {
+      const size_t at = peekText().find(marker);
+      if (at != std::string_view::npos) {
+        consume(static_cast<int>(at + marker.size()));
+        return true;
+      }
+      if (FQueue->Used() <= kMaxLineLength) return false;
+      consume(kMaxLineLength - static_cast<int>(marker.size()) + 1);
+    }
   };
 
   switch (state) {

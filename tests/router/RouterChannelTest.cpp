@@ -344,6 +344,27 @@ TEST_F(RouterChannelTest, FlashingCompletesAtMostOneStatePerChunk) {
   EXPECT_EQ(router_.PendingCommand(), pcNone);
 }
 
+TEST_F(RouterChannelTest, FlashStartIsFoundBehindMoreStaleRepliesThanOnePeekHolds) {
+  router_.SetFlashing(true);
+  // Sector replies of a transfer whose replies were not awaited: F, a checksum, N, many times.
+  std::string stale;
+  while (stale.size() < 700) stale += "F3CN";
+  for (size_t cut : {size_t{0}, size_t{3}, size_t{9}}) {
+    router_.BeginCommand(pcFlashStart);
+    // The marker straddles a peek window's end in some rounds.
+    const std::string all = stale.substr(0, stale.size() - cut) + "FLASH START\r";
+    Feed(all.substr(0, 250));
+    EXPECT_EQ(router_.PendingCommand(), pcFlashStart);
+    Feed(all.substr(250));
+    EXPECT_EQ(router_.PendingCommand(), pcNone) << cut;
+    EXPECT_EQ(router_.QueuedBytes(), 0) << cut;
+  }
+  router_.BeginCommand(pcFlashDone);
+  Feed(stale + "FLASH DONE\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.QueuedBytes(), 1);
+}
+
 TEST_F(RouterChannelTest, FlashingModeRejectsALineState) {
   router_.SetFlashing(true);
   router_.BeginCommand(pcRouterMemory);
