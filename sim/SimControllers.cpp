@@ -1,7 +1,13 @@
 #include "sim/SimControllers.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
+
+#include "sim/SimRouter.h"
+#include "sim/SimRouterMemory.h"
 
 namespace kelsim {
 
@@ -106,6 +112,8 @@ std::string TSimControllers::ConnectFlags() const {
 }
 
 TSimOutcome TSimControllers::Handle(std::string_view command, std::vector<TSimReply>& replies) {
+  if (TSimOutcome o = HandleUpdate(command, replies); o.Verdict != TSimVerdict::NotMine) return o;
+  if (command.starts_with("~F#F")) return HandleBlock(command, replies);
   if (command == "~FC") {
     replies.push_back({">CS " + ConnectFlags()});
     return {TSimVerdict::Handled, {}};
@@ -156,6 +164,344 @@ TSimOutcome TSimControllers::Handle(std::string_view command, std::vector<TSimRe
     return {TSimVerdict::Handled, {}};
   }
   return {};
+}
+
+namespace {
+
+constexpr size_t kSector = 512;
+constexpr int kIRDataKind = 0x20;
+
+bool ParseHex(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 8) return false;
+  value = 0;
+  for (char c : text) {
+    const char* at = std::strchr(kHex, c);
+    if (c == 0 || at == nullptr) return false;
+    value = value * 16 + static_cast<int>(at - kHex);
+  }
+  return true;
+}
+
+bool ParseDecimal(std::string_view text, size_t& value) {
+  if (text.empty() || text.size() > 6) return false;
+  value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    value = value * 10 + static_cast<size_t>(c - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+void TSimControllers::AttachRouter(const TSimRouter* router) {
+  std::lock_guard lk(mu_);
+  router_ = router;
+}
+
+TSimUpdate TSimControllers::Update(int controller) const {
+  if (controller < 0 || controller > 7) throw std::out_of_range("controller must be 0 to 7");
+  std::lock_guard lk(mu_);
+  return updates_[static_cast<size_t>(controller)];
+}
+
+void TSimControllers::SetProgressStep(std::chrono::milliseconds step) {
+  std::lock_guard lk(mu_);
+  progressStep_ = step;
+}
+
+void TSimControllers::SetUpdateFaults(TSimUpdateFaults faults) {
+  std::lock_guard lk(mu_);
+  faults_ = faults;
+}
+
+bool TSimControllers::PassActive() const {
+  std::lock_guard lk(mu_);
+  return passLeft_ > 0;
+}
+
+size_t TSimControllers::Pass(const uint8_t* data, size_t len) {
+  std::lock_guard lk(mu_);
+  size_t used = 0;
+  TSimUpdate& u = updates_[static_cast<size_t>(passTarget_ < 0 ? 0 : passTarget_)];
+  while (used < len && passLeft_ > 0) {
+    const uint8_t b = data[used++];
+    --passLeft_;
+    if (passTarget_ < 0) continue;  // nobody listens: the bytes are lost
+    passSum_ += b;
+    if (passKind_ == '5') {
+      // A sector takes 512 bytes; what a pass brings beyond them is dropped.
+      if (passDone_ < kSector) {
+        const size_t at = static_cast<size_t>(u.Sector) * kSector + passDone_;
+        if (u.Memory.size() < at + 1) u.Memory.resize(at + 1, 0xFF);
+        u.Memory[at] = b;
+      }
+    } else {
+      u.Memory.push_back(b);
+    }
+    ++passDone_;
+  }
+  if (passLeft_ == 0) EndPass();
+  return used;
+}
+
+// Under mu_: the pass is complete; the controller's checksum register holds its byte sum.
+void TSimControllers::EndPass() {
+  if (passTarget_ < 0 || passZone_ < 0) return;
+  TSimUpdate& u = updates_[static_cast<size_t>(passTarget_)];
+  unsigned sum = passSum_ % 256;
+  if (passKind_ == '5') {
+    if (!passData_) return;  // recovery filler: the register keeps what it had
+    ++u.SectorsWritten;
+    if (faults_.WrongChecksumSector == u.Sector + 1 && faults_.WrongChecksumTimes > 0) {
+      --faults_.WrongChecksumTimes;
+      sum = (sum + 1) % 256;
+    }
+  } else {
+    Commit(u);
+    passArmed_ = false;
+  }
+  zones_[static_cast<size_t>(passZone_)].ChecksumRegister = static_cast<uint8_t>(sum);
+}
+
+// Under mu_: a transfer ended; what it brought becomes the controller's.
+void TSimControllers::Commit(TSimUpdate& u) {
+  switch (u.Mode) {
+    case 'A':
+      u.VolumeTable.assign(
+          u.Memory.begin(),
+          u.Memory.begin() + static_cast<std::ptrdiff_t>(std::min(u.Memory.size(), kSector)));
+      break;
+    case 'X':
+      u.IRData = u.Memory;
+      break;
+    case 'F':
+      u.Firmware = u.Memory;
+      break;
+    default:
+      break;
+  }
+  u.Mode = 0;
+}
+
+// Update modes "~Fn" + direction + mode, sector commands "~Fqn" + letter, data announcements
+// "~Fx" + 1/2/3/5, pass counts "~p" + count and settings "~SA".."~SH".
+TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<TSimReply>&) {
+  const size_t n = command.size();
+  // "~Fn" + direction + mode letter.
+  if (n >= 4 && command.starts_with("~F") && command[2] >= '1' && command[2] <= '4' &&
+      std::string_view("<>{}").find(command[3]) != std::string_view::npos) {
+    const std::string_view mode = command.substr(4);
+    const char dir = command[3];
+    const bool valid =
+        mode.size() == 1 &&
+        ((dir == '>' && std::string_view("CXF").find(mode[0]) != std::string_view::npos) ||
+         (dir == '<' && mode[0] == 'C') ||
+         ((dir == '}' || dir == '{') &&
+          std::string_view("AXF").find(mode[0]) != std::string_view::npos));
+    if (!valid) return Malformed("update mode needs >C, >X, >F, <C, or } / { with A, X or F");
+    const int zone = command[2] - '1';
+    std::lock_guard lk(mu_);
+    TSimController& c = zones_[static_cast<size_t>(zone)];
+    const bool sub = dir == '<' || dir == '{';
+    if (!c.Connected || (sub && !c.SubZone)) return {TSimVerdict::Handled, {}};
+    const int controller = zone + (sub ? 4 : 0);
+    TSimUpdate& u = updates_[static_cast<size_t>(controller)];
+    u.Mode = mode[0];
+    u.Streamed = dir == '>' && mode[0] != 'C';
+    u.Sector = 0;
+    u.Memory.clear();
+    active_[static_cast<size_t>(zone)] = controller;
+    settingsArmed_[static_cast<size_t>(zone)] = false;
+    uint32_t size = 0;
+    switch (mode[0]) {
+      case 'C':
+        size = 512;
+        break;
+      case 'A':
+        size = 128;
+        break;
+      case 'X':
+        size = 12288;
+        break;
+      case 'F':
+        size = (sub || (c.HardwareCode & 0x0F) == 1) ? 40448 : 15360;
+        break;
+    }
+    c.ModeRegister = faults_.RefuseModes ? 0 : size;
+    return {TSimVerdict::Handled, {}};
+  }
+  // "~Fqn" + sector letter.
+  if (command.starts_with("~Fq")) {
+    if (n != 5 || command[3] < '1' || command[3] > '4' ||
+        std::string_view("FEND").find(command[4]) == std::string_view::npos)
+      return Malformed("sector command needs a zone digit and F, E, N or D");
+    const int zone = command[3] - '1';
+    const char letter = command[4];
+    std::lock_guard lk(mu_);
+    TSimController& c = zones_[static_cast<size_t>(zone)];
+    const int controller = active_[static_cast<size_t>(zone)];
+    if (!c.Connected || controller < 0) return {TSimVerdict::Handled, {}};
+    TSimUpdate& u = updates_[static_cast<size_t>(controller)];
+    switch (letter) {
+      case 'E':
+        u.Memory.resize(std::max(u.Memory.size(), static_cast<size_t>(u.Sector + 1) * kSector),
+                        0xFF);
+        std::fill_n(u.Memory.begin() + static_cast<std::ptrdiff_t>(u.Sector * kSector), kSector,
+                    0xFF);
+        ++u.SectorsErased;
+        break;
+      case 'N':
+        ++u.Sector;
+        break;
+      case 'D':
+        Commit(u);
+        active_[static_cast<size_t>(zone)] = -1;
+        if (passZone_ == zone) passArmed_ = false;
+        break;
+      default:
+        break;
+    }
+    if (faults_.WithholdAck == letter && faults_.WithholdAckTimes > 0)
+      --faults_.WithholdAckTimes;
+    else
+      c.ChecksumRegister = static_cast<uint8_t>(letter);
+    return {TSimVerdict::Handled, {}};
+  }
+  // "~Fx" + 1 (settings follow), 2 / 3 (a stream follows), 5 (a sector follows).
+  if (n == 4 && command.starts_with("~F") && command[2] >= 'a' && command[2] <= 'd' &&
+      std::string_view("1235").find(command[3]) != std::string_view::npos) {
+    const int zone = command[2] - 'a';
+    std::lock_guard lk(mu_);
+    const int controller = active_[static_cast<size_t>(zone)];
+    if (command[3] == '1') {
+      settingsArmed_[static_cast<size_t>(zone)] =
+          controller >= 0 && updates_[static_cast<size_t>(controller)].Mode == 'C';
+      return {TSimVerdict::Handled, {}};
+    }
+    passZone_ = zone;
+    passTarget_ = controller;  // -1: the bytes will go nowhere
+    passKind_ = command[3];
+    passArmed_ = true;
+    passFresh_ = true;
+    return {TSimVerdict::Handled, {}};
+  }
+  // "~p" + count: the router's pass-through, when a controller transfer is under way.
+  if (command.starts_with("~p")) {
+    std::lock_guard lk(mu_);
+    if (!passArmed_) return {};
+    size_t count = 0;
+    if (!ParseDecimal(command.substr(2), count) || count == 0)
+      return Malformed("pass count needs 1 to 6 digits");
+    passLeft_ = count;
+    passDone_ = 0;
+    passData_ = std::exchange(passFresh_, false);
+    passSum_ = 0;
+    return {TSimVerdict::Handled, {}};
+  }
+  // "~S" + settings letter A..H.
+  if (command.starts_with("~S")) {
+    if (n != 3 || command[2] < 'A' || command[2] > 'H')
+      return Malformed("settings update needs one letter A to H");
+    const int controller = command[2] - 'A';
+    const int zone = controller % 4;
+    const bool sub = controller >= 4;
+    std::lock_guard lk(mu_);
+    const TSimController& c = zones_[static_cast<size_t>(zone)];
+    if (!c.Connected || (sub && !c.SubZone) || router_ == nullptr)
+      return {TSimVerdict::Handled, {}};
+    // The older router only relays settings to a controller waiting for them.
+    if (kind_ == 1 && (!settingsArmed_[static_cast<size_t>(zone)] ||
+                       active_[static_cast<size_t>(zone)] != controller))
+      return {TSimVerdict::Handled, {}};
+    TSimUpdate& u = updates_[static_cast<size_t>(controller)];
+    u.Settings =
+        sub ? router_->ReadMemory(kSubZoneTableAddress[static_cast<size_t>(zone)],
+                                  kSubZoneTableSize)
+            : router_->ReadMemory(kVOKTableAddress[static_cast<size_t>(zone)], kVOKTableSize);
+    ++u.SettingsUpdates;
+    if (kind_ == 1) {
+      u.Mode = 0;
+      settingsArmed_[static_cast<size_t>(zone)] = false;
+    }
+    return {TSimVerdict::Handled, {}};
+  }
+  return {};
+}
+
+// The newer router's block transfer: "~F" + text + two hex digits of the text's byte sum.
+TSimOutcome TSimControllers::HandleBlock(std::string_view command,
+                                         std::vector<TSimReply>& replies) {
+  if (kind_ != 2) return {};
+  if (command.size() < 2 + 3 + 2) return Malformed("block command too short");
+  const std::string_view text = command.substr(2, command.size() - 4);
+  int check = 0;
+  if (!ParseHex(command.substr(command.size() - 2), check))
+    return Malformed("block command needs two upper-case checksum digits");
+  unsigned sum = 0;
+  for (char c : text) sum += static_cast<uint8_t>(c);
+  if (static_cast<int>(sum % 256) != check) return Malformed("block command checksum wrong");
+  const std::string_view verb = text.substr(0, 3);
+  const std::string_view args = text.substr(3);
+  std::lock_guard lk(mu_);
+  if (verb == "#FE") {
+    if (!args.empty()) return Malformed("#FE takes no arguments");
+    blocks_.clear();
+    blockAnnounced_ = false;
+    return {TSimVerdict::Handled, {}};
+  }
+  if (verb == "#FI") {
+    int kind = 0, mask = 0, lo = 0, hi = 0;
+    if (args.size() != 8 || !ParseHex(args.substr(0, 2), kind) ||
+        !ParseHex(args.substr(2, 2), mask) || !ParseHex(args.substr(4, 2), lo) ||
+        !ParseHex(args.substr(6, 2), hi))
+      return Malformed("#FI needs kind, mask and a block count, low byte first");
+    blockKind_ = kind;
+    blockMask_ = mask;
+    blocks_.assign(static_cast<size_t>(lo + 256 * hi) * 64, 0xFF);
+    blockAnnounced_ = true;
+    return {TSimVerdict::Handled, {}};
+  }
+  if (verb == "#FS") {
+    int number = 0;
+    if (args.size() != 4 + 128 || !ParseHex(args.substr(0, 4), number))
+      return Malformed("#FS needs a block number and 64 bytes");
+    const size_t at = static_cast<size_t>(number) * 64;
+    if (!blockAnnounced_ || at + 64 > blocks_.size() || number == faults_.RejectBlock) {
+      replies.push_back({"#FF"});
+      return {TSimVerdict::Handled, {}};
+    }
+    for (size_t i = 0; i < 64; ++i) {
+      int b = 0;
+      if (!ParseHex(args.substr(4 + 2 * i, 2), b)) return Malformed("#FS data is not hexadecimal");
+      blocks_[at + i] = static_cast<uint8_t>(b);
+    }
+    replies.push_back({"#FS"});
+    return {TSimVerdict::Handled, {}};
+  }
+  if (verb == "#FX") {
+    if (!args.empty()) return Malformed("#FX takes no arguments");
+    if (!blockAnnounced_) return {TSimVerdict::Handled, {}};
+    const bool ir = blockKind_ == kIRDataKind;
+    for (int c = 0; c < 8; ++c) {
+      if ((blockMask_ >> c & 1) == 0) continue;
+      const TSimController& z = zones_[static_cast<size_t>(c % 4)];
+      if (!z.Connected || (c >= 4 && !z.SubZone)) continue;
+      (ir ? updates_[static_cast<size_t>(c)].IRData : updates_[static_cast<size_t>(c)].Firmware) =
+          blocks_;
+    }
+    blockAnnounced_ = false;
+    if (!faults_.SilentProgress) {
+      // IR data counts its 23 steps one by one; firmware reports every sixth of its 78.
+      const int last = ir ? 23 : 78;
+      const int step = ir ? 1 : 6;
+      int k = 1;
+      for (int s = step; s <= last; s += step, ++k)
+        replies.push_back({"#pPG" + std::to_string(s), progressStep_ * k});
+    }
+    return {TSimVerdict::Handled, {}};
+  }
+  return Malformed("unknown block command");
 }
 
 }  // namespace kelsim

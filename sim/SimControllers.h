@@ -1,9 +1,15 @@
 // The zone controllers behind the router and what the router reports of them: which are
 // connected, their versions, their live status blocks, and the registers the update procedures
-// read back ("~FC", "~FZn", "~FDn", "~F#Zn", "~FQn", "~FKn").
+// read back ("~FC", "~FZn", "~FDn", "~F#Zn", "~FQn", "~FKn"). They also take the updates: update
+// modes ("~Fn" + direction + C/A/X/F), sector commands ("~Fqn" + F/E/N/D), data the router passes
+// through ("~Fx5" / "~Fx2" / "~Fx3", then "~p" + count and the raw bytes), settings from the
+// router's tables ("~SA".."~SH"), and the newer router's block transfer ("~F#FE", "#FI", "#FS",
+// "#FX", each with its checksum) with its programming progress ("#p").
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -55,6 +61,33 @@ std::array<TSimController, 4> DefaultControllers(uint8_t connected = kDefaultCon
 // The 23-byte status block of a controller: '@' at byte 2 and "JQ" at 20 and 21.
 std::array<uint8_t, kStatusBlockSize> StatusBlock(int zone, const TSimController& controller);
 
+// What one controller (main or sub-zone) took in its update modes.
+struct TSimUpdate {
+  char Mode = 0;                // 'C', 'A', 'X' or 'F' while in an update mode; 0 otherwise
+  bool Streamed = false;        // the mode takes a stream ("~Fn>X", "~Fn>F") instead of sectors
+  int Sector = 0;               // current sector, from 0
+  int SectorsWritten = 0;       // data passes into a sector, repeats included
+  int SectorsErased = 0;        // "E" commands taken
+  std::vector<uint8_t> Memory;  // the transfer in progress, by sectors of 512 or as streamed
+  // What completed transfers ("D", the end of a stream, or the newer router's programming) left.
+  std::vector<uint8_t> VolumeTable;
+  std::vector<uint8_t> Firmware;
+  std::vector<uint8_t> IRData;
+  std::vector<uint8_t> Settings;  // the router's table for the controller, as last applied
+  int SettingsUpdates = 0;
+};
+
+// Faults of the update peers, on request.
+struct TSimUpdateFaults {
+  int WrongChecksumSector = 0;  // the data checksum of this sector (from 1) reads wrong ...
+  int WrongChecksumTimes = 0;   // ... for this many passes into it
+  char WithholdAck = 0;         // this sector command letter is taken but not acknowledged ...
+  int WithholdAckTimes = 0;     // ... this many times
+  bool RefuseModes = false;     // the mode register stays 0: no update mode is entered
+  int RejectBlock = -1;         // the newer router answers "#FF" to this block number
+  bool SilentProgress = false;  // no "#p" steps after "#FX"
+};
+
 // A router of kind 1 reports four connect flags and knows no status blocks ("~F#Zn" is not its
 // command); kind 2 reports eight flags (A..D, then their sub-zones). A controller that is not
 // connected does not answer. Thread-safe.
@@ -70,10 +103,47 @@ class TSimControllers final : public TSimDevice {
 
   TSimOutcome Handle(std::string_view command, std::vector<TSimReply>& replies) override;
 
+  // Settings updates ("~SA".."~SH") copy the controller's table from this router's memory.
+  void AttachRouter(const class TSimRouter* router);
+  // Controller 0..7: VOKA..VOKD, then their sub-zone controllers; std::out_of_range otherwise.
+  TSimUpdate Update(int controller) const;
+  void SetUpdateFaults(TSimUpdateFaults faults);
+  // Raw bytes the router passes through to a controller after "~p" + count.
+  bool PassActive() const;
+  size_t Pass(const uint8_t* data, size_t len);  // returns the bytes it took
+  // Time between two programming steps the newer router reports after "#FX" (default 100 ms).
+  void SetProgressStep(std::chrono::milliseconds step);
+
  private:
+  TSimOutcome HandleUpdate(std::string_view command, std::vector<TSimReply>& replies);
+  TSimOutcome HandleBlock(std::string_view command, std::vector<TSimReply>& replies);
+  void EndPass();
+  void Commit(TSimUpdate& u);
+
   const int kind_;
   mutable std::mutex mu_;
   std::array<TSimController, 4> zones_;
+  const TSimRouter* router_ = nullptr;
+  std::array<TSimUpdate, 8> updates_;
+  std::array<int, 4> active_{-1, -1, -1, -1};  // per zone: the controller in an update mode
+  std::array<bool, 4> settingsArmed_{};        // "~Fx1" seen (older router)
+  TSimUpdateFaults faults_;
+  // The pass-through: its target (controller 0..7), kind ('5' sector, '2'/'3' stream), bytes.
+  int passTarget_ = -1;
+  char passKind_ = 0;
+  int passZone_ = -1;
+  bool passArmed_ = false;  // "~p" may follow
+  bool passFresh_ = false;  // "~Fx5" came since the last pass: the next one carries sector data
+  bool passData_ = false;   // the pass under way carries sector data (not recovery filler)
+  size_t passLeft_ = 0;
+  size_t passDone_ = 0;
+  unsigned passSum_ = 0;
+  // The newer router's block transfer.
+  std::vector<uint8_t> blocks_;
+  int blockKind_ = 0;
+  int blockMask_ = 0;
+  bool blockAnnounced_ = false;
+  std::chrono::milliseconds progressStep_{100};
 };
 
 }  // namespace kelsim

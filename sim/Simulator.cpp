@@ -1,5 +1,7 @@
 #include "sim/Simulator.h"
 
+#include <cstring>
+
 namespace kelsim {
 
 namespace {
@@ -20,10 +22,15 @@ TSimulator::TSimulator(TSimOptions options) : options_(std::move(options)) {
   auto controllers = std::make_unique<TSimControllers>(
       options_.RouterKind, DefaultControllers(options_.Controllers, options_.SubZones));
   controllers_ = controllers.get();
+  controllers_->AttachRouter(router_);
   devices_.push_back(std::move(controllers));
   auto bays = std::make_unique<TSimBays>(options_.Bays);
   bays_ = bays.get();
   devices_.push_back(std::move(bays));
+  // First in line: its load commands would otherwise reach the bays as module commands.
+  auto flash = std::make_unique<TSimFlashLoader>(*router_, *bays_);
+  flash_ = flash.get();
+  devices_.insert(devices_.begin(), std::move(flash));
 }
 
 TSimulator::~TSimulator() {
@@ -41,6 +48,32 @@ void TSimulator::Receive(std::string_view bytes) {
 void TSimulator::Receive(const uint8_t* data, size_t len) {
   {
     std::lock_guard lk(mu_);
+    // A load command turns the line over to the flash loader; its raw transfer bytes never reach
+    // the splitter, so commands are split one CR at a time.
+    std::vector<std::string> raw;
+    size_t at = 0;
+    while (at < len) {
+      if (controllers_->PassActive()) {  // bytes the router passes through to a controller
+        at += controllers_->Pass(data + at, len - at);
+        continue;
+      }
+      if (flash_->Active()) {
+        raw.clear();
+        at += flash_->Feed(data + at, len - at, raw);
+        for (auto& r : raw) EmitRaw(std::move(r));
+        continue;
+      }
+      const auto* cr = static_cast<const uint8_t*>(std::memchr(data + at, '\r', len - at));
+      const size_t n = cr ? static_cast<size_t>(cr - (data + at)) + 1 : len - at;
+      Split(data + at, n);
+      at += n;
+    }
+  }
+  output_.Deliver();
+}
+
+void TSimulator::Split(const uint8_t* data, size_t len) {
+  {
     events_.clear();
     splitter_.Feed(data, len, events_);
     for (const auto& e : events_) {
@@ -57,7 +90,6 @@ void TSimulator::Receive(const uint8_t* data, size_t len) {
       }
     }
   }
-  output_.Deliver();
 }
 
 void TSimulator::PushPTT(int mask) {
@@ -91,6 +123,14 @@ void TSimulator::Emit(const TSimReply& reply) {
   bytes += plan.Garble ? TSimFaults::Garble(reply.Line, plan.GarbleKind) : reply.Line;
   bytes += LineEnd();
   output_.Post(std::move(bytes), TSimOutputQueue::TClock::now() + reply.After + plan.Delay);
+}
+
+void TSimulator::EmitRaw(std::string bytes) {
+  TSimReplyPlan plan = faults_.TakeNext();
+  if (plan.Drop) return;
+  std::string out = std::move(plan.Garbage);
+  out += plan.Garble ? TSimFaults::Garble(std::move(bytes), plan.GarbleKind) : bytes;
+  output_.Post(std::move(out), TSimOutputQueue::TClock::now() + plan.Delay);
 }
 
 namespace {

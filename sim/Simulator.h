@@ -11,6 +11,7 @@
 #include "sim/SimControllers.h"
 #include "sim/SimDevice.h"
 #include "sim/SimFaults.h"
+#include "sim/SimFlashLoader.h"
 #include "sim/SimLine.h"
 #include "sim/SimModules.h"
 #include "sim/SimOutput.h"
@@ -59,6 +60,7 @@ class TSimulator {
   TSimControllers& Controllers() { return *controllers_; }
   TSimBays& Bays() { return *bays_; }
   TSimFaults& Faults() { return faults_; }
+  TSimFlashLoader& FlashLoader() { return *flash_; }
   const TSimOptions& Options() const { return options_; }
 
   // Framing and protocol mistakes seen, one text each, oldest first: over-long commands, text
@@ -73,7 +75,9 @@ class TSimulator {
 
  private:
   void Dispatch(const std::string& command);
-  void Emit(const TSimReply& reply);  // under mu_
+  void Emit(const TSimReply& reply);            // under mu_
+  void EmitRaw(std::string bytes);              // under mu_; a flash reply, no line end added
+  void Split(const uint8_t* data, size_t len);  // under mu_
   std::string LineEnd() const { return options_.CrLf ? "\r\n" : "\r"; }
 
   const TSimOptions options_;
@@ -81,6 +85,7 @@ class TSimulator {
   TSimBays* bays_ = nullptr;                          // owned by devices_
   TSimRouter* router_ = nullptr;                      // owned by devices_
   TSimControllers* controllers_ = nullptr;            // owned by devices_
+  TSimFlashLoader* flash_ = nullptr;                  // owned by devices_
   std::vector<std::unique_ptr<TSimDevice>> devices_;  // offered each command in turn
 
   mutable std::mutex mu_;  // splitter, devices, logs

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "router/Maker.h"
 
 namespace kel {
 
@@ -17,7 +18,6 @@ enum TModuleType : int {
 };
 
 // Where users find newer versions of the program.
-inline constexpr const char* kMakerWebSite = "www.kelaudio.example";
 
 class TExpansionModule {
  public:

@@ -1,1 +1,195 @@
-// placeholder
+// Controller firmware and IR data updates: the newer router's block transfer, the older router's
+// stream, and the two operations that choose between them and the sector transfer.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/FirmwareFiles.h"
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+namespace {
+
+using TMode = TRouterInterface::TControllerUpdateMode;
+
+constexpr int kIRDataKind = 0x20;
+constexpr int kMainFirmwareKind = 0x04;
+constexpr int kSubZoneFirmwareKind = 0x08;
+constexpr int kIRDataSteps = 23;
+constexpr int kFirmwareScale = 79;
+constexpr int kFirmwareLastStep = 78;
+constexpr int kStreamProgressEvery = 200;
+
+int RoundedPercent(int64_t num, int64_t den) {
+  if (den <= 0) return 0;
+  int64_t q = num / den;
+  const int64_t r2 = 2 * (num % den);
+  if (r2 > den || (r2 == den && (q % 2) != 0)) ++q;
+  return static_cast<int>(q);
+}
+
+std::string Hex2(int v) {
+  char buf[3];
+  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
+  return buf;
+}
+
+// The file padded with erased bytes to Size, so no transfer reads past its end.
+std::vector<uint8_t> ReadPadded(const std::string& fileName, size_t size, size_t& fileSize) {
+  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  fileSize = bytes.size();
+  if (bytes.size() < size) bytes.resize(size, 0xFF);
+  return bytes;
+}
+
+// Expanded memory and sub-zone controllers take sectors; a version of -1 (no reply) or with low
+// bits 0 means a standard-memory controller, which takes a stream.
+bool UsesSectors(TVOKID id, int version) {
+  return TRouterInterface::IsSubZone(id) || (version != -1 && (version & 0x0F) != 0);
+}
+
+}  // namespace
+
+std::string TRouterInterface::ChecksummedCommand(std::string_view text) {
+  int sum = 0;
+  for (char c : text) sum += static_cast<uint8_t>(c);
+  return "~F" + std::string(text) + Hex2(sum) + "\r";
+}
+
+void TRouterInterface::SendChecksummedCommand(std::string_view text) {
+  SendCommand(ChecksummedCommand(text));
+}
+
+bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, int mask) {
+  const bool irData = kind == kIRDataKind;
+  SendChecksummedCommand("#FE");
+  Pause(2000);
+  SendChecksummedCommand("#FI" + Hex2(kind) + Hex2(mask) + Hex2(blocks) + Hex2(blocks >> 8));
+  Pause(500);
+  int unanswered = 0;
+  for (int i = 0; i < blocks; ++i) {
+    const uint8_t* block = data + static_cast<ptrdiff_t>(i) * kBlockSize;
+    if (!std::all_of(block, block + kBlockSize, [](uint8_t v) { return v == 0xFF; })) {
+      std::string text = "#FS" + Hex2(i >> 8) + Hex2(i);
+      for (int b = 0; b < kBlockSize; ++b) text += Hex2(block[b]);
+      BeginCommand(pcTransferResult);
+      SendChecksummedCommand(text);
+      if (!WaitForReply(pcTransferResult, kBlockReplyTimeout)) {
+        ReportStatus("No reply at all. Power cycle router and try again.");
+        ++unanswered;
+      } else if (ReplyValue() == 0) {
+        ReportStatus("Failed to flash sector.");
+        return false;
+      }
+      Pause(50);
+    }
+    if (OnFlashProgress) OnFlashProgress(RoundedPercent(int64_t{i} * 100, blocks - 1));
+  }
+  Pause(1000);
+  // The state is published before "#FX" leaves, so the first step cannot slip past.
+  BeginCommand(pcTransferProgress);
+  SendChecksummedCommand("#FX");
+  bool done = false;
+  for (bool first = true;; first = false) {
+    if (!first) BeginCommand(pcTransferProgress);
+    if (!WaitForReply(pcTransferProgress, kProgressReplyTimeout)) {
+      ReportStatus("No progress reported.");
+      break;
+    }
+    const int step = ReplyValue();
+    if (OnFlashProgress)
+      OnFlashProgress(RoundedPercent(int64_t{step} * 100, irData ? kIRDataSteps : kFirmwareScale));
+    if (irData ? step == kIRDataSteps : step >= kFirmwareLastStep) {
+      done = true;
+      break;
+    }
+  }
+  Pause(3000);
+  if (!done) return false;
+  if (unanswered > 0) {
+    // The router finished, but it never confirmed every block it was sent.
+    ReportStatus(std::to_string(unanswered) + " block(s) were never confirmed; update the " +
+                 (irData ? "IR data" : "firmware") + " again.");
+    return false;
+  }
+  ReportStatus(irData ? "RAX Data Update Completed." : "Firmware Update Completed.");
+  return true;
+}
+
+bool TRouterInterface::StreamTransfer(TVOKID id, char kind, const uint8_t* data, int count,
+                                      int base) {
+  SendCommand(std::string("~F") + ControllerLetter(id) + kind + "\r");
+  Pause(100);
+  SendCommand("~p" + std::to_string(count) + "\r");
+  Pause(100);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && i % kStreamProgressEvery == 0 && OnFlashProgress)
+      OnFlashProgress(RoundedPercent(int64_t{i} * 100, base));
+    WriteProtocol(reinterpret_cast<const char*>(data + i), 1);
+  }
+  return true;
+}
+
+bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fileName) {
+  if (Ord(id) >= kControllerCount) return false;
+  const size_t blockBytes = static_cast<size_t>(kFirmwareBlockCount) * kBlockSize;
+  size_t fileSize = 0;
+  std::vector<uint8_t> file = ReadPadded(fileName, 0, fileSize);
+  if (NewRouterExperience) {
+    file.resize(std::max(file.size(), blockBytes), 0xFF);
+    const int kind = IsSubZone(id) ? kSubZoneFirmwareKind : kMainFirmwareKind;
+    return BlockTransfer(file.data(), kFirmwareBlockCount, kind, 1 << Ord(id));
+  }
+  int version = -1;
+  std::string versionText;
+  ReadControllerVersion(id, version, versionText);
+  const int size = static_cast<int>(fileSize);
+  if (UsesSectors(id, version)) {
+    if (!IsSubZone(id) && (version & 0x0F) != 1) {
+      ReportStatus(
+          "This VOK controller has an upgrade procedure that is not supported by this version of "
+          "KEL Config. Make sure you are using the latest version of KEL Config by checking for "
+          "updates at " +
+          std::string(kMakerWebSite) + ".");
+      return false;
+    }
+    if (size <= kStandardFirmwareLimit) {
+      ReportStatus("This VOK upgrade file is not compatible with expanded memory controllers.");
+      return false;
+    }
+    if (!EnterControllerUpdateMode(id, TMode::FirmwareSectors)) return false;
+    return FlashControllerSectors(id, file.data(), size, false);
+  }
+  if (size > kStandardFirmwareLimit) {
+    ReportStatus(
+        "This VOK upgrade file is for Expanded Memory VOK-60 controllers only, and the specified "
+        "controller does not appear to have expanded memory.");
+    return false;
+  }
+  int expected = -1;
+  if (!EnterControllerUpdateMode(id, TMode::FirmwareStreamed, &expected)) return false;
+  // The controller asks for its whole memory; what the file lacks goes as erased bytes.
+  file.resize(std::max(file.size(), static_cast<size_t>(expected)), 0xFF);
+  return StreamTransfer(id, '2', file.data(), expected, kStandardFirmwareLimit);
+}
+
+bool TRouterInterface::SendRAXDataToController(TVOKID id, const std::string& fileName) {
+  if (Ord(id) >= kControllerCount) return false;
+  size_t fileSize = 0;
+  std::vector<uint8_t> file = ReadPadded(fileName, kIRDataSize, fileSize);
+  if (NewRouterExperience)
+    return BlockTransfer(file.data(), kIRDataSize / kBlockSize, kIRDataKind, 1 << Ord(id));
+  int version = -1;
+  std::string versionText;
+  ReadControllerVersion(id, version, versionText);
+  if (UsesSectors(id, version)) {
+    if (!EnterControllerUpdateMode(id, TMode::IRDataSectors)) return false;
+    return FlashControllerSectors(id, file.data(), kIRDataSize, false);
+  }
+  if (!EnterControllerUpdateMode(id, TMode::IRDataStreamed)) return false;
+  return StreamTransfer(id, '3', file.data(), kIRDataSize, kIRDataSize);
+}
+
+}  // namespace kel

@@ -1,1 +1,280 @@
-// placeholder
+// Controller update modes, the sector-by-sector transfer with its recovery procedure, and the two
+// updates built on them: the settings update and the volume table.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/FirmwareFiles.h"
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+namespace {
+
+using TMode = TRouterInterface::TControllerUpdateMode;
+
+constexpr int kSectorSize = 512;
+constexpr int kSmallSectorSize = 128;  // transfers below 256 bytes
+constexpr int kSectorCommandPause = 1000;
+constexpr int kMaxSectorCommandSends = 4;
+constexpr int kDataWriteSize = 32;
+constexpr int kMaxStreamSize = 0x10000;
+
+struct TModeRule {
+  char Letter;
+  char MainDirection;
+  char SubDirection;  // 0: the mode has no sub-zone form
+  int Pause;
+  const char* Failure;
+};
+
+TModeRule RuleOf(TMode mode) {
+  static const char* kSettings = "Unable to place VOK in settings update mode.";
+  static const char* kVolume = "Unable to place VOK in volume update mode.";
+  static const char* kFirmware = "Unable to place VOK in firmware update mode.";
+  switch (mode) {
+    case TMode::Settings:
+      return {'C', '>', '<', 4000, kSettings};
+    case TMode::VolumeTable:
+      return {'A', '}', '{', 2000, kVolume};
+    case TMode::IRDataStreamed:
+      return {'X', '>', 0, 2000, kFirmware};
+    case TMode::IRDataSectors:
+      return {'X', '}', '{', 2000, kFirmware};
+    case TMode::FirmwareStreamed:
+      return {'F', '>', 0, 2000, kFirmware};
+    case TMode::FirmwareSectors:
+      return {'F', '}', '{', 2000, kFirmware};
+  }
+  return {'?', 0, 0, 0, kFirmware};
+}
+
+bool Accepted(TMode mode, int size) {
+  switch (mode) {
+    case TMode::Settings:
+      return size == 512;
+    case TMode::VolumeTable:
+      return size == 128;
+    case TMode::IRDataStreamed:
+    case TMode::IRDataSectors:
+      return size == TRouterInterface::kIRDataSize;
+    case TMode::FirmwareStreamed:
+      // The stream sends as many bytes as the controller asks for: a garbled size beyond its
+      // address space is no request to honour.
+      return size >= TRouterInterface::kStandardFirmwareLimit && size <= kMaxStreamSize;
+    case TMode::FirmwareSectors:
+      return size > TRouterInterface::kStandardFirmwareLimit;
+  }
+  return false;
+}
+
+char ZoneDigit(TVOKID id) {
+  return static_cast<char>('0' + ZoneNumber(id));
+}
+
+// Num / Den to the nearest integer, halves to even, as the progress figures are given.
+int RoundedPercent(int64_t num, int64_t den) {
+  if (den <= 0) return 0;
+  int64_t q = num / den;
+  const int64_t r2 = 2 * (num % den);
+  if (r2 > den || (r2 == den && (q % 2) != 0)) ++q;
+  return static_cast<int>(q);
+}
+
+}  // namespace
+
+char TRouterInterface::SettingsLetter(TVOKID id) {
+  return static_cast<char>('A' + Ord(id));
+}
+
+char TRouterInterface::ControllerLetter(TVOKID id) {
+  return static_cast<char>('a' + Ord(id) % 4);
+}
+
+bool TRouterInterface::EnterControllerUpdateMode(TVOKID id, TControllerUpdateMode mode,
+                                                 int* expectedSize) {
+  const TModeRule rule = RuleOf(mode);
+  const char direction = IsSubZone(id) ? rule.SubDirection : rule.MainDirection;
+  int size = -1;
+  if (direction != 0 && Ord(id) < kControllerCount) {
+    const std::string command = std::string("~F") + ZoneDigit(id) + direction + rule.Letter + "\r";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      SendCommand(command);
+      Pause(rule.Pause);
+      size = ReadControllerMode(id);
+      if (Accepted(mode, size)) {
+        if (expectedSize) *expectedSize = size;
+        return true;
+      }
+    }
+  }
+  if (expectedSize) *expectedSize = size;
+  ReportStatus(rule.Failure);
+  return false;
+}
+
+bool TRouterInterface::SendControllerSectorCommand(TVOKID id, char letter) {
+  const std::string command = std::string("~Fq") + ZoneDigit(id) + letter + "\r";
+  for (int sends = 0;; ++sends) {
+    if (sends > 0 && letter == 'N') {
+      // A second "N" would skip a sector the controller may already have moved past.
+      ReportStatus("Was about to retry an \"N\"");
+      return false;
+    }
+    SendCommand(command);
+    Pause(kSectorCommandPause);
+    int low = ReadControllerChecksum(id) & 0xFF;
+    if (low != static_cast<uint8_t>(letter)) {
+      Pause(kSectorCommandPause);
+      low = ReadControllerChecksum(id) & 0xFF;
+    }
+    ReportStatus("VOK reply checksum was " + std::to_string(low));
+    if (low == static_cast<uint8_t>(letter)) return true;
+    if (sends + 1 >= kMaxSectorCommandSends) return false;
+  }
+}
+
+bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, int length,
+                                              bool noVerify) {
+  const int sectorSize = length < 256 ? kSmallSectorSize : kSectorSize;
+  const bool sub = IsSubZone(id);
+  auto progress = [&](int64_t done) {
+    if (OnFlashProgress) OnFlashProgress(RoundedPercent(done * 100, length));
+  };
+  std::vector<bool> blank;  // by 1-based 512-byte block number
+  if (length >= kSectorSize) {
+    const int blocks = (length + kSectorSize - 1) / kSectorSize;
+    blank.assign(static_cast<size_t>(blocks) + 1, false);
+    for (int b = 0; b < blocks; ++b) {
+      const uint8_t* first = data + static_cast<ptrdiff_t>(b) * kSectorSize;
+      const uint8_t* last = data + std::min(length, (b + 1) * kSectorSize);
+      blank[static_cast<size_t>(b) + 1] =
+          std::all_of(first, last, [](uint8_t v) { return v == 0xFF; });
+    }
+  }
+  bool allConfirmed = true;
+  const std::string announce = std::string("~F") + ControllerLetter(id) + "5\r";
+  int sector = 1;
+  int position = 0;
+  for (int remaining = length; remaining > 0;) {
+    const bool isBlank = static_cast<size_t>(sector) < blank.size() && blank[sector];
+    if (isBlank) {
+      progress(static_cast<int64_t>(sector - 1) * kSectorSize);
+      if (!SendControllerSectorCommand(id, 'E')) {
+        ReportStatus("Unable to erase blank sector " + std::to_string(sector) + ".");
+        allConfirmed = false;
+      }
+      if (sub) Pause(200);
+    } else {
+      const int dataBytes = std::min(remaining, sectorSize);
+      bool accepted = false;
+      for (int attempt = 0; attempt < kMaxSectorAttempts && !accepted; ++attempt) {
+        ReportStatus("Attempting F on sector " + std::to_string(sector) + ".");
+        if (!SendControllerSectorCommand(id, 'F'))
+          ReportStatus("Unable to flash sector " + std::to_string(sector) + ".");
+        SendCommand(announce);
+        Pause(100);
+        SendCommand("~p512\r");
+        Pause(sub ? 300 : 100);
+        int sum = 0;
+        int sent = 0;
+        auto afterBytes = [&](int count) {
+          // Progress at every 128 bytes of the sector.
+          const int before = sent;
+          sent += count;
+          if (sent / 128 != before / 128)
+            progress(static_cast<int64_t>(sector - 1) * kSectorSize + (sent / 128) * 128);
+        };
+        for (int at = 0; at < dataBytes; at += kDataWriteSize) {
+          const int n = std::min(kDataWriteSize, dataBytes - at);
+          const uint8_t* chunk = data + position + at;
+          for (int i = 0; i < n; ++i) sum += chunk[i];
+          WriteProtocol(reinterpret_cast<const char*>(chunk), n);
+          afterBytes(n);
+        }
+        const char pad = static_cast<char>(kSectorPadByte);
+        for (int i = dataBytes; i < sectorSize; ++i) {
+          sum += kSectorPadByte;
+          WriteProtocol(&pad, 1);
+          afterBytes(1);
+        }
+        Pause(200);
+        const int reply = ReadControllerChecksum(id);
+        const std::string sectorText = "Sector " + std::to_string(sector);
+        if (reply != sum % 256)
+          ReportStatus(sectorText + " failed checksum retry: " + std::to_string(sum) + " <> " +
+                       std::to_string(reply));
+        if (noVerify) {
+          // Unverified transfers carry on whatever the reply, but a wrong one still fails them.
+          accepted = true;
+          if (reply != sum % 256) allConfirmed = false;
+          break;
+        }
+        if (ReadControllerChecksum(id) == sum % 256) {
+          ReportStatus(sectorText + " checksum passed: " + std::to_string(sum));
+          accepted = true;
+        } else {
+          ReportStatus(sectorText + " failed checksum: " + std::to_string(sum) + " <> " +
+                       std::to_string(reply));
+          Resqflow();
+        }
+      }
+      if (!accepted) allConfirmed = false;
+    }
+    ++sector;
+    position += sectorSize;
+    remaining -= sectorSize;
+    if (sub) Pause(300);
+    if (!SendControllerSectorCommand(id, 'N')) allConfirmed = false;
+    Pause(800);
+  }
+  if (!SendControllerSectorCommand(id, 'D')) allConfirmed = false;
+  if (length < kSectorSize) {
+    const char cr = static_cast<char>(kFillerByte);
+    for (int i = length; i < kSectorSize; ++i) {
+      WriteProtocol(&cr, 1);
+      Pause(1);
+    }
+  }
+  return allConfirmed;
+}
+
+void TRouterInterface::Resqflow() {
+  SendCommand("~p512\r");
+  Pause(100);
+  const char cr = static_cast<char>(kFillerByte);
+  for (int i = 0; i < kSectorSize; ++i) {
+    WriteProtocol(&cr, 1);
+    Pause(1);
+  }
+  ReportStatus("Resqflow (tm) completed.");
+}
+
+bool TRouterInterface::UpdateControllerSettings(TVOKID id) {
+  if (Ord(id) >= kControllerCount) return false;
+  auto progress = [&](int p) {
+    if (OnFlashProgress) OnFlashProgress(p);
+  };
+  progress(10);
+  if (!NewRouterExperience) {
+    if (!EnterControllerUpdateMode(id, TMode::Settings)) return false;
+    progress(20);
+    SendCommand(std::string("~F") + ControllerLetter(id) + "1\r");
+    Pause(100);
+  }
+  SendCommand(std::string("~S") + SettingsLetter(id) + "\r");
+  for (int p : {40, 60, 80, 100}) {
+    progress(p);
+    Pause(1000);
+  }
+  return true;
+}
+
+bool TRouterInterface::SendVolumeTable(TVOKID id, const std::string& fileName) {
+  std::vector<uint8_t> table = ReadWholeFile(fileName);
+  table.resize(kVolumeTableSize, 0);  // a short file reads as zeros past its end
+  if (!EnterControllerUpdateMode(id, TMode::VolumeTable)) return false;
+  return FlashControllerSectors(id, table.data(), kVolumeTableSize, true);
+}
+
+}  // namespace kel

@@ -1,1 +1,344 @@
-// placeholder
+// Firmware and module data through the router flash transfer: the FPGA configuration, the RAX-232
+// firmware and command table (relayed to a bay, checksums compared), and the router's own two
+// processors.
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "model/FirmwareFiles.h"
+#include "router/RouterFlashSession.h"
+
+namespace kel {
+
+namespace {
+
+constexpr uint8_t kFirmwarePad = 0x88;
+constexpr int kSector = TFlashSession::kSectorSize;
+constexpr int kMaxRetries = 10;
+
+std::string Quoted(const std::string& fileName) {
+  return "\"" + fileName + "\"";
+}
+
+// Opens a firmware file; on a file that cannot be used reports why and returns nothing.
+template <typename TFile>
+std::unique_ptr<TFile> OpenFirmware(TRouterInterface& router, const std::string& fileName,
+                                    const char* kind) {
+  try {
+    return std::make_unique<TFile>(fileName);
+  } catch (const EBadVersion&) {
+    router.ReportStatus("The firmware file " + Quoted(fileName) +
+                        " is a version not supported by this application.");
+  } catch (const EBadFormat&) {
+    router.ReportStatus("The file " + Quoted(fileName) + " does not appear to be a valid " + kind +
+                        " firmware file.");
+  } catch (const EMappingError&) {
+    router.ReportStatus("The file " + Quoted(fileName) +
+                        " could not be opened because of an internal error. "
+                        "Restart the application and try again.");
+  }
+  return nullptr;
+}
+
+// Sends one sector: the image from `pos` (advanced past what was sent), then pad bytes. Every
+// `step`th byte reports progress from `sent`, which counts every byte.
+struct TSectorWriter {
+  TFlashSession& Session;
+  std::span<const uint8_t> Image;
+  int Denominator;  // progress: sent * 100 div Denominator
+  int Step;
+  size_t Pos = 0;
+  int Sent = 0;
+  int Sum = 0;
+
+  void SendSector(size_t imageBytes = kSector) {
+    Sum = 0;
+    const size_t end = std::min(Image.size(), Pos + std::min<size_t>(imageBytes, kSector));
+    for (int i = 1; i <= kSector; ++i) {
+      const uint8_t b = Pos < end ? Image[Pos++] : kFirmwarePad;
+      Sum += b;
+      Session.SendByte(b);
+      ++Sent;
+      if (i % Step == 0 && Denominator > 0) Session.Progress(Sent * 100 / Denominator);
+    }
+  }
+  bool Remaining() const { return Pos < Image.size(); }
+  void Skip(size_t n) { Pos = std::min(Image.size(), Pos + n); }
+};
+
+// The "N" between sectors: state first, then the pause, then the letter.
+bool NextSector(TRouterInterface& router, TFlashSession& session) {
+  router.BeginCommand(pcFlashNext);
+  session.Pause(TFlashSession::kNextPause);
+  router.SendCommand("N");
+  return session.Await(pcFlashNext, "Failed to go to next sector.");
+}
+
+// A RAX-232 sector whose checksum is compared: sent again from its "F" until it matches, within
+// the transfer's retry budget. False once the failure is reported.
+class TCheckedSectors {
+ public:
+  TCheckedSectors(TRouterInterface& router, TFlashSession& session, TSectorWriter& writer,
+                  const char* openFailure)
+      : FRouter(router), FSession(session), FWriter(writer), FOpenFailure(openFailure) {}
+
+  // The sector is already opened with "F" when this is called.
+  bool Write(int number, bool& matched) {
+    const size_t pos = FWriter.Pos;
+    FSession.Status("Loading Sector #" + std::to_string(number));
+    FRouter.BeginCommand(pcFlashChecksum);
+    FWriter.SendSector();
+    if (!FSession.Await(pcFlashChecksum, "Failed during sector write.")) return false;
+    const int32_t checksum = FSession.Checksum();
+    LastChecksum = checksum;
+    matched = checksum == FWriter.Sum % 256;
+    if (matched) return true;
+    if (++FRetries > kMaxRetries)
+      return FSession.Fail("Maximum number of re-tries exceeded. Aborting.");
+    FWriter.Pos = pos;
+    FWriter.Sent -= kSector;
+    FSession.Status("Checksum Failure: " + std::to_string(checksum) + ", Re-trying Sector #" +
+                    std::to_string(number));
+    return true;
+  }
+  // Opens the sector with "F" and writes it until its checksum matches.
+  bool OpenAndWrite(int number) {
+    for (;;) {
+      if (!FSession.Step(pcFlashAck, "F", FOpenFailure)) return false;
+      bool matched = false;
+      if (!Write(number, matched)) return false;
+      if (matched) return true;
+    }
+  }
+  int32_t LastChecksum = -1;
+
+ private:
+  TRouterInterface& FRouter;
+  TFlashSession& FSession;
+  TSectorWriter& FWriter;
+  const char* FOpenFailure;
+  int FRetries = 0;  // over the whole transfer
+};
+
+bool Completed(TRouterInterface& router, TFlashSession& session) {
+  router.SetFlashing(false);
+  session.Status("Completed.");
+  session.Status("");
+  return true;
+}
+
+}  // namespace
+
+int TRouterInterface::CommControllerPassCount(int l1) {
+  return l1 + l1 % 512 + 2 * ((l1 - 1) / 512) + 3;
+}
+
+bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
+  const auto file = OpenFirmware<TXilinxFirmwareFile>(*this, fileName, "FPGA");
+  if (!file) return false;
+  TFlashSession session(*this);
+  const auto image = file->Image();
+  if (image.empty()) return Completed(*this, session);
+
+  const int length = static_cast<int>(image.size());
+  session.Send(pcFlashStart, "~FLX\r");
+  session.Status("Loading Router FPGA Firmware...");
+  if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
+  SendCommand("~p" + std::to_string(PassCount(length)) + "\r");
+  session.Pause(TFlashSession::kCountPause);
+
+  TSectorWriter writer{session, image, length, 128};
+  for (int number = 1;; ++number) {
+    if (!session.Step(pcFlashAck, "F", "Failed to erase sector.")) return false;
+    session.Status("Loading Sector #" + std::to_string(number));
+    BeginCommand(pcFlashChecksum);
+    writer.SendSector();
+    if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
+    const int32_t checksum = session.Checksum();
+    if (!writer.Remaining()) break;
+    if (!NextSector(*this, session)) return false;
+    session.Status("Checksum Passed: " + std::to_string(checksum));
+  }
+  if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
+  return Completed(*this, session);
+}
+
+bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int bay) {
+  const auto file = OpenFirmware<TRAXFirmwareFile>(*this, fileName, "RAX");
+  if (!file) return false;
+  TFlashSession session(*this);
+  const auto image = file->Image();
+  if (image.empty()) return Completed(*this, session);
+
+  const int length = static_cast<int>(image.size());
+  const std::string prefix = BayPrefix(bay);
+  BeginCommand(pcFlashStart);
+  if (!prefix.empty()) SendCommand(prefix + "LM\r");
+  session.Status("Loading RAX-232 Module Firmware...");
+  if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
+  SendCommand("~b" + std::to_string(bay) + std::to_string(PassCount(length)) + "\r");
+  session.Pause(TFlashSession::kCountPause);
+
+  TSectorWriter writer{session, image, length, 128};
+  TCheckedSectors sectors(*this, session, writer, "Failed to initiate sector flash.");
+  for (int number = 1;; ++number) {
+    if (!sectors.OpenAndWrite(number)) return false;
+    if (!writer.Remaining()) break;
+    if (!NextSector(*this, session)) return false;
+    session.Status("Checksum Passed: " + std::to_string(sectors.LastChecksum));
+  }
+  if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
+  return Completed(*this, session);
+}
+
+bool TRouterInterface::LoadRAXCommandTable(int bay) {
+  TFlashSession session(*this);
+  constexpr int kSectors = kRAXImageSize / kSector;
+  session.Status("Scanning for blank sectors.");
+  bool blank[kSectors];
+  int blankCount = 0;
+  for (int s = 0; s < kSectors; ++s) {
+    const auto* first = RAXImage.data() + s * kSector;
+    blank[s] = std::all_of(first, first + kSector, [](uint8_t b) { return b == 0xFF; });
+    if (blank[s]) {
+      ++blankCount;
+      session.Status("Sector " + std::to_string(s + 1) + " is blank.");
+    }
+  }
+
+  session.Status("Loading RAX-232 Command table.");
+  const std::string prefix = BayPrefix(bay);
+  BeginCommand(pcFlashStart);
+  if (!prefix.empty()) SendCommand(prefix + "LC\r");
+  if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
+  const int count = PassCount(kRAXImageSize) - kSector * blankCount;
+  if (blankCount > 0) session.Status("Adjusted pass bytes to " + std::to_string(count));
+  SendCommand("~b" + std::to_string(bay) + std::to_string(count) + "\r");
+  session.Pause(TFlashSession::kCountPause);
+
+  TSectorWriter writer{session, RAXImage, kRAXImageSize, 128};
+  TCheckedSectors sectors(*this, session, writer, "Failed to erase sector.");
+  for (int s = 0; s < kSectors; ++s) {
+    if (blank[s]) {
+      if (!session.Step(pcFlashErased, "E", "Failed to erase sector.")) return false;
+      writer.Skip(kSector);
+      writer.Sent += kSector;
+      if (writer.Remaining() && !NextSector(*this, session)) return false;
+      session.Progress(writer.Sent * 100 / kRAXImageSize);
+      continue;
+    }
+    if (!sectors.OpenAndWrite(s + 1)) return false;
+    if (!writer.Remaining()) break;
+    if (!NextSector(*this, session)) return false;
+    session.Status("Checksum Passed: " + std::to_string(sectors.LastChecksum));
+  }
+  if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
+  return Completed(*this, session);
+}
+
+namespace {
+
+// The communication controller streams its sectors without waiting for their replies; only the
+// start and the re-start are awaited.
+bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSectorWriter& writer,
+                        bool legacy) {
+  session.Send(pcFlashStart, "~FLM\r");
+  session.Status("Loading Communication Controller...");
+  if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
+  const int l1 = static_cast<int>(writer.Image.size());
+  router.SendCommand("~p" + std::to_string(TRouterInterface::CommControllerPassCount(l1)) + "\r");
+  session.Pause(TFlashSession::kCountPause);
+
+  session.Send(pcFlashAck, "F");
+  session.Status("Loading Sector #1");
+  router.BeginCommand(pcFlashChecksum);
+  writer.SendSector(256);
+  if (writer.Remaining()) {
+    bool more = true;
+    if (!legacy) {
+      session.Send(pcFlashDone, "D");
+      session.Pause(TFlashSession::kCountPause);
+      session.Send(pcFlashStart, "M");
+      session.Status("Loading Communication Controller, Pt 2...");
+      if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
+    } else {
+      writer.Skip(256);
+      router.BeginCommand(pcFlashNext);
+      session.Pause(TFlashSession::kNextPause);
+      router.SendCommand("N");
+      more = writer.Remaining();
+    }
+    for (int number = 2; more; ++number) {
+      session.Send(pcFlashAck, "F");
+      session.Status("Loading Sector #" + std::to_string(number));
+      router.BeginCommand(pcFlashChecksum);
+      writer.SendSector();
+      if (!writer.Remaining()) break;
+      if (legacy) writer.Skip(256);
+      router.BeginCommand(pcFlashNext);
+      session.Pause(TFlashSession::kNextPause);
+      router.SendCommand("N");
+      more = writer.Remaining();
+    }
+  }
+  session.Send(pcFlashDone, "D");
+  return true;
+}
+
+bool LoadPrimaryController(TFlashSession& session, TSectorWriter& writer, bool legacy) {
+  session.Send(pcFlashStart, "~LM\r");
+  session.Status("Loading Primary Controller...");
+  if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
+
+  auto sector = [&](int number, size_t imageBytes) {
+    if (!session.Step(pcFlashAck, "F", "Failed to erase sector.")) return false;
+    session.Status("Loading Sector #" + std::to_string(number));
+    session.Begin(pcFlashChecksum);
+    writer.SendSector(imageBytes);
+    return session.Await(pcFlashChecksum, "Failed during sector write.");
+  };
+
+  if (!sector(1, 256)) return false;
+  bool more = writer.Remaining();
+  if (more && !legacy) {
+    if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
+    session.Pause(TFlashSession::kCountPause);
+    session.Send(pcFlashStart, "M");
+    session.Status("Loading Primary Controller, Pt 2...");
+    if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
+  } else if (more) {
+    writer.Skip(256);
+    if (!session.Step(pcFlashNext, "N", "Failed to go to next sector.")) return false;
+    more = writer.Remaining();
+  }
+  for (int number = 2; more; ++number) {
+    if (!sector(number, kSector)) return false;
+    if (!writer.Remaining()) break;
+    if (legacy) writer.Skip(256);
+    if (!session.Step(pcFlashNext, "N", "Failed to go to next sector.")) return false;
+    more = writer.Remaining();
+  }
+  return session.Step(pcFlashDone, "D", "Failed to exit flash mode.");
+}
+
+}  // namespace
+
+bool TRouterInterface::LoadRouterFirmware(const std::string& fileName, bool legacyLayoutPart1,
+                                          bool legacyLayoutPart2) {
+  const auto file = OpenFirmware<TQRFFirmwareFile>(*this, fileName, "QRF");
+  if (!file) return false;
+  TFlashSession session(*this);
+  const int total = file->TotalLength();
+  TSectorWriter comm{session, file->CommControllerImage(), total, 256};
+  if (!comm.Image.empty() && !LoadCommController(*this, session, comm, legacyLayoutPart1))
+    return false;
+  TSectorWriter primary{session, file->PrimaryControllerImage(), total, 256};
+  primary.Sent = comm.Sent;
+  if (!primary.Image.empty() && !LoadPrimaryController(session, primary, legacyLayoutPart2))
+    return false;
+  session.Status("");
+  return true;
+}
+
+}  // namespace kel

@@ -1,1 +1,91 @@
-// placeholder
+// The router flash transfer for the configuration tables: the router options table and the eight
+// controller source tables.
+#include <span>
+
+#include "router/RouterFlashSession.h"
+
+namespace kel {
+
+namespace {
+
+constexpr uint8_t kTablePad = 0x00;
+
+// Progress within one sector, reported after every `step` bytes.
+using TSectorProgress = int (*)(int sent);
+
+// Eighths of a sector rounded half to even: 12, 25, 38, 50, 62, 75, 88, 100.
+int OptionsProgress(int sent) {
+  static constexpr int kEighths[] = {12, 25, 38, 50, 62, 75, 88, 100};
+  return kEighths[sent / 64 - 1];
+}
+
+int SourceTableProgress(int sent) {
+  return sent / 128 * 25;
+}
+
+struct TTableUpload {
+  const char* LoadCommand;
+  std::string StatusText;
+  std::span<const uint8_t> Data;
+  int ProgressStep;
+  TSectorProgress Progress;
+};
+
+// Load command, then the data in padded sectors; checksums are not compared for tables.
+bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
+  TFlashSession session(router);
+  session.Send(pcFlashStart, upload.LoadCommand);
+  session.Status(upload.StatusText);
+  if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
+
+  size_t next = 0;
+  const size_t size = upload.Data.size();
+  for (;;) {
+    if (!session.Step(pcFlashAck, "F", "Failed to erase sector.")) return false;
+    router.BeginCommand(pcFlashChecksum);
+    for (int i = 1; i <= TFlashSession::kSectorSize; ++i) {
+      session.SendByte(next < size ? upload.Data[next++] : kTablePad);
+      if (i % upload.ProgressStep == 0) session.Progress(upload.Progress(i));
+    }
+    if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
+    if (next >= size) break;
+    router.BeginCommand(pcFlashNext);
+    session.Pause(TFlashSession::kNextPause);
+    router.SendCommand("N");
+    if (!session.Await(pcFlashNext, "Failed to go to next sector.")) return false;
+  }
+  if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
+  session.Status("");
+  return true;
+}
+
+}  // namespace
+
+int TRouterInterface::PassCount(int dataLength) {
+  if (dataLength <= 0) return 0;
+  const int sectors = (dataLength + TFlashSession::kSectorSize - 1) / TFlashSession::kSectorSize;
+  return 514 * sectors;
+}
+
+bool TRouterInterface::FlashRouterOptionsTable() {
+  return UploadTable(
+      *this, {"~LR\r", "Flashing Router Options Table.", RouterOptionsTable, 64, OptionsProgress});
+}
+
+bool TRouterInterface::FlashSourceTable(TVOKID controller) {
+  const int id = static_cast<int>(controller);
+  if (id < 0 || id >= kControllerCount) {
+    ReportStatus("Bad controller ID.");
+    return false;
+  }
+  static constexpr const char* kLoad[kControllerCount] = {"~LA\r", "~LB\r", "~LC\r", "~LD\r",
+                                                          "~LE\r", "~LF\r", "~LG\r", "~LH\r"};
+  const std::string zone(1, static_cast<char>('A' + id % 4));
+  const std::string status = id < 4 ? "Sending VOK " + zone + " Source Table."
+                                    : "Sending VOK " + zone + " Expansion Device Source Table.";
+  const std::span<const uint8_t> table(ControllerTable(id),
+                                       static_cast<size_t>(ControllerTableSize(id)));
+  return UploadTable(*this, {kLoad[id], status, table, 128, SourceTableProgress});
+}
+
+}  // namespace kel

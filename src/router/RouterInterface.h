@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "router/Maker.h"
 #include "router/RouterImage.h"
 #include "router/RouterTypes.h"
 #include "router/Services.h"
@@ -241,12 +242,98 @@ class TRouterInterface : public TRouterImage {
   void WriteConfigurationSummary(const std::string& fileName, const std::string& generatedOn) const;
 
   // --- Flash transfer and table uploads (RouterFlash.cpp) ---
+  // Each writes one table of the image into router flash and reports progress through
+  // OnFlashProgress. False (the failure in LastStatus) unless every reply was received; flashing
+  // mode is off again when they return.
+  bool FlashRouterOptionsTable();
+  bool FlashSourceTable(TVOKID controller);  // the VOK or sub-zone table of the controller
+  // Bytes a relayed transfer of L data bytes announces: "F", 512 bytes and "N" or "D" a sector.
+  static int PassCount(int dataLength);
 
   // --- Controller transfers and table updates (RouterControllerTransfers.cpp) ---
+  // The controller's update modes. The controller reports the size it now expects through
+  // ReadControllerMode; a mode is entered when that size is the mode's own.
+  enum class TControllerUpdateMode {
+    Settings,          // "~Fn>C" / "~Fn<C": 512
+    VolumeTable,       // "~Fn}A" / "~Fn{A": 128
+    IRDataStreamed,    // "~Fn>X" (main only): 12,288
+    IRDataSectors,     // "~Fn}X" / "~Fn{X": 12,288
+    FirmwareStreamed,  // "~Fn>F" (main only): 15,360 or more
+    FirmwareSectors,   // "~Fn}F" / "~Fn{F": more than 15,360
+  };
+  static constexpr int kSectorPadByte = 0x88;
+  static constexpr int kFillerByte = 0x0D;  // recovery filler and short-transfer tail
+  static constexpr int kMaxSectorAttempts = 6;
+  static constexpr char kVolumeTableFile[] = "default.vtb";
+  static constexpr int kVolumeTableSize = 512;
+
+  // Three attempts, each the mode command, the mode's pause and a mode reading. On failure the
+  // mode's "Unable to place VOK in ... update mode." is reported. ExpectedSize receives the last
+  // size read (-1 without a reply). A streamed mode of a sub-zone controller does not exist: false,
+  // nothing sent.
+  bool EnterControllerUpdateMode(TVOKID id, TControllerUpdateMode mode,
+                                 int* expectedSize = nullptr);
+  // "~Fqn" + Letter, confirmed in the low byte of the checksum register (a second reading after 1 s
+  // when the first is wrong); up to four sends. An "N" is never sent twice: an unconfirmed "N"
+  // reports 'Was about to retry an "N"' and returns false without a resend.
+  bool SendControllerSectorCommand(TVOKID id, char letter);
+  // Sends Length bytes to a controller already in a by-sectors mode: all-0xFF 512-byte blocks are
+  // erased, the others written and (unless NoVerify) verified with up to six attempts each. The
+  // transfer always runs to its "D"; the result is true only when every sector command was
+  // confirmed and every sector's checksum matched.
+  bool FlashControllerSectors(TVOKID id, const uint8_t* data, int length, bool noVerify);
+  // The recovery after a sector failed twice: "~p512", then 512 CR filler bytes 1 ms apart.
+  void Resqflow();
+  // Makes the router send its stored settings to the controller (older routers first put the
+  // controller into the settings mode).
+  bool UpdateControllerSettings(TVOKID id);
+  // The first 512 bytes of the file, unverified, through the volume table mode. A file shorter
+  // than 512 bytes is sent with zero bytes for the rest. Raises EMappingError with the system's
+  // text when the file cannot be read (nothing is sent then).
+  bool SendVolumeTable(TVOKID id, const std::string& fileName);
+  // Addressing of the controller commands.
+  static char SettingsLetter(TVOKID id);    // 'A'..'H'
+  static char ControllerLetter(TVOKID id);  // 'a'..'d'
+  static bool IsSubZone(TVOKID id) { return Ord(id) >= 4; }
 
   // --- Controller firmware and IR data updates (RouterControllerFirmware.cpp) ---
+  static constexpr int kBlockSize = 64;
+  static constexpr int kIRDataSize = 12288;             // 192 blocks
+  static constexpr int kFirmwareBlockCount = 632;       // 40,448 bytes
+  static constexpr int kStandardFirmwareLimit = 15360;  // largest standard-memory file
+  static constexpr int kBlockReplyTimeout = 10000;      // ms
+  static constexpr int kProgressReplyTimeout = 15000;   // ms
+
+  // "~F" + Text + two upper-case hex digits of Text's byte sum mod 256 + CR.
+  void SendChecksummedCommand(std::string_view text);
+  static std::string ChecksummedCommand(std::string_view text);
+  // Controller firmware (.VOK) to one controller, by the newer router's block transfer, a stream or
+  // sectors as the router and controller require. Raises EMappingError when the file cannot be
+  // read. Missing bytes of a file shorter than a transfer reads are sent as 0xFF (erased flash):
+  // the block transfer skips them like any erased block.
+  bool UpdateControllerFirmware(TVOKID id, const std::string& fileName);
+  // The 12,288-byte IR data image (VOKIRImage) to one controller, likewise.
+  bool SendRAXDataToController(TVOKID id, const std::string& fileName);
+  // The newer router's block transfer of Data (Blocks x 64 bytes, already padded) to the
+  // controllers in Mask; Kind 0x20 IR data, 0x04 / 0x08 firmware.
+  bool BlockTransfer(const uint8_t* data, int blocks, int kind, int mask);
+  // The older router's stream of Count bytes; progress against Base.
+  bool StreamTransfer(TVOKID id, char kind, const uint8_t* data, int count, int base);
 
   // --- Router, FPGA and module firmware loading (RouterFirmwareLoading.cpp) ---
+  // Each opens its file first: a file that cannot be used (bad version, bad format, an image
+  // reaching past its end, unreadable) fails with a status naming it before anything is sent.
+  bool LoadFPGAFirmware(const std::string& fileName);
+  // Bays 1 = A .. 4 = D. Sector checksums are compared and a bad sector is sent again; the 11th
+  // checksum failure of a transfer ends it.
+  bool LoadRAXModuleFirmware(const std::string& fileName, int bay);
+  // RAXImage into the module's command table; blank (all 0xFF) sectors are only erased.
+  bool LoadRAXCommandTable(int bay);
+  // Both processors; the legacy layouts skip the second 256 bytes of every 512 after sector 1.
+  bool LoadRouterFirmware(const std::string& fileName, bool legacyLayoutPart1,
+                          bool legacyLayoutPart2);
+  // The communication controller's pass count for an image of L1 bytes.
+  static int CommControllerPassCount(int l1);
 
   int32_t PendingCommand() const { return FPendingCommand.load(std::memory_order_acquire); }
   int32_t ReplyValue() const { return FReplyValue.load(std::memory_order_acquire); }

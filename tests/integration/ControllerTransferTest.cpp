@@ -1,1 +1,245 @@
-// placeholder
+// End to end over a pseudo-terminal: settings, volume tables, controller firmware and IR data
+// reach the simulated controllers, for both router kinds, and the controllers' faults end or
+// repeat the transfers as they should.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/FirmwareFiles.h"
+#include "router/RouterInterface.h"
+#include "serial/TkxSerial.h"
+#include "sim/SimPty.h"
+
+namespace kel {
+namespace {
+
+using V = TVOKID;
+
+std::vector<uint8_t> Image(size_t size, unsigned seed) {
+  std::vector<uint8_t> v(size);
+  for (size_t i = 0; i < size; ++i) v[i] = static_cast<uint8_t>((i * 29 + seed + i / 300) % 256);
+  return v;
+}
+
+class ControllerTransferTest : public ::testing::Test {
+ protected:
+  void Connect(int kind) {
+    kelsim::TSimOptions o;
+    o.RouterKind = kind;
+    sim_ = std::make_unique<kelsim::TPtySimulator>(o);
+    timing_ = std::make_unique<TScaledTiming>(0.02);
+    router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
+    router_->NewRouterExperience = kind == 2;
+    serial_ = std::make_unique<TkxSerial>(sim_->SlavePath());
+    // Short chunks and quick programming steps keep 632-block transfers fast; the router's
+    // waits are scaled with them.
+    TSerialTimeouts t;
+    t.ReadInterval = 2;
+    serial_->SetTimeouts(t);
+    Controllers().SetProgressStep(std::chrono::milliseconds(20));
+    router_->OnProtocolWrite = [this](const char* pc, int len) { serial_->Write(pc, len); };
+    router_->OnStatusMessage = [this](const std::string& m) { statuses_.push_back(m); };
+    serial_->SetOnData(
+        [this](const uint8_t* data, int count) { router_->ProcessReceivedData(data, count); });
+  }
+  void TearDown() override {
+    serial_.reset();
+    router_.reset();
+    sim_.reset();
+  }
+  kelsim::TSimulator& Sim() { return sim_->Sim(); }
+  kelsim::TSimControllers& Controllers() { return Sim().Controllers(); }
+  std::string File(const std::vector<uint8_t>& bytes, const char* name) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  // Streams end without a reply: wait until the simulator has taken every byte.
+  template <typename F>
+  bool WaitFor(F done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  size_t StatusCount(const std::string& text) const {
+    return static_cast<size_t>(std::count(statuses_.begin(), statuses_.end(), text));
+  }
+  size_t Seen(const std::string& command) {
+    const auto c = Sim().CommandsSeen();
+    return static_cast<size_t>(std::count(c.begin(), c.end(), command));
+  }
+
+  TBlockingPump pump_;
+  std::unique_ptr<TScaledTiming> timing_;
+  std::unique_ptr<kelsim::TPtySimulator> sim_;
+  std::unique_ptr<TRouterInterface> router_;
+  std::unique_ptr<TkxSerial> serial_;
+  std::vector<std::string> statuses_;
+};
+
+TEST_F(ControllerTransferTest, SettingsUpdateDeliversTheRoutersTableOnBothKinds) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    TearDown();  // one simulator at a time
+    Connect(kind);
+    // An edited table in the router, as a table upload would leave it.
+    std::vector<uint8_t> table = Image(kVOKTableSize, 5);
+    Sim().Router().WriteMemory(kVOKTableAddress[2], table);
+    EXPECT_TRUE(router_->UpdateControllerSettings(V::VOKC));
+    EXPECT_EQ(Controllers().Update(2).Settings, table);
+    EXPECT_TRUE(router_->UpdateControllerSettings(V::VOKDE));
+    EXPECT_EQ(Controllers().Update(7).Settings,
+              Sim().Router().ReadMemory(kSubZoneTableAddress[3], kSubZoneTableSize));
+    EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(ControllerTransferTest, VolumeTableReachesMainAndSubZoneControllers) {
+  Connect(1);
+  const std::vector<uint8_t> table = Image(600, 1);
+  EXPECT_TRUE(router_->SendVolumeTable(V::VOKAE, File(table, "vt-test.vtb")));
+  EXPECT_EQ(Controllers().Update(4).VolumeTable,
+            std::vector<uint8_t>(table.begin(), table.begin() + 512));
+  EXPECT_TRUE(
+      router_->SendVolumeTable(V::VOKB, File(std::vector<uint8_t>(512, 0xFF), "vt-ff.vtb")));
+  EXPECT_EQ(Controllers().Update(1).VolumeTable, std::vector<uint8_t>(512, 0xFF));
+  EXPECT_EQ(Controllers().Update(1).SectorsErased, 1);
+  EXPECT_EQ(Seen("~p512"), 1u);
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+}
+
+TEST_F(ControllerTransferTest, FirmwareBySectorsAndByStreamOnTheOlderRouter) {
+  Connect(1);
+  // Zone A has expanded memory: sectors, one of them blank.
+  std::vector<uint8_t> big = Image(16384 + 40, 2);
+  std::fill(big.begin() + 1024, big.begin() + 1536, 0xFF);
+  EXPECT_TRUE(router_->UpdateControllerFirmware(V::VOKA, File(big, "fw-big.vok")));
+  std::vector<uint8_t> want = big;
+  want.resize(33 * 512, 0x88);
+  EXPECT_EQ(Controllers().Update(0).Firmware, want);
+  EXPECT_EQ(Controllers().Update(0).SectorsErased, 1);
+  EXPECT_EQ(Seen("~Fq1N"), 33u);
+  // Zone B has standard memory: the stream of the size it reports.
+  const std::vector<uint8_t> small = Image(15360, 3);
+  EXPECT_TRUE(router_->UpdateControllerFirmware(V::VOKB, File(small, "fw-small.vok")));
+  EXPECT_TRUE(WaitFor([&] { return Controllers().Update(1).Firmware == small; }));
+  // The wrong file for each.
+  EXPECT_FALSE(router_->UpdateControllerFirmware(V::VOKB, File(big, "fw-big.vok")));
+  EXPECT_FALSE(router_->UpdateControllerFirmware(V::VOKA, File(small, "fw-small.vok")));
+  EXPECT_EQ(statuses_.back(),
+            "This VOK upgrade file is not compatible with expanded memory controllers.");
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+}
+
+TEST_F(ControllerTransferTest, IRDataStreamedOnTheOlderRouter) {
+  const std::vector<uint8_t> ir = Image(12288, 4);
+  Connect(1);
+  EXPECT_TRUE(router_->SendRAXDataToController(V::VOKB, File(ir, "ir-test.bin")));  // stream
+  EXPECT_TRUE(WaitFor([&] { return Controllers().Update(1).IRData == ir; }));
+}
+
+TEST_F(ControllerTransferTest, IRDataByBlocksSkipsErasedBlocks) {
+  const std::vector<uint8_t> ir = Image(12288, 4);
+  Connect(2);
+  std::vector<uint8_t> sparse = ir;
+  std::fill(sparse.begin() + 64, sparse.begin() + 64 * 150, 0xFF);
+  EXPECT_TRUE(router_->SendRAXDataToController(V::VOKD, File(sparse, "ir-test.bin")));
+  EXPECT_EQ(Controllers().Update(3).IRData, sparse);
+  EXPECT_EQ(statuses_.back(), "RAX Data Update Completed.");
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+  const auto seen = Sim().CommandsSeen();
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                          [](const std::string& c) { return c.starts_with("~F#FS"); }),
+            192 - 149);
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+}
+
+TEST_F(ControllerTransferTest, FirmwareBlockTransferToASubZoneController) {
+  Connect(2);
+  const std::vector<uint8_t> fw = Image(40448, 6);
+  EXPECT_TRUE(router_->UpdateControllerFirmware(V::VOKBE, File(fw, "fw-block.vok")));
+  EXPECT_EQ(Controllers().Update(5).Firmware, fw);
+  EXPECT_EQ(statuses_.back(), "Firmware Update Completed.");
+  EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 0u);
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+  EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 0u);
+}
+
+// --- Faults -------------------------------------------------------------------------------------
+
+TEST_F(ControllerTransferTest, WrongChecksumIsRecoveredAndTheSectorRepeated) {
+  Connect(1);
+  Controllers().SetUpdateFaults({.WrongChecksumSector = 2, .WrongChecksumTimes = 2});
+  const std::vector<uint8_t> ir = Image(12288, 7);
+  EXPECT_TRUE(router_->SendRAXDataToController(V::VOKAE, File(ir, "ir-fault.bin")));
+  EXPECT_EQ(StatusCount("Attempting F on sector 2."), 3u);
+  EXPECT_EQ(StatusCount("Resqflow (tm) completed."), 2u);
+  EXPECT_EQ(Controllers().Update(4).IRData, ir);
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+}
+
+TEST_F(ControllerTransferTest, SixFailedAttemptsFailTheTransferButItRunsToTheEnd) {
+  Connect(1);
+  Controllers().SetUpdateFaults({.WrongChecksumSector = 1, .WrongChecksumTimes = 12});
+  EXPECT_FALSE(router_->SendRAXDataToController(V::VOKAE, File(Image(12288, 8), "ir-fault.bin")));
+  EXPECT_EQ(StatusCount("Attempting F on sector 1."), 6u);
+  EXPECT_EQ(StatusCount("Resqflow (tm) completed."), 6u);
+  EXPECT_EQ(Seen("~Fq1D"), 1u);
+  EXPECT_EQ(Seen("~Fq1N"), 24u);
+}
+
+TEST_F(ControllerTransferTest, ControllerFaultsEndTheTransfer) {
+  Connect(1);
+  // An "N" without acknowledgement is never repeated.
+  Controllers().SetUpdateFaults({.WithholdAck = 'N', .WithholdAckTimes = 1});
+  EXPECT_FALSE(router_->SendVolumeTable(V::VOKA, File(Image(512, 9), "vt.vtb")));
+  EXPECT_EQ(StatusCount("Was about to retry an \"N\""), 1u);
+  EXPECT_EQ(Seen("~Fq1N"), 1u);
+  // A controller that does not enter the mode: three attempts.
+  Controllers().SetUpdateFaults({.RefuseModes = true});
+  EXPECT_FALSE(router_->SendRAXDataToController(V::VOKB, File(Image(12288, 1), "ir.bin")));
+  EXPECT_EQ(Seen("~F2>X"), 3u);
+  EXPECT_EQ(statuses_.back(), "Unable to place VOK in firmware update mode.");
+  EXPECT_FALSE(router_->UpdateControllerSettings(V::VOKD));
+  EXPECT_EQ(Seen("~F4>C"), 3u);
+  EXPECT_EQ(statuses_.back(), "Unable to place VOK in settings update mode.");
+  EXPECT_FALSE(router_->SendVolumeTable(V::VOKD, File(Image(512, 1), "vt.vtb")));
+  EXPECT_EQ(statuses_.back(), "Unable to place VOK in volume update mode.");
+}
+
+TEST_F(ControllerTransferTest, BlockTransferFaults) {
+  Connect(2);
+  const std::string ir = File(Image(12288, 2), "ir-block.bin");
+  // A lost block reply: reported, the next block follows, but the update is not confirmed.
+  Sim().Faults().DropNext(1);
+  EXPECT_FALSE(router_->SendRAXDataToController(V::VOKA, ir));
+  EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 1u);
+  EXPECT_EQ(StatusCount("RAX Data Update Completed."), 0u);
+  // Garbage between replies changes nothing.
+  Sim().Faults().GarbageBeforeNext({.Count = 12});
+  EXPECT_TRUE(router_->SendRAXDataToController(V::VOKA, ir));
+  EXPECT_EQ(statuses_.back(), "RAX Data Update Completed.");
+  // A rejected block ends the update at once.
+  Controllers().SetUpdateFaults({.RejectBlock = 5});
+  EXPECT_FALSE(router_->SendRAXDataToController(V::VOKA, ir));
+  EXPECT_EQ(statuses_.back(), "Failed to flash sector.");
+  // A router that never reports its programming.
+  Controllers().SetUpdateFaults({.SilentProgress = true});
+  EXPECT_FALSE(router_->SendRAXDataToController(V::VOKA, ir));
+  EXPECT_EQ(statuses_.back(), "No progress reported.");
+}
+
+}  // namespace
+}  // namespace kel

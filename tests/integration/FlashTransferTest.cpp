@@ -1,1 +1,280 @@
-// placeholder
+// End to end: flash transfers from the router interface into the simulated flash loader, in
+// process and over a pseudo-terminal. What is written is read back; the loader's faults reach
+// every failure text and the retry budget.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "router/RouterInterface.h"
+#include "router/SyntheticFirmware.h"
+#include "serial/TkxSerial.h"
+#include "sim/SimPty.h"
+#include "sim/SimRAX.h"
+#include "sim/SimRAXTables.h"
+#include "sim/Simulator.h"
+
+namespace kel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using kelsim::TSimFlashReply;
+using kelsim::TSimFlashTarget;
+
+// The router interface wired straight to a simulator. The simulator is declared last, so it
+// stops delivering before the router goes away.
+struct TLink {
+  explicit TLink(double scale = 0.002) : timing(scale), router(timing, pump) {
+    router.OnProtocolWrite = [this](const char* pc, int len) {
+      sim.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
+    };
+    router.OnStatusMessage = [this](const std::string& m) { statuses.push_back(m); };
+    sim.SetOutput([this](const uint8_t* data, size_t len) {
+      router.ProcessReceivedData(data, static_cast<int>(len));
+    });
+  }
+  kelsim::TSimFlashLoader& Loader() { return sim.FlashLoader(); }
+  kelsim::TSimFlashRecord Last() { return Loader().Transfers().back(); }
+
+  TBlockingPump pump;
+  TScaledTiming timing;
+  TRouterInterface router;
+  std::vector<std::string> statuses;
+  kelsim::TSimulator sim;
+};
+
+kelsim::TSimFlashFaults DropFault(TSimFlashReply kind, int at) {
+  kelsim::TSimFlashFaults f;
+  f.Drop = kind;
+  f.DropAt = at;
+  return f;
+}
+
+kelsim::TSimFlashFaults BadChecksums(int from, int count) {
+  kelsim::TSimFlashFaults f;
+  f.BadChecksumFrom = from;
+  f.BadChecksumCount = count;
+  return f;
+}
+
+Bytes PaddedTo(Bytes bytes, size_t size) {
+  bytes.resize(size, 0x88);
+  return bytes;
+}
+
+// An image whose tables differ from the simulator's defaults in every table uploaded.
+void EditTables(TRouterInterface& r) {
+  r.SetControllerSource(0, 1, "Kitchen radio", TSourceCode::Input2B);
+  r.SetControllerWord(1, kOffsetBass, 30);
+  r.SetPageGain(2, -6);
+  r.SetControllerWord(3, kOffsetTreble, 12);
+  for (int id = 4; id < 8; ++id) r.SetSubZoneName(id, "Patio " + std::to_string(id));
+  r.SetMasterSourceName(3, "Turntable");
+  r.SetMasterSourceTrim(3, -4);
+}
+
+TEST(FlashTransfer, TablesOfAnEditedImageReadBackTheSame) {
+  TLink link;
+  link.router.ReadRouterOptionsTable();
+  link.router.ReadControllerTables();
+  link.router.ReadSubZoneTables();
+  EditTables(link.router);
+  ASSERT_TRUE(link.router.FlashRouterOptionsTable()) << link.router.LastStatus();
+  for (int id = 0; id < kControllerCount; ++id)
+    ASSERT_TRUE(link.router.FlashSourceTable(static_cast<TVOKID>(id))) << id;
+
+  TBlockingPump pump;
+  TScaledTiming timing(0.002);
+  TRouterInterface reader(timing, pump);
+  reader.OnProtocolWrite = link.router.OnProtocolWrite;
+  link.sim.SetOutput([&](const uint8_t* data, size_t len) {
+    reader.ProcessReceivedData(data, static_cast<int>(len));
+  });
+  reader.ReadRouterOptionsTable();
+  reader.ReadControllerTables();
+  reader.ReadSubZoneTables();
+  link.sim.SetOutput({});
+  EXPECT_EQ(reader.RouterOptionsTable, link.router.RouterOptionsTable);
+  EXPECT_EQ(reader.VOKTable, link.router.VOKTable);
+  EXPECT_EQ(reader.SubZoneTable, link.router.SubZoneTable);
+  EXPECT_EQ(reader.GetMasterSourceName(3), "Turntable");
+  EXPECT_TRUE(link.sim.ProtocolErrors().empty());
+  EXPECT_TRUE(link.Loader().Errors().empty());
+}
+
+TEST(FlashTransfer, FirmwareAndCommandTableAreStoredAsSent) {
+  TScratchDir dir;
+  TLink link;
+  const Bytes fpga = SyntheticImage(1100, 1);
+  ASSERT_TRUE(
+      link.router.LoadFPGAFirmware(dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, fpga))));
+  EXPECT_EQ(link.Loader().FPGAImage(), PaddedTo(fpga, 1536));
+  EXPECT_EQ(link.Last().PassCount, link.Last().Counted);
+
+  const Bytes rax = SyntheticImage(700, 2);
+  ASSERT_TRUE(
+      link.router.LoadRAXModuleFirmware(dir.Write("a.rax", ModuleFile(kModuleTypeRAX, rax)), 1));
+  EXPECT_EQ(link.Loader().ModuleFirmware(1), PaddedTo(rax, 1024));
+  EXPECT_EQ(link.Last().PassCount, link.Last().Counted);
+
+  const Bytes comm = SyntheticImage(768, 3);
+  const Bytes primary = SyntheticImage(1300, 4);
+  ASSERT_TRUE(
+      link.router.LoadRouterFirmware(dir.Write("a.qrf", QRFFile(comm, primary)), false, false));
+  Bytes wantComm = PaddedTo(Bytes(comm.begin(), comm.begin() + 256), 512);
+  wantComm.insert(wantComm.end(), comm.begin() + 256, comm.end());
+  EXPECT_EQ(link.Loader().CommControllerImage(), wantComm);
+  const auto records = link.Loader().Transfers();
+  const auto& commRecord = records[records.size() - 2];
+  EXPECT_EQ(commRecord.Target, TSimFlashTarget::CommController);
+  EXPECT_EQ(commRecord.PassCount, commRecord.Counted);  // 768 - 256 is a whole sector
+  Bytes wantPrimary = PaddedTo(Bytes(primary.begin(), primary.begin() + 256), 512);
+  wantPrimary.insert(wantPrimary.end(), primary.begin() + 256, primary.end());
+  EXPECT_EQ(link.Loader().PrimaryControllerImage(), PaddedTo(wantPrimary, 512 * 4));
+
+  for (size_t i = 0; i < link.router.RAXImage.size(); ++i)
+    link.router.RAXImage[i] = static_cast<uint8_t>(i * 5 / 3);
+  std::fill_n(link.router.RAXImage.begin() + 512 * 10, 512 * 3, uint8_t{0xFF});
+  ASSERT_TRUE(link.router.LoadRAXCommandTable(1));
+  const auto stored = link.sim.Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.router.RAXImage.begin()));
+  EXPECT_EQ(link.Last().Erased, 3);
+  EXPECT_EQ(link.Last().PassCount, 28784 - 3 * 512);
+  EXPECT_EQ(link.Last().PassCount, link.Last().Counted);
+  EXPECT_TRUE(link.Loader().Errors().empty());
+}
+
+// Each reply the loader withholds ends the transfer with its own text.
+TEST(FlashTransfer, EveryFailureTextThroughTheSimulator) {
+  TScratchDir dir;
+  const std::string rax = dir.Write("m.rax", ModuleFile(kModuleTypeRAX, SyntheticImage(1500)));
+  const std::string qrf = dir.Write("r.qrf", QRFFile({}, SyntheticImage(900)));
+  enum TOp { Options, Module, Table, Router, EmptyBay };
+  struct Case {
+    TOp op;
+    TSimFlashReply drop;
+    int at;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Options, TSimFlashReply::Start, 1, "Failed to initiate flash mode."},
+      {Options, TSimFlashReply::SectorOpen, 2, "Failed to erase sector."},
+      {Options, TSimFlashReply::Checksum, 4, "Failed during sector write."},
+      {Options, TSimFlashReply::Next, 1, "Failed to go to next sector."},
+      {Options, TSimFlashReply::Done, 1, "Failed to exit flash mode."},
+      {Module, TSimFlashReply::SectorOpen, 3, "Failed to initiate sector flash."},
+      {Table, TSimFlashReply::Erased, 1, "Failed to erase sector."},
+      {Router, TSimFlashReply::Start, 2, "Failed to initiate flash mode."},
+      {EmptyBay, TSimFlashReply::Start, 9, "Failed to initiate flash mode."},
+  };
+  for (const auto& c : cases) {
+    TLink link;
+    link.Loader().SetFaults(DropFault(c.drop, c.at));
+    std::fill(link.router.RAXImage.begin(), link.router.RAXImage.end(), uint8_t{0xFF});
+    bool ok = true;
+    switch (c.op) {
+      case Options:
+        ok = link.router.FlashRouterOptionsTable();
+        break;
+      case Module:
+        ok = link.router.LoadRAXModuleFirmware(rax, 1);
+        break;
+      case Table:
+        ok = link.router.LoadRAXCommandTable(1);
+        break;
+      case Router:
+        ok = link.router.LoadRouterFirmware(qrf, false, false);
+        break;
+      case EmptyBay:
+        ok = link.router.LoadRAXModuleFirmware(rax, 2);
+        break;
+    }
+    EXPECT_FALSE(ok) << c.text;
+    EXPECT_EQ(link.router.LastStatus(), c.text);
+    EXPECT_FALSE(link.router.Flashing());
+  }
+}
+
+// Wrong checksums from the nth sector on: ten are survived, the eleventh ends the transfer.
+TEST(FlashTransfer, ChecksumRetriesThroughTheSimulator) {
+  TScratchDir dir;
+  const std::string rax = dir.Write("m.rax", ModuleFile(kModuleTypeRAX, SyntheticImage(1536)));
+  struct Case {
+    int from, count;
+    bool ok;
+    int sectors;
+  };
+  const Case cases[] = {{2, 1, true, 4}, {1, 10, true, 13}, {2, 11, false, 12}};
+  for (const auto& c : cases) {
+    TLink link;
+    link.Loader().SetFaults(BadChecksums(c.from, c.count));
+    EXPECT_EQ(link.router.LoadRAXModuleFirmware(rax, 1), c.ok) << link.router.LastStatus();
+    EXPECT_EQ(link.Last().Sectors, c.sectors);
+    const auto retries = std::count_if(link.statuses.begin(), link.statuses.end(),
+                                       [](auto& s) { return s.starts_with("Checksum Failure: "); });
+    EXPECT_EQ(retries, std::min(c.count, 10));
+    if (c.ok) {
+      EXPECT_EQ(link.Loader().ModuleFirmware(1), SyntheticImage(1536));
+    } else {
+      EXPECT_EQ(link.router.LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
+    }
+  }
+  // The command table shares the budget rule.
+  TLink link;
+  link.Loader().SetFaults(BadChecksums(5, 11));
+  std::fill(link.router.RAXImage.begin(), link.router.RAXImage.end(), uint8_t{0x42});
+  EXPECT_FALSE(link.router.LoadRAXCommandTable(1));
+  EXPECT_EQ(link.router.LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
+  EXPECT_EQ(link.Last().Sectors, 15);
+}
+
+TEST(FlashTransfer, GarbageBetweenRepliesIsSkipped) {
+  TLink link;
+  kelsim::TSimFlashFaults garbage;
+  garbage.GarbageBefore = TSimFlashReply::SectorOpen;
+  garbage.Garbage = "\r\n#x?\r";
+  link.Loader().SetFaults(garbage);
+  kelsim::TSimGarbage noise;
+  noise.Count = 6;
+  link.sim.Faults().GarbageBeforeNext(noise);  // before "FLASH START"
+  link.router.VOKTable[2].fill(0x31);
+  ASSERT_TRUE(link.router.FlashSourceTable(TVOKID::VOKC)) << link.router.LastStatus();
+  ASSERT_TRUE(link.router.FlashRouterOptionsTable()) << link.router.LastStatus();
+  const auto stored = link.sim.Router().ReadMemory(kVOKTableAddress[2], kVOKTableSize);
+  EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](uint8_t b) { return b == 0x31; }));
+}
+
+// Over the real serial port object and a pseudo-terminal.
+TEST(FlashTransferPty, TableAndRouterFirmwareOverTheLine) {
+  kelsim::TPtySimulator sim;
+  TBlockingPump pump;
+  TScaledTiming timing(0.05);
+  TRouterInterface router(timing, pump);
+  auto serial = std::make_unique<TkxSerial>(sim.SlavePath());
+  router.OnProtocolWrite = [&](const char* pc, int len) { serial->Write(pc, len); };
+  serial->SetOnData(
+      [&](const uint8_t* data, int count) { router.ProcessReceivedData(data, count); });
+
+  router.ReadControllerTables();
+  router.SetControllerSource(1, 2, "Den", TSourceCode::Exp3);
+  ASSERT_TRUE(router.FlashSourceTable(TVOKID::VOKB)) << router.LastStatus();
+  const auto stored = sim.Sim().Router().ReadMemory(kVOKTableAddress[1], kVOKTableSize);
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), router.VOKTable[1].begin()));
+
+  TScratchDir dir;
+  const Bytes comm = SyntheticImage(768, 5);
+  ASSERT_TRUE(router.LoadRouterFirmware(dir.Write("p.qrf", QRFFile(comm, SyntheticImage(200))),
+                                        false, false))
+      << router.LastStatus();
+  Bytes wantComm = PaddedTo(Bytes(comm.begin(), comm.begin() + 256), 512);
+  wantComm.insert(wantComm.end(), comm.begin() + 256, comm.end());
+  EXPECT_EQ(sim.Sim().FlashLoader().CommControllerImage(), wantComm);
+  EXPECT_EQ(sim.Sim().FlashLoader().PrimaryControllerImage().size(), 512u);
+  EXPECT_TRUE(sim.Sim().FlashLoader().Errors().empty());
+  serial.reset();
+}
+
+}  // namespace
+}  // namespace kel

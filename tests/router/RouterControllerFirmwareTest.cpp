@@ -1,1 +1,278 @@
-// placeholder
+// Controller firmware and IR data updates: the checksummed commands, the newer router's block
+// transfer, the stream, and the size and procedure rules, against a scripted peer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/FirmwareFiles.h"
+#include "router/ControllerPeer.h"
+#include "router/RouterInterface.h"
+
+namespace kel {
+namespace {
+
+using testing::TControllerPeer;
+using V = TVOKID;
+
+std::vector<uint8_t> Image(size_t size) {
+  std::vector<uint8_t> v(size);
+  for (size_t i = 0; i < size; ++i) v[i] = static_cast<uint8_t>((i * 13 + i / 256) % 251);
+  return v;
+}
+
+class ControllerFirmwareTest : public ::testing::Test {
+ protected:
+  ControllerFirmwareTest() { peer_.HookProgress(pump_); }
+
+  std::string Write(const std::vector<uint8_t>& bytes, const char* name = "controller-test.vok") {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  std::vector<std::string> Blocks() const {
+    std::vector<std::string> out;
+    for (const auto& w : peer_.Writes)
+      if (w.rfind("~F#FS", 0) == 0) out.push_back(w);
+    return out;
+  }
+  bool HasStatus(const std::string& text) const {
+    return std::find(peer_.Statuses.begin(), peer_.Statuses.end(), text) != peer_.Statuses.end();
+  }
+  // Every raw data byte written after the first write equal to `from`.
+  std::string DataAfter(const std::string& from) const {
+    std::string data;
+    bool on = false;
+    for (const auto& w : peer_.Writes) {
+      if (w == from)
+        on = true;
+      else if (on && !TControllerPeer::IsCommand(w))
+        data += w;
+    }
+    return data;
+  }
+
+  testing::TRecordingTiming timing_;
+  testing::THookPump pump_;
+  TRouterInterface router_{timing_, pump_};
+  TControllerPeer peer_{router_};
+};
+
+TEST(ChecksummedCommand, SumCoversTheTextOnly) {
+  EXPECT_EQ(TRouterInterface::ChecksummedCommand("#FX"), "~F#FXC1\r");  // 0x23+0x46+0x58
+  EXPECT_EQ(TRouterInterface::ChecksummedCommand("#FE"), "~F#FEAE\r");
+  EXPECT_EQ(
+      TRouterInterface::ChecksummedCommand("#FI2002C000"), "~F#FI2002C000" + [] {
+        int s = 0;
+        for (char c : std::string("#FI2002C000")) s += static_cast<uint8_t>(c);
+        char b[3];
+        std::snprintf(b, sizeof b, "%02X", s & 0xFF);
+        return std::string(b);
+      }() + "\r");
+}
+
+// --- Block transfer (newer router) --------------------------------------------------------------
+
+TEST_F(ControllerFirmwareTest, FirmwareSkipsErasedBlocksButReportsProgressForAll) {
+  router_.NewRouterExperience = true;
+  std::vector<uint8_t> file = Image(40448);
+  std::fill(file.begin() + 100 * 64, file.begin() + 200 * 64, 0xFF);
+  peer_.ProgressSteps = {10, 20, 78};
+  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKCE, Write(file)));
+  const auto c = peer_.Commands();
+  EXPECT_EQ(c[0], TRouterInterface::ChecksummedCommand("#FE"));
+  EXPECT_EQ(c[1], TRouterInterface::ChecksummedCommand("#FI08407802"));
+  const auto blocks = Blocks();
+  ASSERT_EQ(blocks.size(), 532u);
+  EXPECT_EQ(blocks[99].substr(0, 9), "~F#FS0063");
+  EXPECT_EQ(blocks[100].substr(0, 9), "~F#FS00C8");  // block 200 follows block 99
+  EXPECT_EQ(blocks[100].size(), 140u);
+  std::string text = "#FS00C8";
+  for (int b = 0; b < 64; ++b) {
+    char h[3];
+    std::snprintf(h, sizeof h, "%02X", file[200 * 64 + static_cast<size_t>(b)]);
+    text += h;
+  }
+  EXPECT_EQ(blocks[100], TRouterInterface::ChecksummedCommand(text));
+  EXPECT_EQ(c.back(), TRouterInterface::ChecksummedCommand("#FX"));
+  // 632 block steps (0 .. 100), then 13, 25, 99 from the router's steps.
+  ASSERT_EQ(peer_.Progress.size(), 632u + 3u);
+  EXPECT_EQ(peer_.Progress[631], 100);
+  EXPECT_EQ(std::vector<int>(peer_.Progress.end() - 3, peer_.Progress.end()),
+            (std::vector<int>{13, 25, 99}));
+  EXPECT_EQ(router_.LastStatus(), "Firmware Update Completed.");
+  const int k10000 =
+      static_cast<int>(std::count(timing_.Requested.begin(), timing_.Requested.end(), 10000));
+  EXPECT_EQ(k10000, 532);
+}
+
+TEST_F(ControllerFirmwareTest, IRDataAnnouncementAndExactCompletionStep) {
+  router_.NewRouterExperience = true;
+  peer_.ProgressSteps = {5, 22, 24, 23};
+  EXPECT_TRUE(router_.SendRAXDataToController(V::VOKB, Write(Image(12288), "ir.bin")));
+  EXPECT_EQ(peer_.Commands()[1], TRouterInterface::ChecksummedCommand("#FI2002C000"));
+  EXPECT_EQ(Blocks().size(), 192u);
+  EXPECT_TRUE(peer_.ProgressSteps.empty());
+  EXPECT_EQ(peer_.Progress.back(), 100);
+  EXPECT_EQ(router_.LastStatus(), "RAX Data Update Completed.");
+}
+
+TEST_F(ControllerFirmwareTest, RejectedBlockEndsTheUpdateAtOnce) {
+  router_.NewRouterExperience = true;
+  peer_.BlockReplies = {"#FS", "#FS", "#FF"};
+  EXPECT_FALSE(router_.UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
+  EXPECT_EQ(Blocks().size(), 3u);
+  EXPECT_EQ(router_.LastStatus(), "Failed to flash sector.");
+  EXPECT_EQ(peer_.Count(TRouterInterface::ChecksummedCommand("#FX")), 0u);
+}
+
+TEST_F(ControllerFirmwareTest, MissingBlockReplyIsReportedAndTheNextBlockFollows) {
+  router_.NewRouterExperience = true;
+  peer_.BlockReplies = {"#FS", ""};
+  peer_.ProgressSteps = {23};
+  EXPECT_FALSE(router_.SendRAXDataToController(V::VOKDE, Write(Image(12288), "ir.bin")));
+  EXPECT_EQ(peer_.Commands()[1].substr(0, 11), "~F#FI2080C0");
+  EXPECT_EQ(Blocks().size(), 192u);
+  EXPECT_TRUE(HasStatus("No reply at all. Power cycle router and try again."));
+  EXPECT_FALSE(HasStatus("RAX Data Update Completed."));
+  EXPECT_EQ(router_.LastStatus(), "1 block(s) were never confirmed; update the IR data again.");
+}
+
+TEST_F(ControllerFirmwareTest, NoProgressFailsTheUpdate) {
+  router_.NewRouterExperience = true;
+  peer_.ProgressSteps = {3, 40};
+  EXPECT_FALSE(router_.UpdateControllerFirmware(V::VOKB, Write(Image(40448))));
+  EXPECT_EQ(router_.LastStatus(), "No progress reported.");
+  EXPECT_EQ(std::count(timing_.Requested.begin(), timing_.Requested.end(), 15000), 3);
+  EXPECT_EQ(timing_.Requested.back(), 3000);
+}
+
+TEST_F(ControllerFirmwareTest, ShortFileIsPaddedWithErasedBlocks) {
+  router_.NewRouterExperience = true;
+  peer_.ProgressSteps = {78};
+  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKA, Write(Image(64 * 10 + 5))));
+  const auto blocks = Blocks();
+  ASSERT_EQ(blocks.size(), 11u);  // the eleventh block: 5 file bytes, then 0xFF
+  EXPECT_EQ(blocks[10].substr(5 + 4 + 10, 118), std::string(118, 'F'));
+  EXPECT_EQ(peer_.Progress[631], 100);
+}
+
+// --- Older router -------------------------------------------------------------------------------
+
+TEST_F(ControllerFirmwareTest, StandardControllerGetsTheStreamOfTheReportedSize) {
+  peer_.VersionReply = ">Z2 2.05 10";  // low bits 0
+  peer_.ModeRegister = 0x3E00;         // 15,872
+  const std::vector<uint8_t> file = Image(15360);
+  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKB, Write(file)));
+  EXPECT_EQ(peer_.Commands(),
+            (std::vector<std::string>{"~FZ2\r", "~F2>F\r", "~FQ2\r", "~Fb2\r", "~p15872\r"}));
+  const std::string data = DataAfter("~p15872\r");
+  ASSERT_EQ(data.size(), 15872u);
+  EXPECT_EQ(data.substr(0, 15360), std::string(file.begin(), file.end()));
+  EXPECT_EQ(data.substr(15360), std::string(512, '\xFF'));  // past the file: erased bytes
+  EXPECT_EQ(peer_.Progress.front(), 1);                     // 200 x 100 / 15,360
+  EXPECT_EQ(peer_.Progress.back(), 103);                    // 15,800 x 100 / 15,360
+}
+
+TEST_F(ControllerFirmwareTest, SizeAndProcedureRules) {
+  const struct {
+    const char* name;
+    V id;
+    const char* version;  // reply to "~FZn"; empty: none
+    size_t size;
+    const char* status;  // the refusal; empty: the update goes ahead into a mode
+    const char* mode;
+  } cases[] = {
+      {"15,360 bytes to a sub-zone", V::VOKBE, "", 15360,
+       "This VOK upgrade file is not compatible with expanded memory controllers.", nullptr},
+      {"40,000 bytes to a standard controller", V::VOKA, ">Z1 2.05 00", 40000,
+       "This VOK upgrade file is for Expanded Memory VOK-60 controllers only, and the specified "
+       "controller does not appear to have expanded memory.",
+       nullptr},
+      {"40,000 bytes, controller silent", V::VOKC, "", 40000,
+       "This VOK upgrade file is for Expanded Memory VOK-60 controllers only, and the specified "
+       "controller does not appear to have expanded memory.",
+       nullptr},
+      {"unsupported procedure", V::VOKD, ">Z4 2.05 02", 40000,
+       "This VOK controller has an upgrade procedure that is not supported by this version of KEL "
+       "Config. Make sure you are using the latest version of KEL Config by checking for updates "
+       "at www.kelaudio.example.",
+       nullptr},
+      {"15,360 to an expanded controller", V::VOKD, ">Z4 2.05 21", 15360,
+       "This VOK upgrade file is not compatible with expanded memory controllers.", nullptr},
+      {"expanded controller, sectors", V::VOKD, ">Z4 2.05 01", 15361,
+       "Unable to place VOK in firmware update mode.", "~F4}F\r"},
+      {"sub-zone, sectors", V::VOKAE, "", 20000, "Unable to place VOK in firmware update mode.",
+       "~F1{F\r"},
+      {"standard, stream", V::VOKB, ">Z2 2.05 00", 100,
+       "Unable to place VOK in firmware update mode.", "~F2>F\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_.Writes.clear();
+    peer_.VersionReply = c.version;
+    peer_.ModeRegister = 0;
+    EXPECT_FALSE(router_.UpdateControllerFirmware(c.id, Write(Image(c.size))));
+    EXPECT_EQ(router_.LastStatus(), c.status);
+    const auto cmds = peer_.Commands();
+    if (c.mode) {
+      EXPECT_EQ(peer_.Count(c.mode), 3u);
+    } else {
+      for (const auto& cmd : cmds) EXPECT_NE(cmd.substr(0, 2), "~p");
+      EXPECT_EQ(cmds.size(), 1u);  // the version question only
+    }
+  }
+}
+
+TEST_F(ControllerFirmwareTest, ExpandedControllerGetsVerifiedSectors) {
+  peer_.VersionReply = ">Z1 2.05 01";
+  peer_.ModeRegister = 40448;
+  std::vector<uint8_t> file = Image(15872);
+  std::fill(file.begin() + 512, file.begin() + 1024, 0xFF);
+  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKA, Write(file)));
+  EXPECT_EQ(peer_.Count("~Fq1F\r"), 30u);
+  EXPECT_EQ(peer_.Count("~Fq1E\r"), 1u);
+  EXPECT_EQ(peer_.Count("~Fq1N\r"), 31u);
+  EXPECT_EQ(router_.LastStatus(), "VOK reply checksum was 68");
+}
+
+TEST_F(ControllerFirmwareTest, IRDataToOlderRouter) {
+  const std::vector<uint8_t> ir = Image(12288);
+  // Standard controller: the stream, 12,288 bytes.
+  peer_.VersionReply = ">Z3 2.05 00";
+  peer_.ModeRegister = 12288;
+  EXPECT_TRUE(router_.SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")));
+  EXPECT_EQ(peer_.Commands(),
+            (std::vector<std::string>{"~FZ3\r", "~F3>X\r", "~FQ3\r", "~Fc3\r", "~p12288\r"}));
+  EXPECT_EQ(DataAfter("~p12288\r"), std::string(ir.begin(), ir.end()));
+  // Sub-zone: 24 verified sectors.
+  peer_.Writes.clear();
+  EXPECT_TRUE(router_.SendRAXDataToController(V::VOKCE, Write(ir, "ir.bin")));
+  EXPECT_EQ(peer_.Commands()[1], "~F3{X\r");
+  EXPECT_EQ(peer_.Count("~Fq3F\r"), 24u);
+  // A short file: the missing bytes go out as 0xFF, never read from past the file.
+  peer_.Writes.clear();
+  peer_.VersionReply = ">Z3 2.05 00";
+  EXPECT_TRUE(router_.SendRAXDataToController(V::VOKC, Write(Image(1000), "ir.bin")));
+  const std::string data = DataAfter("~p12288\r");
+  ASSERT_EQ(data.size(), 12288u);
+  EXPECT_EQ(data.substr(1000), std::string(12288 - 1000, '\xFF'));
+}
+
+TEST_F(ControllerFirmwareTest, UnreadableFileRaisesBeforeAnythingIsSent) {
+  for (bool newer : {false, true}) {
+    router_.NewRouterExperience = newer;
+    EXPECT_THROW(router_.UpdateControllerFirmware(V::VOKA, ::testing::TempDir() + "none.vok"),
+                 EMappingError);
+    EXPECT_THROW(router_.SendRAXDataToController(V::VOKA, ::testing::TempDir() + "none.ir"),
+                 EMappingError);
+  }
+  EXPECT_TRUE(peer_.Writes.empty());
+}
+
+}  // namespace
+}  // namespace kel

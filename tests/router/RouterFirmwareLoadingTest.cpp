@@ -1,1 +1,331 @@
-// placeholder
+// Firmware, FPGA and module data loading against a scripted flash loader: the exact byte streams,
+// the checksum retries and their budget, blank sectors, both router processors and the legacy
+// layouts, and the file-open failures. Every file is synthetic.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "router/FlashPeer.h"
+#include "router/RouterInterface.h"
+#include "router/SyntheticFirmware.h"
+
+namespace kel {
+namespace {
+
+using Tokens = std::vector<std::string>;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Slice(const Bytes& image, size_t from, size_t count) {
+  return {image.begin() + static_cast<long>(from), image.begin() + static_cast<long>(from + count)};
+}
+
+// `image` bytes followed by 0x88 up to a sector.
+Bytes Padded(Bytes bytes) {
+  bytes.resize(512, 0x88);
+  return bytes;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+class FirmwareLoadingTest : public ::testing::Test {
+ protected:
+  std::string Fpga(int length) {
+    return dir_.Write("router.fpw", ModuleFile(kModuleTypeXilinx, SyntheticImage(length)));
+  }
+  std::string Rax(int length) {
+    return dir_.Write("module.rax", ModuleFile(kModuleTypeRAX, SyntheticImage(length)));
+  }
+  std::string Qrf(const Bytes& comm, const Bytes& primary) {
+    return dir_.Write("router.qrf", QRFFile(comm, primary));
+  }
+
+  TScratchDir dir_;
+  TBlockingPump pump_;
+  TScaledTiming timing_{0.001};
+  TRouterInterface router_{timing_, pump_};
+  TFlashPeer peer_{router_};
+};
+
+TEST_F(FirmwareLoadingTest, FpgaImageOfOneSectorSendsNoNext) {
+  ASSERT_TRUE(router_.LoadFPGAFirmware(Fpga(512))) << router_.LastStatus();
+  EXPECT_EQ(peer_.Tokens, (Tokens{"~FLX\r", "~p514\r", "F", "S", "D"}));
+  EXPECT_EQ(peer_.Sectors.at(0), SyntheticImage(512));
+  EXPECT_EQ(peer_.Statuses,
+            (Tokens{"Loading Router FPGA Firmware...", "Loading Sector #1", "Completed.", ""}));
+  EXPECT_EQ(peer_.Progress, (std::vector<int>{25, 50, 75, 100}));
+  EXPECT_FALSE(router_.Flashing());
+}
+
+TEST_F(FirmwareLoadingTest, FpgaImageOfOneByteMoreTakesTwoSectors) {
+  ASSERT_TRUE(router_.LoadFPGAFirmware(Fpga(513)));
+  EXPECT_EQ(peer_.Tokens, (Tokens{"~FLX\r", "~p1028\r", "F", "S", "N", "F", "S", "D"}));
+  const Bytes image = SyntheticImage(513);
+  EXPECT_EQ(peer_.Sectors.at(1), Padded(Slice(image, 512, 1)));
+  const int sum = [&] {
+    int s = 0;
+    for (int i = 0; i < 512; ++i) s += image[static_cast<size_t>(i)];
+    return s % 256;
+  }();
+  EXPECT_TRUE(Contains(peer_.Statuses, "Checksum Passed: " + std::to_string(sum)));
+  // Pad bytes count: the progress runs on past 100 in the second sector.
+  EXPECT_EQ(peer_.Progress, (std::vector<int>{24, 49, 74, 99, 124, 149, 174, 199}));
+}
+
+TEST_F(FirmwareLoadingTest, RaxSectorWithABadChecksumIsSentAgain) {
+  peer_.Checksum = [](int n, int sum) { return n == 1 ? sum + 1 : sum; };
+  ASSERT_TRUE(router_.LoadRAXModuleFirmware(Rax(512), 1)) << router_.LastStatus();
+  EXPECT_EQ(peer_.Tokens, (Tokens{"~EALM\r", "~b1514\r", "F", "S", "F", "S", "D"}));
+  EXPECT_EQ(peer_.Sectors.at(0), peer_.Sectors.at(1));
+  const int bad = (std::accumulate(peer_.Sectors[0].begin(), peer_.Sectors[0].end(), 0) + 1) % 256;
+  EXPECT_EQ(peer_.Statuses,
+            (Tokens{"Loading RAX-232 Module Firmware...", "Loading Sector #1",
+                    "Checksum Failure: " + std::to_string(bad) + ", Re-trying Sector #1",
+                    "Loading Sector #1", "Completed.", ""}));
+  EXPECT_EQ(peer_.Progress, (std::vector<int>{25, 50, 75, 100, 25, 50, 75, 100}));
+}
+
+// Ten checksum failures anywhere in a transfer are survived; the eleventh ends it.
+TEST_F(FirmwareLoadingTest, RaxRetryBudgetCoversTheWholeTransfer) {
+  struct Case {
+    std::vector<int> badChecksums;  // which checksum replies (from 1) are wrong
+    bool ok;
+    size_t sectorsSent;
+  };
+  auto range = [](int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+  };
+  std::vector<int> spread = range(1, 4);  // 4 on sector 1, then 6 on sector 2, 1 on sector 3
+  for (int i : range(6, 11)) spread.push_back(i);
+  spread.push_back(13);
+  std::vector<int> ten = spread;
+  ten.pop_back();
+  const Case cases[] = {{ten, true, 13}, {spread, false, 13}, {range(1, 11), false, 11}};
+  for (const auto& c : cases) {
+    TFlashPeer peer(router_);
+    peer.Checksum = [&](int n, int sum) {
+      return std::count(c.badChecksums.begin(), c.badChecksums.end(), n) ? sum ^ 1 : sum;
+    };
+    EXPECT_EQ(router_.LoadRAXModuleFirmware(Rax(1536), 4), c.ok) << router_.LastStatus();
+    EXPECT_EQ(peer.Sectors.size(), c.sectorsSent);
+    if (!c.ok) {
+      EXPECT_EQ(router_.LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
+      EXPECT_NE(peer.Tokens.back(), "D");
+    }
+    EXPECT_EQ(peer.Tokens.front(), "~EDLM\r");
+    EXPECT_FALSE(router_.Flashing());
+  }
+}
+
+TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
+  for (size_t i = 0; i < router_.RAXImage.size(); ++i)
+    router_.RAXImage[i] = static_cast<uint8_t>(i % 200);
+  std::fill_n(router_.RAXImage.begin() + 2 * 512, 1024, uint8_t{0xFF});  // sectors 3 and 4
+  ASSERT_TRUE(router_.LoadRAXCommandTable(2)) << router_.LastStatus();
+  Tokens want = {"~EBLC\r", "~b227760\r"};
+  for (int s = 1; s <= 56; ++s) {
+    if (s == 3 || s == 4) {
+      want.insert(want.end(), {"E", "N"});
+    } else {
+      want.insert(want.end(), {"F", "S", s == 56 ? "D" : "N"});
+    }
+  }
+  EXPECT_EQ(peer_.Tokens, want);
+  EXPECT_EQ(peer_.Sectors.size(), 54u);
+  EXPECT_EQ(Bytes(peer_.Sectors[2]),
+            Bytes(router_.RAXImage.begin() + 2048, router_.RAXImage.begin() + 2560));
+  EXPECT_EQ(Tokens(peer_.Statuses.begin(), peer_.Statuses.begin() + 5),
+            (Tokens{"Scanning for blank sectors.", "Sector 3 is blank.", "Sector 4 is blank.",
+                    "Loading RAX-232 Command table.", "Adjusted pass bytes to 27760"}));
+  EXPECT_EQ(peer_.Progress.back(), 100);
+}
+
+TEST_F(FirmwareLoadingTest, CommandTableEndingInABlankSectorEndsWithEraseThenDone) {
+  std::fill(router_.RAXImage.begin(), router_.RAXImage.end(), uint8_t{0x11});
+  std::fill(router_.RAXImage.end() - 512, router_.RAXImage.end(), uint8_t{0xFF});
+  ASSERT_TRUE(router_.LoadRAXCommandTable(1));
+  EXPECT_EQ(peer_.Tokens[1], "~b128272\r");
+  EXPECT_EQ(Tokens(peer_.Tokens.end() - 3, peer_.Tokens.end()), (Tokens{"N", "E", "D"}));
+}
+
+TEST_F(FirmwareLoadingTest, RouterFirmwareBothProcessors) {
+  const Bytes comm = SyntheticImage(768, 1);
+  const Bytes primary = SyntheticImage(1000, 2);
+  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(comm, primary), false, false)) << router_.LastStatus();
+  EXPECT_EQ(peer_.Tokens,
+            (Tokens{"~FLM\r", "~p1029\r", "F", "S", "D", "M", "F", "S", "D",  //
+                    "~LM\r",  "F",        "S", "D", "M", "F", "S", "N", "F", "S", "D"}));
+  EXPECT_EQ(peer_.Sectors[0], Padded(Slice(comm, 0, 256)));
+  EXPECT_EQ(peer_.Sectors[1], Slice(comm, 256, 512));
+  EXPECT_EQ(peer_.Sectors[2], Padded(Slice(primary, 0, 256)));
+  EXPECT_EQ(peer_.Sectors[3], Slice(primary, 256, 512));
+  EXPECT_EQ(peer_.Sectors[4], Padded(Slice(primary, 768, 232)));
+  EXPECT_TRUE(Contains(peer_.Statuses, "Loading Communication Controller, Pt 2..."));
+  EXPECT_TRUE(Contains(peer_.Statuses, "Loading Primary Controller, Pt 2..."));
+  EXPECT_EQ(peer_.Statuses.back(), "");
+  // Every 256 bytes of a sector over both header lengths (1,768), pad bytes included.
+  EXPECT_EQ(peer_.Progress.front(), 256 * 100 / 1768);
+  EXPECT_EQ(peer_.Progress.back(), 10 * 256 * 100 / 1768);
+  EXPECT_FALSE(router_.Flashing());
+}
+
+TEST_F(FirmwareLoadingTest, RouterFirmwareWithOnlyAPrimaryImageStartsWithLM) {
+  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf({}, SyntheticImage(200)), false, false));
+  EXPECT_EQ(peer_.Tokens, (Tokens{"~LM\r", "F", "S", "D"}));
+}
+
+TEST_F(FirmwareLoadingTest, LegacyLayoutsSkipTheSecondHalfOfEverySector) {
+  const Bytes image = SyntheticImage(1280, 3);
+  // Primary: sector 1 holds bytes 0..255, 256..511 are skipped, sector 2 holds 512..1023, the
+  // last 256 are skipped, and that uses the image up.
+  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf({}, image), false, true));
+  EXPECT_EQ(peer_.Tokens, (Tokens{"~LM\r", "F", "S", "N", "F", "S", "N", "D"}));
+  EXPECT_EQ(peer_.Sectors[0], Padded(Slice(image, 0, 256)));
+  EXPECT_EQ(peer_.Sectors[1], Slice(image, 512, 512));
+
+  TFlashPeer peer(router_);
+  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(image, {}), true, false));
+  EXPECT_EQ(peer.Tokens, (Tokens{"~FLM\r", "~p1543\r", "F", "S", "N", "F", "S", "N", "D"}));
+  EXPECT_EQ(peer.Sectors[1], Slice(image, 512, 512));
+}
+
+TEST(CommControllerPassCount, Formula) {
+  const std::pair<int, int> cases[] = {{768, 1029}, {1280, 1543}, {256, 515}, {100, 203}};
+  for (const auto& [l1, count] : cases)
+    EXPECT_EQ(TRouterInterface::CommControllerPassCount(l1), count) << l1;
+}
+
+// The communication controller part awaits only its start and re-start: a silent loader
+// elsewhere does not stop it.
+TEST_F(FirmwareLoadingTest, CommControllerDoesNotWaitForSectorReplies) {
+  peer_.SilentAt[TFlashPeer::kOpen] = 1;
+  peer_.SilentAt[TFlashPeer::kChecksum] = 1;
+  peer_.SilentAt[TFlashPeer::kDone] = 1;
+  EXPECT_TRUE(router_.LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
+  peer_.SilentAt = {};
+  TFlashPeer silent(router_);
+  silent.SilentAt[TFlashPeer::kStart] = 2;  // the "M" re-start
+  EXPECT_FALSE(router_.LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
+  EXPECT_EQ(router_.LastStatus(), "Failed to initiate flash mode.");
+}
+
+TEST_F(FirmwareLoadingTest, EveryStepFailureHasItsText) {
+  using R = TFlashPeer::TReply;
+  struct Case {
+    const char* name;
+    R silent;
+    int at;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"fpga", R::kStart, 1, "Failed to initiate flash mode."},
+      {"fpga", R::kOpen, 2, "Failed to erase sector."},
+      {"fpga", R::kChecksum, 1, "Failed during sector write."},
+      {"fpga", R::kNext, 1, "Failed to go to next sector."},
+      {"fpga", R::kDone, 1, "Failed to exit flash mode."},
+      {"rax", R::kOpen, 1, "Failed to initiate sector flash."},
+      {"rax", R::kChecksum, 2, "Failed during sector write."},
+      {"rax", R::kNext, 1, "Failed to go to next sector."},
+      {"rax", R::kDone, 1, "Failed to exit flash mode."},
+      {"primary", R::kStart, 1, "Failed to initiate flash mode."},
+      {"primary", R::kOpen, 1, "Failed to erase sector."},
+      {"primary", R::kChecksum, 1, "Failed during sector write."},
+      {"primary", R::kDone, 1, "Failed to exit flash mode."},  // before the "M"
+      {"primary", R::kStart, 2, "Failed to initiate flash mode."},
+      {"primary", R::kNext, 1, "Failed to go to next sector."},
+      {"primary", R::kDone, 2, "Failed to exit flash mode."},
+      {"table", R::kStart, 1, "Failed to initiate flash mode."},
+      {"table", R::kErased, 1, "Failed to erase sector."},
+      {"table", R::kOpen, 1, "Failed to erase sector."},
+  };
+  for (size_t i = 0; i < router_.RAXImage.size(); ++i)
+    router_.RAXImage[i] = i < 512 ? 0xFF : 0x22;  // sector 1 blank
+  for (const auto& c : cases) {
+    TFlashPeer peer(router_);
+    peer.SilentAt[c.silent] = c.at;
+    const std::string what = std::string(c.name) + " " + c.text;
+    const std::string name = c.name;
+    bool ok = true;
+    if (name == "fpga") ok = router_.LoadFPGAFirmware(Fpga(1024));
+    if (name == "rax") ok = router_.LoadRAXModuleFirmware(Rax(1024), 3);
+    if (name == "primary")
+      ok = router_.LoadRouterFirmware(Qrf({}, SyntheticImage(1500)), false, c.silent == R::kNext);
+    if (name == "table") ok = router_.LoadRAXCommandTable(2);
+    EXPECT_FALSE(ok) << what;
+    EXPECT_EQ(router_.LastStatus(), c.text) << what << ": " << peer.Joined();
+    EXPECT_FALSE(router_.Flashing()) << what;
+  }
+}
+
+TEST_F(FirmwareLoadingTest, BayOutsideOneToFourSendsNoLoadCommand) {
+  EXPECT_FALSE(router_.LoadRAXModuleFirmware(Rax(512), 5));
+  EXPECT_FALSE(router_.LoadRAXCommandTable(0));
+  EXPECT_EQ(router_.LastStatus(), "Failed to initiate flash mode.");
+  EXPECT_TRUE(peer_.Tokens.empty());
+}
+
+TEST_F(FirmwareLoadingTest, FilesThatCannotBeUsedAreRefusedBeforeAnythingIsSent) {
+  const std::string missing = dir_.Path() + "/missing.rax";
+  const std::string badTag = dir_.Write("tag.bin", Bytes(40, 0x00));
+  const std::string badVersion =
+      dir_.Write("v.rax", ModuleFile(kModuleTypeRAX, SyntheticImage(10), 2));
+  // The header promises 600 image bytes; the file holds 599.
+  const std::string shortRax =
+      dir_.Write("short.rax", ModuleFile(kModuleTypeRAX, SyntheticImage(600), 1, 1));
+  const std::string shortFpga =
+      dir_.Write("short.fpw", ModuleFile(kModuleTypeXilinx, SyntheticImage(600), 1, 1));
+  Bytes qrf = QRFFile({}, SyntheticImage(600));
+  qrf.pop_back();
+  const std::string shortQrf = dir_.Write("short.qrf", qrf);
+  const std::string wrongType =
+      dir_.Write("fpga.rax", ModuleFile(kModuleTypeXilinx, SyntheticImage(10)));
+
+  auto q = [](const std::string& f) { return "\"" + f + "\""; };
+  struct Case {
+    std::function<bool()> load;
+    std::string text;
+  };
+  const Case cases[] = {
+      {[&] { return router_.LoadRAXModuleFirmware(missing, 1); },
+       "The file " + q(missing) +
+           " could not be opened because of an internal error. Restart the application and try "
+           "again."},
+      {[&] { return router_.LoadRAXModuleFirmware(badTag, 1); },
+       "The file " + q(badTag) + " does not appear to be a valid RAX firmware file."},
+      {[&] { return router_.LoadRAXModuleFirmware(wrongType, 1); },
+       "The file " + q(wrongType) + " does not appear to be a valid RAX firmware file."},
+      {[&] { return router_.LoadRAXModuleFirmware(badVersion, 1); },
+       "The firmware file " + q(badVersion) + " is a version not supported by this application."},
+      {[&] { return router_.LoadRAXModuleFirmware(shortRax, 1); },
+       "The file " + q(shortRax) + " does not appear to be a valid RAX firmware file."},
+      {[&] { return router_.LoadFPGAFirmware(shortFpga); },
+       "The file " + q(shortFpga) + " does not appear to be a valid FPGA firmware file."},
+      {[&] { return router_.LoadRouterFirmware(shortQrf, false, false); },
+       "The file " + q(shortQrf) + " does not appear to be a valid QRF firmware file."},
+      {[&] { return router_.LoadRouterFirmware(badTag, false, false); },
+       "The file " + q(badTag) + " does not appear to be a valid QRF firmware file."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.load());
+    EXPECT_EQ(router_.LastStatus(), c.text);
+  }
+  EXPECT_TRUE(peer_.Tokens.empty());
+  EXPECT_FALSE(router_.Flashing());
+}
+
+TEST_F(FirmwareLoadingTest, AFileWithoutAnImageCompletesWithoutSending) {
+  const std::string empty = dir_.Write("empty.fpw", ModuleFile(kModuleTypeXilinx, {}));
+  EXPECT_TRUE(router_.LoadFPGAFirmware(empty));
+  EXPECT_EQ(peer_.Statuses, (Tokens{"Completed.", ""}));
+  EXPECT_TRUE(peer_.Tokens.empty());
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,1 +1,151 @@
-// placeholder
+// The table uploads through the router flash transfer, against a scripted flash loader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "router/FlashPeer.h"
+#include "router/RouterInterface.h"
+
+namespace kel {
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+class RouterFlashTest : public ::testing::Test {
+ protected:
+  RouterFlashTest() {
+    for (int i = 0; i < kRouterOptionsTableSize; ++i)
+      router_.RouterOptionsTable[i] = static_cast<uint8_t>(i * 13 + 1);
+    for (int id = 0; id < kControllerCount; ++id)
+      for (int i = 0; i < TRouterImage::ControllerTableSize(id); ++i)
+        router_.ControllerTable(id)[i] = static_cast<uint8_t>(i * 7 + id + 1);
+  }
+
+  TBlockingPump pump_;
+  TScaledTiming timing_{0.001};  // 5 s time-outs take 5 ms
+  TRouterInterface router_{timing_, pump_};
+  TFlashPeer peer_{router_};
+};
+
+TEST(PassCount, FiveHundredFourteenBytesPerSector) {
+  const std::pair<int, int> cases[] = {{1, 514},     {512, 514},     {513, 1028},
+                                       {1024, 1028}, {28672, 28784}, {0, 0}};
+  for (const auto& [length, count] : cases)
+    EXPECT_EQ(TRouterInterface::PassCount(length), count) << length;
+}
+
+TEST_F(RouterFlashTest, OptionsTableIsFourSectorsPaddedWithZeros) {
+  ASSERT_TRUE(router_.FlashRouterOptionsTable()) << router_.LastStatus();
+  EXPECT_EQ(peer_.Tokens,
+            (Tokens{"~LR\r", "F", "S", "N", "F", "S", "N", "F", "S", "N", "F", "S", "D"}));
+  std::vector<uint8_t> sent;
+  for (const auto& s : peer_.Sectors) sent.insert(sent.end(), s.begin(), s.end());
+  ASSERT_EQ(sent.size(), 2048u);
+  EXPECT_TRUE(std::equal(router_.RouterOptionsTable.begin(), router_.RouterOptionsTable.end(),
+                         sent.begin()));
+  EXPECT_TRUE(std::all_of(sent.begin() + 1690, sent.end(), [](uint8_t b) { return b == 0; }));
+
+  const std::vector<int> eighths = {12, 25, 38, 50, 62, 75, 88, 100};
+  std::vector<int> want;
+  for (int s = 0; s < 4; ++s) want.insert(want.end(), eighths.begin(), eighths.end());
+  EXPECT_EQ(peer_.Progress, want);
+  EXPECT_EQ(peer_.Statuses, (Tokens{"Flashing Router Options Table.", ""}));
+  EXPECT_FALSE(router_.Flashing());
+  EXPECT_TRUE(std::all_of(peer_.FlashingAtWrite.begin(), peer_.FlashingAtWrite.end(),
+                          [](bool f) { return f; }));
+}
+
+TEST_F(RouterFlashTest, SourceTablesForAllEightControllers) {
+  struct Case {
+    TVOKID id;
+    const char* load;
+    const char* status;
+    size_t size;
+  };
+  const Case cases[] = {
+      {TVOKID::VOKA, "~LA\r", "Sending VOK A Source Table.", 470},
+      {TVOKID::VOKB, "~LB\r", "Sending VOK B Source Table.", 470},
+      {TVOKID::VOKC, "~LC\r", "Sending VOK C Source Table.", 470},
+      {TVOKID::VOKD, "~LD\r", "Sending VOK D Source Table.", 470},
+      {TVOKID::VOKAE, "~LE\r", "Sending VOK A Expansion Device Source Table.", 492},
+      {TVOKID::VOKBE, "~LF\r", "Sending VOK B Expansion Device Source Table.", 492},
+      {TVOKID::VOKCE, "~LG\r", "Sending VOK C Expansion Device Source Table.", 492},
+      {TVOKID::VOKDE, "~LH\r", "Sending VOK D Expansion Device Source Table.", 492},
+  };
+  for (const auto& c : cases) {
+    TFlashPeer peer(router_);
+    ASSERT_TRUE(router_.FlashSourceTable(c.id)) << c.load;
+    // One sector, closed with "D": never an "N".
+    EXPECT_EQ(peer.Tokens, (Tokens{c.load, "F", "S", "D"})) << c.load;
+    const auto& sector = peer.Sectors.at(0);
+    const uint8_t* table = router_.ControllerTable(static_cast<int>(c.id));
+    EXPECT_TRUE(std::equal(table, table + c.size, sector.begin())) << c.load;
+    EXPECT_EQ(std::count(sector.begin() + static_cast<long>(c.size), sector.end(), 0),
+              static_cast<long>(512 - c.size))
+        << c.load;
+    EXPECT_EQ(peer.Progress, (std::vector<int>{25, 50, 75, 100}));
+    EXPECT_EQ(peer.Statuses, (Tokens{c.status, ""}));
+  }
+}
+
+TEST_F(RouterFlashTest, BadControllerIdSendsNothing) {
+  EXPECT_FALSE(router_.FlashSourceTable(static_cast<TVOKID>(8)));
+  EXPECT_EQ(router_.LastStatus(), "Bad controller ID.");
+  EXPECT_TRUE(peer_.Tokens.empty());
+}
+
+TEST_F(RouterFlashTest, AWrongChecksumDoesNotFailATableUpload) {
+  peer_.Checksum = [](int, int sum) { return sum ^ 0x5A; };
+  EXPECT_TRUE(router_.FlashSourceTable(TVOKID::VOKB));
+  EXPECT_TRUE(router_.FlashRouterOptionsTable());
+}
+
+// Every awaited reply, when it never comes, ends the transfer with its own text and nothing more
+// is sent.
+TEST_F(RouterFlashTest, EveryMissingReplyFailsWithItsText) {
+  struct Case {
+    TFlashPeer::TReply silent;
+    int at;
+    const char* text;
+    size_t tokens;  // sent before giving up
+  };
+  const Case cases[] = {
+      {TFlashPeer::kStart, 1, "Failed to initiate flash mode.", 1},
+      {TFlashPeer::kOpen, 1, "Failed to erase sector.", 3},
+      {TFlashPeer::kOpen, 3, "Failed to erase sector.", 9},
+      {TFlashPeer::kChecksum, 2, "Failed during sector write.", 6},
+      {TFlashPeer::kNext, 3, "Failed to go to next sector.", 10},
+      {TFlashPeer::kDone, 1, "Failed to exit flash mode.", 13},
+  };
+  for (const auto& c : cases) {
+    TFlashPeer peer(router_);
+    peer.SilentAt[c.silent] = c.at;
+    EXPECT_FALSE(router_.FlashRouterOptionsTable()) << c.text;
+    EXPECT_EQ(router_.LastStatus(), c.text);
+    EXPECT_EQ(peer.Tokens.size(), c.tokens) << c.text << ": " << peer.Joined();
+    EXPECT_FALSE(router_.Flashing());
+  }
+}
+
+// Flashing mode is off even when the write itself raises.
+TEST_F(RouterFlashTest, FlashingModeEndsWhenTheWriteThrows) {
+  router_.OnProtocolWrite = [](const char*, int) { throw std::runtime_error("line gone"); };
+  EXPECT_THROW(router_.FlashSourceTable(TVOKID::VOKA), std::runtime_error);
+  EXPECT_FALSE(router_.Flashing());
+}
+
+// The pause before each "N" is the timing service's 100 ms: three of them at real time.
+TEST(RouterFlashTiming, OptionsTableWaitsBeforeEachNext) {
+  TBlockingPump pump;
+  TRealTiming timing;
+  TRouterInterface router(timing, pump);
+  TFlashPeer peer(router);
+  const auto start = TTiming::Clock::now();
+  ASSERT_TRUE(router.FlashRouterOptionsTable());
+  EXPECT_GE(TTiming::Clock::now() - start, std::chrono::milliseconds(300));
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,111 @@
+// The router's flash loader: takes the byte-level flash transfers after a load command, stores
+// what they write (router memory tables, FPGA and router firmware, and, relayed to a bay's
+// RAX-232, its firmware and command table) and answers like the device.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/SimDevice.h"
+
+namespace kelsim {
+
+class TSimRouter;
+class TSimBays;
+
+enum class TSimFlashTarget {
+  RouterOptions,      // "~LR": router memory at 0xC800
+  VOKTable,           // "~LA".."~LD": Index 0..3
+  SubZoneTable,       // "~LE".."~LH": Index 0..3
+  FPGA,               // "~FLX", pass count "~p"
+  CommController,     // "~FLM", pass count "~p", re-opened with "M"
+  PrimaryController,  // "~LM", re-opened with "M"
+  ModuleFirmware,     // "~E?LM", pass count "~b" + bay; Index is the bay 1..4
+  CommandTable,       // "~E?LC", pass count "~b" + bay; stored at RAX-232 address 0x8000
+};
+
+enum class TSimFlashReply { Start, SectorOpen, Checksum, Next, Erased, Done };
+
+// Faults of the flash loader, counted within each transfer (a load command starts one).
+struct TSimFlashFaults {
+  int BadChecksumFrom = 0;  // the nth checksum reply (from 1) and the ones after it are wrong
+  int BadChecksumCount = 0;
+  std::optional<TSimFlashReply> Drop;  // the DropAt-th reply of this kind never comes
+  int DropAt = 1;
+  std::optional<TSimFlashReply> GarbageBefore;  // Garbage goes out before every such reply
+  std::string Garbage;
+};
+
+// One transfer as the loader saw it.
+struct TSimFlashRecord {
+  TSimFlashTarget Target = TSimFlashTarget::RouterOptions;
+  int Index = 0;
+  int PassCount = -1;  // announced; -1 when the transfer has none
+  int Counted = 0;     // bytes after the pass count up to and including the last "D"
+  int Sectors = 0;     // sectors opened with "F", repeats included
+  int Erased = 0;      // sectors taken with "E"
+  int Restarts = 0;    // "M" re-starts
+  bool Done = false;   // ended with "D"
+};
+
+// Thread-safe. Handle and Feed run under the simulator's lock.
+class TSimFlashLoader final : public TSimDevice {
+ public:
+  static constexpr size_t kSectorSize = 512;
+
+  TSimFlashLoader(TSimRouter& router, TSimBays& bays);
+
+  // Claims the load commands; one the device takes opens the transfer and answers "FLASH START".
+  TSimOutcome Handle(std::string_view command, std::vector<TSimReply>& replies) override;
+
+  // True while raw transfer bytes are expected instead of commands.
+  bool Active() const;
+  // Takes transfer bytes; returns how many it used (fewer than `len` once the transfer has
+  // ended). Raw replies, without line ends added, go to `replies`.
+  size_t Feed(const uint8_t* data, size_t len, std::vector<std::string>& replies);
+
+  void SetFaults(TSimFlashFaults faults);
+  std::vector<TSimFlashRecord> Transfers() const;
+  // Bytes out of place in a transfer, one text each.
+  std::vector<std::string> Errors() const;
+  // What the last complete transfer of each kind stored, pad bytes included.
+  std::vector<uint8_t> FPGAImage() const;
+  std::vector<uint8_t> CommControllerImage() const;
+  std::vector<uint8_t> PrimaryControllerImage() const;
+  std::vector<uint8_t> ModuleFirmware(int bay) const;  // bay 1..4
+
+ private:
+  enum class TState { Idle, AwaitCount, Ready, InSector, SectorDone, AfterDone };
+
+  void Start(TSimFlashTarget target, int index);
+  bool Reply(TSimFlashReply kind, std::string text, std::vector<std::string>& replies);
+  void Byte(uint8_t b, std::vector<std::string>& replies);
+  void Commit();
+  bool Relayed() const;
+  bool Restartable() const;
+
+  TSimRouter& router_;
+  TSimBays& bays_;
+  mutable std::mutex mu_;
+  TState state_ = TState::Idle;
+  TSimFlashFaults faults_;
+  std::array<int, 6> replyCount_{};
+  int checksums_ = 0;
+  std::string countText_;
+  size_t sector_ = 0;    // index of the sector being written
+  size_t inSector_ = 0;  // bytes of it received
+  unsigned sum_ = 0;
+  std::vector<uint8_t> data_;
+  std::vector<TSimFlashRecord> records_;
+  std::vector<std::string> errors_;
+  std::vector<uint8_t> fpga_, comm_, primary_;
+  std::array<std::vector<uint8_t>, 4> module_;
+};
+
+}  // namespace kelsim

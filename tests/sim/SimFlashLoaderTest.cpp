@@ -1,0 +1,118 @@
+// The simulated flash loader on the raw byte stream: what it answers, what it stores, and its
+// faults.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "sim/SimRAX.h"
+#include "sim/SimRAXTables.h"
+#include "sim/SimRouterMemory.h"
+#include "sim/SimTestUtil.h"
+#include "sim/Simulator.h"
+
+namespace kelsim {
+namespace {
+
+std::string Sector(uint8_t first, size_t data = 512, char pad = 0) {
+  std::string s(512, pad);
+  for (size_t i = 0; i < data; ++i) s[i] = static_cast<char>(first + i);
+  return s;
+}
+
+std::string Hex(const std::string& sector) {
+  unsigned sum = 0;
+  for (char c : sector) sum += static_cast<uint8_t>(c);
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02X", sum % 256);
+  return hex;
+}
+
+class SimFlashLoaderTest : public ::testing::Test {
+ protected:
+  SimFlashLoaderTest() { sim_.SetOutput(out_.Sink()); }
+  std::string Send(const std::string& bytes) {
+    sim_.Receive(bytes);
+    return out_.Take();
+  }
+  TSimulator sim_;
+  test::TCollector out_;
+};
+
+TEST_F(SimFlashLoaderTest, VOKTableIsStoredAndReadBack) {
+  const std::string sector = Sector(1, 470);
+  EXPECT_EQ(Send("~LB\r"), "FLASH START\r");
+  EXPECT_EQ(Send("F"), "F");
+  EXPECT_EQ(Send(sector), Hex(sector));
+  // "D" and the next command in one piece: the command is answered after the transfer.
+  EXPECT_EQ(Send("D~V\r"), "FLASH DONE\r" + DefaultRouterVersion(2) + "\r");
+  const auto stored = sim_.Router().ReadMemory(kVOKTableAddress[1], kVOKTableSize);
+  EXPECT_EQ(std::string(stored.begin(), stored.end()), sector.substr(0, 470));
+  EXPECT_TRUE(sim_.FlashLoader().Errors().empty());
+  EXPECT_TRUE(sim_.ProtocolErrors().empty());
+}
+
+TEST_F(SimFlashLoaderTest, RelayedCommandTableTakesErasedSectorsAndCountsPassBytes) {
+  std::string stream = "~EALC\r~b1" + std::to_string(514 * 56 - 512) + "\r";
+  for (int s = 0; s < 56; ++s) {
+    stream += s == 1 ? std::string("E") : "F" + Sector(static_cast<uint8_t>(s), 512, 0);
+    stream += s == 55 ? "D" : "N";
+  }
+  const std::string reply = Send(stream);
+  EXPECT_TRUE(reply.starts_with("FLASH START\rF")) << reply.substr(0, 20);
+  EXPECT_TRUE(reply.ends_with("FLASH DONE\r"));
+  const auto records = sim_.FlashLoader().Transfers();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Target, TSimFlashTarget::CommandTable);
+  EXPECT_EQ(records[0].PassCount, records[0].Counted);
+  EXPECT_EQ(records[0].Erased, 1);
+  const auto memory = sim_.Bays().RAX(1)->ReadMemory(kRAXTablesAddress, 1024);
+  EXPECT_EQ(memory[0], 0);
+  EXPECT_EQ(memory[512], 0xFF);
+  EXPECT_EQ(memory[1023], 0xFF);
+}
+
+TEST_F(SimFlashLoaderTest, RouterFirmwareRestartsWithM) {
+  const std::string first = Sector(9, 256, static_cast<char>(0x88));
+  const std::string second = Sector(40);
+  const std::string reply = Send("~FLM\r~p1029\rF" + first + "DMF" + second + "D");
+  EXPECT_EQ(reply, "FLASH START\rF" + Hex(first) + "FLASH DONE\rFLASH START\rF" + Hex(second) +
+                       "FLASH DONE\r");
+  const auto image = sim_.FlashLoader().CommControllerImage();
+  EXPECT_EQ(std::string(image.begin(), image.end()), first + second);
+  const auto r = sim_.FlashLoader().Transfers().at(0);
+  EXPECT_EQ(r.Restarts, 1);
+  EXPECT_EQ(r.Counted, 1029);
+}
+
+TEST_F(SimFlashLoaderTest, FaultsOnRequest) {
+  TSimFlashFaults faults;
+  faults.BadChecksumFrom = 2;
+  faults.BadChecksumCount = 1;
+  faults.Drop = TSimFlashReply::Next;
+  faults.GarbageBefore = TSimFlashReply::SectorOpen;
+  faults.Garbage = "x\r";
+  sim_.FlashLoader().SetFaults(faults);
+  const std::string sector = Sector(3);
+  EXPECT_EQ(Send("~LR\r"), "FLASH START\r");
+  EXPECT_EQ(Send("F"), "x\rF");
+  EXPECT_EQ(Send(sector), Hex(sector));
+  EXPECT_EQ(Send("N"), "");  // dropped
+  Send("F");
+  const std::string wrong = Send(sector);
+  EXPECT_NE(wrong, Hex(sector));
+  EXPECT_EQ(Send("F" + sector), "x\rF" + Hex(sector));  // the third is right again
+}
+
+TEST_F(SimFlashLoaderTest, EmptyBayAndBadPassCount) {
+  EXPECT_EQ(Send("~ECLM\r"), "");  // nothing in bay C answers
+  EXPECT_FALSE(sim_.FlashLoader().Active());
+  EXPECT_EQ(Send("~EALM\r~p12\r"), "FLASH START\r");  // a module's count is "~b" + bay
+  EXPECT_FALSE(sim_.FlashLoader().Active());
+  ASSERT_EQ(sim_.FlashLoader().Errors().size(), 1u);
+  EXPECT_EQ(Send("~V\r"), DefaultRouterVersion(2) + "\r");
+}
+
+}  // namespace
+}  // namespace kelsim
