@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "sim/SimMemoryRead.h"
 #include "sim/SimTable.h"
 
 namespace kelsim {
@@ -164,30 +165,10 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
 
 // "R" + at least four upper-case hexadecimal digits + one space + 1..16 in decimal.
 TSimOutcome TSimRAX::Read(std::string_view args, std::vector<TSimReply>& replies) {
-  size_t i = 0;
-  uint32_t address = 0;
-  while (i < args.size() && IsUpperHex(args[i])) {
-    address = address * 16 + static_cast<uint32_t>(HexValue(args[i]));
-    if (address >= kMemorySize) return Malformed("memory read address above FFFF");
-    ++i;
-  }
-  if (i < 4) return Malformed("memory read address needs four upper-case hexadecimal digits");
-  if (i == args.size() || args[i] != ' ')
-    return Malformed("memory read address not followed by one space");
-  int count = 0;
-  if (!ParsePlainDecimal(args.substr(i + 1), 2, count) || count < 1 || count > kMaxReadCount)
-    return Malformed("memory read count is not 1 to 16 in plain decimal");
-
-  const size_t n = std::min<size_t>(static_cast<size_t>(count), kMemorySize - address);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string line = "#RM";
-  for (size_t k = 0; k < n; ++k) {
-    const uint8_t b = memory_[address + k];
-    line += ' ';
-    line += kHex[b >> 4];
-    line += kHex[b & 15];
-  }
-  replies.push_back({std::move(line)});
+  TSimMemoryRead read;
+  if (const std::string why = ParseMemoryRead(args, read); !why.empty()) return Malformed(why);
+  const size_t n = std::min<size_t>(static_cast<size_t>(read.Count), kMemorySize - read.Address);
+  replies.push_back({MemoryReadReply("#RM", memory_.data() + read.Address, n)});
   return Handled();
 }
 

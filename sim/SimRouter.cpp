@@ -4,20 +4,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "sim/SimMemoryRead.h"
 #include "sim/SimRouterMemory.h"
 
 namespace kelsim {
 
 namespace {
 
-bool IsUpperHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-int HexValue(char c) {
-  return c <= '9' ? c - '0' : c - 'A' + 10;
 }
 
 void CheckKind(int kind) {
@@ -192,39 +187,12 @@ TSimOutcome TSimRouter::HandleLiveControl(std::string_view command) {
 
 // "~R" + at least four upper-case hexadecimal digits + one space + 1..16 in decimal.
 TSimOutcome TSimRouter::HandleRead(std::string_view args, std::vector<TSimReply>& replies) {
-  size_t i = 0;
-  uint32_t address = 0;
-  while (i < args.size() && IsUpperHex(args[i])) {
-    address = address * 16 + static_cast<uint32_t>(HexValue(args[i]));
-    if (address >= kRouterMemorySize) return Malformed("memory read address above FFFF");
-    ++i;
-  }
-  if (i < 4) return Malformed("memory read address needs four upper-case hexadecimal digits");
-  if (i == args.size() || args[i] != ' ')
-    return Malformed("memory read address not followed by one space");
-  ++i;
-  const size_t countStart = i;
-  int count = 0;
-  while (i < args.size() && IsDigit(args[i]) && i - countStart < 3) {
-    count = count * 10 + (args[i] - '0');
-    ++i;
-  }
-  if (i == countStart || i != args.size())
-    return Malformed("memory read count is not a plain decimal number");
-  if (args[countStart] == '0' || count > kMaxReadCount)
-    return Malformed("memory read count outside 1 to 16");
-
+  TSimMemoryRead read;
+  if (const std::string why = ParseMemoryRead(args, read); !why.empty()) return Malformed(why);
   std::lock_guard lk(mu_);
-  const size_t n = std::min<size_t>(static_cast<size_t>(count), kRouterMemorySize - address);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string line = "RM";
-  for (size_t k = 0; k < n; ++k) {
-    const uint8_t b = memory_[address + k];
-    line += ' ';
-    line += kHex[b >> 4];
-    line += kHex[b & 15];
-  }
-  replies.push_back({std::move(line)});
+  const size_t n =
+      std::min<size_t>(static_cast<size_t>(read.Count), kRouterMemorySize - read.Address);
+  replies.push_back({MemoryReadReply("RM", memory_.data() + read.Address, n)});
   return {TSimVerdict::Handled, {}};
 }
 

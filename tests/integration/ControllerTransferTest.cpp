@@ -3,6 +3,8 @@
 // repeat the transfers as they should.
 #include <gtest/gtest.h>
 
+#include "PtyLineTest.h"
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -27,33 +29,16 @@ std::vector<uint8_t> Image(size_t size, unsigned seed) {
   return v;
 }
 
-class ControllerTransferTest : public ::testing::Test {
+class ControllerTransferTest : public PtyLineTest {
  protected:
   void Connect(int kind) {
     kelsim::TSimOptions o;
     o.RouterKind = kind;
-    sim_ = std::make_unique<kelsim::TPtySimulator>(o);
-    timing_ = std::make_unique<TScaledTiming>(0.02);
-    router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
-    router_->NewRouterExperience = kind == 2;
-    serial_ = std::make_unique<TkxSerial>(sim_->SlavePath());
     // Short chunks and quick programming steps keep 632-block transfers fast; the router's
     // waits are scaled with them.
-    TSerialTimeouts t;
-    t.ReadInterval = 2;
-    serial_->SetTimeouts(t);
+    OpenLine(o, {0.02, 0, 2, {}});
     Controllers().SetProgressStep(std::chrono::milliseconds(20));
-    router_->OnProtocolWrite = [this](const char* pc, int len) { serial_->Write(pc, len); };
-    router_->OnStatusMessage = [this](const std::string& m) { statuses_.push_back(m); };
-    serial_->SetOnData(
-        [this](const uint8_t* data, int count) { router_->ProcessReceivedData(data, count); });
   }
-  void TearDown() override {
-    serial_.reset();
-    router_.reset();
-    sim_.reset();
-  }
-  kelsim::TSimulator& Sim() { return sim_->Sim(); }
   kelsim::TSimControllers& Controllers() { return Sim().Controllers(); }
   std::string File(const std::vector<uint8_t>& bytes, const char* name) {
     const std::string path = ::testing::TempDir() + name;
@@ -79,13 +64,6 @@ class ControllerTransferTest : public ::testing::Test {
     const auto c = Sim().CommandsSeen();
     return static_cast<size_t>(std::count(c.begin(), c.end(), command));
   }
-
-  TBlockingPump pump_;
-  std::unique_ptr<TScaledTiming> timing_;
-  std::unique_ptr<kelsim::TPtySimulator> sim_;
-  std::unique_ptr<TRouterInterface> router_;
-  std::unique_ptr<TkxSerial> serial_;
-  std::vector<std::string> statuses_;
 };
 
 TEST_F(ControllerTransferTest, SettingsUpdateDeliversTheRoutersTableOnBothKinds) {

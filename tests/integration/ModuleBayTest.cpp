@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PtyLineTest.h"
+
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -26,34 +28,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ModuleBayTest : public ::testing::Test {
+class ModuleBayTest : public PtyLineTest {
  protected:
   void Connect(kelsim::TSimBayKinds bays, double timeScale) {
     kelsim::TSimOptions options;
     options.Bays = bays;
-    sim_ = std::make_unique<kelsim::TPtySimulator>(options);
-    timing_ = std::make_unique<TScaledTiming>(timeScale);
-    router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
-    serial_ = std::make_unique<TkxSerial>(sim_->SlavePath());
-    router_->OnProtocolWrite = [this](const char* pc, int len) { serial_->Write(pc, len); };
-    router_->OnStatusMessage = [this](const std::string& m) { statuses_.push_back(m); };
-    router_->OnFlashProgress = [this](int p) { progress_.push_back(p); };
-    serial_->SetOnData(
-        [this](const uint8_t* data, int count) { router_->ProcessReceivedData(data, count); });
-  }
-  void TearDown() override {
-    serial_.reset();  // the reader stops before the router it feeds goes away
-    router_.reset();
-    sim_.reset();
+    TLine line;
+    line.TimeScale = timeScale;
+    line.Setup = [this](TRouterInterface& r) {
+      r.OnFlashProgress = [this](int p) { progress_.push_back(p); };
+    };
+    OpenLine(options, line);
   }
   kelsim::TSimRAX& RAX(int bay) { return *sim_->Sim().Bays().RAX(bay); }
 
-  TBlockingPump pump_;
-  std::unique_ptr<TScaledTiming> timing_;
-  std::unique_ptr<kelsim::TPtySimulator> sim_;
-  std::unique_ptr<TRouterInterface> router_;
-  std::unique_ptr<TkxSerial> serial_;
-  std::vector<std::string> statuses_;  // GUI-thread events only
   std::vector<int> progress_;
 };
 

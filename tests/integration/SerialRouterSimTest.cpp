@@ -2,6 +2,8 @@
 // pseudo-terminal, with the reader thread delivering replies as it would from a router.
 #include <gtest/gtest.h>
 
+#include "PtyLineTest.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -18,41 +20,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class LineTest : public ::testing::Test {
+class LineTest : public PtyLineTest {
  protected:
-  // Handlers are installed before the port opens, as the main window does: the reader thread
-  // reads them without a lock.
   void Connect(const kelsim::TSimOptions& options, double timeScale, int charDelay,
                const std::function<void(TRouterInterface&)>& setup = {}) {
-    sim_ = std::make_unique<kelsim::TPtySimulator>(options);
-    timing_ = std::make_unique<TScaledTiming>(timeScale);
-    router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
-    if (setup) setup(*router_);
-    serial_ = std::make_unique<TkxSerial>(sim_->SlavePath());
-    serial_->CharDelay = charDelay;
-    router_->OnProtocolWrite = [this](const char* pc, int len) { serial_->Write(pc, len); };
-    serial_->SetOnData(
-        [this](const uint8_t* data, int count) { router_->ProcessReceivedData(data, count); });
-  }
-  void TearDown() override {
-    serial_.reset();  // the reader stops before the router it feeds goes away
-    router_.reset();
-    sim_.reset();
-  }
-  std::vector<uint8_t> SimMemory(uint32_t address, size_t count) {
-    return sim_->Sim().Router().ReadMemory(address, count);
+    OpenLine(options, {timeScale, charDelay, 50, setup});
   }
   std::vector<uint8_t> ReadVOKA() {
     std::vector<uint8_t> table(kVOKTableSize, 0);
     router_->ReadRouterMemory(table.data(), kVOKTableSize, kVOKTableAddress[0]);
     return table;
   }
-
-  TBlockingPump pump_;
-  std::unique_ptr<TScaledTiming> timing_;
-  std::unique_ptr<kelsim::TPtySimulator> sim_;
-  std::unique_ptr<TRouterInterface> router_;
-  std::unique_ptr<TkxSerial> serial_;
 };
 
 TEST_F(LineTest, ReadsTheVersionsAndAWholeControllerTable) {

@@ -2,6 +2,8 @@
 // router what is connected, for both router kinds.
 #include <gtest/gtest.h>
 
+#include "PtyLineTest.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -28,29 +30,12 @@ kelsim::TSimOptions Kind(int kind, uint8_t controllers = kelsim::kDefaultControl
   return o;
 }
 
-class SystemReadTest : public ::testing::Test {
+class SystemReadTest : public PtyLineTest {
  protected:
   void Connect(const kelsim::TSimOptions& options, double timeScale = 1.0) {
-    sim_ = std::make_unique<kelsim::TPtySimulator>(options);
-    timing_ = std::make_unique<TScaledTiming>(timeScale);
-    router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
-    router_->NewRouterExperience = options.RouterKind == 2;
-    serial_ = std::make_unique<TkxSerial>(sim_->SlavePath());
-    router_->OnProtocolWrite = [this](const char* pc, int len) { serial_->Write(pc, len); };
-    router_->OnStatusMessage = [this](const std::string& m) { statuses_.push_back(m); };
-    serial_->SetOnData(
-        [this](const uint8_t* data, int count) { router_->ProcessReceivedData(data, count); });
-  }
-  void TearDown() override {
-    serial_.reset();
-    router_.reset();
-    sim_.reset();
+    OpenLine(options, {timeScale, 0, 50, {}});
   }
 
-  kelsim::TSimulator& Sim() { return sim_->Sim(); }
-  std::vector<uint8_t> SimMemory(uint32_t address, size_t count) {
-    return Sim().Router().ReadMemory(address, count);
-  }
   template <size_t N>
   static std::vector<uint8_t> Bytes(const std::array<uint8_t, N>& block) {
     return {block.begin(), block.end()};
@@ -70,13 +55,6 @@ class SystemReadTest : public ::testing::Test {
     EXPECT_EQ(Bytes(router_->RouterOptionsTable),
               SimMemory(kRouterOptionsAddress, kRouterOptionsTableSize));
   }
-
-  TBlockingPump pump_;
-  std::unique_ptr<TScaledTiming> timing_;
-  std::unique_ptr<kelsim::TPtySimulator> sim_;
-  std::unique_ptr<TRouterInterface> router_;
-  std::unique_ptr<TkxSerial> serial_;
-  std::vector<std::string> statuses_;
 };
 
 TEST_F(SystemReadTest, WholeSystemReadFillsTheImageWithTheSimulatorsBytes) {
