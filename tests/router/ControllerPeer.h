@@ -10,34 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "TestServices.h"
 #include "router/RouterInterface.h"
 
 namespace kel::testing {
-
-// Time-outs and pauses at 1/1000 of real time; every requested length is kept.
-class TRecordingTiming : public TTiming {
- public:
-  Clock::time_point Now() const override { return Clock::now(); }
-  Clock::duration Length(int milliseconds) const override {
-    Requested.push_back(milliseconds);
-    return std::chrono::microseconds(milliseconds);
-  }
-  mutable std::vector<int> Requested;
-};
-
-// Runs a hook whenever the waiting caller hands over its thread.
-class THookPump : public TEventPump {
- public:
-  void PumpUntil(TTiming::Clock::time_point until) override {
-    if (OnPump) OnPump();
-    inner_.PumpUntil(until);
-  }
-  void Wake() override { inner_.Wake(); }
-  std::function<void()> OnPump;
-
- private:
-  TBlockingPump inner_;
-};
 
 class TControllerPeer {
  public:

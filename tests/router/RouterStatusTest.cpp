@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestServices.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -16,32 +17,8 @@ namespace {
 
 using TBlock = std::array<uint8_t, kStatusBlockSize>;
 
-// Shortens every time-out and keeps the lengths the router asked for, so a test can check the
-// specified waits without sitting through them.
-class TRecordingTiming : public TTiming {
- public:
-  Clock::time_point Now() const override { return Clock::now(); }
-  Clock::duration Length(int milliseconds) const override {
-    Requested.push_back(milliseconds);
-    return std::chrono::microseconds(milliseconds);  // 1/1000 of real time
-  }
-  mutable std::vector<int> Requested;
-};
-
-// Runs a hook whenever the waiting caller hands over its thread, as a GUI would run its events:
-// the place where a reply that comes "later" can be delivered.
-class THookPump : public TEventPump {
- public:
-  void PumpUntil(TTiming::Clock::time_point until) override {
-    if (OnPump) OnPump();
-    inner_.PumpUntil(until);
-  }
-  void Wake() override { inner_.Wake(); }
-  std::function<void()> OnPump;
-
- private:
-  TBlockingPump inner_;
-};
+using testing::THookPump;
+using testing::TRecordingTiming;
 
 class StatusTest : public ::testing::Test {
  protected:
