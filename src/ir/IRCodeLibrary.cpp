@@ -1,0 +1,209 @@
+#include "ir/IRCodeLibrary.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "ir/IRError.h"
+#include "model/SplitFields.h"
+
+namespace kel {
+
+const std::array<DeviceTypeLookupEntry, kDeviceTypeCount> DeviceTypeLookup = {{
+    {"00", "TV"},
+    {"01", "Cable Box"},
+    {"02", "Video Devices"},
+    {"03", "Satellite Box"},
+    {"04", "VCR/PVR"},
+    {"05", "Laser Disc"},
+    {"06", "DVD"},
+    {"07", "Receivers"},
+    {"08", "Amplifier"},
+    {"09", "CD Player"},
+    {"10", "Lighting/Automation"},
+    {"11", "Reserved"},
+}};
+
+namespace {
+
+constexpr const char* kCaption = "KEL Config";
+
+// The data files are plain 8-bit text: letter case is ASCII only.
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string UpperTrimmed(std::string_view text) {
+  std::string out(TrimBlanks(text));
+  std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
+  return out;
+}
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(AsciiLower(x)) < static_cast<unsigned char>(AsciiLower(y));
+  });
+}
+
+// Sorted without regard to case; of names equal but for case the first one added stays.
+std::vector<std::string> SortedUniqueIgnoringCase(std::vector<std::string> names) {
+  std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
+  names.erase(std::unique(names.begin(), names.end(), SameTextIgnoringCase), names.end());
+  return names;
+}
+
+// Index of the type whose upper-cased, trimmed Name equals the field treated the same way.
+int DeviceTypeByName(std::string_view field) {
+  const std::string wanted = UpperTrimmed(field);
+  for (int i = 0; i < kDeviceTypeCount; ++i) {
+    if (UpperTrimmed(DeviceTypeLookup[i].Name) == wanted) return i;
+  }
+  return -1;
+}
+
+// Opens `fileName` in `folder`; a missing file is first reported to the user with `missingText`
+// and empties the table. A failed open raises the platform's error text.
+std::ifstream OpenLibraryFile(const std::string& folder, const char* fileName,
+                              const std::string& missingText, TUserPrompts& prompts,
+                              auto clearTable) {
+  const std::filesystem::path path = std::filesystem::path(folder) / fileName;
+  std::error_code ec;
+  const bool missing = !std::filesystem::exists(path, ec);
+  if (missing) {
+    prompts.Message(TMsgType::Error, kCaption, missingText);
+  }
+  // A folder of that name would open but read as empty: refuse it like the platform would.
+  const bool folderNamed = !missing && std::filesystem::is_directory(path, ec);
+  errno = 0;
+  std::ifstream in;
+  if (!folderNamed) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
+    clearTable();
+    const int error = missing ? ENOENT : folderNamed ? EISDIR : (errno != 0 ? errno : EIO);
+    throw EIRError(path.string() + ": " + std::strerror(error));
+  }
+  return in;
+}
+
+}  // namespace
+
+int DeviceTypeIndex(const std::string& typeCode) {
+  for (int i = 0; i < kDeviceTypeCount; ++i) {
+    if (typeCode == DeviceTypeLookup[i].Code) return i;
+  }
+  return -1;
+}
+
+int TIRCodeLibrary::LoadDeviceCodes(const std::string& folder, TUserPrompts& prompts) {
+  std::ifstream in = OpenLibraryFile(
+      folder, kDeviceCodeFile,
+      std::string("Error: The IR Code file \"") + kDeviceCodeFile + "\" could not be found.",
+      prompts, [this] { DeviceCodes.clear(); });
+  return LoadDeviceCodes(in);
+}
+
+int TIRCodeLibrary::LoadKeyCodes(const std::string& folder, TUserPrompts& prompts) {
+  std::ifstream in = OpenLibraryFile(
+      folder, kKeyCodeFile,
+      std::string("Error: The IR key file \"") + kKeyCodeFile + "\" could not be found.", prompts,
+      [this] { KeyCodes.clear(); });
+  return LoadKeyCodes(in);
+}
+
+int TIRCodeLibrary::LoadDeviceCodes(std::istream& in) {
+  DeviceCodes.clear();
+  int rejected = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> fields = SplitFields(line, ',');
+    const int type = fields.size() < 3 ? -1 : DeviceTypeByName(fields[0]);
+    if (type < 0) {
+      ++rejected;
+      continue;
+    }
+    // Codes that no longer fit are dropped; the line then counts as rejected.
+    bool lost = false;
+    for (size_t i = 2; i < fields.size(); ++i) {
+      if (DeviceCodeCount() >= kDeviceCodeCapacity) {
+        lost = true;
+        break;
+      }
+      DeviceCodes.push_back({DeviceTypeLookup[type].Code, fields[1], fields[i].substr(0, 4)});
+    }
+    if (lost) ++rejected;
+  }
+  return rejected;
+}
+
+int TIRCodeLibrary::LoadKeyCodes(std::istream& in) {
+  KeyCodes.clear();
+  int rejected = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> fields = SplitFields(line, ',');
+    if (fields.size() < 2 || KeyCodeCount() >= kKeyCodeCapacity) {
+      ++rejected;
+      continue;
+    }
+    KeyRec key;
+    key.KeyCode = fields[0];
+    while (key.KeyCode.size() < 2) key.KeyCode.insert(0, "0");
+    key.KeyCode.resize(2);
+    key.Name = fields[1];
+    // Labels beyond the last device type have nowhere to go and are ignored.
+    for (size_t i = 2; i < fields.size() && i - 2 < key.Labels.size(); ++i) {
+      key.Labels[i - 2] = fields[i];
+    }
+    KeyCodes.push_back(std::move(key));
+  }
+  return rejected;
+}
+
+std::vector<std::string> TIRCodeLibrary::ListManufacturers(const std::string& typeCode) const {
+  std::vector<std::string> names;
+  for (const CodeRec& rec : DeviceCodes) {
+    if (rec.DeviceType == typeCode) names.push_back(rec.Manufacturer);
+  }
+  return SortedUniqueIgnoringCase(std::move(names));
+}
+
+std::vector<std::string> TIRCodeLibrary::ListDeviceCodes(const std::string& typeCode,
+                                                         const std::string& manufacturer) const {
+  std::vector<std::string> codes;
+  for (const CodeRec& rec : DeviceCodes) {
+    if (rec.DeviceType == typeCode && rec.Manufacturer == manufacturer) codes.push_back(rec.Code);
+  }
+  return SortedUniqueIgnoringCase(std::move(codes));
+}
+
+int TIRCodeLibrary::FindDeviceCode(const std::string& typeCode, const std::string& manufacturer,
+                                   const std::string& code) const {
+  for (int i = DeviceCodeCount() - 1; i >= 0; --i) {
+    const CodeRec& rec = DeviceCodes[i];
+    if (rec.DeviceType == typeCode && rec.Code == code &&
+        SameTextIgnoringCase(rec.Manufacturer, manufacturer))
+      return i;
+  }
+  return -1;
+}
+
+std::string TIRCodeLibrary::KeyListText(int keyIndex, const std::string& deviceTypeCode) const {
+  if (keyIndex < 0 || keyIndex >= KeyCodeCount()) return {};
+  const KeyRec& key = KeyCodes[keyIndex];
+  std::string text = key.KeyCode + " " + key.Name;
+  const int type = DeviceTypeIndex(deviceTypeCode);
+  // A key without a label for this type shows no empty parentheses.
+  if (type >= 0 && !key.Labels[type].empty()) text += " (" + key.Labels[type] + ")";
+  return text;
+}
+
+}  // namespace kel

@@ -1,0 +1,144 @@
+#include "ir/IRFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "ir/IRError.h"
+#include "ir/IRTables.h"
+#include "router/Bytes.h"
+
+namespace kel {
+
+namespace {
+
+constexpr uint16_t kMCFVersion = 1;
+constexpr uint16_t kMCFMarker = 256;  // the one header field a reader tests
+constexpr int kMCFMarkerOffset = 4;
+
+std::string SystemText(const std::string& what, const std::string& fileName, int error) {
+  return what + " \"" + fileName + "\". " + std::strerror(error);
+}
+
+// Closes on every path; keeps errno of the failure that matters.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  ~TFileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes the bytes to a new file beside `fileName`, then puts it in place of the old one, so a
+// save that fails half-way leaves the old file. False when not every byte could be written; a
+// file that cannot be created or put in place raises with the system's text.
+bool WriteWholeFile(const std::string& fileName, const uint8_t* data, size_t size) {
+  static std::atomic<unsigned> serial{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = fileName + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  TFileDescriptor file(fd);
+  if (file.Get() < 0) throw EIRError(SystemText("Cannot create file", fileName, errno));
+
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(file.Get(), data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool complete = done == size && ::fsync(file.Get()) == 0 && file.Close();
+  if (!complete) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), fileName.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw EIRError(SystemText("Cannot create file", fileName, error));
+  }
+  return true;
+}
+
+// Up to `limit` bytes from the start of the file; raises with the system's text when it cannot
+// be opened or read.
+std::vector<uint8_t> ReadFileHead(const std::string& fileName, size_t limit) {
+  TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) throw EIRError(SystemText("Cannot open file", fileName, errno));
+  std::vector<uint8_t> bytes(limit);
+  size_t done = 0;
+  while (done < limit) {
+    const ssize_t n = ::read(file.Get(), bytes.data() + done, limit - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EIRError(SystemText("Cannot read file", fileName, errno));
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace
+
+bool SaveModuleConfiguration(TRouterImage* RI, TIRDeviceList* Devices,
+                             const TIRCodeLibrary& library, const std::string& fileName) {
+  ConvertIRDataToRouterFormat(RI, Devices, library);
+  std::vector<uint8_t> bytes(kMCFFileSize, 0);
+  bytes[0] = 'Q';
+  bytes[1] = 'J';
+  PutU16(&bytes[2], kMCFVersion);
+  PutU16(&bytes[kMCFMarkerOffset], kMCFMarker);
+  PutU16(&bytes[6], kMCFHeaderSize);
+  PutU16(&bytes[8], kRAXImageSize);
+  std::memcpy(&bytes[kMCFHeaderSize], RI->RAXImage.data(), kRAXImageSize);
+  return WriteWholeFile(fileName, bytes.data(), bytes.size());
+}
+
+bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices,
+                               const TIRCodeLibrary& library, const std::string& fileName) {
+  BuildVOKIRImage(RI, Devices, library);
+  return WriteWholeFile(fileName, RI->VOKIRImage.data(), RI->VOKIRImage.size());
+}
+
+std::string ControllerCommandFileName(const std::string& moduleFileName) {
+  const size_t dot = moduleFileName.find_last_of('.');
+  const size_t slash = moduleFileName.find_last_of('/');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? moduleFileName.substr(0, dot) : moduleFileName) + ".RCF";
+}
+
+bool LoadModuleConfiguration(TRouterImage* RI, const TInputList& inputs, TIRDeviceList& Devices,
+                             const TIRCodeLibrary& library, int& MaxLearnedKeyID,
+                             const std::string& fileName) {
+  if (RI == nullptr) throw EIRError("LoadModuleConfiguration: RI must not be NULL.");
+  // Read aside: a rejected file leaves the image as well as the devices untouched.
+  const std::vector<uint8_t> bytes = ReadFileHead(fileName, kMCFFileSize);
+  if (bytes.size() < static_cast<size_t>(kMCFHeaderSize) ||
+      GetU16(&bytes[kMCFMarkerOffset]) != kMCFMarker)
+    return false;
+  if (bytes.size() < static_cast<size_t>(kMCFFileSize)) return false;
+  std::memcpy(RI->RAXImage.data(), &bytes[kMCFHeaderSize], kRAXImageSize);
+  ConvertRouterFormatToIRData(RI, inputs, Devices, library, MaxLearnedKeyID);
+  return true;
+}
+
+}  // namespace kel

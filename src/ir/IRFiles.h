@@ -1,0 +1,36 @@
+// An IR configuration on disk: the module configuration file (.MCF, header + RAXImage) and the
+// controller command file (.RCF, VOKIRImage). Saves replace the old file only once the new one
+// is completely written.
+#pragma once
+
+#include <string>
+
+#include "ir/IRCodeLibrary.h"
+#include "ir/IRDevice.h"
+#include "model/Inputs.h"
+#include "router/RouterImage.h"
+
+namespace kel {
+
+inline constexpr int kMCFHeaderSize = 16;
+inline constexpr int kMCFFileSize = kMCFHeaderSize + kRAXImageSize;  // 28,688
+
+// Conversion errors raise before any file is touched; a file that cannot be created raises
+// EIRError with the system's text. True when every byte was written; the new file replaces the
+// old one only then, so a failed save leaves the old file as it was.
+bool SaveModuleConfiguration(TRouterImage* RI, TIRDeviceList* Devices,
+                             const TIRCodeLibrary& library, const std::string& fileName);
+bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices,
+                               const TIRCodeLibrary& library, const std::string& fileName);
+
+// fileName with its extension replaced by ".RCF".
+std::string ControllerCommandFileName(const std::string& moduleFileName);
+
+// False, with RAXImage and Devices untouched, for a short file or a header whose word at offset
+// 4 is not 256. Otherwise the image is taken and the devices rebuilt (table errors raise, with
+// Devices untouched). A file that cannot be opened or read raises EIRError with the system's text.
+bool LoadModuleConfiguration(TRouterImage* RI, const TInputList& inputs, TIRDeviceList& Devices,
+                             const TIRCodeLibrary& library, int& MaxLearnedKeyID,
+                             const std::string& fileName);
+
+}  // namespace kel

@@ -1,0 +1,113 @@
+#include "ir/IRIcons.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <utility>
+
+namespace kel {
+
+namespace {
+
+constexpr int kIconHeight = 16;
+constexpr int kNarrowIconWidth = 16;
+constexpr int kWideIconWidth = 32;
+constexpr int kDisplayCopyTop = 8;
+constexpr int kNarrowIconLeft = 8;  // a 16-wide icon sits in the middle of its display copy
+
+const char kSizeRule[] =
+    " Bitmaps for use with the RAX-232 must always be 16 pixels high, and 16 or 32 pixels in "
+    "width.";
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + '/' + name;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool HasBmpExtension(const std::string& name) {
+  return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".BMP";
+}
+
+// Without letter case first, so the order does not depend on how a name was typed; bytes break
+// ties so that it is total.
+bool NameOrder(const std::string& a, const std::string& b) {
+  const std::string ua = Upper(a);
+  const std::string ub = Upper(b);
+  return ua != ub ? ua < ub : a < b;
+}
+
+// The bitmap files of a folder in a fixed order; a folder that cannot be read has none.
+std::vector<std::string> BitmapFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kindError;
+    if (HasBmpExtension(name) && it->is_regular_file(kindError)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), NameOrder);
+  return names;
+}
+
+}  // namespace
+
+TIRIcons::TIRIcons(const std::string& programFolder, TIconDecoder decoder)
+    : FDecode(std::move(decoder)) {
+  PageLeft = FDecode(InFolder(programFolder, kPageLeftFile));
+  PageRight = FDecode(InFolder(programFolder, kPageRightFile));
+  PageExit = FDecode(InFolder(programFolder, kPageExitFile));
+  for (TIRBitmap* page : {&PageLeft, &PageRight, &PageExit}) page->Transparent = true;
+}
+
+void TIRIcons::LoadIconDirectory(const std::string& folder, std::vector<std::string>* errorList) {
+  if (ImageList) ImageList->clear();
+  Icons.clear();
+  if (errorList) errorList->clear();
+  for (const std::string& name : BitmapFiles(folder)) LoadIcon(InFolder(folder, name), errorList);
+}
+
+bool TIRIcons::LoadIcon(const std::string& fileName, std::vector<std::string>* errorList) {
+  TIRBitmap icon;
+  try {
+    icon = FDecode(fileName);
+  } catch (...) {
+    if (errorList)
+      errorList->push_back("The specified file, \"" + fileName +
+                           "\" could not be opened. It is either not a BMP file or has been "
+                           "corrupted.");
+    throw;
+  }
+  const std::string prefix = "The file \"" + fileName + "\" contains a bitmap which is ";
+  if (icon.Height != kIconHeight) {
+    if (errorList)
+      errorList->push_back(prefix + std::to_string(icon.Height) + " pixels in height." + kSizeRule);
+    return true;
+  }
+  if (icon.Width != kNarrowIconWidth && icon.Width != kWideIconWidth) {
+    if (errorList)
+      errorList->push_back(prefix + std::to_string(icon.Width) + " pixels in width." + kSizeRule);
+    return true;
+  }
+  icon.Transparent = true;
+  if (ImageList) ImageList->push_back(DisplayCopy(icon));
+  Icons.push_back(std::move(icon));
+  return true;
+}
+
+TIRBitmap DisplayCopy(const TIRBitmap& icon) {
+  TIRBitmap copy(kDisplayCopySize, kDisplayCopySize);
+  const int left = icon.Width >= kWideIconWidth ? 0 : kNarrowIconLeft;
+  const int width = std::min(icon.Width, kDisplayCopySize - left);
+  const int height = std::min(icon.Height, kDisplayCopySize - kDisplayCopyTop);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) copy.SetPixel(left + x, kDisplayCopyTop + y, icon.Pixel(x, y));
+  return copy;
+}
+
+}  // namespace kel

@@ -1,0 +1,44 @@
+#include "ir/IRSystem.h"
+
+namespace kel {
+
+namespace {
+
+std::string WithSeparator(const std::string& folder) {
+  if (!folder.empty() && folder.back() == '/') return folder;
+  return folder + '/';
+}
+
+// The remembered folder, else "Icons/" beside the program.
+std::string FindIconDirectory(const TIRSystem& ir) {
+  std::string folder = ir.FolderStore ? ir.FolderStore->ReadIconDir() : std::string();
+  if (folder.empty())
+    folder = ir.ProgramFolder.empty() ? "Icons/" : WithSeparator(ir.ProgramFolder) + "Icons/";
+  return folder;
+}
+
+}  // namespace
+
+void LoadIRDefaults(TIRSystem& ir, const TInputList& inputs, std::vector<std::string>* errorList,
+                    std::vector<TIRBitmap>* imageList) {
+  CreateDefaultIRDevices(inputs, ir.IRDevices);
+  ir.MaxLearnedKeyID = 0;
+
+  // The old set goes first: should the new one fail, no set is left pointing at an image list
+  // that was meant to be replaced.
+  ir.IRIconSet.reset();
+  auto icons = std::make_unique<TIRIcons>(ir.ProgramFolder, ir.Decoder);
+  icons->ImageList = imageList;
+  ir.IRIconSet = std::move(icons);
+
+  ir.IconDirectory = FindIconDirectory(ir);
+  ir.IRIconSet->LoadIconDirectory(WithSeparator(ir.IconDirectory), errorList);
+}
+
+void SetIconDirectory(TIRSystem& ir, const std::string& folder) {
+  ir.IconDirectory = folder;
+  if (ir.FolderStore) ir.FolderStore->WriteIconDir(folder);
+  if (ir.IRIconSet) ir.IRIconSet->LoadIconDirectory(WithSeparator(folder), nullptr);
+}
+
+}  // namespace kel

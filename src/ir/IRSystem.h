@@ -1,0 +1,40 @@
+// The IR subsystem's state for the life of the program, shared by the IR windows: the code
+// library, the nine device slots, the icon set and what has changed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ir/IRCodeLibrary.h"
+#include "ir/IRDevice.h"
+#include "ir/IRIcons.h"
+#include "model/Inputs.h"
+
+namespace kel {
+
+class TIRSystem {
+ public:
+  TIRCodeLibrary Library;
+  TIRDeviceList IRDevices;  // empty until the first load, then kIRDeviceSlots devices
+  int MaxLearnedKeyID = 0;
+  bool IRConfigModified = false;
+
+  std::unique_ptr<TIRIcons> IRIconSet;  // absent until LoadIRDefaults
+  std::string IconDirectory;
+
+  // What the icon set needs from outside.
+  std::string ProgramFolder;
+  TIconDecoder Decoder;
+  TIconFolderStore* FolderStore = nullptr;  // not owned; nullptr: the default folder is used
+};
+
+// Nine default devices, MaxLearnedKeyID 0, a new icon set given imageList, icons reloaded from
+// the icon folder (errors into errorList when given).
+void LoadIRDefaults(TIRSystem& ir, const TInputList& inputs, std::vector<std::string>* errorList,
+                    std::vector<TIRBitmap>* imageList);
+
+// Remembers the folder (state and store) and reloads the icon set from it when there is one.
+void SetIconDirectory(TIRSystem& ir, const std::string& folder);
+
+}  // namespace kel

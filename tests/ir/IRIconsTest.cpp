@@ -1,0 +1,378 @@
+// The icon set: which bitmap files are accepted, the display copies, the folder scan and where the
+// icon folder comes from. The decoder is faked over an in-memory map; the folder holds empty files
+// so that the scan has names to find.
+#include "ir/IRIcons.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "ir/IRError.h"
+#include "ir/IRSystem.h"
+
+namespace kel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture that differs from one seed to the next and under any shift or flip.
+TIRBitmap Pattern(int width, int height, int seed = 0) {
+  TIRBitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((x * 7 + y * 3 + x * y + seed) % 5 < 2) bitmap.SetPixel(x, y, kIRBlack);
+  bitmap.Transparent = true;
+  return bitmap;
+}
+
+class FakeFolderStore : public TIconFolderStore {
+ public:
+  std::string Value;
+  std::string ReadIconDir() override { return Value; }
+  void WriteIconDir(const std::string& folder) override { Value = folder; }
+};
+
+class IRIconsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int count = 0;
+    root_ = fs::path(::testing::TempDir()) /
+            ("iricons_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
+    fs::create_directories(root_ / "Icons");
+    program_ = root_.string() + "/";
+    icons_ = program_ + "Icons/";
+    for (const char* page : {kPageLeftFile, kPageRightFile, kPageExitFile})
+      bitmaps_[program_ + page] = Pattern(16, 16, static_cast<int>(bitmaps_.size()));
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // An empty file in `folder` that the fake decoder reads as `bitmap`; returns its path.
+  std::string Add(const std::string& folder, const std::string& name, const TIRBitmap& bitmap) {
+    const std::string path = Touch(folder, name);
+    bitmaps_[path] = bitmap;
+    return path;
+  }
+  // A file the decoder cannot read.
+  std::string Touch(const std::string& folder, const std::string& name) {
+    fs::create_directories(folder);
+    std::ofstream(folder + name).put('\0');
+    return folder + name;
+  }
+
+  TIconDecoder Decoder() {
+    return [this](const std::string& name) {
+      const auto found = bitmaps_.find(name);
+      if (found == bitmaps_.end()) throw EIRError("Cannot open file \"" + name + "\".");
+      return found->second;
+    };
+  }
+
+  static std::string Unreadable(const std::string& path) {
+    return "The specified file, \"" + path +
+           "\" could not be opened. It is either not a BMP file or has been corrupted.";
+  }
+
+  fs::path root_;
+  std::string program_;
+  std::string icons_;
+  std::map<std::string, TIRBitmap> bitmaps_;
+};
+
+TEST(DisplayCopy, PlacesTheIconOnAWhiteSquare) {
+  struct Case {
+    int width;
+    int left;
+  };
+  for (const Case c : {Case{16, 8}, Case{32, 0}}) {
+    SCOPED_TRACE(c.width);
+    const TIRBitmap icon = Pattern(c.width, 16, 3);
+    const TIRBitmap copy = DisplayCopy(icon);
+    ASSERT_EQ(copy.Width, 32);
+    ASSERT_EQ(copy.Height, 32);
+    EXPECT_FALSE(copy.Transparent);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const bool inside = x >= c.left && x < c.left + c.width && y >= 8 && y < 24;
+        const uint8_t want = inside ? icon.Pixel(x - c.left, y - 8) : kIRWhite;
+        ASSERT_EQ(copy.Pixel(x, y), want) << "at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(IRIconsTest, LoadsThePageBitmapsFromTheProgramFolder) {
+  for (const std::string& folder : {program_, root_.string()}) {  // with and without the slash
+    TIRIcons icons(folder, Decoder());
+    EXPECT_EQ(icons.PageLeft, bitmaps_[program_ + "pageleft.bmp"]);
+    EXPECT_EQ(icons.PageRight, bitmaps_[program_ + "pageright.bmp"]);
+    EXPECT_EQ(icons.PageExit, bitmaps_[program_ + "pageexit.bmp"]);
+    EXPECT_TRUE(icons.Icons.empty());
+    EXPECT_EQ(icons.ImageList, nullptr);
+  }
+}
+
+TEST_F(IRIconsTest, AMissingPageBitmapRaises) {
+  for (const char* page : {kPageLeftFile, kPageRightFile, kPageExitFile}) {
+    SCOPED_TRACE(page);
+    const auto saved = bitmaps_;
+    bitmaps_.erase(program_ + page);
+    EXPECT_THROW((TIRIcons{program_, Decoder()}), EIRError);
+    bitmaps_ = saved;
+  }
+}
+
+TEST_F(IRIconsTest, AcceptsOnly16HighAnd16Or32Wide) {
+  const std::string rule =
+      " Bitmaps for use with the RAX-232 must always be 16 pixels high, and 16 or 32 pixels in "
+      "width.";
+  struct Case {
+    int width, height;
+    std::string message;  // after the file part; empty when accepted
+  };
+  const Case cases[] = {
+      {16, 16, ""},
+      {32, 16, ""},
+      {16, 48, "48 pixels in height." + rule},
+      {24, 16, "24 pixels in width." + rule},
+      {32, 32, "32 pixels in height." + rule},  // the height is judged first
+      {33, 16, "33 pixels in width." + rule},
+      {8, 15, "15 pixels in height." + rule},
+  };
+  TIRIcons icons(program_, Decoder());
+  std::vector<TIRBitmap> images;
+  icons.ImageList = &images;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    icons.Icons.clear();
+    images.clear();
+    const TIRBitmap bitmap = Pattern(c.width, c.height, c.width);
+    const std::string path = Add(icons_, "size.bmp", bitmap);
+    std::vector<std::string> errors;
+    EXPECT_TRUE(icons.LoadIcon(path, &errors));
+    if (c.message.empty()) {
+      EXPECT_TRUE(errors.empty());
+      ASSERT_EQ(icons.Icons.size(), 1u);
+      EXPECT_EQ(icons.Icons[0], bitmap);
+      EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(bitmap)});
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{"The file \"" + path +
+                                                 "\" contains a bitmap which is " + c.message});
+      EXPECT_TRUE(icons.Icons.empty());
+      EXPECT_TRUE(images.empty());
+    }
+  }
+}
+
+TEST_F(IRIconsTest, LoadedIconsAreTransparentInWhite) {
+  TIRBitmap opaque = Pattern(16, 16, 1);
+  opaque.Transparent = false;
+  TIRIcons icons(program_, Decoder());
+  icons.LoadIcon(Add(icons_, "a.bmp", opaque), nullptr);
+  ASSERT_EQ(icons.Icons.size(), 1u);
+  EXPECT_TRUE(icons.Icons[0].Transparent);
+}
+
+TEST_F(IRIconsTest, ScansOnlyBitmapFilesInNameOrderWhateverTheirCase) {
+  const char* names[] = {"a.bmp", "B.BMP", "c.Bmp", "D.bmp", "e.BMP", "F.bmp"};
+  std::vector<TIRBitmap> want, wantCopies;
+  for (int i = 0; i < 6; ++i) {
+    want.push_back(Pattern(i % 2 ? 32 : 16, 16, i));
+    wantCopies.push_back(DisplayCopy(want.back()));
+  }
+  for (int i = 5; i >= 0; --i) Add(icons_, names[i], want[i]);
+  Touch(icons_, "notes.txt");
+  Touch(icons_, "old.bmp.bak");
+  fs::create_directories(icons_ + "sub.bmp");  // a folder is no icon
+
+  TIRIcons icons(program_, Decoder());
+  std::vector<TIRBitmap> images{TIRBitmap(32, 32)};  // left from an earlier scan
+  icons.ImageList = &images;
+  std::vector<std::string> errors{"old message"};
+  icons.LoadIconDirectory(icons_, &errors);
+
+  EXPECT_EQ(icons.Icons, want);
+  EXPECT_EQ(images, wantCopies);
+  EXPECT_TRUE(errors.empty());
+
+  icons.LoadIconDirectory(icons_, &errors);  // a rescan replaces, it does not append
+  EXPECT_EQ(icons.Icons, want);
+  EXPECT_EQ(images, wantCopies);
+}
+
+TEST_F(IRIconsTest, AFolderWithoutBitmapsEmptiesTheSet) {
+  Add(icons_, "one.bmp", Pattern(16, 16));
+  TIRIcons icons(program_, Decoder());
+  std::vector<TIRBitmap> images;
+  icons.ImageList = &images;
+  icons.LoadIconDirectory(icons_, nullptr);
+  ASSERT_EQ(icons.Icons.size(), 1u);
+
+  const std::string empty = root_.string() + "/Empty/";
+  Touch(empty, "readme.txt");
+  for (const std::string& folder : {empty, root_.string() + "/NoSuchFolder/"}) {
+    SCOPED_TRACE(folder);
+    std::vector<std::string> errors{"old message"};
+    icons.LoadIconDirectory(folder, &errors);
+    EXPECT_TRUE(icons.Icons.empty());
+    EXPECT_TRUE(images.empty());
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
+TEST_F(IRIconsTest, AnUnreadableFileEndsTheScanAndKeepsWhatCameBefore) {
+  const TIRBitmap first = Pattern(16, 16, 1);
+  Add(icons_, "1.bmp", first);
+  const std::string tall = Add(icons_, "2.bmp", Pattern(16, 48));
+  const std::string broken = Touch(icons_, "3.bmp");
+  Add(icons_, "4.bmp", Pattern(16, 16, 4));
+
+  TIRIcons icons(program_, Decoder());
+  std::vector<TIRBitmap> images;
+  icons.ImageList = &images;
+  std::vector<std::string> errors;
+  EXPECT_THROW(icons.LoadIconDirectory(icons_, &errors), EIRError);
+  EXPECT_EQ(icons.Icons, std::vector<TIRBitmap>{first});
+  EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(first)});
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("\"" + tall + "\""), std::string::npos);
+  EXPECT_EQ(errors[1], Unreadable(broken));
+}
+
+TEST_F(IRIconsTest, WithoutAListNoMessagesAreKeptAndNothingBreaks) {
+  const TIRBitmap good = Pattern(32, 16, 2);
+  Add(icons_, "a.bmp", Pattern(24, 16));
+  Add(icons_, "b.bmp", good);
+  TIRIcons icons(program_, Decoder());  // no image list either
+  icons.LoadIconDirectory(icons_, nullptr);
+  EXPECT_EQ(icons.Icons, std::vector<TIRBitmap>{good});
+
+  Touch(icons_, "c.bmp");
+  EXPECT_THROW(icons.LoadIconDirectory(icons_, nullptr), EIRError);
+  EXPECT_EQ(icons.Icons, std::vector<TIRBitmap>{good});
+}
+
+class IRDefaultsTest : public IRIconsTest {
+ protected:
+  void SetUp() override {
+    IRIconsTest::SetUp();
+    CreateDefaultInputs(inputs_);
+    ir_.ProgramFolder = program_;
+    ir_.Decoder = Decoder();
+  }
+  TInputList inputs_;
+  TIRSystem ir_;
+  FakeFolderStore store_;
+};
+
+TEST_F(IRDefaultsTest, ResetsTheDevicesAndLoadsTheIconsFromTheRightFolder) {
+  const TIRBitmap standard = Pattern(16, 16, 1), chosen = Pattern(32, 16, 2);
+  Add(icons_, "standard.bmp", standard);
+  const std::string other = root_.string() + "/Mine";
+  Add(other + "/", "chosen.bmp", chosen);
+
+  struct Case {
+    const char* what;
+    bool withStore;
+    std::string stored;
+    std::string folder;  // IconDirectory afterwards
+    TIRBitmap icon;
+  };
+  const Case cases[] = {
+      {"no store", false, "", icons_, standard},
+      {"nothing stored", true, "", icons_, standard},
+      {"stored folder", true, other, other, chosen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ir_.FolderStore = c.withStore ? &store_ : nullptr;
+    store_.Value = c.stored;
+    ir_.MaxLearnedKeyID = 17;
+    ir_.IRDevices.clear();
+    std::vector<TIRBitmap> images;
+    std::vector<std::string> errors{"old message"};
+
+    LoadIRDefaults(ir_, inputs_, &errors, &images);
+
+    EXPECT_EQ(ir_.IRDevices.size(), static_cast<size_t>(kIRDeviceSlots));
+    EXPECT_EQ(ir_.MaxLearnedKeyID, 0);
+    EXPECT_EQ(ir_.IconDirectory, c.folder);
+    ASSERT_TRUE(ir_.IRIconSet);
+    EXPECT_EQ(ir_.IRIconSet->ImageList, &images);
+    EXPECT_EQ(ir_.IRIconSet->PageExit, bitmaps_[program_ + "pageexit.bmp"]);
+    EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{c.icon});
+    EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(c.icon)});
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
+TEST_F(IRDefaultsTest, ReportsIconErrorsIntoTheGivenList) {
+  const std::string wide = Add(icons_, "wide.bmp", Pattern(48, 16));
+  std::vector<std::string> errors;
+  LoadIRDefaults(ir_, inputs_, &errors, nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "The file \"" + wide +
+                           "\" contains a bitmap which is 48 pixels in width. Bitmaps for use "
+                           "with the RAX-232 must always be 16 pixels high, and 16 or 32 pixels "
+                           "in width.");
+  EXPECT_TRUE(ir_.IRIconSet->Icons.empty());
+}
+
+TEST_F(IRDefaultsTest, AMissingPageBitmapLeavesNoIconSet) {
+  LoadIRDefaults(ir_, inputs_, nullptr, nullptr);
+  ASSERT_TRUE(ir_.IRIconSet);
+  bitmaps_.erase(program_ + "pageright.bmp");
+  ir_.MaxLearnedKeyID = 5;
+  EXPECT_THROW(LoadIRDefaults(ir_, inputs_, nullptr, nullptr), EIRError);
+  EXPECT_FALSE(ir_.IRIconSet);
+  EXPECT_EQ(ir_.MaxLearnedKeyID, 0);  // the devices were reset before the icons
+}
+
+TEST_F(IRDefaultsTest, ProgramFolderWithoutSlashStillFindsTheIcons) {
+  const TIRBitmap icon = Pattern(16, 16, 9);
+  Add(icons_, "x.bmp", icon);
+  ir_.ProgramFolder = root_.string();
+  LoadIRDefaults(ir_, inputs_, nullptr, nullptr);
+  EXPECT_EQ(ir_.IconDirectory, icons_);
+  EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
+}
+
+TEST_F(IRDefaultsTest, SettingTheFolderReloadsTheSetIntoItsImageList) {
+  Add(icons_, "standard.bmp", Pattern(16, 16, 1));
+  const TIRBitmap chosen = Pattern(32, 16, 2);
+  const std::string other = root_.string() + "/Mine";
+  Add(other + "/", "chosen.BMP", chosen);
+  ir_.FolderStore = &store_;
+  std::vector<TIRBitmap> images;
+  LoadIRDefaults(ir_, inputs_, nullptr, &images);
+  ASSERT_EQ(images.size(), 1u);
+
+  SetIconDirectory(ir_, other);
+  EXPECT_EQ(ir_.IconDirectory, other);
+  EXPECT_EQ(store_.Value, other);
+  EXPECT_EQ(ir_.IRIconSet->ImageList, &images);
+  EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{chosen});
+  EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(chosen)});
+
+  // The next defaults load comes back to the folder chosen.
+  images.clear();
+  LoadIRDefaults(ir_, inputs_, nullptr, &images);
+  EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(chosen)});
+}
+
+TEST_F(IRDefaultsTest, SettingTheFolderBeforeAnySetOnlyStoresIt) {
+  const std::string other = root_.string() + "/Mine/";
+  Add(other, "chosen.bmp", Pattern(16, 16));
+  for (TIconFolderStore* store :
+       {static_cast<TIconFolderStore*>(&store_), static_cast<TIconFolderStore*>(nullptr)}) {
+    ir_.FolderStore = store;
+    SetIconDirectory(ir_, other);
+    EXPECT_EQ(ir_.IconDirectory, other);
+    EXPECT_FALSE(ir_.IRIconSet);
+  }
+  EXPECT_EQ(store_.Value, other);
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,283 @@
+#include "ir/IRScript.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "ir/IRCodeLibrary.h"
+#include "ir/IRDevice.h"
+
+namespace kel {
+namespace {
+
+TEST(SerialTextTest, SetDataCopiesAndTerminatorsFollowTheFlags) {
+  struct {
+    uint32_t flags;
+    const char* terminated;
+  } const cases[] = {
+      {0, "AB"},
+      {kSerialTermNone, "AB"},
+      {kSerialInterpretHex, "AB"},
+      {kSerialTermCR, "AB\r"},
+      {kSerialTermCRLF, "AB\r\n"},
+      {kSerialTermCR | kSerialTermCRLF, "AB\r"},
+      {kSerialTermCRLF | kSerialInterpretHex, "AB\r\n"},
+  };
+  for (const auto& c : cases) {
+    TIRScriptCommand_SendSerial serial;
+    uint8_t bytes[] = {'A', 'B', 'C'};
+    serial.SetData(bytes, 2);
+    bytes[0] = 'X';  // the command holds its own copy
+    serial.Flags = c.flags;
+    EXPECT_EQ(2, serial.Length);
+    EXPECT_EQ("AB", serial.GetText());
+    EXPECT_EQ(c.terminated, serial.GetTerminatedText()) << std::hex << c.flags;
+  }
+}
+
+TEST(SerialTextTest, TextKeepsEveryByteAndReplacesTheOldOne) {
+  TIRScriptCommand_WaitFor wait;
+  wait.SetText(std::string("long old text"));
+  const std::string text("a\0\xff\r", 4);
+  wait.SetText(text);
+  EXPECT_EQ(4, wait.Length);
+  EXPECT_EQ(text, wait.GetText());
+  wait.SetData(nullptr, 5);
+  EXPECT_EQ("", wait.GetText());
+  EXPECT_EQ(0, wait.Length);
+}
+
+TEST(SerialTextTest, LengthNeverReadsPastTheData) {
+  TIRScriptCommand_SendSerial serial;
+  serial.SetText("ABCD");
+  serial.Length = 2;
+  EXPECT_EQ("AB", serial.GetText());
+  serial.Length = 50;
+  EXPECT_EQ("ABCD", serial.GetText());
+  serial.Length = -3;
+  EXPECT_EQ("", serial.GetText());
+}
+
+// A small library: device 0 is a TV with code 0012, device 1 a DVD with 0900; keys 07, 0A, 0a.
+class ScriptFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::istringstream codes("TV,Acme,0012\nDVD,Disco,0900\n");
+    library_.LoadDeviceCodes(codes);
+    std::istringstream keys("7,Volume Up\n0A,Menu\n01,Power\n0a,Menu Again\n");
+    library_.LoadKeyCodes(keys);
+    tv_.CodeIndex = 0;
+    for (int id : {7, 42, 30000}) {
+      tv_.LearnedKeys.push_back(std::make_unique<TLearnedKey>());
+      tv_.LearnedKeys.back()->ID = id;
+    }
+  }
+
+  static std::unique_ptr<TIRScriptCommand> Serial(bool wait, const std::string& text,
+                                                  uint32_t flags) {
+    std::unique_ptr<TIRScriptCommand_Serial> serial;
+    if (wait) {
+      serial = std::make_unique<TIRScriptCommand_WaitFor>();
+    } else {
+      serial = std::make_unique<TIRScriptCommand_SendSerial>();
+    }
+    serial->SetText(text);
+    serial->Flags = flags;
+    return serial;
+  }
+  static std::unique_ptr<TIRScriptCommand> Key(TIRDevice* device, int keyIndex, bool learned) {
+    auto key = std::make_unique<TIRScriptCommand_SendKey>(keyIndex);
+    key->Device = device;
+    key->Learned = learned;
+    return key;
+  }
+  static std::unique_ptr<TIRScriptCommand> Delay(int ms) {
+    auto delay = std::make_unique<TIRScriptCommand_Delay>();
+    delay->Delay = ms;
+    return delay;
+  }
+
+  TIRCodeLibrary library_;
+  TIRDevice tv_{nullptr};
+  TIRDevice noCode_{nullptr};
+};
+
+TEST_F(ScriptFixture, EncodesEachKindOfCommand) {
+  TIRDevice badCode(nullptr);
+  badCode.CodeIndex = 2;  // past the end of the code table
+  struct {
+    std::function<std::unique_ptr<TIRScriptCommand>()> make;
+    const char* text;
+  } const cases[] = {
+      {[] { return Serial(false, "ABC", kSerialTermCR); }, "CSCABC"},
+      {[] { return Serial(false, "ABC", kSerialTermCRLF); }, "CSLABC"},
+      {[] { return Serial(false, "ABC", kSerialTermNone); }, "CSNABC"},
+      {[] { return Serial(false, "ABC", 0); }, "CSNABC"},
+      {[] { return Serial(false, "ABC", kSerialTermCR | kSerialInterpretHex); }, "CSCABC"},
+      // The letter comes from how the text ends, typed terminators included.
+      {[] { return Serial(false, "ABC\r\n", kSerialTermNone); }, "CSLABC"},
+      {[] { return Serial(false, "ABC\n\r", kSerialTermNone); }, "CSCABC"},
+      {[] { return Serial(false, "ABC\n", kSerialTermNone); }, "CSNABC"},
+      {[] { return Serial(false, "A\rB", kSerialTermNone); }, "CSNA\rB"},
+      {[] { return Serial(false, "\r", kSerialTermNone); }, "CSC"},
+      {[] { return Serial(false, "", kSerialTermCR); }, "CSC"},
+      {[] { return Serial(false, "", kSerialTermNone); }, ""},
+      {[] { return Serial(true, "OK", kSerialTermCR); }, "CWOK"},
+      {[] { return Serial(true, "OK", kSerialTermCRLF); }, "CWOK\r\n"},
+      {[] { return Serial(true, "OK\r\r", kSerialTermNone); }, "CWOK"},
+      {[] { return Serial(true, "", 0); }, "CW"},
+      {[] { return Delay(1500); }, "CD1500"},
+      {[] { return Delay(0); }, "CD0"},
+      {[&] { return Key(&tv_, 1, true); }, "ISK00000000A0002A"},
+      {[&] { return Key(&tv_, 2, true); }, "ISK00000000A07530"},
+      {[&] { return Key(&tv_, 3, true); }, ""},
+      {[&] { return Key(&tv_, -1, true); }, ""},
+      {[&] { return Key(nullptr, 0, true); }, ""},
+      {[&] { return Key(&tv_, 0, false); }, "ISK000012078000"},
+      {[&] { return Key(&tv_, 1, false); }, "ISK0000120A8000"},
+      {[&] { return Key(&tv_, 4, false); }, ""},
+      {[&] { return Key(&tv_, -1, false); }, ""},
+      {[&] { return Key(&noCode_, 0, false); }, ""},
+      {[&] { return Key(&badCode, 0, false); }, ""},
+      {[&] { return Key(nullptr, 0, false); }, ""},
+      {[] { return std::make_unique<TIRScriptCommand>(); }, ""},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.text, EncodeScriptCommand(*c.make(), library_)) << "row " << row;
+    ++row;
+  }
+}
+
+TEST_F(ScriptFixture, DecodesSerialAndDelayRecords) {
+  enum Kind { kDelay, kSend, kWait };
+  struct {
+    const char* text;
+    Kind kind;
+    int delay;
+    const char* body;
+    uint32_t flags;
+  } const cases[] = {
+      {"CD1500", kDelay, 1500, "", 0},
+      {"cd42", kDelay, 42, "", 0},
+      {"CDxyz", kDelay, 0, "", 0},
+      {"CD12ab", kDelay, 0, "", 0},
+      {"CD", kDelay, 0, "", 0},
+      {"CD99999999999", kDelay, 0, "", 0},
+      {"CSLABC", kSend, 0, "ABC", kSerialTermCRLF},
+      {"CSCABC", kSend, 0, "ABC", kSerialTermCR},
+      {"CSNABC", kSend, 0, "ABC", 0},
+      {"csCABC\r", kSend, 0, "ABC", kSerialTermCR},
+      {"CSCAB\r\r", kSend, 0, "AB\r", kSerialTermCR},
+      {"CSXABC", kSend, 0, "ABC", 0},
+      {"CSC", kSend, 0, "", kSerialTermCR},
+      {"CS", kSend, 0, "", 0},
+      {"CWOK\r\n", kWait, 0, "OK\r\n", 0},
+      {"cWready", kWait, 0, "ready", 0},
+      {"CW", kWait, 0, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto command = DecodeScriptCommand(c.text, tv_, library_);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(c.flags, command->Flags);
+    if (c.kind == kDelay) {
+      const auto* delay = dynamic_cast<const TIRScriptCommand_Delay*>(command.get());
+      ASSERT_TRUE(delay);
+      EXPECT_EQ(c.delay, delay->Delay);
+    } else {
+      const auto* serial = dynamic_cast<const TIRScriptCommand_Serial*>(command.get());
+      ASSERT_TRUE(serial);
+      EXPECT_EQ(c.kind == kWait,
+                dynamic_cast<const TIRScriptCommand_WaitFor*>(command.get()) != nullptr);
+      EXPECT_EQ(c.body, serial->GetText());
+    }
+  }
+}
+
+TEST_F(ScriptFixture, DecodesKeyRecordsAndBindsThemWhenTheOwnerFits) {
+  TIRDevice dvd(nullptr);
+  dvd.CodeIndex = 1;
+  TIRDevice outOfTable(nullptr);
+  outOfTable.CodeIndex = 9;
+  struct {
+    const char* text;
+    TIRDevice* owner;
+    bool learned;
+    int keyIndex;
+    bool bound;
+  } const cases[] = {
+      {"ISK00000000A0002A", &tv_, true, 1, true},
+      {"isk00000000a0002a", &tv_, true, 1, true},
+      {"ISK00000000A00007", &tv_, true, 0, true},
+      {"ISK00000000A00063", &tv_, true, 99, false},  // resolved later across devices
+      {"ISK00000000A0002A", &dvd, true, 42, false},
+      {"ISK00000000A0zz", &tv_, true, -1, false},
+      {"ISK00000000A0", &tv_, true, -1, false},
+      {"ISK000000", &tv_, true, -1, false},
+      {"ISK000012078000", &tv_, false, 0, true},
+      {"isk000012078000", &tv_, false, 0, true},
+      {"ISK0000120A8000", &tv_, false, 3, true},  // the last key of that code, any case
+      {"ISK000012018000", &tv_, false, 2, true},
+      {"ISK000012998000", &tv_, false, -1, true},
+      {"ISK000013078000", &tv_, false, 0, false},  // another device's code
+      {"ISK010012078000", &tv_, false, 0, false},  // another type
+      {"ISK000012078000", &dvd, false, 0, false},
+      {"ISK060900078000", &dvd, false, 0, true},
+      {"ISK060900078000", &noCode_, false, 0, true},  // no library code: always the owner's
+      {"ISK060900078000", &outOfTable, false, 0, false},
+      {"ISK00", &tv_, false, -1, false},
+      {"ISK", &noCode_, false, -1, true},
+      {"ISK0000120", &tv_, false, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto command = DecodeScriptCommand(c.text, *c.owner, library_);
+    const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(command.get());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(0u, key->Flags);
+    EXPECT_EQ(c.learned, key->Learned);
+    EXPECT_EQ(c.keyIndex, key->KeyIndex);
+    EXPECT_EQ(c.bound ? c.owner : nullptr, key->Device);
+  }
+}
+
+TEST_F(ScriptFixture, OtherTextsYieldNoCommand) {
+  for (const char* text : {"", "C", "IS", "XY123", "ICD5", " CD5", "SK00"})
+    EXPECT_FALSE(DecodeScriptCommand(text, tv_, library_)) << text;
+}
+
+TEST_F(ScriptFixture, EncodedCommandsDecodeToTheSameCommand) {
+  const auto same = [&](const TIRScriptCommand& original) {
+    const std::string text = EncodeScriptCommand(original, library_);
+    SCOPED_TRACE(text);
+    const auto copy = DecodeScriptCommand(text, tv_, library_);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(text, EncodeScriptCommand(*copy, library_));
+    EXPECT_EQ(typeid(original), typeid(*copy));
+    if (const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(&original)) {
+      const auto& decoded = dynamic_cast<const TIRScriptCommand_SendKey&>(*copy);
+      EXPECT_EQ(key->KeyIndex, decoded.KeyIndex);
+      EXPECT_EQ(key->Learned, decoded.Learned);
+      EXPECT_EQ(key->Device, decoded.Device);
+    } else if (const auto* serial = dynamic_cast<const TIRScriptCommand_Serial*>(&original)) {
+      const auto& decoded = dynamic_cast<const TIRScriptCommand_Serial&>(*copy);
+      EXPECT_EQ(serial->GetText(), decoded.GetText());
+      EXPECT_EQ(serial->Flags, decoded.Flags);
+    } else {
+      EXPECT_EQ(dynamic_cast<const TIRScriptCommand_Delay&>(original).Delay,
+                dynamic_cast<const TIRScriptCommand_Delay&>(*copy).Delay);
+    }
+  };
+  same(*Delay(250));
+  same(*Delay(0));
+  for (uint32_t flags : {0u, unsigned(kSerialTermCR), unsigned(kSerialTermCRLF)})
+    same(*Serial(false, "PWR ON", flags));
+  same(*Serial(true, "READY", 0));
+  for (int learned = 0; learned < 3; ++learned) same(*Key(&tv_, learned, true));
+  for (int key : {0, 2, 3}) same(*Key(&tv_, key, false));
+}
+
+}  // namespace
+}  // namespace kel
