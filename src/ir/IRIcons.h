@@ -25,13 +25,14 @@ class TIRIcons {
   // Loads the three page bitmaps from programFolder; a missing one raises the decoder's error.
   TIRIcons(const std::string& programFolder, TIconDecoder decoder);
 
-  std::vector<TIRBitmap> Icons;  // accepted icons in folder order
+  std::vector<TIRBitmap> Icons;  // accepted icons, files taken in name order
   TIRBitmap PageLeft;
   TIRBitmap PageRight;
   TIRBitmap PageExit;
   std::vector<TIRBitmap>* ImageList = nullptr;  // display copies, same order as Icons; not owned
 
-  // Clears ImageList, Icons and errorList, then LoadIcon for every *.BMP file in folder.
+  // Clears ImageList, Icons and errorList, then LoadIcon for every *.BMP file in folder (any
+  // case, sorted by name so every machine offers the same set).
   void LoadIconDirectory(const std::string& folder, std::vector<std::string>* errorList);
   // Accepts or skips one file (the size messages go to errorList when given); an unreadable file
   // adds its message and raises, which ends a folder scan.
