@@ -1,0 +1,390 @@
+#include "CliArgs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
+namespace kel {
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// kelcfg's own options; the first word of the simulator's options must not be one of them.
+bool IsGlobalOption(const std::string& word) {
+  static const char* const kOptions[] = {"--port",       "--sim",        "--data-dir", "--quiet",
+                                         "--no-upgrade", "--time-scale", "--help",     "-h"};
+  const std::string name = word.substr(0, word.find('='));
+  return std::find(std::begin(kOptions), std::end(kOptions), name) != std::end(kOptions);
+}
+
+double ParseTimeScale(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !(value > 0) || value > 1)
+    throw ECliUsage("--time-scale needs a number above 0 and at most 1");
+  return value;
+}
+
+// The value of "--name VALUE" or "--name=VALUE"; `i` is moved past what was used.
+std::string OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size() && arg[name.size()] == '=') return arg.substr(name.size() + 1);
+  if (i + 1 >= args.size()) throw ECliUsage(name + " needs a value");
+  return args[++i];
+}
+
+void Expect(const std::vector<std::string>& words, size_t count, const std::string& usage) {
+  if (words.size() != count) throw ECliUsage("usage: kelcfg " + usage);
+}
+
+int NeedBay(const std::string& text) {
+  const int bay = ParseBay(text);
+  if (bay == 0) throw ECliUsage("a bay is A, B, C or D, not \"" + text + "\"");
+  return bay;
+}
+
+TVOKID NeedController(const std::string& text) {
+  TVOKID id{};
+  if (!ParseControllerId(text, id))
+    throw ECliUsage("a controller is A to D or A-Sub to D-Sub, not \"" + text + "\"");
+  return id;
+}
+
+// Takes "-o FILE" / "--output FILE" out of `words`; empty when absent.
+std::string TakeOutput(std::vector<std::string>& words) {
+  std::string output;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != "-o" && words[i] != "--output") continue;
+    if (i + 1 >= words.size()) throw ECliUsage(words[i] + " needs a file name");
+    if (!output.empty()) throw ECliUsage("-o given twice");
+    output = words[i + 1];
+    if (output.empty()) throw ECliUsage("-o needs a file name");
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    --i;
+  }
+  return output;
+}
+
+bool TakeFlag(std::vector<std::string>& words, const std::string& flag) {
+  const auto it = std::find(words.begin(), words.end(), flag);
+  if (it == words.end()) return false;
+  words.erase(it);
+  return true;
+}
+
+void RejectOptions(const std::vector<std::string>& words) {
+  for (size_t i = 1; i < words.size(); ++i)
+    if (words[i].size() > 1 && words[i][0] == '-') throw ECliUsage("unknown option: " + words[i]);
+}
+
+const std::map<std::string, std::string>& CommandHelp() {
+  static const std::map<std::string, std::string> help = {
+      {"info",
+       "Usage: kelcfg LINE info\n"
+       "Connects and prints, one \"key: value\" line each: router-version, comm-version,\n"
+       "router-kind (1 or 2), controller-ID with the firmware version of every connected\n"
+       "controller (ID A..D, A-Sub..D-Sub), and for bays A..D bay-X-type (\"none\" for an\n"
+       "empty bay) followed, for a bay with a module, by bay-X-name and bay-X-version.\n"
+       "The router's tables are not read.\n"},
+      {"read",
+       "Usage: kelcfg LINE read -o FILE.SCF\n"
+       "Connects as the configuration program does (versions, controller connection state,\n"
+       "the router's tables, sub-zone tables when the router's firmware number is above 160,\n"
+       "controller versions, expansion modules) and saves the system as a system\n"
+       "configuration file. Prints the file name and what it holds.\n"},
+      {"write",
+       "Usage: kelcfg LINE write FILE.SCF [--update-controllers]\n"
+       "Loads the configuration file (sources, controllers, router page options) over the\n"
+       "system read from the router, so what the file does not carry (custom EQ, IR\n"
+       "modulation) stays as the router has it. Builds the tables and flashes the controller\n"
+       "tables, the sub-zone tables (router firmware 160 and above) and the router options\n"
+       "table, then reads every sent table back and compares it byte for byte.\n"
+       "  --update-controllers  then make the router send its settings to every connected\n"
+       "                        controller (8 seconds each)\n"
+       "A file that does not exist or holds no SOURCE or CONTROL section is refused before\n"
+       "anything is sent.\n"},
+      {"summary",
+       "Usage: kelcfg LINE summary [-o FILE]\n"
+       "Reads the system and writes the configuration summary report (CR LF line ends) to\n"
+       "FILE, or to standard output.\n"},
+      {"firmware",
+       "Usage: kelcfg LINE firmware router FILE.QRF\n"
+       "       kelcfg LINE firmware fpga FILE.FPW\n"
+       "       kelcfg LINE firmware rax BAY FILE.RAX\n"
+       "       kelcfg LINE firmware controller ID FILE.VOK\n"
+       "Loads firmware, with the configuration program's refusals: a missing file; router\n"
+       "firmware of the upgrade chain (names with 1-0-4 or 1-0-6) into a router past it; a bay\n"
+       "without a RAX-232 module; a controller that is not connected. The router, FPGA and\n"
+       "RAX-232 take new firmware only after the system is power cycled. A router in the\n"
+       "forced upgrade chain is loaded with the chain's layout markers (unless --no-upgrade).\n"
+       "The FPGA is configured after its load (tried again after 2 seconds).\n"},
+      {"volume",
+       "Usage: kelcfg LINE volume ID\n"
+       "Loads the default volume table (default.vtb in the data folder) into the connected\n"
+       "controller ID (A..D, A-Sub..D-Sub). The controller needs a power cycle afterwards.\n"},
+      {"ir",
+       "Usage: kelcfg LINE ir read BAY -o FILE.MCF\n"
+       "       kelcfg LINE ir write BAY FILE.MCF\n"
+       "       kelcfg LINE ir send ID FILE.RCF\n"
+       "ir read reads the RAX-232 module in BAY and saves its configuration (FILE.MCF and the\n"
+       "controller command file FILE.RCF beside it); ir write loads a module configuration\n"
+       "file into the module in BAY; ir send sends a controller command file to controller ID.\n"},
+  };
+  return help;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitOptionText(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (char c : text) {
+    if (quote != 0) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inWord = true;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quote != 0) throw ECliUsage("unclosed quote in the simulator's options");
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args) {
+  TCliCommandLine line;
+  TCliGlobalOptions& g = line.Global;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::string name = arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg;
+    if (!line.Words.empty() && (arg == "--help" || arg == "-h")) {
+      line.CommandHelp = true;
+    } else if (arg == "--help" || arg == "-h") {
+      g.Help = true;
+    } else if (name == "--port") {
+      if (!g.Port.empty()) throw ECliUsage("--port given twice");
+      g.Port = OptionValue(args, i, "--port");
+      if (g.Port.empty() || g.Port[0] == '-') throw ECliUsage("--port needs a device");
+    } else if (name == "--sim") {
+      if (g.Sim) throw ECliUsage("--sim given twice");
+      g.Sim = true;
+      if (arg.size() > 5) {
+        g.SimArgs = SplitOptionText(arg.substr(6));
+      } else if (i + 1 < args.size() && args[i + 1].starts_with("-")) {
+        const auto words = SplitOptionText(args[i + 1]);
+        if (!words.empty() && !IsGlobalOption(words.front())) {
+          g.SimArgs = words;
+          ++i;
+        }
+      }
+    } else if (name == "--data-dir") {
+      g.DataDir = OptionValue(args, i, "--data-dir");
+      if (g.DataDir.empty()) throw ECliUsage("--data-dir needs a folder");
+    } else if (arg == "--quiet") {
+      g.Quiet = true;
+    } else if (arg == "--no-upgrade") {
+      g.NoUpgrade = true;
+    } else if (name == "--time-scale") {
+      g.TimeScale = ParseTimeScale(OptionValue(args, i, "--time-scale"));
+    } else if (line.Words.empty() && arg.starts_with("-")) {
+      throw ECliUsage("unknown option: " + arg);
+    } else {
+      line.Words.push_back(arg);
+    }
+  }
+  if (!g.Port.empty() && g.Sim) throw ECliUsage("give either --port or --sim, not both");
+  return line;
+}
+
+TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
+  if (words.empty()) throw ECliUsage("no command given");
+  std::vector<std::string> w = words;
+  TCliCommand c;
+  c.Name = w[0];
+  if (c.Name == "info") {
+    RejectOptions(w);
+    Expect(w, 1, "LINE info");
+    c.Kind = TCliCommandKind::Info;
+  } else if (c.Name == "read") {
+    c.Output = TakeOutput(w);
+    RejectOptions(w);
+    Expect(w, 1, "LINE read -o FILE.SCF");
+    if (c.Output.empty()) throw ECliUsage("read needs -o FILE.SCF");
+    c.Kind = TCliCommandKind::Read;
+  } else if (c.Name == "write") {
+    c.UpdateControllers = TakeFlag(w, "--update-controllers");
+    RejectOptions(w);
+    Expect(w, 2, "LINE write FILE.SCF [--update-controllers]");
+    c.Kind = TCliCommandKind::Write;
+    c.File = w[1];
+  } else if (c.Name == "summary") {
+    c.Output = TakeOutput(w);
+    RejectOptions(w);
+    Expect(w, 1, "LINE summary [-o FILE]");
+    c.Kind = TCliCommandKind::Summary;
+  } else if (c.Name == "firmware") {
+    RejectOptions(w);
+    const std::string kind = w.size() > 1 ? w[1] : "";
+    if (kind == "router" || kind == "fpga") {
+      Expect(w, 3, "LINE firmware " + kind + (kind == "router" ? " FILE.QRF" : " FILE.FPW"));
+      c.Kind = kind == "router" ? TCliCommandKind::FirmwareRouter : TCliCommandKind::FirmwareFPGA;
+      c.File = w[2];
+    } else if (kind == "rax") {
+      Expect(w, 4, "LINE firmware rax BAY FILE.RAX");
+      c.Kind = TCliCommandKind::FirmwareRAX;
+      c.Bay = NeedBay(w[2]);
+      c.File = w[3];
+    } else if (kind == "controller") {
+      Expect(w, 4, "LINE firmware controller ID FILE.VOK");
+      c.Kind = TCliCommandKind::FirmwareController;
+      c.Controller = NeedController(w[2]);
+      c.File = w[3];
+    } else {
+      throw ECliUsage("firmware needs router, fpga, rax or controller");
+    }
+  } else if (c.Name == "volume") {
+    RejectOptions(w);
+    Expect(w, 2, "LINE volume ID");
+    c.Kind = TCliCommandKind::Volume;
+    c.Controller = NeedController(w[1]);
+  } else if (c.Name == "ir") {
+    c.Output = TakeOutput(w);
+    RejectOptions(w);
+    const std::string kind = w.size() > 1 ? w[1] : "";
+    if (kind == "read") {
+      Expect(w, 3, "LINE ir read BAY -o FILE.MCF");
+      if (c.Output.empty()) throw ECliUsage("ir read needs -o FILE.MCF");
+      c.Kind = TCliCommandKind::IRRead;
+      c.Bay = NeedBay(w[2]);
+    } else if (kind == "write") {
+      Expect(w, 4, "LINE ir write BAY FILE.MCF");
+      c.Kind = TCliCommandKind::IRWrite;
+      c.Bay = NeedBay(w[2]);
+      c.File = w[3];
+    } else if (kind == "send") {
+      Expect(w, 4, "LINE ir send ID FILE.RCF");
+      c.Kind = TCliCommandKind::IRSend;
+      c.Controller = NeedController(w[2]);
+      c.File = w[3];
+    } else {
+      throw ECliUsage("ir needs read, write or send");
+    }
+    if (kind != "read" && !c.Output.empty()) throw ECliUsage("-o belongs to ir read only");
+  } else {
+    throw ECliUsage("unknown command: " + c.Name);
+  }
+  return c;
+}
+
+int ParseBay(const std::string& text) {
+  if (text.size() != 1) return 0;
+  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (c >= 'A' && c <= 'D') return c - 'A' + 1;
+  if (c >= '1' && c <= '4') return c - '0';
+  return 0;
+}
+
+bool ParseControllerId(const std::string& text, TVOKID& id) {
+  std::string t = Lower(text);
+  if (t.starts_with("vok")) {
+    t = t.substr(3);
+    if (t.size() == 2 && t[1] == 'e') t = t.substr(0, 1) + "-sub";
+  }
+  if (t.empty() || t[0] < 'a' || t[0] > 'd') return false;
+  const int zone = t[0] - 'a';
+  if (t.size() == 1) {
+    id = static_cast<TVOKID>(zone);
+    return true;
+  }
+  if (t.substr(1) == "-sub") {
+    id = static_cast<TVOKID>(zone + 4);
+    return true;
+  }
+  return false;
+}
+
+std::string ControllerLabel(TVOKID id) {
+  const std::string zone(1, static_cast<char>('A' + Ord(id) % 4));
+  return Ord(id) < 4 ? zone : zone + "-Sub";
+}
+
+std::string CliUsage() {
+  return "Usage: kelcfg LINE [OPTIONS] COMMAND [ARGUMENTS]\n"
+         "Configures a KEL router from the command line: inspects, backs up, restores and\n"
+         "updates a system over the router's serial line.\n"
+         "\n"
+         "LINE (exactly one):\n"
+         "  --port DEVICE        the router's serial port: a device path (/dev/ttyUSB0), a name\n"
+         "                       under /dev (ttyUSB0), or COMn (COM1 is /dev/ttyS0)\n"
+         "  --sim [SIMOPTIONS]   the simulated system, run inside kelcfg, instead of a router.\n"
+         "                       SIMOPTIONS are kelsim's options in ONE argument, split at\n"
+         "                       blanks (quotes keep a blank inside a word), e.g.\n"
+         "                         --sim \"--router-kind 1 --bay A=rax,C=pgx --drop 2\"\n"
+         "                         --sim \"--router-version 'HQ 1.0.4'\"\n"
+         "                       The argument after --sim is taken as SIMOPTIONS when it starts\n"
+         "                       with '-' and its first word is not a kelcfg option; the form\n"
+         "                       --sim=SIMOPTIONS is never ambiguous. See kelsim --help.\n"
+         "\n"
+         "OPTIONS (before or after the command):\n"
+         "  --data-dir DIR       the program's data folder (CUSTOMEQ.TXT, default.vtb, the IR\n"
+         "                       code libraries); default: a data folder beside kelcfg, else\n"
+         "                       the one it was built from\n"
+         "  --quiet              no status or progress lines on standard error\n"
+         "  --no-upgrade         go on with a router whose firmware needs the forced upgrade\n"
+         "                       chain (otherwise its message is printed and kelcfg exits 1)\n"
+         "  --time-scale F       run every pause, time-out and serial pacing at F times its\n"
+         "                       length (0 < F <= 1); for the simulator and tests\n"
+         "  --help               this text; COMMAND --help describes one command\n"
+         "\n"
+         "COMMANDS:\n"
+         "  info                             versions, router kind, connected controllers and\n"
+         "                                   their versions, the modules in the four bays\n"
+         "  read -o FILE.SCF                 read the system into a configuration file\n"
+         "  write FILE.SCF [--update-controllers]\n"
+         "                                   send a configuration file to the router, read the\n"
+         "                                   tables back and compare them\n"
+         "  summary [-o FILE]                the configuration summary report\n"
+         "  firmware router FILE.QRF         load router firmware\n"
+         "  firmware fpga FILE.FPW           load the router's FPGA configuration\n"
+         "  firmware rax BAY FILE.RAX        load RAX-232 firmware into the module in BAY\n"
+         "  firmware controller ID FILE.VOK  load controller firmware\n"
+         "  volume ID                        load the default volume table into a controller\n"
+         "  ir read BAY -o FILE.MCF          save a RAX-232's configuration (and FILE.RCF)\n"
+         "  ir write BAY FILE.MCF            load a configuration into a RAX-232\n"
+         "  ir send ID FILE.RCF              send IR command data to a controller\n"
+         "BAY is A, B, C or D; ID is a controller: A to D, or A-Sub to D-Sub.\n"
+         "\n"
+         "Results go to standard output, one \"key: value\" line each (the summary report as\n"
+         "it is); status messages, progress and warnings go to standard error.\n"
+         "Exit status: 0 success; 1 the operation failed (the router's last status or the\n"
+         "error is printed on standard error); 2 bad arguments.\n";
+}
+
+std::string CliCommandUsage(const std::string& command) {
+  const auto& help = CommandHelp();
+  const auto it = help.find(command);
+  if (it == help.end()) return {};
+  return it->second +
+         "LINE is --port DEVICE or --sim [SIMOPTIONS]; see kelcfg --help for the options.\n";
+}
+
+}  // namespace kel

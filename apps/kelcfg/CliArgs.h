@@ -1,0 +1,85 @@
+// kelcfg's command line: the options that choose the line and the output, and one command with
+// its own arguments. Parsing only; nothing here opens a port or a file.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "router/RouterTypes.h"
+
+namespace kel {
+
+// A usage error: kelcfg prints it with a hint and exits with status 2.
+class ECliUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TCliGlobalOptions {
+  std::string Port;                  // --port: COMn or a device; empty when not given
+  bool Sim = false;                  // --sim: the simulator inside kelcfg
+  std::vector<std::string> SimArgs;  // its options, as kelsim takes them
+  std::string DataDir;               // --data-dir; empty: found beside the program
+  bool Quiet = false;                // no status and progress lines
+  bool NoUpgrade = false;            // skip the forced router firmware upgrade chain
+  double TimeScale = 1.0;            // --time-scale: share of every pause and time-out
+  bool Help = false;
+};
+
+enum class TCliCommandKind {
+  Info,
+  Read,
+  Write,
+  Summary,
+  FirmwareRouter,
+  FirmwareFPGA,
+  FirmwareRAX,
+  FirmwareController,
+  Volume,
+  IRRead,
+  IRWrite,
+  IRSend,
+};
+
+struct TCliCommand {
+  TCliCommandKind Kind = TCliCommandKind::Info;
+  std::string Name;    // the command word ("firmware"), for its help text
+  std::string File;    // the file the command reads
+  std::string Output;  // -o FILE; empty: standard output where that is allowed
+  int Bay = 0;         // 1..4 = bay A..D
+  TVOKID Controller = TVOKID::VOKA;
+  bool UpdateControllers = false;
+};
+
+struct TCliCommandLine {
+  TCliGlobalOptions Global;
+  std::vector<std::string> Words;  // the command and its own arguments, in order
+  bool CommandHelp = false;        // "--help" after the command word
+};
+
+// Global options may stand before or after the command. "--sim" takes the argument after it as
+// the simulator's options when that argument starts with "-" and its first word is not one of
+// kelcfg's own options ("--sim=OPTIONS" is the unambiguous form). Raises ECliUsage.
+TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args);
+
+// The command and its arguments (TCliCommandLine::Words). Raises ECliUsage.
+TCliCommand ParseCliCommand(const std::vector<std::string>& words);
+
+// Splits option text at blanks; single or double quotes keep blanks inside a word
+// ("--router-version 'HQ 2.0.3'"). Raises ECliUsage on an unclosed quote.
+std::vector<std::string> SplitOptionText(const std::string& text);
+
+// "A".."D" or "1".."4", any case; 0 for anything else.
+int ParseBay(const std::string& text);
+// "A".."D" and "A-Sub".."D-Sub" (also "VOKA".."VOKD", "VOKAE".."VOKDE"), any case. False for
+// anything else.
+bool ParseControllerId(const std::string& text, TVOKID& id);
+// "A" .. "D", "A-Sub" .. "D-Sub".
+std::string ControllerLabel(TVOKID id);
+
+std::string CliUsage();
+// The help text of one command word; empty for a word that is no command.
+std::string CliCommandUsage(const std::string& command);
+
+}  // namespace kel

@@ -1,0 +1,55 @@
+// What kelcfg shows: results on standard output, status, progress, warnings and errors on
+// standard error, and the message boxes of the shared flows turned into lines.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "router/Prompts.h"
+
+namespace kel {
+
+class TCliConsole {
+ public:
+  // inPlace: standard error is a terminal, so the progress line is rewritten where it stands;
+  // otherwise a line is printed whenever an operation reaches another tenth.
+  TCliConsole(std::ostream& out, std::ostream& err, bool quiet, bool inPlace);
+
+  void Result(const std::string& key, const std::string& value);  // "key: value"
+  std::ostream& Out() { return FOut; }
+
+  void Status(const std::string& text);   // also names the progress line; empty: no line
+  void Progress(int percent);             // "[ 42%] " + the last status text
+  void Warning(const std::string& text);  // shown even when quiet
+  void Error(const std::string& text);    // "kelcfg: " + text, shown even when quiet
+  // Ends a progress line left open, before other output goes to the terminal.
+  void EndProgress();
+
+ private:
+  std::ostream& FOut;
+  std::ostream& FErr;
+  bool FQuiet;
+  bool FInPlace;
+  std::string FActivity;   // the last status text
+  bool FLineOpen = false;  // an in-place progress line is on the screen
+  int FLastShown = -1;     // percent last shown
+};
+
+// Message boxes become lines on standard error; nobody answers, so questions get the cautious
+// answer (No, or Cancel where offered) and file choosers are cancelled.
+class TCliPrompts : public TUserPrompts {
+ public:
+  explicit TCliPrompts(TCliConsole& console) : FConsole(console) {}
+  TMsgResult Message(TMsgType type, const std::string& caption, const std::string& text,
+                     TMsgButtons buttons = TMsgButtons::OK) override;
+  std::optional<std::string> OpenFileName(const std::string& caption, const std::string& filter,
+                                          const std::string& initialDir) override;
+  std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter,
+                                          const std::string& initialDir) override;
+
+ private:
+  TCliConsole& FConsole;
+};
+
+}  // namespace kel

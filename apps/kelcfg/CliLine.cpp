@@ -1,0 +1,98 @@
+#include "CliLine.h"
+
+#include <cmath>
+
+#include "CliConsole.h"
+#include "sim/SimCommandLine.h"
+#include "sim/Simulator.h"
+
+namespace kel {
+
+namespace {
+
+constexpr int kChunkSilence = 50;  // ms of line silence that end a received chunk
+
+// The simulator's faults for its first replies, as kelsim arms them.
+void ArmFaults(kelsim::TSimFaults& faults, const kelsim::TKelsimArgs& a) {
+  if (a.Drop > 0) faults.DropNext(a.Drop);
+  if (a.DelayMs > 0) faults.DelayNext(std::chrono::milliseconds(a.DelayMs));
+  if (a.Garble) faults.GarbleNext(*a.Garble);
+  if (a.Garbage > 0) faults.GarbageBeforeNext({a.Garbage, true, false});
+}
+
+kelsim::TKelsimArgs SimulatorArgs(const std::vector<std::string>& words) {
+  const auto parsed = kelsim::ParseKelsimArgs(words);
+  if (!parsed.Ok) throw ECliUsage("--sim: " + parsed.Error);
+  const auto& a = parsed.Args;
+  if (a.Help) throw ECliUsage("--sim: the simulator's options are listed by kelsim --help");
+  if (!a.LinkPath.empty() || a.PttEverySeconds > 0 || a.Options.Pace9600)
+    throw ECliUsage(
+        "--sim runs the simulator inside kelcfg: --link, --pace and --ptt-every need kelsim "
+        "on a pseudo-terminal (start kelsim and give kelcfg --port with its device)");
+  return a;
+}
+
+}  // namespace
+
+void TCliLine::CheckSimulatorOptions(const std::vector<std::string>& simArgs) {
+  SimulatorArgs(simArgs);
+}
+
+int TCliLine::ScaledMilliseconds(int milliseconds, double scale, int minimum) {
+  const int scaled = static_cast<int>(std::lround(milliseconds * scale));
+  return scaled < minimum ? minimum : scaled;
+}
+
+TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console)
+    : FScale(options.TimeScale) {
+  if (FScale == 1.0)
+    FTiming = std::make_unique<TRealTiming>();
+  else
+    FTiming = std::make_unique<TScaledTiming>(FScale);
+  FRouter = std::make_unique<TRouterInterface>(*FTiming, FPump);
+  FRouter->OnStatusMessage = [&console](const std::string& text) { console.Status(text); };
+  FRouter->OnFlashProgress = [&console](int percent) { console.Progress(percent); };
+
+  if (options.Sim) {
+    const kelsim::TKelsimArgs args = SimulatorArgs(options.SimArgs);
+    FSimVerbose = args.Verbose;
+    FSim = std::make_unique<kelsim::TSimulator>(args.Options);
+    ArmFaults(FSim->Faults(), args);
+    // Replies due at once arrive while the command is still being written, on this thread, as
+    // they would from a fast reader thread.
+    FSim->SetOutput([this](const uint8_t* data, size_t len) {
+      FRouter->ProcessReceivedData(data, static_cast<int>(len));
+    });
+    FRouter->OnProtocolWrite = [this](const char* pc, int len) {
+      FSim->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
+    };
+    return;
+  }
+
+  FSerial = std::make_unique<TkxSerial>(options.Port);
+  TSerialTimeouts timeouts;
+  timeouts.ReadInterval = static_cast<uint32_t>(ScaledMilliseconds(kChunkSilence, FScale, 1));
+  FSerial->SetTimeouts(timeouts);
+  FRouter->OnProtocolWrite = [this](const char* pc, int len) { FSerial->Write(pc, len); };
+  FSerial->SetOnData(
+      [this](const uint8_t* data, int count) { FRouter->ProcessReceivedData(data, count); });
+}
+
+TCliLine::~TCliLine() {
+  FSerial.reset();  // the reader stops before the router it feeds goes away
+  if (FSim) FSim->SetOutput({});
+  FSim.reset();
+}
+
+void TCliLine::SetCharDelay(int milliseconds) {
+  if (FSerial) FSerial->CharDelay = ScaledMilliseconds(milliseconds, FScale, 0);
+}
+
+void TCliLine::ReportSimulatorLog(TCliConsole& console) const {
+  if (!FSim) return;
+  for (const auto& e : FSim->ProtocolErrors()) console.Warning("simulator: protocol error: " + e);
+  if (FSimVerbose)
+    for (const auto& c : FSim->CommandsSeen()) console.Warning("simulator: command: " + c);
+}
+
+}  // namespace kel

@@ -1,0 +1,56 @@
+// The line kelcfg talks over: the serial port named by --port, or the simulator run inside the
+// program for --sim, wired straight to the router interface. Either way the router interface is
+// the only thing that speaks the protocol.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CliArgs.h"
+#include "router/RouterInterface.h"
+#include "serial/TkxSerial.h"
+
+namespace kelsim {
+class TSimulator;
+}
+
+namespace kel {
+
+class TCliConsole;
+
+class TCliLine {
+ public:
+  // Opens the port (raises ESerialError) or starts the simulator (raises ECliUsage for options it
+  // cannot take in process). Status and progress of the router interface go to `console`.
+  TCliLine(const TCliGlobalOptions& options, TCliConsole& console);
+  ~TCliLine();
+  TCliLine(const TCliLine&) = delete;
+  TCliLine& operator=(const TCliLine&) = delete;
+
+  TRouterInterface& Router() { return *FRouter; }
+  // Pause between the bytes written, in real milliseconds before the time scale; nothing for the
+  // simulator.
+  void SetCharDelay(int milliseconds);
+  // The simulator's protocol errors (and with its --verbose, every command) on standard error.
+  void ReportSimulatorLog(TCliConsole& console) const;
+
+  // Raises ECliUsage for simulator options kelcfg cannot run in process.
+  static void CheckSimulatorOptions(const std::vector<std::string>& simArgs);
+
+  // Serial pacing under the time scale: never below 1 ms of chunk silence, a pause of 0 when the
+  // scaled one rounds to nothing.
+  static int ScaledMilliseconds(int milliseconds, double scale, int minimum);
+
+ private:
+  double FScale;
+  bool FSimVerbose = false;
+  std::unique_ptr<TTiming> FTiming;
+  TBlockingPump FPump;
+  std::unique_ptr<TRouterInterface> FRouter;
+  // Declared after the router: stopped before it goes.
+  std::unique_ptr<kelsim::TSimulator> FSim;
+  std::unique_ptr<TkxSerial> FSerial;
+};
+
+}  // namespace kel

@@ -1,0 +1,24 @@
+// kelcfg from its arguments to its exit status.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kel {
+
+inline constexpr int kCliSuccess = 0;
+inline constexpr int kCliFailure = 1;  // an operation failed
+inline constexpr int kCliUsage = 2;    // bad arguments
+
+struct TCliEnvironment {
+  std::ostream& Out;
+  std::ostream& Err;
+  bool ErrIsTerminal = false;  // progress is then rewritten in place
+  std::string ExecutableDir;   // where to look for the data folder
+};
+
+// `args` without the program name.
+int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env);
+
+}  // namespace kel

@@ -1,0 +1,59 @@
+// One kelcfg run against a router: the connect sequence of the configuration program without its
+// dialogs, and the system model it fills.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "CliArgs.h"
+#include "CliConsole.h"
+#include "CliLine.h"
+#include "model/AppState.h"
+#include "model/SystemConnect.h"
+#include "model/SystemModel.h"
+
+namespace kel {
+
+// An operation failed: kelcfg prints the text and exits with status 1.
+class ECliFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TCliSession {
+ public:
+  TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalOptions& options,
+              const std::string& dataFolder);
+
+  enum class TUpgradeUse {
+    Refuse,     // a router in the forced upgrade chain is reported and the command fails
+    ForLoader,  // the chain's layout markers are set for the router firmware loader
+  };
+  // Versions (three tries), the communications processor (its silence is a warning: nobody is
+  // there to answer the question), the forced upgrade chain unless --no-upgrade, and the protocol
+  // variant. Raises ECliFailure.
+  void Connect(TUpgradeUse use = TUpgradeUse::Refuse);
+  // The rest of connecting: connection state, the tables unless noSuck, controller versions and
+  // the expansion modules.
+  void ReadSystem(bool noSuck);
+  // CUSTOMEQ.TXT from the data folder; a missing or bad list is a warning.
+  void LoadCustomEQList();
+
+  TRouterInterface& Router() { return FLine.Router(); }
+  TCliConsole& Console() { return FConsole; }
+  TCliPrompts& Prompts() { return FPrompts; }
+
+  TAppState State;
+  TSystemModel Model{State};
+  std::string RouterVersion;
+  std::string CommVersion;
+  TUpgradeStep Upgrade;  // Step 0 when none applies or --no-upgrade
+
+ private:
+  TCliLine& FLine;
+  TCliConsole& FConsole;
+  TCliPrompts FPrompts;
+  bool FNoUpgrade;
+};
+
+}  // namespace kel

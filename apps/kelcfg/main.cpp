@@ -1,0 +1,18 @@
+// kelcfg: the configuration tool's operations from the command line.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "CliMain.h"
+
+int main(int argc, char** argv) {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  kel::TCliEnvironment env{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
+                           error ? std::string(".") : self.parent_path().string()};
+  return kel::RunKelcfg(std::vector<std::string>(argv + 1, argv + argc), env);
+}

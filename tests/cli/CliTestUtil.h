@@ -1,0 +1,225 @@
+// Running the built kelcfg as a separate program, and the other end of its serial line: kelsim
+// as a program, or a simulator on a pseudo-terminal inside the test that the test can look into
+// and that can damage bytes on their way to it.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/Simulator.h"
+
+extern char** environ;
+
+namespace kel::clitest {
+
+using Clock = std::chrono::steady_clock;
+
+struct TRun {
+  int Status = -1;  // exit status; -1 when killed or not started
+  std::string Out;
+  std::string Err;
+};
+
+// A child with its standard output and error on pipes (standard input /dev/null).
+class TChild {
+ public:
+  TChild(const std::string& path, std::vector<std::string> args) {
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    args.insert(args.begin(), path);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ~TChild() {
+    Kill();
+    if (out_ >= 0) ::close(out_);
+    if (err_ >= 0) ::close(err_);
+  }
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  // Reads both pipes until `done` holds for what came so far, both are closed, or time is up.
+  void ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (!done() && (out_ >= 0 || err_ >= 0)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      if (left.count() <= 0) return;
+      pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+      if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+      Drain(fds[0], out_, Out);
+      Drain(fds[1], err_, Err);
+    }
+  }
+  // Waits for the exit, reading all output; kills the child after `timeout`.
+  int Wait(std::chrono::milliseconds timeout) {
+    ReadUntil([] { return false; }, timeout);
+    if (out_ >= 0 || err_ >= 0) {
+      Kill();
+      return -1;
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Out, Err;
+
+ private:
+  static void Drain(const pollfd& p, int& fd, std::string& into) {
+    if (fd < 0 || (p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, static_cast<size_t>(n));
+    } else {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+};
+
+// Runs kelcfg to its end; a hung run is killed after a minute and reported as status -1.
+inline TRun RunKelcfg(const std::vector<std::string>& args) {
+  TChild child(KELCFG_PATH, args);
+  TRun run;
+  if (!child.Started()) return run;
+  run.Status = child.Wait(std::chrono::seconds(60));
+  run.Out = std::move(child.Out);
+  run.Err = std::move(child.Err);
+  return run;
+}
+
+// The kelsim program on its own pseudo-terminal.
+class TKelsim {
+ public:
+  explicit TKelsim(std::vector<std::string> args) : child_(KELSIM_PATH, std::move(args)) {
+    child_.ReadUntil([this] { return child_.Out.find('\n') != std::string::npos; },
+                     std::chrono::seconds(10));
+    path_ = child_.Out.substr(0, child_.Out.find('\n'));
+  }
+  const std::string& Path() const { return path_; }  // empty when kelsim did not start
+  // kelsim's standard error so far (its protocol errors and, with --verbose, every command).
+  std::string Log() {
+    child_.ReadUntil([] { return false; }, std::chrono::milliseconds(200));
+    return child_.Err;
+  }
+
+ private:
+  TChild child_;
+  std::string path_;
+};
+
+// A simulator on the master side of a pseudo-terminal, in this process. Bytes from kelcfg pass
+// the filter (when set) before the simulator takes them.
+class TTestLine {
+ public:
+  using TFilter = std::function<void(std::string& bytes)>;
+
+  explicit TTestLine(kelsim::TSimOptions options = {}, TFilter filter = {})
+      : sim_(std::move(options)), filter_(std::move(filter)) {
+    if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
+      throw std::runtime_error("openpty failed");
+    termios tio{};
+    ::tcgetattr(slave_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave_, TCSANOW, &tio);
+    char name[256];
+    if (::ttyname_r(slave_, name, sizeof name) != 0) throw std::runtime_error("ttyname_r failed");
+    path_ = name;
+    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    sim_.SetOutput([this](const uint8_t* data, size_t len) {
+      while (len > 0) {
+        const ssize_t n = ::write(master_, data, len);
+        if (n <= 0) return;
+        data += n;
+        len -= static_cast<size_t>(n);
+      }
+    });
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~TTestLine() {
+    [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
+    thread_.join();
+    sim_.SetOutput({});
+    for (int fd : {master_, slave_, wake_[0], wake_[1]}) ::close(fd);
+  }
+  TTestLine(const TTestLine&) = delete;
+  TTestLine& operator=(const TTestLine&) = delete;
+
+  const std::string& Path() const { return path_; }
+  kelsim::TSimulator& Sim() { return sim_; }
+  std::vector<uint8_t> Memory(uint32_t address, size_t count) {
+    return sim_.Router().ReadMemory(address, count);
+  }
+  // Commands seen that start with `prefix`.
+  size_t Seen(const std::string& prefix) const {
+    size_t n = 0;
+    for (const auto& c : sim_.CommandsSeen()) n += c.starts_with(prefix) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  void Run() {
+    char buf[4096];
+    for (;;) {
+      pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) continue;
+      if (fds[1].revents != 0) return;
+      if ((fds[0].revents & POLLIN) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no reader on the slave
+        continue;
+      }
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::string bytes(buf, static_cast<size_t>(n));
+      if (filter_) filter_(bytes);
+      sim_.Receive(bytes);
+    }
+  }
+
+  kelsim::TSimulator sim_;
+  TFilter filter_;
+  int master_ = -1, slave_ = -1;
+  int wake_[2] = {-1, -1};
+  std::string path_;
+  std::thread thread_;
+};
+
+}  // namespace kel::clitest

@@ -1,0 +1,554 @@
+// The built kelcfg program, run as an installer's script would run it: against kelsim on a
+// pseudo-terminal, against a simulator on a pseudo-terminal inside the test (which the test can
+// look into and which can damage bytes on the line), and with the simulator inside kelcfg.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "CliTestUtil.h"
+#include "config/IniFile.h"
+#include "config/SystemConfigFile.h"
+#include "router/Bytes.h"
+#include "router/SyntheticFirmware.h"
+#include "sim/SimRAX.h"
+#include "sim/SimRAXTables.h"
+#include "sim/SimRouterMemory.h"
+
+namespace kel {
+namespace {
+
+using clitest::RunKelcfg;
+using clitest::TKelsim;
+using clitest::TRun;
+using clitest::TTestLine;
+using Bytes = std::vector<uint8_t>;
+
+// Pseudo-terminal runs at a tenth of real time: short enough to stay quick, long enough for a
+// busy machine to answer within every time-out.
+constexpr const char* kPtyScale = "0.1";
+constexpr const char* kSimScale = "0.01";  // the simulator inside kelcfg answers at once
+
+constexpr const char* kNoResponse =
+    "Router not connected or not responding, check your connection and try again.";
+
+std::vector<std::string> OnPort(const std::string& device, std::vector<std::string> rest) {
+  std::vector<std::string> args = {"--port", device, "--time-scale", kPtyScale};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return args;
+}
+
+std::vector<std::string> OnSim(const std::string& simOptions, std::vector<std::string> rest) {
+  std::vector<std::string> args = {"--sim=" + simOptions, "--time-scale", kSimScale};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return args;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string Describe(const TRun& run) {
+  return "status " + std::to_string(run.Status) + "\n--- stdout\n" + run.Out + "--- stderr\n" +
+         run.Err;
+}
+
+Bytes PaddedTo(Bytes bytes, size_t size) {
+  bytes.resize(size, 0x88);
+  return bytes;
+}
+
+// ---- Arguments ---------------------------------------------------------------------------------
+
+TEST(KelcfgArguments, BadArgumentsExitWithStatus2AndSayWhy) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* Says;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"info"}, "the command needs a line: --port DEVICE or --sim"},
+      {{"--port", "/dev/null", "--sim", "info"}, "either --port or --sim"},
+      {{"--port", "--quiet", "info"}, "--port needs a device"},
+      {{"--sim", "frobnicate"}, "unknown command: frobnicate"},
+      {{"--sim", "read"}, "read needs -o FILE.SCF"},
+      {{"--sim", "write"}, "usage: kelcfg LINE write FILE.SCF"},
+      {{"--sim", "info", "--bogus"}, "unknown option: --bogus"},
+      {{"--sim", "firmware", "rax", "E", "x.rax"}, "a bay is A, B, C or D"},
+      {{"--sim", "firmware", "eprom", "x"}, "firmware needs router, fpga, rax or controller"},
+      {{"--sim", "volume", "E-Sub"}, "a controller is A to D or A-Sub to D-Sub"},
+      {{"--sim", "--time-scale", "0", "info"}, "--time-scale needs a number above 0"},
+      {{"--sim", "--router-kind 3", "info"}, "--sim: --router-kind needs 1 or 2"},
+      {{"--sim=--link /tmp/kelcfg-link", "info"}, "--link, --pace and --ptt-every"},
+      {{"--sim", "--router-version 'HQ 2.0.3", "info"}, "unclosed quote"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunKelcfg(c.Args);
+    SCOPED_TRACE(Describe(run));
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(Has(run.Err, c.Says));
+    EXPECT_TRUE(Has(run.Err, "Try 'kelcfg --help'."));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST(KelcfgArguments, HelpDescribesTheToolAndEachCommand) {
+  const TRun help = RunKelcfg({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  for (const char* part :
+       {"--port DEVICE", "--sim [SIMOPTIONS]", "--data-dir DIR", "--quiet", "--no-upgrade",
+        "--time-scale F", "info", "read -o FILE.SCF", "write FILE.SCF [--update-controllers]",
+        "summary [-o FILE]", "firmware router FILE.QRF", "firmware fpga FILE.FPW",
+        "firmware rax BAY FILE.RAX", "firmware controller ID FILE.VOK", "volume ID",
+        "Exit status: 0 success; 1"})
+    EXPECT_TRUE(Has(help.Out, part)) << part;
+
+  const struct {
+    std::vector<std::string> Args;
+    const char* Says;
+  } commands[] = {
+      {{"info", "--help"}, "Usage: kelcfg LINE info"},
+      {{"--sim", "read", "--help"}, "Usage: kelcfg LINE read -o FILE.SCF"},
+      {{"write", "-h"}, "--update-controllers"},
+      {{"firmware", "rax", "--help"}, "kelcfg LINE firmware rax BAY FILE.RAX"},
+      {{"help", "volume"}, "default.vtb"},
+  };
+  for (const auto& c : commands) {
+    const TRun run = RunKelcfg(c.Args);
+    EXPECT_EQ(run.Status, 0) << Describe(run);
+    EXPECT_TRUE(Has(run.Out, c.Says)) << Describe(run);
+  }
+}
+
+// ---- info
+// ----------------------------------------------------------------------------------------
+
+TEST(KelcfgInfo, ReportsTheSameSystemOverAPseudoTerminalAndInProcess) {
+  const std::vector<std::string> house = {"--router-kind", "1",     "--bay",      "A=rax,C=pgx",
+                                          "--controllers", "A,B,D", "--subzones", "B"};
+  TKelsim kelsim(house);
+  ASSERT_FALSE(kelsim.Path().empty());
+  const TRun pty = RunKelcfg(OnPort(kelsim.Path(), {"info"}));
+  ASSERT_EQ(pty.Status, 0) << Describe(pty);
+  EXPECT_EQ(pty.Out,
+            "router-version: HQ 1.6.5\n"
+            "comm-version: 1.0.5\n"
+            "router-kind: 1\n"
+            "controller-A: 2.05 01\n"
+            "controller-B: 1.98 00\n"
+            "controller-B-Sub: 119\n"
+            "controller-D: 2.05 01\n"
+            "bay-A-type: RAX-232 Device Commander\n"
+            "bay-A-name: RAX-232\n"
+            "bay-A-version: 1.3.2\n"
+            "bay-B-type: none\n"
+            "bay-C-type: PGX-11 Page Interface Module\n"
+            "bay-C-name: PGX-11\n"
+            "bay-C-version: 2.1.0\n"
+            "bay-D-type: none\n");
+  EXPECT_TRUE(Has(pty.Err, "Retrieving Expansion Module info.")) << "status lines on stderr";
+  EXPECT_FALSE(Has(kelsim.Log(), "protocol error"));
+
+  std::string options;
+  for (const auto& word : house) options += word + " ";
+  const TRun inProcess = RunKelcfg(OnSim(options, {"info"}));
+  EXPECT_EQ(inProcess.Status, 0) << Describe(inProcess);
+  EXPECT_EQ(inProcess.Out, pty.Out);
+
+  const TRun quiet = RunKelcfg(OnSim(options, {"--quiet", "info"}));
+  EXPECT_EQ(quiet.Out, pty.Out);
+  EXPECT_EQ(quiet.Err, "");
+}
+
+// ---- Line failures
+// --------------------------------------------------------------------------------
+
+TEST(KelcfgFailures, ASilentOrMissingLineExitsWithStatus1) {
+  TKelsim silent({"--drop", "100000"});
+  ASSERT_FALSE(silent.Path().empty());
+  const struct {
+    std::vector<std::string> Args;
+    const char* Says;
+  } cases[] = {
+      {OnPort(silent.Path(), {"info"}), kNoResponse},
+      {OnSim("--drop 1000", {"read", "-o", "/nonexistent/never.SCF"}), kNoResponse},
+      {{"--port", "/nonexistent/ttyKEL0", "info"}, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunKelcfg(c.Args);
+    SCOPED_TRACE(Describe(run));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Has(run.Err, std::string("kelcfg: ") + c.Says));
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST(KelcfgFailures, TheForcedUpgradeChainStopsEveryCommandButTheRouterLoader) {
+  const struct {
+    const char* Sim;
+    std::vector<std::string> Args;
+    int Status;
+    const char* Says;
+  } cases[] = {
+      {"--router-version 'HQ 1.0.4' --comm-version 1.0.4",
+       {"info"},
+       1,
+       "You must upgrade to version 1.0.6 before upgrading further."},
+      {"--router-version 'HQ 1.0.4' --comm-version 1.0.4", {"info"}, 1, "QRF_1-0-6.QRF"},
+      {"--router-version 'HQ 1.0.4' --comm-version 1.0.4",
+       {"--no-upgrade", "info"},
+       0,
+       "router-version: HQ 1.0.4"},
+      // A silent communications processor is expected mid-upgrade: no warning, step 4.
+      {"--router-version 'HQ 1.0.4' --no-comm",
+       {"info"},
+       1,
+       "The final required upgrade is to version 1.0.6B."},
+      {"--no-comm", {"info"}, 0, "comm-version: Unknown"},
+      {"--no-comm", {"info"}, 0, "[Communication Failure, Continue Anyway?]"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunKelcfg(OnSim(c.Sim, c.Args));
+    SCOPED_TRACE(c.Sim + std::string("\n") + Describe(run));
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_TRUE(Has(run.Out + run.Err, c.Says));
+  }
+  const TRun midUpgrade = RunKelcfg(OnSim("--router-version 'HQ 1.0.4' --no-comm", {"info"}));
+  EXPECT_FALSE(Has(midUpgrade.Err, "Communication Failure")) << Describe(midUpgrade);
+}
+
+// ---- read and summary
+// -------------------------------------------------------------------------------
+
+TEST(KelcfgRead, SavesAConfigurationFileThatLoadsBackAsTheHouse) {
+  TKelsim kelsim({});
+  ASSERT_FALSE(kelsim.Path().empty());
+  TScratchDir dir;
+  const std::string file = dir.Path() + "/house.SCF";
+  const TRun run = RunKelcfg(OnPort(kelsim.Path(), {"read", "-o", file}));
+  ASSERT_EQ(run.Status, 0) << Describe(run);
+  EXPECT_TRUE(Has(run.Out, "saved: " + file + "\n")) << run.Out;
+  EXPECT_TRUE(Has(run.Err, "Reading VOK D Expansion Table")) << "sub-zone tables of firmware 203";
+
+  TAppState state;
+  TSystemModel model(state);
+  const TIniFile ini(file);
+  ReadSources(ini, model);
+  ReadControllers(ini, model);
+  const auto house = kelsim::DefaultInstallation();
+  std::vector<std::string> names, want;
+  for (size_t i = 0; i < house.Sources.size(); ++i) {
+    want.push_back(house.Sources[i].Name);
+    if (i < model.FInputs.size()) names.push_back(model.FInputs[i]->Name);
+  }
+  EXPECT_EQ(names, want);
+  ASSERT_EQ(model.FControllers.size(), 8u);
+  EXPECT_EQ(model.FControllers[0]->Name, "KITCHEN");
+  EXPECT_EQ(model.FControllers[0]->Bass, 28);
+  EXPECT_EQ(model.FControllers[7]->Name, "POOL HOUSE");
+}
+
+// The report of the simulated house, with the time it was generated masked.
+std::string Masked(std::string report) {
+  const size_t line = report.find("GENERATED ON ");
+  if (line != std::string::npos) report.replace(line, report.find('\r', line) - line, "<time>");
+  return report;
+}
+
+TEST(KelcfgSummary, ReportMatchesTheGoldenFileOnStandardOutputAndInAFile) {
+  const std::string golden = Masked(Slurp(KEL_TEST_DATA_DIR "/summary_default_system.txt"));
+  ASSERT_TRUE(Has(golden, "<time>\r\n"));
+
+  TKelsim kelsim({});
+  ASSERT_FALSE(kelsim.Path().empty());
+  const TRun out = RunKelcfg(OnPort(kelsim.Path(), {"--quiet", "summary"}));
+  ASSERT_EQ(out.Status, 0) << Describe(out);
+  EXPECT_EQ(Masked(out.Out), golden);
+
+  TScratchDir dir;
+  const std::string file = dir.Path() + "/summary.txt";
+  const TRun toFile = RunKelcfg(OnSim("", {"summary", "-o", file}));
+  ASSERT_EQ(toFile.Status, 0) << Describe(toFile);
+  EXPECT_EQ(toFile.Out, "saved: " + file + "\n");
+  EXPECT_EQ(Masked(Slurp(file)), golden);
+}
+
+// ---- write
+// ---------------------------------------------------------------------------------------
+
+class KelcfgWrite : public ::testing::Test {
+ protected:
+  // The house as read, with a renamed first source and more bass in zone A.
+  std::string EditedHouse() {
+    const std::string file = dir_.Path() + "/edited.SCF";
+    const TRun read = RunKelcfg(OnSim("", {"read", "-o", file}));
+    EXPECT_EQ(read.Status, 0) << Describe(read);
+    TIniFile ini(file);
+    ini.WriteString("SOURCE0", "NAME", "VINYL");
+    ini.WriteInteger("CONTROL0", "BASSLEVEL", 40);
+    ini.Save();
+    return file;
+  }
+  static std::string MasterName(TTestLine& line, int k) {
+    const auto entry = line.Memory(kRouterOptionsAddress + kOffsetMasterSources +
+                                       k * kMasterSourceEntrySize + kMasterSourceNameOffset,
+                                   kMasterSourceNameFieldSize);
+    return std::string(entry.begin(), std::find(entry.begin(), entry.end(), 0));
+  }
+  static uint16_t Word(TTestLine& line, uint32_t address) {
+    const auto bytes = line.Memory(address, 2);
+    return GetU16(bytes.data());
+  }
+
+  TScratchDir dir_;
+};
+
+TEST_F(KelcfgWrite, SendsTheFileAndTheReadBackAgrees) {
+  const std::string file = EditedHouse();
+  TTestLine line;
+  const TRun run = RunKelcfg(OnPort(line.Path(), {"write", file}));
+  ASSERT_EQ(run.Status, 0) << Describe(run);
+  EXPECT_EQ(run.Out, "sent: 9 tables\nverified: 9 tables\n");
+  EXPECT_TRUE(Has(run.Err, "The Master Source Table was saved successfully."));
+  // Progress lines carry the percentage and the transfer's status text.
+  EXPECT_TRUE(Has(run.Err, "\n[ 50%] Sending VOK C Expansion Device Source Table.\n"));
+
+  EXPECT_EQ(MasterName(line, 0), "VINYL");
+  EXPECT_EQ(Word(line, kVOKTableAddress[0] + kOffsetBass), 40);
+  // What the file does not carry stays as the router had it.
+  const uint32_t options = kRouterOptionsAddress;
+  EXPECT_EQ(Word(line, options + kOffsetIRModulation), 26);
+  EXPECT_EQ(Word(line, options + kOffsetCustomEQBlocks + kCustomEQMarkerOffset), kCustomEQAssigned);
+  EXPECT_EQ(Word(line, options + kOffsetCustomEQBlocks + kCustomEQIdOffset), 101);
+  EXPECT_EQ(line.Seen("~L"), 9u);
+  EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
+}
+
+TEST_F(KelcfgWrite, ReadBackCatchesASectorDamagedOnTheLine) {
+  const std::string file = EditedHouse();
+  // One bit of VOK B's table flips on its way: the table upload does not compare checksums.
+  TTestLine line({}, [state = std::string(), data = -1](std::string& bytes) mutable {
+    for (char& b : bytes) {
+      if (data >= 0) {
+        if (data++ == 30) b = static_cast<char>(b ^ 0x01);
+        continue;
+      }
+      state += b;
+      if (state.ends_with("~LB\rF")) data = 0;
+      if (state.size() > 16) state.erase(0, state.size() - 16);
+    }
+  });
+  const TRun run = RunKelcfg(OnPort(line.Path(), {"write", file}));
+  EXPECT_EQ(run.Status, 1) << Describe(run);
+  EXPECT_TRUE(Has(run.Err,
+                  "kelcfg: Read-back check failed: the router's VOK B Source Table differs from "
+                  "what was sent in 1 byte, first at offset 30"))
+      << Describe(run);
+  EXPECT_EQ(run.Out, "sent: 9 tables\n");
+}
+
+TEST_F(KelcfgWrite, RefusesABadFileBeforeTouchingTheLine) {
+  const std::string text = dir_.Write("notes.SCF", {'h', 'i', '\n'});
+  std::string bad = "[SOURCE0]\r\nKIND=NIV\r\nNUMBER=1\r\n[CONTROL1]\r\nNUMBER=9\r\n";
+  const std::string badNumber = dir_.Write("bad.SCF", Bytes(bad.begin(), bad.end()));
+  const struct {
+    std::string File;
+    const char* Says;
+  } cases[] = {
+      {dir_.Path() + "/missing.SCF", "does not exist."},
+      {text, "holds no system configuration (no SOURCE or CONTROL section)."},
+      {badNumber, "Invalid VOK Controller Number."},
+  };
+  for (const auto& c : cases) {
+    TTestLine line;
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"write", c.File}));
+    SCOPED_TRACE(Describe(run));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Has(run.Err, c.Says));
+    EXPECT_TRUE(line.Sim().CommandsSeen().empty());
+  }
+}
+
+TEST_F(KelcfgWrite, UpdateControllersPushesTheSettingsIntoEveryConnectedController) {
+  const std::string file = EditedHouse();
+  kelsim::TSimOptions options;
+  options.Controllers = 0b1011;  // A, B and D
+  options.SubZones = 0b0010;     // B's
+  TTestLine line(options);
+  const TRun run = RunKelcfg(OnPort(line.Path(), {"write", file, "--update-controllers"}));
+  ASSERT_EQ(run.Status, 0) << Describe(run);
+  EXPECT_TRUE(Has(run.Out, "updated: A\nupdated: B\nupdated: B-Sub\nupdated: D\n")) << run.Out;
+  for (int id = 0; id < 8; ++id) {
+    const bool connected = id == 0 || id == 1 || id == 3 || id == 5;
+    EXPECT_EQ(line.Sim().Controllers().Update(id).SettingsUpdates, connected ? 1 : 0) << id;
+  }
+  EXPECT_EQ(line.Sim().Controllers().Update(0).Settings,
+            line.Memory(kVOKTableAddress[0], kVOKTableSize));
+  EXPECT_TRUE(Has(run.Err, "Controller updates complete."));
+}
+
+// ---- firmware and volume
+// --------------------------------------------------------------------------
+
+class KelcfgFirmware : public ::testing::Test {
+ protected:
+  TScratchDir dir_;
+};
+
+TEST_F(KelcfgFirmware, EachKindReachesItsDevice) {
+  const Bytes fpga = SyntheticImage(1100, 1);
+  const Bytes rax = SyntheticImage(700, 2);
+  const Bytes comm = SyntheticImage(768, 3);
+  const Bytes primary = SyntheticImage(1300, 4);
+  const Bytes vok = SyntheticImage(40448, 6);
+  const Bytes volume = SyntheticImage(512, 7);
+  TScratchDir data;
+  data.Write("default.vtb", volume);
+  // The router firmware loader writes the first 256 bytes of each processor's image into a
+  // sector of their own.
+  Bytes wantPrimary = PaddedTo(Bytes(primary.begin(), primary.begin() + 256), 512);
+  wantPrimary.insert(wantPrimary.end(), primary.begin() + 256, primary.end());
+
+  const struct {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::function<void(TTestLine&)> Check;
+  } cases[] = {
+      {"fpga",
+       {"firmware", "fpga", dir_.Write("a.FPW", ModuleFile(kModuleTypeXilinx, fpga))},
+       [&](TTestLine& line) {
+         EXPECT_EQ(line.Sim().FlashLoader().FPGAImage(), PaddedTo(fpga, 1536));
+         EXPECT_EQ(line.Sim().Router().FpgaStarts(), 1);
+       }},
+      {"rax",
+       {"firmware", "rax", "A", dir_.Write("a.RAX", ModuleFile(kModuleTypeRAX, rax))},
+       [&](TTestLine& line) {
+         EXPECT_EQ(line.Sim().FlashLoader().ModuleFirmware(1), PaddedTo(rax, 1024));
+       }},
+      {"router",
+       {"firmware", "router", dir_.Write("a.QRF", QRFFile(comm, primary))},
+       [&](TTestLine& line) {
+         EXPECT_EQ(line.Sim().FlashLoader().PrimaryControllerImage(),
+                   PaddedTo(wantPrimary, 512 * 4));
+         EXPECT_FALSE(line.Sim().FlashLoader().CommControllerImage().empty());
+       }},
+      {"controller",
+       {"firmware", "controller", "B-Sub", dir_.Write("a.VOK", vok)},
+       [&](TTestLine& line) { EXPECT_EQ(line.Sim().Controllers().Update(5).Firmware, vok); }},
+      {"volume",
+       {"--data-dir", data.Path(), "volume", "D"},
+       [&](TTestLine& line) { EXPECT_EQ(line.Sim().Controllers().Update(3).VolumeTable, volume); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestLine line;
+    const TRun run = RunKelcfg(OnPort(line.Path(), c.Args));
+    EXPECT_EQ(run.Status, 0) << Describe(run);
+    EXPECT_TRUE(Has(run.Out, "loaded: ")) << Describe(run);
+    c.Check(line);
+    EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
+  }
+}
+
+TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
+  TScratchDir emptyData;
+  const std::string rax = dir_.Write("a.RAX", ModuleFile(kModuleTypeRAX, SyntheticImage(700)));
+  const std::string vok = dir_.Write("a.VOK", SyntheticImage(40448));
+  const struct {
+    std::vector<std::string> Args;
+    const char* Says;
+    const char* NeverSent;  // a command prefix; "~" for nothing at all
+  } cases[] = {
+      {{"firmware", "router", dir_.Write("QRF_1-0-6.QRF", QRFFile({}, SyntheticImage(600)))},
+       "is an earlier version than your current firmware, and cannot be re-loaded",
+       "~LM"},
+      {{"firmware", "fpga", rax}, "An error occured while transmitting the FPGA data.", "~FLX"},
+      {{"firmware", "rax", "B", rax}, "There is no RAX-232 module in Expansion Bay B.", "~EBL"},
+      {{"firmware", "controller", "C-Sub", vok}, "Controller C-Sub is not connected.", "~F#F"},
+      {{"firmware", "controller", "A", dir_.Path() + "/none.VOK"},
+       "does not exists. Select a new filename and try again.",
+       "~"},
+      {{"--data-dir", emptyData.Path(), "volume", "A"},
+       "The volume file does not exist. Re-installing the latest KEL Config version may fix "
+       "this.",
+       "~"},
+  };
+  for (const auto& c : cases) {
+    TTestLine line;
+    const TRun run = RunKelcfg(OnPort(line.Path(), c.Args));
+    SCOPED_TRACE(Describe(run));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Has(run.Err, c.Says));
+    EXPECT_EQ(line.Seen(c.NeverSent), 0u);
+  }
+}
+
+TEST_F(KelcfgFirmware, ARouterInTheUpgradeChainIsLoadedWithTheChainsLayout) {
+  const Bytes primary = SyntheticImage(1300, 4);
+  const std::string file = dir_.Write("QRF_1-0-6A.QRF", QRFFile({}, primary));
+  const auto load = [&](const char* routerVersion, const char* commVersion) {
+    kelsim::TSimOptions options;
+    options.RouterKind = 1;
+    options.RouterVersion = routerVersion;
+    options.CommVersion = commVersion;
+    TTestLine line(options);
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"firmware", "router", file}));
+    EXPECT_EQ(run.Status, 0) << Describe(run);
+    return std::make_pair(run, line.Sim().FlashLoader().PrimaryControllerImage());
+  };
+  const auto [chainRun, chainImage] = load("HQ 1.0.3", "2.0.1");  // step 3: the legacy layout
+  EXPECT_TRUE(Has(chainRun.Err, "You must upgrade to version 1.0.6A before upgrading further."));
+  const auto [plainRun, plainImage] = load("HQ 1.0.6B", "1.0.6");
+  ASSERT_FALSE(plainImage.empty());
+  EXPECT_NE(chainImage, plainImage);
+}
+
+// ---- ir
+// ------------------------------------------------------------------------------------------
+
+TEST(KelcfgIR, ModuleConfigurationRoundTripAndControllerData) {
+  kelsim::TSimOptions options;
+  options.Bays = {kelsim::TSimModuleKind::RAX232, kelsim::TSimModuleKind::RAX232,
+                  kelsim::TSimModuleKind::None, kelsim::TSimModuleKind::None};
+  TTestLine line(options);
+  // Bay B starts blank, so only what is written can make it hold bay A's configuration.
+  kelsim::TSimRAX& blank = *line.Sim().Bays().RAX(2);
+  blank.WriteMemory(kelsim::kRAXTablesAddress, Bytes(kelsim::kRAXTablesSize, 0xFF));
+  TScratchDir dir;
+  const std::string mcf = dir.Path() + "/living.MCF";
+  const std::string rcf = dir.Path() + "/living.RCF";
+
+  const TRun read = RunKelcfg(OnPort(line.Path(), {"ir", "read", "A", "-o", mcf}));
+  ASSERT_EQ(read.Status, 0) << Describe(read);
+  EXPECT_EQ(read.Out, "saved: " + mcf + "\nsaved: " + rcf + "\n");
+  const std::string module = Slurp(mcf);
+  ASSERT_EQ(module.size(), 16u + kelsim::kRAXTablesSize);
+  const Bytes image(module.begin() + 16, module.end());
+  EXPECT_NE(image, Bytes(kelsim::kRAXTablesSize, 0xFF)) << "the module's devices were read";
+
+  const TRun write = RunKelcfg(OnPort(line.Path(), {"ir", "write", "B", mcf}));
+  ASSERT_EQ(write.Status, 0) << Describe(write);
+  EXPECT_EQ(blank.ReadMemory(kelsim::kRAXTablesAddress, kelsim::kRAXTablesSize), image);
+
+  const TRun send = RunKelcfg(OnPort(line.Path(), {"ir", "send", "C", rcf}));
+  ASSERT_EQ(send.Status, 0) << Describe(send);
+  const std::string commands = Slurp(rcf);
+  EXPECT_EQ(line.Sim().Controllers().Update(2).IRData, Bytes(commands.begin(), commands.end()));
+
+  const std::string notMcf = dir.Write("short.MCF", Bytes(100, 0));
+  const TRun refused = RunKelcfg(OnPort(line.Path(), {"ir", "write", "B", notMcf}));
+  EXPECT_EQ(refused.Status, 1) << Describe(refused);
+  EXPECT_TRUE(Has(refused.Err, "is not a module configuration file.")) << Describe(refused);
+  EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
+}
+
+}  // namespace
+}  // namespace kel
