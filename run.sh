@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts KEL Config.
-#   ./run.sh                     against the simulator (kelsim) on a pseudo-terminal
-#   ./run.sh --port /dev/ttyUSB0 against a router on that serial port (or --port COM1)
-# Without a display the window is drawn offscreen: a picture of it is saved after connecting and
-# its path printed.
+#   ./run.sh                      against the simulator (kelsim) on a pseudo-terminal
+#   ./run.sh --port /dev/ttyUSB0  against a router on that serial port (or --port COM1)
+#   ./run.sh --sim-opts "--router-kind 1 --bay A=rax,B=pgx"
+#                                 simulator options (see build/dev/apps/kelsim --help); the
+#                                 environment variable KELSIM_OPTS is used the same way
+#   ./run.sh NOSUCK               anything else goes to kelconfig: the switches DEMO, NOUPGRADE,
+#                                 NOSUCK, or options such as --data-dir DIR (kelconfig --help)
+# Without a display the window is drawn offscreen: kelconfig connects on its own, saves a picture
+# of the window under build/screenshots/, prints its path and exits (status 0 when connected).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake --preset dev >/dev/null
+# The GUI is part of what runs here, whatever an earlier configure of build/dev chose.
+cmake --preset dev -DKEL_BUILD_UI=ON >/dev/null
 cmake --build --preset dev -j "$(nproc)" --target kelconfig kelsim
 
 app=build/dev/apps/kelconfig
 sim=build/dev/apps/kelsim
 args=()
 port=""
+simopts="${KELSIM_OPTS:-}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --port) port=$2; shift 2 ;;
+    --sim-opts) simopts="$simopts $2"; shift 2 ;;
     *) args+=("$1"); shift ;;
   esac
 done
@@ -27,8 +35,8 @@ trap cleanup EXIT INT TERM
 
 if [ -z "$port" ]; then
   log=$(mktemp /tmp/kelsim.XXXXXX)
-  # shellcheck disable=SC2086  # KELSIM_OPTS holds several options
-  "$sim" ${KELSIM_OPTS:-} >"$log" 2>&1 &
+  # shellcheck disable=SC2086  # the simulator options are several words
+  "$sim" $simopts >"$log" 2>&1 &
   simpid=$!
   for _ in $(seq 100); do
     port=$(head -n 1 "$log")
@@ -37,14 +45,14 @@ if [ -z "$port" ]; then
     sleep 0.1
   done
   [ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
-  echo "simulator (kelsim) on $port"
+  echo "simulator (kelsim $simopts) on $port"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
   mkdir -p build/screenshots
   shot="$PWD/build/screenshots/kelconfig-$(date +%Y%m%d-%H%M%S).png"
-  "$app" --port "$port" --screenshot "$shot" --quit-after-connect "${args[@]}"
+  "$app" --port "$port" --connect --screenshot "$shot" --quit-after-connect "${args[@]}"
 else
   "$app" --port "$port" "${args[@]}"
 fi

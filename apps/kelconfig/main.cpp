@@ -1,11 +1,53 @@
 // kelconfig: the installer's configuration tool.
-//   kelconfig [--port COMn|DEVICE] [--screenshot FILE] [--quit-after-connect]
+//   kelconfig [--port COMn|DEVICE] [--connect] [--data-dir DIR]
+//             [--screenshot FILE] [--quit-after-connect] [DEMO] [NOUPGRADE] [NOSUCK]
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
+#include "model/AppState.h"
+#include "model/ProgramFolder.h"
+#include "router/Services.h"
+#include "ui/QtPrompts.h"
 #include "ui/kser.h"
+
+namespace {
+
+constexpr int kUnattendedLimitMs = 180'000;  // an unattended run that hangs ends with an error
+
+// Unattended runs have nobody to answer: every box is printed, questions get the cautious
+// answer (No, or Cancel where offered) and file choosers are cancelled.
+class TConsolePrompts : public kel::TUserPrompts {
+ public:
+  kel::TMsgResult Message(kel::TMsgType, const std::string& caption, const std::string& text,
+                          kel::TMsgButtons buttons) override {
+    std::fprintf(stderr, "kelconfig: [%s] %s\n", caption.c_str(), text.c_str());
+    switch (buttons) {
+      case kel::TMsgButtons::OK:
+        return kel::TMsgResult::OK;
+      case kel::TMsgButtons::OKCancel:
+      case kel::TMsgButtons::YesNoCancel:
+        return kel::TMsgResult::Cancel;
+      case kel::TMsgButtons::YesNo:
+        break;
+    }
+    return kel::TMsgResult::No;
+  }
+  std::optional<std::string> OpenFileName(const std::string& caption, const std::string&,
+                                          const std::string&) override {
+    std::fprintf(stderr, "kelconfig: [%s] no file chosen\n", caption.c_str());
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter,
+                                          const std::string& dir) override {
+    return OpenFileName(caption, filter, dir);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -13,28 +55,80 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("KEL Audio");
 
   QCommandLineParser args;
-  args.setApplicationDescription("Configuration tool for the KEL multi-zone audio system.");
+  args.setApplicationDescription(
+      "Configuration tool for the KEL multi-zone audio system.\n"
+      "Switches: DEMO (go on without a router's reply), NOUPGRADE (skip the forced router\n"
+      "firmware upgrades), NOSUCK (do not read the router's tables).");
   args.addHelpOption();
-  QCommandLineOption port("port", "Serial port: COMn or a device path.", "port", "COM1");
-  QCommandLineOption shot("screenshot", "Save a picture of the window after connecting.", "file");
-  QCommandLineOption quit("quit-after-connect", "Exit once connected (and the picture saved).");
-  args.addOptions({port, shot, quit});
+  QCommandLineOption port("port", "Serial port to connect to: COMn or a device path.", "port");
+  QCommandLineOption connectNow("connect",
+                                "Connect at start-up without asking how (needs nobody at the "
+                                "connection dialog).");
+  QCommandLineOption dataDir("data-dir", "Folder of the program's data files.", "dir");
+  QCommandLineOption shot("screenshot", "Save a picture of the window after start-up.", "file");
+  QCommandLineOption quit("quit-after-connect",
+                          "Exit after start-up (and the picture); questions are answered "
+                          "cautiously and printed.");
+  args.addOptions({port, connectNow, dataDir, shot, quit});
+  args.addPositionalArgument("switches", "DEMO, NOUPGRADE, NOSUCK", "[switches...]");
   args.process(app);
 
-  kel::TForm1 form;
-  form.show();
-  // The window paints first; connecting starts from the event loop.
-  QTimer::singleShot(1500, &form, [&] {
-    const bool ok = form.ConnectToRouter(args.value(port));
+  const bool unattended = args.isSet(quit);
+  kel::TRealTiming timing;
+  kel::TAppState state;
+  state.ProgramFolder = kel::FindProgramFolder(QCoreApplication::applicationDirPath().toStdString(),
+                                               args.value(dataDir).toStdString());
+  std::unique_ptr<kel::TUserPrompts> prompts;
+  if (unattended)
+    prompts = std::make_unique<TConsolePrompts>();
+  else
+    prompts = std::make_unique<kel::TQtPrompts>();
+
+  kel::TForm1Options options;
+  options.Arguments = QCoreApplication::arguments();
+  options.Terminate = [] { QCoreApplication::exit(0); };
+  if (args.isSet(port)) {
+    const QString value = args.value(port);
+    const auto com =
+        QRegularExpression("^COM([0-9]+)$", QRegularExpression::CaseInsensitiveOption).match(value);
+    if (com.hasMatch())
+      options.ComPort = com.captured(1).toInt();
+    else
+      options.DevicePath = value.toStdString();
+  }
+  if (args.isSet(connectNow)) {
+    // The first round connects; after a failed attempt an unattended run gives up.
+    options.ConnectChoice = [first = true, unattended]() mutable -> std::optional<int> {
+      if (first) {
+        first = false;
+        return 1;
+      }
+      if (unattended) return 100;
+      return std::nullopt;
+    };
+  }
+
+  kel::TForm1* formPtr = nullptr;
+  options.AfterStartup = [&] {
     if (args.isSet(shot)) {
       const QString file = args.value(shot);
-      if (form.grab().save(file))
+      if (formPtr->grab().save(file))
         std::printf("screenshot: %s\n", qPrintable(file));
       else
-        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+        std::fprintf(stderr, "kelconfig: could not save %s\n", qPrintable(file));
       std::fflush(stdout);
     }
-    if (args.isSet(quit)) QApplication::exit(ok ? 0 : 1);
-  });
+    if (unattended) QCoreApplication::exit(formPtr->Connected() ? 0 : 1);
+  };
+
+  kel::TForm1 form({*prompts, timing, state}, std::move(options));
+  formPtr = &form;
+  form.show();
+  if (unattended) {
+    QTimer::singleShot(kUnattendedLimitMs, &app, [] {
+      std::fprintf(stderr, "kelconfig: start-up did not finish in time\n");
+      QCoreApplication::exit(2);
+    });
+  }
   return app.exec();
 }

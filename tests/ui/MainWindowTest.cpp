@@ -1,55 +1,517 @@
-// The main window connecting to the simulator over a pseudo-terminal, with the real serial port.
-#include <gtest/gtest.h>
+// The main window itself: its layout, start-up, the switches, page navigation, the status bar,
+// the lists and the prompts on closing.
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
-#include <QLabel>
-#include <QStatusBar>
-#include <filesystem>
-
-#include "sim/SimPty.h"
-#include "ui/kser.h"
+#include "MainWindowFixture.h"
+#include "config/SystemConfigFile.h"
+#include "model/SystemTransfers.h"
+#include "router/RouterImage.h"
+#include "model/ProgramFolder.h"
+#include "ui/StatusPanels.h"
+#include "ui/TfrmStatusMessageLog.h"
 
 namespace kel {
 namespace {
 
-QString Text(const QWidget& w, const char* name) {
-  auto* label = w.findChild<QLabel*>(name);
-  return label ? label->text() : QString("<missing %1>").arg(name);
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-TEST(MainWindow, ConnectsAndShowsTheRouterVersions) {
-  kelsim::TSimOptions options;
-  options.RouterKind = 2;
-  kelsim::TPtySimulator sim(options);
-  TForm1 form;
-  form.show();
-  ASSERT_TRUE(form.ConnectToRouter(QString::fromStdString(sim.SlavePath())));
-  EXPECT_EQ(Text(form, "lblRouterVersion"), "HQ 2.0.3");
-  EXPECT_EQ(Text(form, "lblCommVersion"), "2.0.1");
-  EXPECT_TRUE(form.Router().NewRouterExperience);
-  EXPECT_TRUE(form.windowTitle().endsWith(" Version 2 Router"));
-  EXPECT_TRUE(Text(form, "StatusPanel0").contains("Connected to"));
-
-  const auto shot = std::filesystem::temp_directory_path() / "kelconfig-mainwindow-test.png";
-  EXPECT_TRUE(form.grab().save(QString::fromStdString(shot.string())));
+void Click(QWidget* widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QPointF at(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, modifiers);
+  QCoreApplication::sendEvent(widget, &press);
 }
 
-TEST(MainWindow, VersionOneRouter) {
-  kelsim::TSimOptions options;
-  options.RouterKind = 1;
-  kelsim::TPtySimulator sim(options);
-  TForm1 form;
-  ASSERT_TRUE(form.ConnectToRouter(QString::fromStdString(sim.SlavePath())));
-  EXPECT_FALSE(form.Router().NewRouterExperience);
-  EXPECT_TRUE(form.windowTitle().endsWith(" Version 1 Router"));
+// --- Layout and start-up ---
+
+TEST_F(MainWindowTest, TheWindowAsDesigned) {
+  TForm1& form = CreateForm();
+  EXPECT_EQ(form.size(), QSize(632, 496));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed size";
+  EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::white));
+  EXPECT_EQ(form.windowTitle(), "Kel Config 2.0.0 (Build 188)");
+  EXPECT_EQ(Find("pnlLeftIcons")->width(), 105);
+  EXPECT_EQ(Find<QLabel>("Image3")->pixmap().size(), QSize(105, 94));
+  EXPECT_EQ(Find<QLabel>("Image2")->pixmap().size(), QSize(527, 60));
+  EXPECT_EQ(Find<QLabel>("Image1")->pixmap().size(), QSize(360, 180));
+
+  struct TIcon {
+    const char* Picture;
+    const char* Pressed;
+    int Tag;
+  };
+  for (const TIcon& icon :
+       {TIcon{"imgRouter", "imgRouterDown", 2}, TIcon{"imgInputs", "imgInputsDown", 3},
+        TIcon{"imgControllers", "imgControllersDown", 4}, TIcon{"imgUpgrade", "imgUpgradesDown", 5},
+        TIcon{"imgExit", nullptr, 6}}) {
+    auto* picture = Find<QLabel>(icon.Picture);
+    EXPECT_EQ(picture->property("tag").toInt(), icon.Tag);
+    EXPECT_EQ(picture->pixmap().size(), QSize(105, 76));
+    EXPECT_TRUE(picture->isVisible()) << icon.Picture;
+    if (!icon.Pressed) continue;
+    auto* pressed = Find<QLabel>(icon.Pressed);
+    EXPECT_EQ(pressed->property("tag").toInt(), icon.Tag);
+    EXPECT_EQ(pressed->geometry(), picture->geometry()) << "covers its icon";
+    EXPECT_TRUE(pressed->isHidden()) << icon.Pressed;
+  }
+  EXPECT_EQ(form.findChild<QLabel*>("imgExitDown"), nullptr);
+
+  EXPECT_EQ(CurrentPage(), Page("tabWelcome"));
+  const struct {
+    const char* Page;
+    const char* Label;
+    const char* Text;
+  } texts[] = {
+      {"tabWelcome", "lblWelcome", "KeL Serial Configuration Application"},
+      {"tabWelcome", "lblVersion", "2.0.0 (Build 188)"},
+      {"tabRouter", "Label1", "Router Configuration"},
+      {"tabRouter", "lblRouterVersion", "Not Available"},
+      {"tabRouter", "lblSerialNumber", "Not Available / See Label on Unit"},
+      {"tabInputs", "Label21", "Master Source Table "},
+      {"tabControllers", "Label19", "Controller Configuration"},
+      {"tabModules", "lblBayDName", "No Module Installed"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(Text(t.Label, Page(t.Page)), t.Text) << t.Label;
+  EXPECT_TRUE(Text("lblSupportWeb").contains(kMakerWebSite));
+  EXPECT_EQ(form.PanelText(0), "Not Connected");
+
+  auto* inputs = Find<QTreeWidget>("lvInputs");
+  const QStringList headers = {"Order", "Location", "Name", "Trim", "Active"};
+  const int widths[] = {50, 60, 219, 70, 70};
+  for (int c = 0; c < 5; ++c) {
+    EXPECT_EQ(inputs->headerItem()->text(c), headers[c]);
+    EXPECT_EQ(inputs->columnWidth(c), widths[c]);
+  }
+  for (const char* never : {"tabSystemInfo", "tabExit", "tabSources"})
+    EXPECT_NE(Page(never), nullptr);
 }
 
-TEST(MainWindow, APortThatCannotBeOpenedIsShownNotThrown) {
-  TForm1 form;
-  EXPECT_FALSE(form.ConnectToRouter("/dev/kel-no-such-port"));
+TEST_F(MainWindowTest, FormCreateClearsTheFlagsAndSetsUpThePages) {
+  FState.SourceTableChanged = FState.RouterOptionsChanged = FState.ControllersChanged = true;
+  FState.LegacyLayoutPart1 = FState.LegacyLayoutPart2 = true;
+  TForm1& form = CreateForm();
+  EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged ||
+               FState.ControllersChanged || FState.LegacyLayoutPart1 || FState.LegacyLayoutPart2);
+  EXPECT_EQ(form.ComPort(), 1);
   EXPECT_FALSE(form.Connected());
-  EXPECT_TRUE(Text(form, "StatusPanel1").contains("No such file or directory"));
-  EXPECT_TRUE(Text(form, "StatusPanel0").contains("Not Connected"));
+  EXPECT_EQ(form.MenuTag(), -1);
+
+  const struct {
+    const char* Page;
+    const char* Control;
+    bool Shown;
+  } shown[] = {
+      {"tabRouter", "btnAdvanced", true},
+      {"tabControllers", "Button10", true},
+      {"tabModules", "Button17", true},
+      {"tabInputs", "Button1", true},
+      {"tabRouter", "btnSendRouter", false},
+      {"tabRouter", "Label15", false},
+      {"tabRouter", "Button8", false},
+      {"tabRouter", "Label33", false},
+      {"tabControllers", "btnUpdateControllers", true},
+      {"tabControllers", "Label34", true},
+      {"tabInputs", "btnSaveSourceTable", true},
+      {"tabRouter", "cbRoutePages", false},
+      {"tabRouter", "cbReceivePages", false},
+  };
+  for (const auto& s : shown)
+    EXPECT_EQ(!Find(s.Control, Page(s.Page))->isHidden(), s.Shown) << s.Control;
+  EXPECT_EQ(Find<QPushButton>("btnSendRouter")->text(), "Save Router Options");
+  EXPECT_FALSE(Find("btnUpdateControllers")->isEnabled());
+  EXPECT_TRUE(Find<QCheckBox>("cbRoutePages")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("cbReceivePages")->isChecked());
+  // Shown: bay A's Configure button works offline; the others wait for a module.
+  EXPECT_TRUE(Find("btnBayAconfigure")->isEnabled());
+  EXPECT_FALSE(Find("btnBayBConfigure")->isEnabled());
 }
+
+TEST_F(MainWindowTest, TheDefaultModelIsListed) {
+  CreateForm();
+  auto inputs = Rows(Find<QTreeWidget>("lvInputs"));
+  ASSERT_EQ(inputs.size(), 13u);
+  EXPECT_EQ(inputs[0], (QStringList{"1", "NIV-1", "INPUT ONE", "0.0", "Yes"}));
+  EXPECT_EQ(inputs[8], (QStringList{"9", "Router", "LOCAL INPUT", "0.0", "Yes"}));
+  EXPECT_EQ(inputs[9], (QStringList{"10", "VOK-A", "VOK A", "0.0", "No"}));
+  const auto controllers = Rows(Find<QTreeWidget>("lvControllers"));
+  ASSERT_EQ(controllers.size(), 8u);
+  EXPECT_EQ(controllers[0], (QStringList{"A", "VOK A", "No"}));
+  EXPECT_EQ(controllers[7][0], "D Sub");
+
+  // Hiding the inactive inputs keeps each row's position in the whole table.
+  Find<QCheckBox>("cbShowInactive")->setChecked(false);
+  inputs = Rows(Find<QTreeWidget>("lvInputs"));
+  ASSERT_EQ(inputs.size(), 9u);
+  EXPECT_EQ(inputs[8][0], "9");
+}
+
+TEST_F(MainWindowTest, ListTextsOfInputsAndControllers) {
+  TForm1& form = CreateForm();
+  auto& inputs = form.Model().FInputs;
+  const struct {
+    float Trim;
+    const char* Shown;
+  } trims[] = {{-3, "-3.0"}, {0, "0.0"},      {-12, "-12.0"},
+               {6, "6.0"},   {-2.5f, "-2.5"}, {-30, "-30.0"}};
+  for (size_t i = 0; i < std::size(trims); ++i) inputs[i]->Trim = trims[i].Trim;
+  inputs[6]->Kind = ikGeneric;
+  inputs[7]->Kind = ikExpansion;
+  form.FillInputList(true);
+  const auto rows = Rows(Find<QTreeWidget>("lvInputs"));
+  for (size_t i = 0; i < std::size(trims); ++i) EXPECT_EQ(rows[i][3], trims[i].Shown) << i;
+  EXPECT_EQ(rows[6][1], "");
+  EXPECT_EQ(rows[6][2], "INPUT SEVEN");
+  EXPECT_EQ(rows[7][1], "EXP");
+
+  // A list of four controllers (from a file without sub-zones) is lettered.
+  auto& controllers = form.Model().FControllers;
+  std::erase_if(controllers, [](const auto& c) { return c->IsSubZone(); });
+  controllers[1]->Connected = true;
+  form.FillControllerList();
+  const auto four = Rows(Find<QTreeWidget>("lvControllers"));
+  ASSERT_EQ(four.size(), 4u);
+  EXPECT_EQ(four[1], (QStringList{"B", "VOK B", "Yes"}));
+  EXPECT_EQ(four[3][0], "D");
+}
+
+struct TSwitchCase {
+  QStringList Arguments;
+  bool Demo, NoUpgrade, NoSuck;
+};
+
+class SwitchTest : public MainWindowTest, public ::testing::WithParamInterface<TSwitchCase> {};
+
+TEST_P(SwitchTest, EveryArgumentIsCompared) {
+  TForm1& form = CreateForm(GetParam().Arguments);
+  EXPECT_EQ(form.Demo(), GetParam().Demo);
+  EXPECT_EQ(form.NoUpgrade(), GetParam().NoUpgrade);
+  EXPECT_EQ(form.NoSuck(), GetParam().NoSuck);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SwitchTest,
+    ::testing::Values(TSwitchCase{{"kelconfig"}, false, false, false},
+                      TSwitchCase{{"kelconfig", "DEMO"}, true, false, false},
+                      TSwitchCase{{"kelconfig", "demo"}, false, false, false},
+                      TSwitchCase{{"kelconfig", "Demo"}, false, false, false},
+                      TSwitchCase{{"kelconfig", "noupgrade"}, false, true, false},
+                      TSwitchCase{{"kelconfig", "NoSuck", "NOUPGRADE", "DEMO"}, true, true, true},
+                      TSwitchCase{{"NOSUCK"}, false, false, true},  // the program path too
+                      TSwitchCase{{"kelconfig", "-NOSUCK", "DEMO2"}, false, false, false}));
+
+struct TEQCase {
+  const char* Content;  // nullptr: no file
+  bool Loaded;
+};
+
+class CustomEQTest : public MainWindowTest, public ::testing::WithParamInterface<TEQCase> {};
+
+TEST_P(CustomEQTest, TheListIsLoadedFromTheProgramFolderQuietly) {
+  if (GetParam().Content) std::ofstream(File("CUSTOMEQ.TXT")) << GetParam().Content;
+  TForm1& form = CreateForm();
+  ASSERT_EQ(FState.CustomEQList != nullptr, GetParam().Loaded);
+  if (GetParam().Loaded) {
+    EXPECT_EQ(FState.CustomEQList->size(), 1u);  // the built-in curve
+  }
+  EXPECT_TRUE(FPrompts.Shown().empty());
+  for (const TCustomEQItem* item : form.Model().FCustomEQ) EXPECT_EQ(item, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CustomEQTest,
+                         ::testing::Values(TEQCase{"; no curves yet\n", true},
+                                           TEQCase{nullptr, false}));
+
+TEST_F(MainWindowTest, TheProgramFolderIsChosenBesideTheSourceTreeAndTheExecutable) {
+  const std::string exe = File("bin");
+  std::filesystem::create_directories(exe);
+  // Without a data folder beside it, a program built here uses the source tree's.
+  const std::string fallback = FindProgramFolder(exe);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(fallback) / "CUSTOMEQ.TXT"))
+      << fallback;
+  std::filesystem::create_directories(File("bin/data"));
+  EXPECT_EQ(FindProgramFolder(exe), File("bin/data"));
+  EXPECT_EQ(FindProgramFolder(exe, "/opt/kel/data"), "/opt/kel/data");
+}
+
+// --- Pages ---
+
+TEST_F(MainWindowTest, PageIconsShowTheirPageAndOnePressedPicture) {
+  TForm1& form = CreateForm();
+  const struct {
+    const char* Click;
+    const char* Page;
+    const char* Pressed;
+  } steps[] = {
+      {"imgRouter", "tabRouter", "imgRouterDown"},
+      {"imgControllers", "tabControllers", "imgControllersDown"},
+      {"imgControllersDown", "tabControllers", "imgControllersDown"},
+      {"imgUpgrade", "tabModules", "imgUpgradesDown"},
+      {"imgInputs", "tabInputs", "imgInputsDown"},
+  };
+  const char* const pressed[] = {"imgRouterDown", "imgInputsDown", "imgControllersDown",
+                                 "imgUpgradesDown"};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Click);
+    auto* picture = Find(step.Click);
+    if (picture->isHidden()) {
+      form.MenuClick(picture);  // a hidden picture cannot be clicked with the mouse
+    } else {
+      Click(picture);
+    }
+    EXPECT_EQ(CurrentPage(), Page(step.Page));
+    for (const char* p : pressed)
+      EXPECT_EQ(!Find(p)->isHidden(), std::string(p) == step.Pressed) << p;
+  }
+  EXPECT_EQ(form.MenuTag(), 3);
+}
+
+TEST_F(MainWindowTest, TheExitIconClosesWithoutChangingPages) {
+  TForm1& form = CreateForm();
+  Click(Find("imgInputs"));
+  Click(Find("imgExit"));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(CurrentPage(), Page("tabInputs"));
+  EXPECT_FALSE(Find("imgInputsDown")->isHidden());
+  EXPECT_TRUE(FPrompts.Shown().empty());
+}
+
+// --- Status bar ---
+
+struct TInk {
+  QColor Fill;
+  QRect Dark;  // bounding box of the near-black pixels
+};
+
+TInk Panel0Ink(TForm1& form) {
+  auto* bar = form.findChild<TStatusPanels*>("StatusBar1");
+  const QImage image = bar->grab().toImage();
+  const QRect panel = bar->PanelRect(0);
+  TInk ink{image.pixelColor(panel.right() - 3, panel.bottom() - 1), {}};
+  for (int y = panel.top(); y <= panel.bottom(); ++y)
+    for (int x = panel.left(); x <= panel.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() < 60 && c.green() < 60 && c.blue() < 60) ink.Dark |= QRect(x, y, 1, 1);
+    }
+  ink.Dark.translate(-panel.topLeft());
+  return ink;
+}
+
+TEST_F(MainWindowTest, PanelZeroIsRedUntilConnectedThenGreen) {
+  FConnectChoice = [] { return 4; };
+  TForm1& form = CreateForm();
+  auto* bar = Find<TStatusPanels>("StatusBar1");
+  EXPECT_EQ(bar->PanelRect(0).width(), 200);
+  TInk ink = Panel0Ink(form);
+  EXPECT_GT(ink.Fill.red(), 200);
+  EXPECT_LT(ink.Fill.green(), 60);
+  // The text is black, from 2 pixels right of and 6 below the panel's corner.
+  ASSERT_FALSE(ink.Dark.isEmpty());
+  EXPECT_GE(ink.Dark.left(), 2);
+  EXPECT_GE(ink.Dark.top(), 6);
+  EXPECT_LE(ink.Dark.left(), 4);
+
+  FPrompts.AnswerFile(File("green.SCF"));
+  form.ConnectToSystem();
+  ink = Panel0Ink(form);
+  EXPECT_LT(ink.Fill.red(), 60);
+  EXPECT_GT(ink.Fill.green(), 150);
+  EXPECT_FALSE(ink.Dark.isEmpty());
+}
+
+TEST_F(MainWindowTest, StatusMessagesGoToPanelOneAndTheLog) {
+  TForm1& form = CreateForm();
+  form.StatusMessage("Reading the tables.");
+  form.StatusMessage("Done.");
+  EXPECT_EQ(form.PanelText(1), "Done.");
+  const QStringList log = form.frmStatusMessageLog->Lines();
+  ASSERT_EQ(log.size(), 2);
+  EXPECT_TRUE(log[0].endsWith(": Done."));
+  EXPECT_TRUE(log[1].endsWith(": Reading the tables."));
+  form.ClearStatusMessage();
+  EXPECT_EQ(form.PanelText(1), "");
+  EXPECT_EQ(form.frmStatusMessageLog->Lines().size(), 2) << "clearing the panel is not logged";
+}
+
+TEST_F(MainWindowTest, CtrlClickOnTheStatusBarOpensTheLog) {
+  TForm1& form = CreateForm();
+  auto* bar = Find("StatusBar1");
+  Click(bar);
+  EXPECT_FALSE(form.frmStatusMessageLog->isVisible());
+  Click(bar, Qt::ControlModifier);
+  EXPECT_TRUE(form.frmStatusMessageLog->isVisible());
+  EXPECT_TRUE(form.frmStatusMessageLog->isWindow());
+  EXPECT_FALSE(form.frmStatusMessageLog->isModal());
+}
+
+// --- Closing ---
+
+enum TFlag { kNoFlag, kSourceTable, kRouterOptions, kControllers };
+enum TChooser { kNotAsked, kCancelled, kChosen };  // the save chooser; kChosen: "chosen.SCF"
+
+struct TCloseCase {
+  const char* Name;
+  bool Bound;  // to "bound.SCF"
+  TFlag Flag;
+  std::vector<TMsgResult> Answers;
+  TChooser Chooser;
+  std::vector<std::string> Captions;
+  bool Closes;
+  const char* Written;  // the file that now holds the configuration, or nullptr
+};
+
+class FormCloseTest : public MainWindowTest, public ::testing::WithParamInterface<TCloseCase> {};
+
+TEST_P(FormCloseTest, AsksExactlyTheSaveQuestions) {
+  const TCloseCase& c = GetParam();
+  if (c.Bound) FConnectChoice = [] { return 4; };
+  TForm1& form = CreateForm();
+  if (c.Bound) {
+    FPrompts.AnswerFile(File("bound.SCF"));
+    form.ConnectToSystem();
+  }
+  const size_t shownBefore = FPrompts.Shown().size();
+  form.Model().FInputs[0]->Name = "EDITED";
+  FState.SourceTableChanged = c.Flag == kSourceTable;
+  FState.RouterOptionsChanged = c.Flag == kRouterOptions;
+  FState.ControllersChanged = c.Flag == kControllers;
+  for (TMsgResult answer : c.Answers) FPrompts.Answer(answer);
+  if (c.Chooser != kNotAsked) {
+    FPrompts.AnswerFile(c.Chooser == kChosen ? std::optional(File("chosen.SCF")) : std::nullopt);
+  }
+
+  const bool closed = form.close();
+
+  EXPECT_EQ(closed, c.Closes);
+  std::vector<std::string> captions;
+  for (size_t i = shownBefore; i < FPrompts.Shown().size(); ++i) {
+    const auto& shown = FPrompts.Shown()[i];
+    captions.push_back(shown.caption);
+    if (shown.caption == "Save Changes?" && c.Bound) {
+      EXPECT_EQ(shown.text, "Do you want to write your changes to the file \"" + File("bound.SCF") +
+                                "\" before exiting?");
+      EXPECT_EQ(shown.buttons, TMsgButtons::YesNo);
+    } else if (shown.caption == "Save Changes?") {
+      EXPECT_EQ(shown.text,
+                "You have made changes to the configuration but have not saved them. Do you want "
+                "to do so before exiting?");
+      EXPECT_EQ(shown.buttons, TMsgButtons::YesNoCancel);
+    } else if (shown.caption == "Save to file?") {
+      EXPECT_EQ(shown.text, "Do you want to save your changes to a file?");
+      EXPECT_EQ(shown.buttons, TMsgButtons::YesNoCancel);
+    }
+    if (shown.buttons != TMsgButtons::OKCancel) {
+      EXPECT_EQ(shown.type, TMsgType::Confirmation);
+    }
+  }
+  EXPECT_EQ(captions, c.Captions);
+  for (const char* name : {"bound.SCF", "chosen.SCF"}) {
+    const bool expected = c.Written && std::string(c.Written) == name;
+    ASSERT_EQ(std::filesystem::exists(File(name)), expected) << name;
+    if (!expected) continue;
+    // Exactly the current configuration, as a whole-file save writes it.
+    SaveSystemConfigFile(File("expected.SCF"), form.Model(), TSCFWriteOrder::SourcesFirst);
+    EXPECT_EQ(Slurp(File(name)), Slurp(File("expected.SCF")));
+    EXPECT_NE(Slurp(File(name)).find("EDITED"), std::string::npos);
+  }
+  EXPECT_EQ(FTerminated, 0);
+}
+
+using R = TMsgResult;
+const std::vector<std::string> kAsked = {"Save Changes?"};
+const std::vector<std::string> kAskedTwice = {"Save Changes?", "Save to file?"};
+const std::vector<std::string> kAskedForFile = {"Save Changes?", "Save to file?",
+                                                "Select new SCF file name"};
+
+INSTANTIATE_TEST_SUITE_P(
+    , FormCloseTest,
+    ::testing::Values(
+        TCloseCase{"NothingChanged", false, kNoFlag, {}, kNotAsked, {}, true, nullptr},
+        TCloseCase{"NothingChangedBound", true, kNoFlag, {}, kNotAsked, {}, true, nullptr},
+        TCloseCase{
+            "BoundYesWrites", true, kControllers, {R::Yes}, kNotAsked, kAsked, true, "bound.SCF"},
+        TCloseCase{"BoundNo", true, kSourceTable, {R::No}, kNotAsked, kAsked, true, nullptr},
+        TCloseCase{
+            "YesWithoutARouter", false, kSourceTable, {R::Yes}, kNotAsked, kAsked, true, nullptr},
+        TCloseCase{"Cancel", false, kRouterOptions, {R::Cancel}, kNotAsked, kAsked, false, nullptr},
+        TCloseCase{
+            "NoNo", false, kControllers, {R::No, R::No}, kNotAsked, kAskedTwice, true, nullptr},
+        TCloseCase{"NoCancel",
+                   false,
+                   kSourceTable,
+                   {R::No, R::Cancel},
+                   kNotAsked,
+                   kAskedTwice,
+                   false,
+                   nullptr},
+        TCloseCase{"ToAFile",
+                   false,
+                   kRouterOptions,
+                   {R::No, R::Yes},
+                   kChosen,
+                   kAskedForFile,
+                   true,
+                   "chosen.SCF"},
+        TCloseCase{"ToAFileCancelled",
+                   false,
+                   kSourceTable,
+                   {R::No, R::Yes},
+                   kCancelled,
+                   kAskedForFile,
+                   true,
+                   nullptr}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Closing with changes while connected: Yes sends the master source table to the router.
+class CloseConnectedTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
+  const bool fails = GetParam();
+  StartSimulator({});
+  TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
+  TModalDriver driver;
+  driver.Choose(1);
+  form.tmrStartupTimer();
+  ASSERT_TRUE(form.Connected());
+  form.Model().FInputs[0]->Name = "SENT";
+  FState.SourceTableChanged = FState.RouterOptionsChanged = FState.ControllersChanged = true;
+  if (fails) Sim().Faults().DropNext(1000);
+  FPrompts.Answer(TMsgResult::Yes);
+
+  EXPECT_TRUE(form.close());
+
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Save Changes?");
+  const auto& told = FPrompts.Shown()[1];
+  EXPECT_EQ(told.type, TMsgType::Plain);
+  if (fails) {
+    EXPECT_EQ(told.text,
+              std::string(kSourceTableSaveFailed) + "\"" + form.Router().LastStatus() + "\".");
+    EXPECT_FALSE(form.Router().LastStatus().empty());
+    EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
+  } else {
+    EXPECT_EQ(told.text, kSourceTableSaved);
+    EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged);
+    const auto stored = Sim().Router().ReadMemory(kRouterOptionsAddress, kRouterOptionsTableSize);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), form.Router().RouterOptionsTable.begin()));
+  }
+  EXPECT_TRUE(FState.ControllersChanged) << "the controllers have not been sent anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(, CloseConnectedTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Fails" : "Succeeds"; });
 
 }  // namespace
 }  // namespace kel

@@ -1,0 +1,44 @@
+// Choosing the serial port for connecting: a COM number, or a serial device of this machine.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace kel {
+
+class TfrmSelectPort : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSelectPort(QWidget* parent = nullptr);
+
+  // A device offered besides those found (the --port argument); empty for none.
+  void SetExtraDevice(const std::string& path);
+  // Where the devices are looked for ("/dev").
+  void SetDeviceFolder(const std::string& folder);
+
+  // Shows the current choice; however the dialog closes, the spin box's value becomes comPort
+  // and the chosen device devicePath (empty: the COM number is used).
+  void Execute(int& comPort, std::string& devicePath);
+
+  QLabel* Label1;  // "Select the serial port used for connecting"
+  QLabel* Label2;  // "your KEL Router:"
+  QLabel* Label3;  // "COM Port Number:"
+  QSpinBox* SpinEdit1;
+  QLabel* lblDevice;
+  QComboBox* cbDevice;  // entry 0: the COM number; then device paths
+  QPushButton* Button1;
+
+ private:
+  void FillDevices(const std::string& selected);
+
+  std::string FExtraDevice;
+  std::string FDeviceFolder = "/dev";
+};
+
+}  // namespace kel

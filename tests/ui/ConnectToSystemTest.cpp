@@ -1,0 +1,589 @@
+// The connection loop of the main window against the simulator on a pseudo-terminal: a router
+// that connects and is read, the forced firmware upgrade chain, silent routers and ports, and
+// binding the window to a configuration file.
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "MainWindowFixture.h"
+#include "config/SystemConfigFile.h"
+#include "model/ExpansionModule.h"
+#include "ui/StatusPanels.h"
+#include "ui/TfrmStatusMessageLog.h"
+
+namespace kel {
+namespace {
+
+using kelsim::TSimModuleKind;
+
+constexpr const char* kNoResponse =
+    "Router not connected or not responding, check your connection and try again.";
+
+std::string CouldNotOpen(const std::string& port) {
+  return "Could not open serial port " + port +
+         ". Close any other applications which might be using the port, or select a different "
+         "port number.";
+}
+
+size_t CountOf(const std::vector<std::string>& commands, const std::string& command) {
+  return static_cast<size_t>(std::count(commands.begin(), commands.end(), command));
+}
+
+// Records what the status bar showed each time it was painted, and the log's length then.
+class TPaintWatch : public QObject {
+ public:
+  explicit TPaintWatch(TForm1& form) : FForm(form) {
+    FForm.findChild<QWidget*>("StatusBar1")->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && Active) {
+      Painted.insert(FForm.PanelText(1).toStdString());
+      LogLines = std::max(LogLines, static_cast<int>(FForm.frmStatusMessageLog->Lines().size()));
+    }
+    return false;
+  }
+  bool Active = false;
+  std::set<std::string> Painted;
+  int LogLines = 0;
+
+ private:
+  TForm1& FForm;
+};
+
+class ConnectToSystemTest : public MainWindowTest {
+ protected:
+  TModalDriver FDriver;
+};
+
+// --- A version 2 router ---
+
+TEST_F(ConnectToSystemTest, Version2RouterConnectsAndIsReadWhileTheWindowKeepsPainting) {
+  kelsim::TSimOptions options;
+  options.RouterKind = 2;
+  options.Bays = {TSimModuleKind::RAX232, TSimModuleKind::PGX11, TSimModuleKind::None,
+                  TSimModuleKind::Unknown};
+  StartSimulator(options);
+  TForm1& form = CreateForm();
+  FDriver.Choose(1);
+
+  // A timer of the test's own: it can only tick while the read hands the thread to the event loop.
+  int ticks = 0;
+  std::set<std::string> seenByTimer;
+  QTimer ticker;
+  ticker.setInterval(10);
+  bool pressedF5MidCommand = false;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    seenByTimer.insert(form.PanelText(1).toStdString());
+    // The user presses F5 while a reply is awaited: it must wait, not start a second command.
+    if (!pressedF5MidCommand && form.Router().PendingCommand() != pcNone &&
+        form.PanelText(1) == "Retrieving version info from controllers.") {
+      pressedF5MidCommand = true;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+      QCoreApplication::sendEvent(form.findChild<QWidget*>("lvControllers"), &press);
+    }
+  });
+  TPaintWatch paints(form);
+  ticker.start();
+  paints.Active = true;
+  form.tmrStartupTimer();
+  paints.Active = false;
+  ticker.stop();
+
+  EXPECT_EQ(FTerminated, 0);
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_TRUE(form.Connected());
+  EXPECT_EQ(form.windowTitle(), "KEL Config 2.0.0 (Build 188) Version 2 Router");
+  EXPECT_TRUE(form.Router().NewRouterExperience);
+  ASSERT_NE(form.Serial(), nullptr);
+  EXPECT_EQ(form.Serial()->CharDelay, 1);
+  EXPECT_EQ(Text("lblRouterVersion"), "HQ 2.0.3 / 2.0.1");
+  EXPECT_EQ(form.PanelText(0).toStdString(), "Connected to " + FSim->SlavePath() + ".");
+  EXPECT_EQ(form.PanelText(1), "");
+  EXPECT_EQ(CurrentPage(), Page("tabRouter"));
+  EXPECT_FALSE(Find("imgRouterDown")->isHidden());
+  EXPECT_TRUE(Find("btnUpdateControllers")->isEnabled());
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+  EXPECT_TRUE(pressedF5MidCommand);
+  EXPECT_EQ(CountOf(Sim().CommandsSeen(), "~FC"), 1u);
+
+  // Eight controllers with their versions; C has no sub-zone controller.
+  const auto rows = Rows(Find<QTreeWidget>("lvControllers"));
+  ASSERT_EQ(rows.size(), 8u);
+  const char* const captions[] = {"A", "A Sub", "B", "B Sub", "C", "C Sub", "D", "D Sub"};
+  const char* const connected[] = {"Yes", "Yes", "Yes", "Yes", "Yes", "No", "Yes", "Yes"};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][0], captions[i]);
+    EXPECT_EQ(rows[i][2], connected[i]) << captions[i];
+  }
+  const TFirmwareLabels& labels = form.FirmwareLabels();
+  EXPECT_EQ(labels.RouterLabel, "V HQ 2.0.3/2.0.1");
+  EXPECT_EQ(labels.ControllerLabels[Ord(TVOKID::VOKA)], "A: 2.05");
+  EXPECT_EQ(labels.ControllerLabels[Ord(TVOKID::VOKBE)], "B-Sub: 119");
+  EXPECT_EQ(labels.ControllerLabels[Ord(TVOKID::VOKCE)], "C-Sub: Not Connected");
+  for (const auto& controller : form.Model().FControllers)
+    EXPECT_NE(controller->Version, "Unknown") << Ord(controller->ID);
+
+  // The bays: a RAX-232, a PGX-11, nothing, and a module this program does not know.
+  const auto& modules = form.Model().FModules;
+  ASSERT_EQ(modules.size(), 4u);
+  EXPECT_EQ(Text("lblBayAName").toStdString(), modules[0]->ModuleName);
+  EXPECT_EQ(Text("lblBayAVersion").toStdString(), "Version: " + modules[0]->Version);
+  EXPECT_TRUE(Find("btnBayAconfigure")->isEnabled());
+  EXPECT_EQ(Text("lblBayBName").toStdString(), modules[1]->ModuleName);
+  EXPECT_TRUE(Find("btnBayBConfigure")->isEnabled());
+  EXPECT_EQ(Text("lblBayCName"), "No Module Installed");
+  EXPECT_EQ(Text("lblBayCVersion"), "");
+  EXPECT_FALSE(Find("btnBayCConfigure")->isEnabled());
+  EXPECT_FALSE(Find("btnBayDConfigure")->isEnabled());
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].text, UnsupportedModuleText(4));
+
+  // The window kept running during the read: the test's timer ticked, and the status bar was
+  // repainted with the progress texts while the reads were still going on. Both texts stand
+  // through a fixed pause and the reads after it, long enough for a 10 ms timer to see them.
+  EXPECT_GT(ticks, 10);
+  for (const char* text :
+       {"Retrieving status of controllers.", "Retrieving version info from controllers."}) {
+    EXPECT_TRUE(seenByTimer.count(text)) << text;
+    EXPECT_TRUE(paints.Painted.count(text)) << text;
+  }
+  EXPECT_GE(paints.LogLines, 4);
+  const QStringList log = form.frmStatusMessageLog->Lines();
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.last().endsWith(": Retrieving communication processor status."))
+      << log.last().toStdString();
+}
+
+// --- The forced upgrade chain ---
+
+struct TUpgradeCase {
+  const char* Router;
+  const char* Comm;  // nullptr: the communications processor is silent
+  const char* MessagePart;
+  const char* File;
+  bool Part1Before, Part2Before;  // preset, so that a change shows
+  bool Part1After, Part2After;
+};
+
+class ForcedUpgradeTest : public ConnectToSystemTest,
+                          public ::testing::WithParamInterface<TUpgradeCase> {};
+
+TEST_P(ForcedUpgradeTest, TheStepsDialogOpensWithItsFileAndTheApplicationEnds) {
+  const TUpgradeCase& c = GetParam();
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.RouterVersion = c.Router;
+  if (c.Comm)
+    options.CommVersion = c.Comm;
+  else
+    options.CommSilent = true;
+  StartSimulator(options);
+  TForm1& form = CreateForm();
+  FState.LegacyLayoutPart1 = c.Part1Before;
+  FState.LegacyLayoutPart2 = c.Part2Before;
+  FDriver.Choose(1);
+  QString fileBox;
+  bool markersWhenShown[2] = {};
+  FDriver.Plan("frmLoadRouterFirmware", [&](QWidget* d) {
+    fileBox = d->findChild<QLineEdit*>("Edit1")->text();
+    markersWhenShown[0] = FState.LegacyLayoutPart1;
+    markersWhenShown[1] = FState.LegacyLayoutPart2;
+    d->findChild<QPushButton*>("btnClose")->click();
+  });
+  const size_t before = Sim().CommandsSeen().size();
+
+  form.ConnectToSystem();
+
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FTerminated, 1);
+  EXPECT_EQ(fileBox.toStdString(), File(c.File));
+  EXPECT_EQ(markersWhenShown[0], c.Part1After);
+  EXPECT_EQ(markersWhenShown[1], c.Part2After);
+  ASSERT_EQ(FPrompts.Shown().size(), 1u) << "no communication failure question";
+  EXPECT_EQ(FPrompts.Shown()[0].type, TMsgType::Plain);
+  EXPECT_NE(FPrompts.Shown()[0].text.find(c.MessagePart), std::string::npos)
+      << FPrompts.Shown()[0].text;
+  // Nothing is read from a router that must be upgraded first, and it is not taken as connected.
+  const auto commands = Sim().CommandsSeen(before);
+  EXPECT_EQ(commands.size(), CountOf(commands, "~V") + CountOf(commands, "~FV"));
+  EXPECT_FALSE(form.Connected());
+  EXPECT_EQ(form.windowTitle(), "Kel Config 2.0.0 (Build 188)");
+  EXPECT_EQ(CurrentPage(), Page("tabWelcome"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ForcedUpgradeTest,
+    ::testing::Values(
+        TUpgradeCase{"HQ 1.0.3", "1.0.3", "YOU MUST UPGRADE TO VERSION 1.0.4.", "QRF_1-0-4.QRF",
+                     false, true, true, true},
+        TUpgradeCase{"HQ 1.0.4", "1.0.4", "You must upgrade to version 1.0.6 before",
+                     "QRF_1-0-6.QRF", true, true, false, true},
+        TUpgradeCase{"HQ 1.0.3", "1.0.5", "upgrade to version 1.0.6A", "QRF_1-0-6A.QRF", false,
+                     false, false, true},
+        TUpgradeCase{"HQ 1.0.4", "1.0.3", "upgrade is to version 1.0.6B", "QRF_1-0-6B.QRF", true,
+                     true, true, false},
+        // Mid-upgrade the communications processor may be silent: no question, step 4.
+        TUpgradeCase{"HQ 1.0.4", nullptr, "upgrade is to version 1.0.6B", "QRF_1-0-6B.QRF", false,
+                     true, false, false}));
+
+TEST_F(ConnectToSystemTest, NoUpgradeSkipsTheChainAndConnects) {
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.RouterVersion = "HQ 1.0.4";
+  options.CommVersion = "1.0.4";
+  StartSimulator(options);
+  TForm1& form = CreateForm({"kelconfig", "noUpgrade", "NOSUCK"});
+  FDriver.Choose(1);
+
+  form.tmrStartupTimer();
+
+  EXPECT_EQ(FTerminated, 0);
+  EXPECT_TRUE(form.Connected());
+  EXPECT_EQ(form.windowTitle(), "KEL Config 2.0.0 (Build 188) Version 1 Router");
+  EXPECT_FALSE(form.Router().NewRouterExperience);
+  EXPECT_EQ(form.Serial()->CharDelay, 5);
+  EXPECT_EQ(Text("lblRouterVersion"), "HQ 1.0.4 / 1.0.4");
+  EXPECT_FALSE(FState.LegacyLayoutPart1);
+  EXPECT_TRUE(FPrompts.Shown().empty());
+  // NOSUCK: the tables stay unread, yet connection states and versions are asked.
+  const auto commands = Sim().CommandsSeen();
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& c) { return c.rfind("~RM", 0) == 0; }),
+            0);
+  EXPECT_EQ(form.Model().FControllers[0]->Version, "2.05 01");  // with the hardware code
+}
+
+// --- Silent routers, refused questions, ports that do not open ---
+
+TEST_F(ConnectToSystemTest, ASilentRouterIsAskedThreeTimesThenNoResponse) {
+  StartSimulator({});
+  Sim().Faults().DropNext(1000);
+  TForm1& form = CreateForm({"kelconfig"}, 0.02);
+  FDriver.Choose(1);
+  FDriver.Choose(1);  // again: the same port stays open
+  FDriver.Plan("frmConnectChoices", [](QWidget* d) {
+    d->findChild<QAbstractButton*>("Button2")->click();  // Exit
+  });
+
+  form.tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FTerminated, 1);
+  EXPECT_FALSE(form.Connected());
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  for (const auto& shown : FPrompts.Shown()) {
+    EXPECT_EQ(shown.type, TMsgType::Warning);
+    EXPECT_EQ(shown.caption, "No Response");
+    EXPECT_EQ(shown.text, kNoResponse);
+  }
+  EXPECT_EQ(Sim().CommandsSeen(), std::vector<std::string>(6, "~V"));
+  EXPECT_EQ(form.PanelText(0), "Not Connected");
+}
+
+TEST_F(ConnectToSystemTest, DemoGoesOnWithoutAnyReply) {
+  StartSimulator({});
+  Sim().Faults().DropNext(1000);
+  TForm1& form = CreateForm({"kelconfig", "DEMO", "NOSUCK"}, 0.02);
+  FDriver.Choose(1);
+  FPrompts.Answer(TMsgResult::Yes);  // communication failure: go on
+
+  form.tmrStartupTimer();
+
+  EXPECT_EQ(FTerminated, 0);
+  EXPECT_TRUE(form.Connected());
+  EXPECT_EQ(Captions(), std::vector<std::string>{"Communication Failure, Continue Anyway?"});
+  EXPECT_EQ(Text("lblRouterVersion"), " / Unknown");
+  EXPECT_EQ(form.windowTitle(), "KEL Config 2.0.0 (Build 188) Version 1 Router");
+  for (const auto& row : Rows(Find<QTreeWidget>("lvControllers"))) EXPECT_EQ(row[2], "No");
+  for (const auto& controller : form.Model().FControllers)
+    EXPECT_EQ(controller->Version, "Not Connected");
+  EXPECT_EQ(Text("lblBayAName"), "No Module Installed");
+}
+
+struct TCommFailureCase {
+  TMsgResult Answer;
+  bool Connects;
+};
+
+class CommFailureTest : public ConnectToSystemTest,
+                        public ::testing::WithParamInterface<TCommFailureCase> {};
+
+TEST_P(CommFailureTest, OnlyYesGoesOn) {
+  kelsim::TSimOptions options;
+  options.CommSilent = true;
+  StartSimulator(options);
+  TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
+  FDriver.Choose(1);
+  FPrompts.Answer(GetParam().Answer);
+
+  form.ConnectToSystem();
+
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  const auto& question = FPrompts.Shown()[0];
+  EXPECT_EQ(question.type, TMsgType::Warning);
+  EXPECT_EQ(question.buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(question.caption, "Communication Failure, Continue Anyway?");
+  EXPECT_EQ(question.text.rfind("The communications processor is not responding. You may", 0), 0u);
+  EXPECT_EQ(form.Connected(), GetParam().Connects);
+  EXPECT_EQ(FTerminated, GetParam().Connects ? 0 : 1);
+  EXPECT_EQ(Text("lblRouterVersion"), GetParam().Connects ? "HQ 2.0.3 / Unknown" : "Not Available");
+}
+
+INSTANTIATE_TEST_SUITE_P(, CommFailureTest,
+                         ::testing::Values(TCommFailureCase{TMsgResult::Yes, true},
+                                           TCommFailureCase{TMsgResult::No, false}));
+
+TEST_F(ConnectToSystemTest, ChangingThePortReleasesTheOldOneAndTheNewNameIsQuoted) {
+  StartSimulator({});
+  Sim().Faults().DropNext(1000);
+  TForm1& form = CreateForm({"kelconfig"}, 0.02);
+  std::vector<QString> offered;
+  auto choose = [&](int choice) {
+    FDriver.Plan("frmConnectChoices", [&offered, choice](QWidget* d) {
+      offered.push_back(d->findChild<QAbstractButton*>("rb1")->text());
+      d->findChild<QAbstractButton*>(QString("rb%1").arg(choice))->setChecked(true);
+      d->findChild<QAbstractButton*>("Button1")->click();
+    });
+  };
+  choose(1);  // opens the simulator's device; no reply
+  choose(2);
+  FDriver.Plan("frmSelectPort", [](QWidget* d) {
+    d->findChild<QComboBox*>("cbDevice")->setCurrentIndex(0);  // the COM number
+    d->findChild<QSpinBox*>("SpinEdit1")->setValue(250);
+    d->findChild<QPushButton*>("Button1")->click();
+  });
+  choose(1);  // COM250 does not exist
+  FDriver.Plan("frmConnectChoices",
+               [](QWidget* d) { d->findChild<QAbstractButton*>("Button2")->click(); });
+
+  form.ConnectToSystem();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_EQ(offered[0].toStdString(),
+            "Connect to a router on serial port " + FSim->SlavePath() + ".");
+  EXPECT_EQ(offered[2], "Connect to a router on serial port COM250.");
+  EXPECT_EQ(form.ComPort(), 250);
+  EXPECT_EQ(form.DevicePath(), "");
+  EXPECT_EQ(form.Serial(), nullptr) << "the simulator's port was released";
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "No Response");
+  EXPECT_EQ(FPrompts.Shown()[1].type, TMsgType::Plain);
+  EXPECT_EQ(FPrompts.Shown()[1].text, CouldNotOpen("COM250"));
+}
+
+// --- Binding to a configuration file ---
+
+TEST_F(ConnectToSystemTest, ANewFileBindsTheWindowAndKeepsTheDefaults) {
+  TForm1& form = CreateForm();
+  FDriver.Choose(4);
+  FPrompts.AnswerFile(std::nullopt);  // cancelled: the dialog again
+  FDriver.Choose(4);
+  FPrompts.AnswerFile(File("house.SCF"));
+
+  form.tmrStartupTimer();
+
+  EXPECT_EQ(FDriver.Seen().size(), 2u);
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{"Select new SCF file name", "Select new SCF file name"}));
+  EXPECT_TRUE(form.Connected());
+  EXPECT_EQ(form.ConfigFileName(), File("house.SCF"));
+  EXPECT_EQ(form.PanelText(0), "Connected to \"house.SCF\"");
+  EXPECT_EQ(Find<QPushButton>("btnSaveSourceTable")->text(), "Save Master Source Table To File");
+  EXPECT_EQ(Find<QPushButton>("btnSendRouter")->text(), "Save Changes to File");
+  EXPECT_EQ(Text("Label15"), "Save all changes to the SCF file.");
+  EXPECT_FALSE(std::filesystem::exists(File("house.SCF"))) << "nothing is written until saved";
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvInputs")).size(), 13u);
+  EXPECT_EQ(CurrentPage(), Page("tabRouter"));
+  EXPECT_EQ(form.Serial(), nullptr);
+}
+
+struct TLoadCase {
+  const char* Name;
+  bool Exists;
+};
+
+class LoadFileTest : public ConnectToSystemTest, public ::testing::WithParamInterface<TLoadCase> {};
+
+TEST_P(LoadFileTest, AnExistingFileIsReadIntoTheLists) {
+  const std::string path = File(GetParam().Name);
+  TAppState otherState;
+  TSystemModel saved(otherState);
+  if (GetParam().Exists) {
+    saved.CreateDefaultModel();
+    saved.FInputs[0]->Name = "DVD PLAYER";
+    saved.FInputs[1]->Active = false;
+    saved.FInputs[2]->Trim = -12;
+    saved.FControllers[0]->Name = "KITCHEN";
+    CopyControllersToInputs(saved.FControllers, saved.FInputs);
+    saved.RoutePages = false;
+    SaveSystemConfigFile(path, saved, TSCFWriteOrder::SourcesFirst);
+  }
+  TForm1& form = CreateForm();
+  FDriver.Choose(5);
+  FPrompts.AnswerFile(path);
+  const QString label15 = Text("Label15");
+
+  form.tmrStartupTimer();
+
+  EXPECT_TRUE(form.Connected());
+  EXPECT_EQ(form.ConfigFileName(), path);
+  EXPECT_EQ(form.PanelText(0).toStdString(),
+            "Connected to \"" + std::string(GetParam().Name) + "\"");
+  EXPECT_EQ(Text("Label15"), label15);
+  EXPECT_EQ(Find<QPushButton>("btnSaveSourceTable")->text(), "Save Master Source Table To File");
+  const auto inputs = Rows(Find<QTreeWidget>("lvInputs"));
+  const auto controllers = Rows(Find<QTreeWidget>("lvControllers"));
+  ASSERT_EQ(inputs.size(), saved.FInputs.size());
+  ASSERT_EQ(controllers.size(), saved.FControllers.size());
+  if (GetParam().Exists) {
+    EXPECT_EQ(inputs[0], (QStringList{"1", "NIV-1", "DVD PLAYER", "0.0", "Yes"}));
+    EXPECT_EQ(inputs[1][4], "No");
+    EXPECT_EQ(inputs[2][3], "-12.0");
+    EXPECT_EQ(controllers[0][1], "KITCHEN");
+    EXPECT_FALSE(form.Model().RoutePages);
+  }
+  // Offline work on a file: one RAX-232 in bay A, which the bay page does not show.
+  ASSERT_EQ(form.Model().FModules.size(), 1u);
+  EXPECT_EQ(form.Model().FModules[0]->ModuleType, mtRAX232);
+  EXPECT_EQ(Text("lblBayAName"), "No Module Installed");
+}
+
+INSTANTIATE_TEST_SUITE_P(, LoadFileTest,
+                         ::testing::Values(TLoadCase{"house.SCF", true},
+                                           TLoadCase{"typed-but-missing.SCF", false}));
+
+TEST_F(ConnectToSystemTest, AFileThatFailsToLoadIsReportedAndTheListsStayTrue) {
+  std::ofstream(File("broken.SCF")) << "[SOURCE0]\r\nKIND=NIV\r\nNUMBER=99\r\nNAME=X\r\n";
+  TForm1& form = CreateForm();
+  FDriver.Choose(5);
+  FPrompts.AnswerFile(File("broken.SCF"));
+
+  form.tmrStartupTimer();
+
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown()[1].type, TMsgType::Error);
+  EXPECT_EQ(FPrompts.Shown()[1].text, "Invalid input number.");
+  EXPECT_EQ(form.ConfigFileName(), File("broken.SCF")) << "bound before the file was read";
+  // The lists show the model as it now is, never inputs that were replaced.
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvInputs")).size(), form.Model().FInputs.size());
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvControllers")).size(), form.Model().FControllers.size());
+}
+
+// --- F5 ---
+
+void PressF5(QWidget& form) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.findChild<QWidget*>("lvInputs"), &press);
+}
+
+TEST_F(ConnectToSystemTest, F5AsksTheRouterWhatIsConnected) {
+  StartSimulator({});
+  TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
+  FDriver.Choose(1);
+  form.tmrStartupTimer();
+  ASSERT_TRUE(form.Connected());
+  auto unplugged = Sim().Controllers().Controller(2);
+  unplugged.Connected = false;
+  Sim().Controllers().SetController(2, unplugged);
+  const size_t before = Sim().CommandsSeen().size();
+
+  PressF5(form);
+
+  EXPECT_GT(Sim().CommandsSeen().size(), before);
+  const auto rows = Rows(Find<QTreeWidget>("lvControllers"));
+  EXPECT_EQ(rows[4][2], "No");  // C
+  EXPECT_EQ(rows[0][2], "Yes");
+}
+
+TEST_F(ConnectToSystemTest, F5WhileBoundToAFileSendsNothing) {
+  StartSimulator({});
+  Sim().Faults().DropNext(3);
+  TForm1& form = CreateForm({"kelconfig"}, 0.02);
+  FDriver.Choose(1);  // opens the port: no reply
+  FDriver.Choose(4);
+  FPrompts.AnswerFile(File("offline.SCF"));
+  form.tmrStartupTimer();
+  ASSERT_EQ(form.ConfigFileName(), File("offline.SCF"));
+  ASSERT_NE(form.Serial(), nullptr) << "a port is open, so only the binding keeps it quiet";
+  // A mark no reply could give: a refresh would clear it.
+  form.Model().FControllers[0]->Connected = true;
+  form.FillControllerList();
+  const size_t before = Sim().CommandsSeen().size();
+  const auto rowsBefore = Rows(Find<QTreeWidget>("lvControllers"));
+
+  PressF5(form);
+  form.Router().SendCommand("~V\r");  // not even a command sent directly leaves the window
+  form.Router().Pause(100);
+
+  EXPECT_EQ(Sim().CommandsSeen().size(), before);
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvControllers")), rowsBefore);
+}
+
+// --- Pictures for review ---
+
+// build/screenshots/ of the build tree the test runs from (or $KEL_SCREENSHOT_DIR).
+std::filesystem::path ScreenshotFolder() {
+  if (const char* dir = std::getenv("KEL_SCREENSHOT_DIR")) return dir;
+  std::filesystem::path at = QCoreApplication::applicationDirPath().toStdString();
+  for (auto p = at; p.has_relative_path(); p = p.parent_path())
+    if (p.filename() == "build") return p / "screenshots";
+  return at / "screenshots";
+}
+
+void Save(QWidget* widget, const char* name, QSize size = {}) {
+  std::filesystem::create_directories(ScreenshotFolder());
+  const QPixmap picture = widget->grab();
+  ASSERT_FALSE(picture.isNull()) << name;
+  if (size.isValid()) {
+    EXPECT_EQ(picture.size(), size) << name;
+  }
+  const auto file = ScreenshotFolder() / name;
+  EXPECT_TRUE(picture.save(QString::fromStdString(file.string()))) << file;
+}
+
+TEST_F(ConnectToSystemTest, PicturesOfTheWindowAndTheConnectionDialogs) {
+  kelsim::TSimOptions options;
+  options.Bays = {TSimModuleKind::RAX232, TSimModuleKind::PGX11, TSimModuleKind::None,
+                  TSimModuleKind::BLX3};
+  StartSimulator(options);
+  TForm1& form = CreateForm();
+  Save(&form, "welcome-page.png", QSize(632, 496));
+  FDriver.Plan("frmConnectChoices", [](QWidget* d) {
+    Save(d, "connection-dialog.png");
+    d->findChild<QAbstractButton*>("rb2")->setChecked(true);
+    d->findChild<QAbstractButton*>("Button1")->click();
+  });
+  FDriver.Plan("frmSelectPort", [](QWidget* d) {
+    Save(d, "port-dialog.png");
+    d->findChild<QPushButton*>("Button1")->click();
+  });
+  FDriver.Choose(1);
+
+  form.tmrStartupTimer();
+
+  ASSERT_TRUE(form.Connected());
+  EXPECT_EQ(FDriver.Seen().size(), 3u);
+  EXPECT_EQ(form.DevicePath(), FSim->SlavePath()) << "the port dialog kept the device";
+  Save(&form, "router-page-connected.png", QSize(632, 496));
+  for (const auto& [icon, file] : {std::pair{"imgInputs", "inputs-page.png"},
+                                   std::pair{"imgControllers", "controllers-page.png"},
+                                   std::pair{"imgUpgrade", "modules-page.png"}}) {
+    form.MenuClick(Find(icon));
+    Save(&form, file);
+  }
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,184 @@
+// The main window under test: scripted prompts, shortened time, a recorded terminate, and a driver
+// that answers the modal dialogs as they open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/AppState.h"
+#include "router/Prompts.h"
+#include "router/Services.h"
+#include "sim/SimPty.h"
+#include "ui/kser.h"
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << '{' << list.join("|").toStdString() << '}';
+}
+
+namespace kel {
+
+// Acts on each modal dialog that opens, in order. A dialog nobody planned for, or one of another
+// name than planned, is recorded and rejected after a grace period, so a test never hangs.
+class TModalDriver {
+ public:
+  using TAction = std::function<void(QWidget* dialog)>;
+
+  TModalDriver() {
+    FTimer.setInterval(5);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+    FTimer.start();
+  }
+
+  void Plan(std::string objectName, TAction action) {
+    FPlan.push_back({std::move(objectName), std::move(action)});
+  }
+  // Checks rb<n> of the connection dialog and presses OK.
+  void Choose(int choice) {
+    Plan("frmConnectChoices", [choice](QWidget* d) {
+      d->findChild<QAbstractButton*>(QString("rb%1").arg(choice))->setChecked(true);
+      d->findChild<QAbstractButton*>("Button1")->click();
+    });
+  }
+
+  const std::vector<std::string>& Seen() const { return FSeen; }
+  const std::vector<std::string>& Unexpected() const { return FUnexpected; }
+  size_t Pending() const { return FPlan.size(); }
+
+ private:
+  struct TStep {
+    std::string Name;
+    TAction Action;
+  };
+
+  void Tick() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      FStrayFor = nullptr;
+      return;
+    }
+    const std::string name = modal->objectName().toStdString();
+    if (!FPlan.empty() && FPlan.front().Name == name) {
+      TStep step = std::move(FPlan.front());
+      FPlan.pop_front();
+      FSeen.push_back(name);
+      step.Action(modal);
+      return;
+    }
+    if (FStrayFor != modal) {
+      FStrayFor = modal;
+      FStraySince = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - FStraySince > std::chrono::seconds(2)) {
+      FUnexpected.push_back(name);
+      FStrayFor = nullptr;
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
+  }
+
+  QTimer FTimer;
+  std::deque<TStep> FPlan;
+  std::vector<std::string> FSeen;
+  std::vector<std::string> FUnexpected;
+  QWidget* FStrayFor = nullptr;
+  std::chrono::steady_clock::time_point FStraySince;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static constexpr double kTimeScale = 0.1;  // a 5 s reply time-out takes 0.5 s
+
+  void SetUp() override {
+    FFolder = std::filesystem::temp_directory_path() /
+              ("kelconfig-ui-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(FFolder);
+    std::filesystem::create_directories(FFolder);
+    FState.ProgramFolder = FFolder.string();
+  }
+  void TearDown() override {
+    FForm.reset();  // the port closes before the simulator goes
+    FSim.reset();
+    std::filesystem::remove_all(FFolder);
+  }
+
+  void StartSimulator(const kelsim::TSimOptions& options) {
+    FSim = std::make_unique<kelsim::TPtySimulator>(options);
+  }
+  kelsim::TSimulator& Sim() { return FSim->Sim(); }
+
+  // The window as the program creates it, without the start-up timer; bound to the simulator's
+  // device when one runs.
+  TForm1& CreateForm(QStringList arguments = {"kelconfig"}, double timeScale = kTimeScale) {
+    FTiming = std::make_unique<TScaledTiming>(timeScale);
+    TForm1Options options;
+    options.Arguments = std::move(arguments);
+    options.Terminate = [this] { ++FTerminated; };
+    options.StartupTimer = false;
+    if (FSim) options.DevicePath = FSim->SlavePath();
+    options.SerialTimeouts.ReadInterval = 2;  // the simulator answers at once
+    if (FConnectChoice) options.ConnectChoice = FConnectChoice;
+    FForm = std::make_unique<TForm1>(TForm1Services{FPrompts, *FTiming, FState}, options);
+    FForm->show();
+    return *FForm;
+  }
+
+  template <typename T = QWidget>
+  T* Find(const char* name, QWidget* within = nullptr) {
+    QWidget* root = within ? within : FForm.get();
+    T* widget = root->findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QString Text(const char* name, QWidget* within = nullptr) {
+    auto* label = Find<QLabel>(name, within);
+    return label ? label->text() : QString();
+  }
+  QWidget* Page(const char* name) { return Find(name); }
+  QWidget* CurrentPage() { return Find<QStackedWidget>("PageControl1")->currentWidget(); }
+  static std::vector<QStringList> Rows(QTreeWidget* list) {
+    std::vector<QStringList> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QStringList row;
+      for (int c = 0; c < list->columnCount(); ++c) row << list->topLevelItem(i)->text(c);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions;
+    for (const auto& shown : FPrompts.Shown()) captions.push_back(shown.caption);
+    return captions;
+  }
+  std::string File(const std::string& name) const { return (FFolder / name).string(); }
+
+  std::filesystem::path FFolder;
+  TScriptedPrompts FPrompts;
+  TAppState FState;
+  std::unique_ptr<TScaledTiming> FTiming;
+  std::unique_ptr<kelsim::TPtySimulator> FSim;
+  std::function<std::optional<int>()> FConnectChoice;
+  std::unique_ptr<TForm1> FForm;
+  int FTerminated = 0;
+};
+
+}  // namespace kel
