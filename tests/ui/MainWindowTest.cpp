@@ -12,9 +12,9 @@
 
 #include "MainWindowFixture.h"
 #include "config/SystemConfigFile.h"
+#include "model/ProgramFolder.h"
 #include "model/SystemTransfers.h"
 #include "router/RouterImage.h"
-#include "model/ProgramFolder.h"
 #include "ui/StatusPanels.h"
 #include "ui/TfrmStatusMessageLog.h"
 
