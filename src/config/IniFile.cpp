@@ -1,23 +1,18 @@
 #include "config/IniFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <utility>
 
 #include "model/FirmwareFiles.h"
+#include "model/ReplaceFile.h"
 
 namespace kel {
 
@@ -203,53 +198,7 @@ void TIniFile::SaveAs(const std::string& fileName) {
 }
 
 void ReplaceFileAtomically(const std::string& fileName, std::string_view text) {
-  namespace fs = std::filesystem;
-  if (fileName.empty()) RaiseSystemError(ENOENT);
-  const fs::path target(fileName);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-
-  // A fresh name beside the target, so that the rename stays within one file system.
-  static std::atomic<unsigned> counter{0};
-  int fd = -1;
-  std::string temporary;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    temporary = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                           "-" + std::to_string(counter++) + "-" + std::to_string(stamp % 100000)))
-                    .string();
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) RaiseSystemError(errno);
-  }
-
-  auto fail = [&](int error) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    RaiseSystemError(error);
-  };
-  struct stat old {};
-  if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ::fchmod(fd, old.st_mode & 07777);  // keep the old file's permissions; best effort
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) fail(errno);
-  if (::rename(temporary.c_str(), fileName.c_str()) != 0) fail(errno);
-
-  // Make the rename itself durable; the new file is complete whether or not this succeeds.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (const int error = ReplaceFileContents(fileName, text); error != 0) RaiseSystemError(error);
 }
 
 // ---- Text ---------------------------------------------------------------------------------------

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "ir/IRError.h"
 #include "ir/IRTables.h"
+#include "model/ReplaceFile.h"
 #include "router/Bytes.h"
 
 namespace kel {
@@ -34,49 +34,20 @@ class TFileDescriptor {
   TFileDescriptor(const TFileDescriptor&) = delete;
   TFileDescriptor& operator=(const TFileDescriptor&) = delete;
   int Get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
 };
 
-// Writes the bytes to a new file beside `fileName`, then puts it in place of the old one, so a
-// save that fails half-way leaves the old file. False when not every byte could be written; a
-// file that cannot be created or put in place raises with the system's text.
+// Replaces the file whole or not at all. False when not every byte could be written; a file that
+// cannot be created or put in place raises with the system's text. Either way the old file stays.
 bool WriteWholeFile(const std::string& fileName, const uint8_t* data, size_t size) {
-  static std::atomic<unsigned> serial{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = fileName + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  TFileDescriptor file(fd);
-  if (file.Get() < 0) throw EIRError(SystemText("Cannot create file", fileName, errno));
-
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(file.Get(), data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool complete = done == size && ::fsync(file.Get()) == 0 && file.Close();
-  if (!complete) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), fileName.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw EIRError(SystemText("Cannot create file", fileName, error));
-  }
-  return true;
+  TReplaceStep failedStep{};
+  const int error = ReplaceFileContents(
+      fileName, std::string_view(reinterpret_cast<const char*>(data), size), &failedStep);
+  if (error == 0) return true;
+  if (failedStep == TReplaceStep::Write) return false;
+  throw EIRError(SystemText("Cannot create file", fileName, error));
 }
 
 // Up to `limit` bytes from the start of the file; raises with the system's text when it cannot

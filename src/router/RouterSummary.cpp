@@ -1,12 +1,7 @@
 // The configuration summary: a plain-text report of what the image holds, for the installer's
 // records.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "model/ReplaceFile.h"
 #include "router/Bytes.h"
 #include "router/RouterInterface.h"
 
@@ -117,62 +113,6 @@ std::string NowText() {
   return out.str();
 }
 
-[[noreturn]] void Fail(int error, const std::string& what) {
-  throw std::system_error(error, std::generic_category(), what);
-}
-
-// Writes `bytes` to a new file beside `path` and renames it over `path`, so the old file is
-// replaced whole or not at all.
-void ReplaceFile(const std::string& path, std::string_view bytes) {
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string failed = "Cannot write \"" + path + "\"";
-  if (base.empty()) Fail(EISDIR, failed);
-
-  // The temporary file is created like any new file (0666 less the umask).
-  static std::atomic<unsigned> serial{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = (slash == std::string::npos ? "" : dir) + "." + base + "." + std::to_string(::getpid()) +
-           "." + std::to_string(serial++) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) Fail(errno, failed);
-  }
-  if (fd < 0) Fail(EEXIST, failed);
-  auto abandon = [&](int error) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    Fail(error, failed);
-  };
-
-  // A replaced report keeps the permissions it had.
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) abandon(errno);
-
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon(errno);
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) abandon(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) abandon(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) abandon(errno);
-  // Make the rename itself durable; a failure here no longer endangers either file.
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-}
-
 }  // namespace
 
 void TRouterInterface::WriteConfigurationSummary(const std::string& fileName) const {
@@ -181,7 +121,9 @@ void TRouterInterface::WriteConfigurationSummary(const std::string& fileName) co
 
 void TRouterInterface::WriteConfigurationSummary(const std::string& fileName,
                                                  const std::string& generatedOn) const {
-  ReplaceFile(fileName, SummaryText(*this, generatedOn));
+  // Written beside the old report and renamed over it, so a failure leaves the old one whole.
+  if (const int error = ReplaceFileContents(fileName, SummaryText(*this, generatedOn)); error != 0)
+    throw std::system_error(error, std::generic_category(), "Cannot write \"" + fileName + "\"");
 }
 
 }  // namespace kel

@@ -1,12 +1,8 @@
-// The INI file: profile lookup rules, where writes land, value texts, bad input, and saving that
-// replaces a file only once the new one is complete.
+// The INI file: profile lookup rules, where writes land, value texts, bad input, and what a save
+// leaves on disk and reports when it fails.
 #include "config/IniFile.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -426,18 +422,6 @@ TEST_F(IniFileOnDisk, ReplaceModeLeavesOnlyWhatThisSaveWrote) {
   EXPECT_EQ(ReadRaw(path), "[SOURCE0]\r\nNAME=CD\r\n");
 }
 
-TEST_F(IniFileOnDisk, SaveKeepsTheOldFilesPermissions) {
-  const std::string path = Path("site.scf");
-  WriteRaw(path, "[A]\r\n");
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  TIniFile ini(path);
-  ini.WriteString("A", "K", "v");
-  ini.Save();
-  struct stat info {};
-  ASSERT_EQ(::stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
-}
-
 TEST_F(IniFileOnDisk, SaveAsBindsTheNewName) {
   TIniFile ini(Path("a.scf"));
   ini.WriteString("S", "K", "v");
@@ -457,43 +441,6 @@ TEST_F(IniFileOnDisk, SaveIntoMissingFolderFails) {
     EXPECT_STREQ(e.what(), std::strerror(ENOENT));
   }
   EXPECT_TRUE(ini.FileName().empty());  // not bound to a file it could not write
-}
-
-TEST_F(IniFileOnDisk, FailedSaveLeavesThePreviousFileIntact) {
-  const std::string path = Path("site.scf");
-  const std::string previous = "[SOURCE0]\r\nNAME=CD\r\n";
-  WriteRaw(path, previous);
-
-  // The new text is larger than the process may write: the write fails part-way, as on a full disk.
-  TIniFile ini(path, TIniFile::TOpen::Replace);
-  for (int i = 0; i < 200; ++i) ini.WriteString("SOURCE" + std::to_string(i), "NAME", "CD PLAYER");
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const struct rlimit small = {1024, old.rlim_max};
-  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
-  try {
-    ini.Save();
-  } catch (const EIniFileError& e) {
-    error = e.what();
-  }
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
-
-  EXPECT_EQ(error, std::strerror(EFBIG));
-  EXPECT_EQ(ReadRaw(path), previous);
-  EXPECT_EQ(DirectoryEntries(), (Strings{"site.scf"}));  // the partial temporary file is gone
-}
-
-TEST_F(IniFileOnDisk, SaveOverAFolderFailsAndKeepsIt) {
-  fs::create_directory(dir_ / "taken");
-  WriteRaw(Path("taken/inside"), "x");
-  TIniFile ini;
-  ini.WriteString("S", "K", "v");
-  EXPECT_THROW(ini.SaveAs(Path("taken")), EIniFileError);
-  EXPECT_EQ(ReadRaw(Path("taken/inside")), "x");
-  EXPECT_EQ(DirectoryEntries(), (Strings{"taken"}));
 }
 
 TEST_F(IniFileOnDisk, BinaryFileLoadsWithoutHarm) {

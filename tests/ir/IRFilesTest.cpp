@@ -198,15 +198,25 @@ TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
     EXPECT_EQ(std::string(e.what()),
               "Cannot open file \"" + File("missing.MCF") + "\". No such file or directory");
   }
+  // Whether the file cannot be made or cannot be put in place, the message is the same.
   CreateDefaultIRDevices(inputs_, slots_);
-  const std::string nowhere = File("no/such/folder/x.MCF");
-  try {
-    SaveModuleConfiguration(&image_, &slots_, library_, nowhere);
-    FAIL() << "no error";
-  } catch (const EIRError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot create file \"" + nowhere + "\". No such file or directory");
+  fs::create_directory(dir_ / "taken.MCF");
+  const struct {
+    std::string path;
+    const char* text;
+  } cases[] = {
+      {File("no/such/folder/x.MCF"), "No such file or directory"},
+      {File("taken.MCF"), "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    try {
+      SaveModuleConfiguration(&image_, &slots_, library_, c.path);
+      ADD_FAILURE() << "no error for " << c.path;
+    } catch (const EIRError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + c.path + "\". " + c.text);
+    }
   }
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"taken.MCF"});
 }
 
 TEST_F(IRFilesTest, FailedSavesLeaveTheOldFiles) {

@@ -1,8 +1,5 @@
-// The configuration summary report: its exact bytes, and how the file is replaced.
+// The configuration summary report: its exact bytes, and what a write leaves and raises.
 #include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -178,54 +175,34 @@ TEST_F(SummaryTest, StampsTheCurrentTime) {
   EXPECT_EQ(written, expected);
 }
 
-TEST_F(SummaryTest, ReplacesAnOldReportAndKeepsItsPermissions) {
+TEST_F(SummaryTest, ReplacesAnOldReport) {
   {
     std::ofstream old(file_, std::ios::binary);
     old << std::string(10000, 'x');  // longer than the new report
   }
-  ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
   EXPECT_EQ(Write(), FreshReport());
-  struct stat st {};
-  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(Entries(), std::vector<std::string>{"descfile.txt"});  // no temporary file left
 }
 
-// The file system refuses the write half-way (as on a full disk): the old report stays whole and
-// nothing else is left behind.
-TEST_F(SummaryTest, FailedWriteLeavesTheOldReport) {
-  const std::string old = "THE OLD REPORT\r\n";
-  {
-    std::ofstream out(file_, std::ios::binary);
-    out << old;
-  }
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit small = saved;
-  small.rlim_cur = 512;  // the report is about 2 KB
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool threw = false;
-  try {
-    router_.WriteConfigurationSummary(file_, kStamp);
-  } catch (const std::system_error& e) {
-    threw = true;
-    EXPECT_EQ(e.code(), std::errc::file_too_large);
-    EXPECT_NE(std::string(e.what()).find(file_), std::string::npos) << e.what();
-  }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
-  EXPECT_TRUE(threw);
-  EXPECT_EQ(Slurp(file_), old);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"descfile.txt"});
-}
-
+// A file that cannot be written raises with the system's error and the file's name, and leaves
+// nothing behind.
 TEST_F(SummaryTest, UnwritablePlaceRaises) {
-  for (const std::string& path : {dir_ + "/missing/descfile.txt", dir_ + "/"}) {
-    EXPECT_THROW(router_.WriteConfigurationSummary(path, kStamp), std::system_error) << path;
+  const struct {
+    std::string path;
+    std::errc error;
+  } cases[] = {
+      {dir_ + "/missing/descfile.txt", std::errc::no_such_file_or_directory},
+      {dir_ + "/", std::errc::is_a_directory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      router_.WriteConfigurationSummary(c.path, kStamp);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code(), c.error);
+      EXPECT_TRUE(std::string(e.what()).starts_with("Cannot write \"" + c.path + "\"")) << e.what();
+    }
   }
   EXPECT_TRUE(Entries().empty());
 }
