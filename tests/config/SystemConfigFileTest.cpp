@@ -17,6 +17,7 @@
 
 #include "model/ModelError.h"
 #include "router/RouterInterface.h"
+#include "sim/InProcessLink.h"
 #include "sim/Simulator.h"
 
 namespace kel {
@@ -593,14 +594,7 @@ TEST_F(SCFTest, GarbageRaisesNothingButTheModelsErrors) {
 
 class SCFRoundTripTest : public SCFTest {
  protected:
-  SCFRoundTripTest() {
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
-      sim_.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
-    };
-    sim_.SetOutput([this](const uint8_t* data, size_t len) {
-      router_.ProcessReceivedData(data, static_cast<int>(len));
-    });
-  }
+  SCFRoundTripTest() { test::LinkInProcess(router_, sim_); }
 
   // What the application does after connecting: tables into the image, image into the model.
   void ReadRouterIntoModel() {

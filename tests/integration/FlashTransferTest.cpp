@@ -11,6 +11,7 @@
 #include "router/RouterInterface.h"
 #include "router/SyntheticFirmware.h"
 #include "serial/TkxSerial.h"
+#include "sim/InProcessLink.h"
 #include "sim/SimPty.h"
 #include "sim/SimRAX.h"
 #include "sim/SimRAXTables.h"
@@ -27,13 +28,8 @@ using kelsim::TSimFlashTarget;
 // stops delivering before the router goes away.
 struct TLink {
   explicit TLink(double scale = 0.002) : timing(scale), router(timing, pump) {
-    router.OnProtocolWrite = [this](const char* pc, int len) {
-      sim.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
-    };
+    test::LinkInProcess(router, sim);
     router.OnStatusMessage = [this](const std::string& m) { statuses.push_back(m); };
-    sim.SetOutput([this](const uint8_t* data, size_t len) {
-      router.ProcessReceivedData(data, static_cast<int>(len));
-    });
   }
   kelsim::TSimFlashLoader& Loader() { return sim.FlashLoader(); }
   kelsim::TSimFlashRecord Last() { return Loader().Transfers().back(); }
@@ -88,10 +84,7 @@ TEST(FlashTransfer, TablesOfAnEditedImageReadBackTheSame) {
   TBlockingPump pump;
   TScaledTiming timing(0.002);
   TRouterInterface reader(timing, pump);
-  reader.OnProtocolWrite = link.router.OnProtocolWrite;
-  link.sim.SetOutput([&](const uint8_t* data, size_t len) {
-    reader.ProcessReceivedData(data, static_cast<int>(len));
-  });
+  test::LinkInProcess(reader, link.sim);
   reader.ReadRouterOptionsTable();
   reader.ReadControllerTables();
   reader.ReadSubZoneTables();

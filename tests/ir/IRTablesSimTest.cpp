@@ -9,6 +9,7 @@
 #include "IRTableFixture.h"
 #include "ir/IRTables.h"
 #include "router/RouterInterface.h"
+#include "sim/InProcessLink.h"
 #include "sim/SimRAX.h"
 #include "sim/Simulator.h"
 
@@ -20,12 +21,7 @@ class IRTablesSimTest : public ::testing::Test {
   IRTablesSimTest() : library_(irtest::MakeLibrary()) {
     CreateDefaultInputs(inputs_);
     sim_ = std::make_unique<kelsim::TSimulator>(kelsim::TSimOptions{});  // a RAX-232 in bay A
-    sim_->SetOutput([this](const uint8_t* data, size_t len) {
-      router_.ProcessReceivedData(data, static_cast<int>(len));
-    });
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
-      sim_->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
-    };
+    test::LinkInProcess(router_, *sim_);
   }
   ~IRTablesSimTest() override { sim_.reset(); }  // no reply after the router is gone
 

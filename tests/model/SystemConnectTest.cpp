@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/InProcessLink.h"
 #include "sim/SimRouterMemory.h"
 #include "sim/Simulator.h"
 
@@ -151,12 +152,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
  protected:
   void Start(kelsim::TSimOptions options) {
     sim_ = std::make_unique<kelsim::TSimulator>(std::move(options));
-    sim_->SetOutput([this](const uint8_t* data, size_t len) {
-      router_.ProcessReceivedData(data, static_cast<int>(len));
-    });
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
-      sim_->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
-    };
+    test::LinkInProcess(router_, *sim_);
     model_.CreateDefaultModel();
   }
   void TearDown() override { sim_.reset(); }

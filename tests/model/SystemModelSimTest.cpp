@@ -5,6 +5,7 @@
 
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
+#include "sim/InProcessLink.h"
 #include "sim/SimRouterMemory.h"
 #include "sim/Simulator.h"
 
@@ -15,12 +16,7 @@ class SimulatedRouterTest : public ::testing::Test {
  protected:
   void Start(kelsim::TSimOptions options) {
     sim_ = std::make_unique<kelsim::TSimulator>(std::move(options));
-    sim_->SetOutput([this](const uint8_t* data, size_t len) {
-      router_.ProcessReceivedData(data, static_cast<int>(len));
-    });
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
-      sim_->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
-    };
+    test::LinkInProcess(router_, *sim_);
     LoadCustomEQList(std::string(KEL_SOURCE_DIR) + "/data/CUSTOMEQ.TXT", state_.CustomEQList);
   }
   void TearDown() override { sim_.reset(); }  // no reply after the router is gone

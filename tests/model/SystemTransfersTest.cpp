@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/SystemModel.h"
+#include "sim/InProcessLink.h"
 #include "sim/Simulator.h"
 
 namespace kel {
@@ -17,12 +18,7 @@ namespace {
 class SendMasterSourceTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sim_.SetOutput([this](const uint8_t* data, size_t len) {
-      router_.ProcessReceivedData(data, static_cast<int>(len));
-    });
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
-      sim_.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
-    };
+    test::LinkInProcess(router_, sim_);
     // The default model differs from the simulator's furnished house in every table.
     model_.CreateDefaultModel();
     model_.FInputs[0]->Name = "TURNTABLE";
