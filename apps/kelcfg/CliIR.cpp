@@ -22,10 +22,16 @@ struct TIRWork {
   int MaxLearnedKeyID = 0;
 };
 
-void Prepare(TCliSession& s, TIRWork& work) {
+// Connects, reads the system (its inputs bind the devices), checks that the bay holds a RAX-232
+// and loads the code library.
+TRouterInterface& Prepare(const TCliCommand& command, TCliSession& s, TIRWork& work) {
+  s.Connect();
+  s.ReadSystem(false);
+  RequireRAXModule(s, command.Bay);
   work.Library.LoadDeviceCodes(s.State.ProgramFolder, s.Prompts());
   work.Library.LoadKeyCodes(s.State.ProgramFolder, s.Prompts());
   CreateDefaultIRDevices(s.Model.FInputs, work.Slots);
+  return s.Router();
 }
 
 // The first nine converted devices take the slots; slots beyond the list keep theirs.
@@ -35,12 +41,8 @@ void FillSlots(TIRWork& work, TIRDeviceList& devices) {
 }
 
 void IRRead(const TCliCommand& command, TCliSession& s) {
-  s.Connect();
-  s.ReadSystem(false);
-  RequireRAXModule(s, command.Bay);
   TIRWork work;
-  Prepare(s, work);
-  TRouterInterface& router = s.Router();
+  TRouterInterface& router = Prepare(command, s, work);
   // A partial read would be saved as if it were the module's configuration.
   if (!router.ReadRAXTables(command.Bay))
     throw ECliFailure("Could not read the RAX-232 tables. The last status was " +
@@ -61,12 +63,8 @@ void IRRead(const TCliCommand& command, TCliSession& s) {
 }
 
 void IRWrite(const TCliCommand& command, TCliSession& s) {
-  s.Connect();
-  s.ReadSystem(false);
-  RequireRAXModule(s, command.Bay);
   TIRWork work;
-  Prepare(s, work);
-  TRouterInterface& router = s.Router();
+  TRouterInterface& router = Prepare(command, s, work);
   TIRDeviceList devices;
   if (!LoadModuleConfiguration(&router, s.Model.FInputs, devices, work.Library,
                                work.MaxLearnedKeyID, command.File))

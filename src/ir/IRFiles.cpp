@@ -1,14 +1,12 @@
 #include "ir/IRFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "ir/IRError.h"
 #include "ir/IRTables.h"
+#include "model/FirmwareFiles.h"
 #include "model/ReplaceFile.h"
 #include "router/Bytes.h"
 
@@ -24,21 +22,6 @@ std::string SystemText(const std::string& what, const std::string& fileName, int
   return what + " \"" + fileName + "\". " + std::strerror(error);
 }
 
-// Closes on every path; keeps errno of the failure that matters.
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
-  ~TFileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Replaces the file whole or not at all. False when not every byte could be written; a file that
 // cannot be created or put in place raises with the system's text. Either way the old file stays.
 bool WriteWholeFile(const std::string& fileName, const uint8_t* data, size_t size) {
@@ -50,22 +33,14 @@ bool WriteWholeFile(const std::string& fileName, const uint8_t* data, size_t siz
   throw EIRError(SystemText("Cannot create file", fileName, error));
 }
 
-// Up to `limit` bytes from the start of the file; raises with the system's text when it cannot
-// be opened or read.
-std::vector<uint8_t> ReadFileHead(const std::string& fileName, size_t limit) {
-  TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) throw EIRError(SystemText("Cannot open file", fileName, errno));
-  std::vector<uint8_t> bytes(limit);
-  size_t done = 0;
-  while (done < limit) {
-    const ssize_t n = ::read(file.Get(), bytes.data() + done, limit - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EIRError(SystemText("Cannot read file", fileName, errno));
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
+// The whole file; raises with the system's text when it cannot be opened or read (a folder or a
+// device given by mistake is refused, never waited on).
+std::vector<uint8_t> ReadModuleFile(const std::string& fileName) {
+  try {
+    return ReadWholeFile(fileName);
+  } catch (const std::exception& e) {
+    throw EIRError("Cannot open file \"" + fileName + "\". " + e.what());
   }
-  bytes.resize(done);
-  return bytes;
 }
 
 }  // namespace
@@ -102,7 +77,7 @@ bool LoadModuleConfiguration(TRouterImage* RI, const TInputList& inputs, TIRDevi
                              const std::string& fileName) {
   if (RI == nullptr) throw EIRError("LoadModuleConfiguration: RI must not be NULL.");
   // Read aside: a rejected file leaves the image as well as the devices untouched.
-  const std::vector<uint8_t> bytes = ReadFileHead(fileName, kMCFFileSize);
+  const std::vector<uint8_t> bytes = ReadModuleFile(fileName);
   if (bytes.size() < static_cast<size_t>(kMCFHeaderSize) ||
       GetU16(&bytes[kMCFMarkerOffset]) != kMCFMarker)
     return false;
