@@ -410,7 +410,7 @@ bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
   }
 }
 
-void TForm1::btnSaveSourceTableClick(QObject* sender) {
+bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   // Offering the controllers an update afterwards (when sender is btnSaveSourceTable) needs the
   // controller data transfer, which is not part of this window yet.
   (void)sender;
@@ -422,14 +422,13 @@ void TForm1::btnSaveSourceTableClick(QObject* sender) {
     FPrompts.Message(TMsgType::Plain, kApplicationTitle,
                      "You are currently connected to the file \"" + FConfigFileName +
                          "\". Your changes will be written to this file.");
-    if (SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) {
-      FState.SourceTableChanged = false;
-      FState.RouterOptionsChanged = false;
-      FState.ControllersChanged = false;
-    }
-    return;
+    if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
+    FState.SourceTableChanged = false;
+    FState.RouterOptionsChanged = false;
+    FState.ControllersChanged = false;
+    return true;
   }
-  if (!FSerial) return;
+  if (!FSerial) return true;
 
   TBusy busy(*this);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -453,6 +452,7 @@ void TForm1::btnSaveSourceTableClick(QObject* sender) {
     FPrompts.Message(TMsgType::Plain, kApplicationTitle,
                      std::string(kSourceTableSaveFailed) + "\"" + FRouter->LastStatus() + "\".");
   }
+  return saved;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -485,8 +485,8 @@ bool TForm1::FormClose() {
       "before exiting?",
       TMsgButtons::YesNoCancel);
   if (save == TMsgResult::Yes) {
-    btnSaveSourceTableClick(btnSaveSourceTable);
-    return true;
+    // An upload that failed has been reported; the window stays so the changes are not lost.
+    return btnSaveSourceTableClick(btnSaveSourceTable);
   }
   if (save == TMsgResult::Cancel) return false;
 

@@ -87,7 +87,8 @@ class TForm1 : public QWidget {
   void FillControllerList();
   void ShowExpansionModules();
   // The sender decides whether the controllers are offered an update afterwards.
-  void btnSaveSourceTableClick(QObject* sender);
+  // False when a save or upload was tried and failed (it has been reported).
+  bool btnSaveSourceTableClick(QObject* sender);
 
   // --- State ---
   TRouterInterface& Router() { return *FRouter; }

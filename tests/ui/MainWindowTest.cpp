@@ -474,7 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// Closing with changes while connected: Yes sends the master source table to the router.
+// Closing with changes while connected: Yes sends the master source table to the router; when that
+// fails the window stays open, so the changes are not lost.
 class CloseConnectedTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
@@ -490,7 +491,7 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
   if (fails) Sim().Faults().DropNext(1000);
   FPrompts.Answer(TMsgResult::Yes);
 
-  EXPECT_TRUE(form.close());
+  EXPECT_EQ(form.close(), !fails);
 
   ASSERT_EQ(FPrompts.Shown().size(), 2u);
   EXPECT_EQ(FPrompts.Shown()[0].caption, "Save Changes?");
