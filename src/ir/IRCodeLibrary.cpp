@@ -8,6 +8,7 @@
 
 #include "ir/IRError.h"
 #include "model/SplitFields.h"
+#include "model/TextCase.h"
 
 namespace kel {
 
@@ -30,30 +31,10 @@ namespace {
 
 constexpr const char* kCaption = "KEL Config";
 
-// The data files are plain 8-bit text: letter case is ASCII only.
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string UpperTrimmed(std::string_view text) {
   std::string out(TrimBlanks(text));
   std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
   return out;
-}
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(AsciiLower(x)) < static_cast<unsigned char>(AsciiLower(y));
-  });
 }
 
 // Sorted without regard to case; of names equal but for case the first one added stays.
@@ -204,6 +185,22 @@ std::string TIRCodeLibrary::KeyListText(int keyIndex, const std::string& deviceT
   // A key without a label for this type shows no empty parentheses.
   if (type >= 0 && !key.Labels[type].empty()) text += " (" + key.Labels[type] + ")";
   return text;
+}
+
+int TIRCodeLibrary::FindKeyCode(std::string_view keyCode) const {
+  for (int i = KeyCodeCount() - 1; i >= 0; --i)
+    if (SameTextIgnoringCase(KeyCodes[i].KeyCode, keyCode)) return i;
+  return -1;
+}
+
+int TIRCodeLibrary::FindDeviceCodeIgnoringCase(std::string_view typeCode,
+                                               std::string_view code) const {
+  for (int i = DeviceCodeCount() - 1; i >= 0; --i) {
+    const CodeRec& rec = DeviceCodes[i];
+    if (SameTextIgnoringCase(rec.DeviceType, typeCode) && SameTextIgnoringCase(rec.Code, code))
+      return i;
+  }
+  return -1;
 }
 
 }  // namespace kel

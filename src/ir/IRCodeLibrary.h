@@ -5,6 +5,7 @@
 #include <array>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "router/Prompts.h"
@@ -62,6 +63,10 @@ class TIRCodeLibrary {
   // Type exact, manufacturer ignoring case, code exact; the last match; -1 when none.
   int FindDeviceCode(const std::string& typeCode, const std::string& manufacturer,
                      const std::string& code) const;
+
+  // Ignoring case, the last match; -1 when none. Used when reading a module's tables back.
+  int FindKeyCode(std::string_view keyCode) const;
+  int FindDeviceCodeIgnoringCase(std::string_view typeCode, std::string_view code) const;
 
   // A key as the key lists show it: "07 Name", plus " (Label)" when the type is known and the key
   // has a label for it. Empty for an index outside the key table.

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "ir/IRCodeLibrary.h"
 #include "ir/IRDevice.h"
+#include "model/TextCase.h"
+#include "router/RouterInterface.h"
 
 namespace kel {
 
@@ -37,30 +38,9 @@ std::string TIRScriptCommand_Serial::GetTerminatedText() const {
 
 namespace {
 
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiUpper(x) == AsciiUpper(y);
-         });
-}
-
-bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         SameTextIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 // Up to `count` characters from `pos`; fewer (or none) when the text ends first.
 std::string_view Piece(std::string_view text, size_t pos, size_t count = std::string_view::npos) {
   return pos < text.size() ? text.substr(pos, count) : std::string_view{};
-}
-
-std::string Hex4(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(value));
-  return buffer;
 }
 
 // The whole text as a number in `base`; `fallback` when it is empty, holds anything else or
@@ -84,20 +64,13 @@ std::string EncodeSendKey(const TIRScriptCommand_SendKey& key, const TIRCodeLibr
     if (key.KeyIndex < 0 || key.KeyIndex >= static_cast<int>(learned.size()) ||
         !learned[key.KeyIndex])
       return {};
-    return "ISK00000000A0" + Hex4(learned[key.KeyIndex]->ID);
+    return TRouterInterface::KeyCommandText(static_cast<uint16_t>(learned[key.KeyIndex]->ID));
   }
   if (device->CodeIndex < 0 || device->CodeIndex >= library.DeviceCodeCount()) return {};
   if (key.KeyIndex < 0 || key.KeyIndex >= library.KeyCodeCount()) return {};
   const CodeRec& rec = library.DeviceCodes[device->CodeIndex];
-  return "ISK" + rec.DeviceType + rec.Code + library.KeyCodes[key.KeyIndex].KeyCode + "8000";
-}
-
-std::string EncodeSendSerial(const TIRScriptCommand_SendSerial& serial) {
-  std::string text = serial.GetTerminatedText();
-  if (text.empty()) return {};
-  const char letter = text.ends_with("\r\n") ? 'L' : text.ends_with('\r') ? 'C' : 'N';
-  StripTrailing(text, "\r\n");
-  return std::string("CS") + letter + text;
+  return TRouterInterface::CodeCommandText(rec.DeviceType, rec.Code,
+                                           library.KeyCodes[key.KeyIndex].KeyCode);
 }
 
 std::unique_ptr<TIRScriptCommand> DecodeLearnedKey(std::string_view text, TIRDevice& owner) {
@@ -118,12 +91,7 @@ std::unique_ptr<TIRScriptCommand> DecodeLibraryKey(std::string_view text, TIRDev
                                                    const TIRCodeLibrary& library) {
   auto key = std::make_unique<TIRScriptCommand_SendKey>(-1);
   const std::string_view keyCode = Piece(text, 9, 2);
-  for (int i = library.KeyCodeCount() - 1; i >= 0; --i) {
-    if (SameTextIgnoringCase(library.KeyCodes[i].KeyCode, keyCode)) {
-      key->KeyIndex = i;
-      break;
-    }
-  }
+  key->KeyIndex = library.FindKeyCode(keyCode);
   if (owner.CodeIndex == -1) {
     key->Device = &owner;
   } else if (owner.CodeIndex >= 0 && owner.CodeIndex < library.DeviceCodeCount()) {
@@ -141,26 +109,26 @@ std::string EncodeScriptCommand(const TIRScriptCommand& command, const TIRCodeLi
   if (const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(&command))
     return EncodeSendKey(*key, library);
   if (const auto* delay = dynamic_cast<const TIRScriptCommand_Delay*>(&command))
-    return "CD" + std::to_string(delay->Delay);
+    return TRouterInterface::DelayCommandText(delay->Delay);
   if (const auto* wait = dynamic_cast<const TIRScriptCommand_WaitFor*>(&command)) {
-    std::string text = "CW" + wait->GetTerminatedText();
+    std::string text = TRouterInterface::SerialWaitCommandText(wait->GetTerminatedText());
     StripTrailing(text, "\r");
     return text;
   }
   if (const auto* serial = dynamic_cast<const TIRScriptCommand_SendSerial*>(&command))
-    return EncodeSendSerial(*serial);
+    return TRouterInterface::SerialCommandText(serial->GetTerminatedText());
   return {};
 }
 
 std::unique_ptr<TIRScriptCommand> DecodeScriptCommand(const std::string& text, TIRDevice& owner,
                                                       const TIRCodeLibrary& library) {
   const std::string_view view(text);
-  if (StartsIgnoringCase(view, "CD")) {
+  if (StartsWithIgnoringCase(view, "CD")) {
     auto delay = std::make_unique<TIRScriptCommand_Delay>();
     delay->Delay = ParseInt(view.substr(2), 10, 0);
     return delay;
   }
-  if (StartsIgnoringCase(view, "CS")) {
+  if (StartsWithIgnoringCase(view, "CS")) {
     auto serial = std::make_unique<TIRScriptCommand_SendSerial>();
     const std::string_view letter = Piece(view, 2, 1);
     if (letter == "C") serial->Flags |= kSerialTermCR;
@@ -170,13 +138,13 @@ std::unique_ptr<TIRScriptCommand> DecodeScriptCommand(const std::string& text, T
     serial->SetText(body);
     return serial;
   }
-  if (StartsIgnoringCase(view, "CW")) {
+  if (StartsWithIgnoringCase(view, "CW")) {
     auto wait = std::make_unique<TIRScriptCommand_WaitFor>();
     wait->SetText(std::string(view.substr(2)));
     return wait;
   }
-  if (StartsIgnoringCase(view, "ISK000000")) return DecodeLearnedKey(view, owner);
-  if (StartsIgnoringCase(view, "ISK")) return DecodeLibraryKey(view, owner, library);
+  if (StartsWithIgnoringCase(view, "ISK000000")) return DecodeLearnedKey(view, owner);
+  if (StartsWithIgnoringCase(view, "ISK")) return DecodeLibraryKey(view, owner, library);
   return nullptr;
 }
 

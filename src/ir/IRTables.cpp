@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ir/IRError.h"
+#include "model/TextCase.h"
 #include "router/Bytes.h"
 
 namespace kel {
@@ -82,16 +83,6 @@ void PutText(uint8_t* field, int size, std::string_view text) {
   const size_t n = std::min(text.size(), static_cast<size_t>(size));
   std::memset(field, 0, static_cast<size_t>(size));
   std::memcpy(field, text.data(), n);
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiUpper(x) == AsciiUpper(y);
-         });
 }
 
 // Up to `count` characters from `pos`; fewer (or none) when the text ends first.
@@ -354,22 +345,15 @@ class TRAXTableReader {
     throw EIRError(std::string("Unknown source identifier ") + hex + " in RAX table.");
   }
 
-  int FindCode(const std::string& type, const std::string& code) const {
-    for (int i = library_.DeviceCodeCount() - 1; i >= 0; --i) {
-      const CodeRec& rec = library_.DeviceCodes[i];
-      if (SameText(rec.DeviceType, type) && SameText(rec.Code, code)) return i;
-    }
-    return -1;
-  }
-
   std::unique_ptr<TIRDevice> ReadDevice(const uint8_t* entry, uint16_t id, uint16_t flags) {
     auto device = std::make_unique<TIRDevice>(FindInput(id));
     device->IconMode = (flags & kDeviceIconMode) != 0;
     device->UserDefined = (flags & kDeviceUserDefined) != 0;
     if (!device->UserDefined) {
       if (library_.DeviceCodeCount() == 0) throw EIRError(kNoCodeTable);
-      device->CodeIndex = FindCode(GetFixedText(entry + kSrcType, kTypeFieldSize),
-                                   GetFixedText(entry + kSrcCode, kCodeFieldSize));
+      device->CodeIndex =
+          library_.FindDeviceCodeIgnoringCase(GetFixedText(entry + kSrcType, kTypeFieldSize),
+                                              GetFixedText(entry + kSrcCode, kCodeFieldSize));
     }
     device->Description = GetFixedText(entry + kSrcDescription, kDescriptionFieldSize);
     const uint16_t firstLearned = GetU16(entry + kSrcFirstLearned);
@@ -433,7 +417,8 @@ class TRAXTableReader {
     } else if (GetU16(entry + kIconKeyCode) != kNone) {
       // Only a command that names a library key needs the key table.
       if (library_.KeyCodeCount() == 0) throw EIRError(kNoKeyTable);
-      command->KeyIndex = FindKey(GetFixedText(entry + kIconKeyCode, kKeyCodeFieldSize));
+      command->KeyIndex =
+          library_.FindKeyCode(GetFixedText(entry + kIconKeyCode, kKeyCodeFieldSize));
     }
     if (command->PlayScript) ReadScript(device, GetU16(entry + kIconScriptOffset), command->Script);
     command->Bitmap = TIRBitmap(kTileWidth, kTileHeight, kIRBlack);
@@ -441,12 +426,6 @@ class TRAXTableReader {
     DrawTile(command->Bitmap, entry, 0);
     device.Commands.push_back(std::move(command));
     return device.Commands.back().get();
-  }
-
-  int FindKey(const std::string& keyCode) const {
-    for (int i = library_.KeyCodeCount() - 1; i >= 0; --i)
-      if (SameText(library_.KeyCodes[i].KeyCode, keyCode)) return i;
-    return -1;
   }
 
   // Columns x .. x + 15 of the bitmap from the tile: white where a bit is set.
@@ -510,8 +489,8 @@ class TRAXTableReader {
   TIRDevice* LibraryKeyDevice(const TLibraryKey& pending, const TIRDeviceList& devices) const {
     auto named = [&](const TIRDevice& d) {
       const CodeRec* rec = LibraryCode(d, library_);
-      return rec && SameText(rec->DeviceType, pending.TypeCode) &&
-             SameText(rec->Code, pending.DeviceCode);
+      return rec && SameTextIgnoringCase(rec->DeviceType, pending.TypeCode) &&
+             SameTextIgnoringCase(rec->Code, pending.DeviceCode);
     };
     auto onGroup = [&](const TIRDevice& d) {
       return ScriptSourceGroupMask(InputSource(d.Input)) == pending.Group;

@@ -30,29 +30,22 @@ std::string TRouterInterface::BayPrefix(int bay) {
 
 // --- Command texts ----------------------------------------------------------------------------
 
-std::string TRouterInterface::BuildKeyCommand(uint16_t keyId, int bay) {
-  const std::string prefix = BayPrefix(bay);
-  if (prefix.empty()) return {};
-  return prefix + "ISK" + "00000000A0" + Hex4(keyId) + kCR;
+std::string TRouterInterface::KeyCommandText(uint16_t keyId) {
+  return "ISK00000000A0" + Hex4(keyId);
 }
 
-std::string TRouterInterface::BuildCodeCommand(const std::string& deviceType,
-                                               const std::string& deviceCode, int bay,
-                                               const std::string& keyCode) {
-  const std::string prefix = BayPrefix(bay);
-  if (prefix.empty()) return {};
-  return prefix + "ISK" + deviceType + deviceCode + keyCode + "8000" + kCR;
+std::string TRouterInterface::CodeCommandText(const std::string& deviceType,
+                                              const std::string& deviceCode,
+                                              const std::string& keyCode) {
+  return "ISK" + deviceType + deviceCode + keyCode + "8000";
 }
 
-std::string TRouterInterface::BuildDelayCommand(int milliseconds, int bay) {
-  const std::string prefix = BayPrefix(bay);
-  if (prefix.empty()) return {};
-  return prefix + "CD" + std::to_string(milliseconds) + kCR;
+std::string TRouterInterface::DelayCommandText(int milliseconds) {
+  return "CD" + std::to_string(milliseconds);
 }
 
-std::string TRouterInterface::BuildSerialCommand(const std::string& text, int bay) {
-  const std::string prefix = BayPrefix(bay);
-  if (prefix.empty() || text.empty()) return {};
+std::string TRouterInterface::SerialCommandText(const std::string& text) {
+  if (text.empty()) return {};
   char letter = 'N';
   if (text.size() == 1)
     letter = text[0] == kCR ? 'C' : 'N';
@@ -63,13 +56,44 @@ std::string TRouterInterface::BuildSerialCommand(const std::string& text, int ba
   std::string stripped = text;
   while (!stripped.empty() && (stripped.back() == kCR || stripped.back() == kLF))
     stripped.pop_back();
-  return prefix + "CS" + letter + stripped + kCR;
+  return "CS" + std::string(1, letter) + stripped;
+}
+
+std::string TRouterInterface::SerialWaitCommandText(const std::string& text) {
+  return "CW" + text;
+}
+
+namespace {
+
+// The bay's prefix, the text and (unless it is a wait) a CR; nothing for a bad bay or no text.
+std::string ForBay(int bay, const std::string& text, bool closeWithCR = true) {
+  const std::string prefix = TRouterInterface::BayPrefix(bay);
+  if (prefix.empty() || text.empty()) return {};
+  return closeWithCR ? prefix + text + kCR : prefix + text;
+}
+
+}  // namespace
+
+std::string TRouterInterface::BuildKeyCommand(uint16_t keyId, int bay) {
+  return ForBay(bay, KeyCommandText(keyId));
+}
+
+std::string TRouterInterface::BuildCodeCommand(const std::string& deviceType,
+                                               const std::string& deviceCode, int bay,
+                                               const std::string& keyCode) {
+  return ForBay(bay, CodeCommandText(deviceType, deviceCode, keyCode));
+}
+
+std::string TRouterInterface::BuildDelayCommand(int milliseconds, int bay) {
+  return ForBay(bay, DelayCommandText(milliseconds));
+}
+
+std::string TRouterInterface::BuildSerialCommand(const std::string& text, int bay) {
+  return ForBay(bay, SerialCommandText(text));
 }
 
 std::string TRouterInterface::BuildSerialWaitCommand(const std::string& text, int bay) {
-  const std::string prefix = BayPrefix(bay);
-  if (prefix.empty()) return {};
-  return prefix + "CW" + text;
+  return ForBay(bay, SerialWaitCommandText(text), false);
 }
 
 // --- RAX-232 ----------------------------------------------------------------------------------

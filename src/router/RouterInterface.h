@@ -221,14 +221,22 @@ class TRouterInterface : public TRouterImage {
   bool WritePlaybackLevel(int level, int bay);
   bool TriggerPlayback(int n, int bay);  // sound 1..5; any other N: false, nothing sent
 
-  // Module command texts; the script table stores the same texts. The bay selects the prefix only
-  // (any other bay gives an empty text).
+  // The module commands without bay prefix and closing CR: the records of the script table.
+  static std::string KeyCommandText(uint16_t keyId);  // "ISK00000000A0" + the ID in 4 hex digits
+  static std::string CodeCommandText(const std::string& deviceType, const std::string& deviceCode,
+                                     const std::string& keyCode);  // "ISK" ... "8000"
+  static std::string DelayCommandText(int milliseconds);           // "CD" + milliseconds
+  // "CS" + line-end letter (N none, C CR, L CR LF) + the text without its line end; empty for an
+  // empty text.
+  static std::string SerialCommandText(const std::string& text);
+  static std::string SerialWaitCommandText(const std::string& text);  // "CW" + the text
+
+  // Module command texts as sent: the prefix of the bay, the text, a CR (not after a wait). Any
+  // other bay gives an empty text.
   static std::string BuildKeyCommand(uint16_t keyId, int bay);
   static std::string BuildCodeCommand(const std::string& deviceType, const std::string& deviceCode,
                                       int bay, const std::string& keyCode);
   static std::string BuildDelayCommand(int milliseconds, int bay);
-  // "~EACS" + line-end letter (N none, C CR, L CR LF) + the text without its line end + CR;
-  // empty for an empty text.
   static std::string BuildSerialCommand(const std::string& text, int bay);
   static std::string BuildSerialWaitCommand(const std::string& text, int bay);  // no CR added
 

@@ -13,6 +13,7 @@
 #include "ui/TfrmConnectChoices.h"
 #include "ui/TfrmLoadRouterFirmware.h"
 #include "ui/TfrmSelectPort.h"
+#include "ui/WaitCursor.h"
 #include "ui/kser.h"
 
 namespace kel {
@@ -21,21 +22,6 @@ namespace {
 
 constexpr const char* kNewFileCaption = "Select new SCF file name";
 constexpr const char* kOpenFileCaption = "Open";
-
-// The hourglass for the length of a connection attempt; lifted before the user is asked
-// anything, and always on leaving.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { Restore(); }
-  void Restore() {
-    if (FActive) QApplication::restoreOverrideCursor();
-    FActive = false;
-  }
-
- private:
-  bool FActive = true;
-};
 
 const char* const kControllerLabelPrefix[kControllerCount] = {
     "A: ", "B: ", "C: ", "D: ", "A-Sub: ", "B-Sub: ", "C-Sub: ", "D-Sub: "};

@@ -21,6 +21,7 @@
 #include "ui/TfrmLoadRouterFirmware.h"
 #include "ui/TfrmSelectPort.h"
 #include "ui/TfrmStatusMessageLog.h"
+#include "ui/WaitCursor.h"
 
 namespace kel {
 
@@ -431,7 +432,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   if (!FSerial) return true;
 
   TBusy busy(*this);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TWaitCursor cursor;
   FTransferActivity.clear();
   TTransferEvents events;
   events.Activity = [this](const std::string& text) {
@@ -439,11 +440,15 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
     StatusMessage(text);
   };
   events.Progress = [this](int percent) { ShowTransferProgress(percent); };
-  const TFlashProgressEvent previous = FRouter->OnFlashProgress;
+  // The progress handler goes back however the upload ends.
+  struct TProgressHandler {
+    TRouterInterface& router;
+    TFlashProgressEvent previous;
+    ~TProgressHandler() { router.OnFlashProgress = std::move(previous); }
+  } restore{*FRouter, FRouter->OnFlashProgress};
   FRouter->OnFlashProgress = events.Progress;
   const bool saved = SendMasterSourceTable(*FRouter, FRouterVersion, events);
-  FRouter->OnFlashProgress = previous;
-  QApplication::restoreOverrideCursor();
+  cursor.Restore();
   if (saved) {
     FPrompts.Message(TMsgType::Plain, kApplicationTitle, kSourceTableSaved);
     FState.SourceTableChanged = false;
