@@ -45,7 +45,7 @@ if [ -z "$port" ]; then
     sleep 0.1
   done
   [ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
-  echo "simulator (kelsim $simopts) on $port"
+  echo "simulator (kelsim${simopts:+ $simopts}) on $port"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
