@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace kel {
 namespace {
 
@@ -354,27 +356,11 @@ TEST(IniValues, FloatsRoundTripThroughTheFile) {
 
 class IniFileOnDisk : public ::testing::Test {
  protected:
-  IniFileOnDisk() {
-    std::string pattern = (fs::temp_directory_path() / "kelini.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << std::strerror(errno);
-    dir_ = pattern;
-  }
-  ~IniFileOnDisk() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
   static void WriteRaw(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    test::WriteRaw(path, bytes);
   }
-  static std::string ReadRaw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  static std::string ReadRaw(const std::string& path) { return test::ReadRaw(path); }
   Strings DirectoryEntries() const {
     Strings names;
     for (const auto& e : fs::directory_iterator(dir_))
@@ -383,7 +369,8 @@ class IniFileOnDisk : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  test::TTempFolder temp_{"kelini"};
+  const fs::path& dir_ = temp_.Root();
 };
 
 TEST_F(IniFileOnDisk, MissingFileReadsAsEmpty) {

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace kel {
 namespace {
 
@@ -31,27 +33,11 @@ using Strings = std::vector<std::string>;
 
 class ReplaceFileTest : public ::testing::Test {
  protected:
-  ReplaceFileTest() {
-    std::string pattern = (fs::temp_directory_path() / "kelreplace.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << std::strerror(errno);
-    dir_ = pattern;
-  }
-  ~ReplaceFileTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
   static void WriteRaw(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    test::WriteRaw(path, bytes);
   }
-  static std::string ReadRaw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  static std::string ReadRaw(const std::string& path) { return test::ReadRaw(path); }
   // Every name in the folder tree, with the bytes of the regular files.
   Strings Snapshot() const {
     Strings entries;
@@ -69,7 +55,8 @@ class ReplaceFileTest : public ::testing::Test {
     return info.st_mode & 07777;
   }
 
-  fs::path dir_;
+  test::TTempFolder temp_{"kelreplace"};
+  const fs::path& dir_ = temp_.Root();
 };
 
 TEST_F(ReplaceFileTest, TheNewFileHoldsExactlyTheNewBytes) {
