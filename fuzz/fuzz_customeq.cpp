@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/SplitFields.h"
 #include "model/CustomEQ.h"
 #include "model/ModelError.h"
-#include "model/SplitFields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "model/FirmwareFiles.h"
+#include "firmware/FirmwareFiles.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "CliIR.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/SystemTransfers.h"
 #include "model/ExpansionModule.h"
-#include "model/SystemTransfers.h"
 
 namespace kel {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "router/Prompts.h"
+#include "base/Prompts.h"
 
 namespace kel {
 

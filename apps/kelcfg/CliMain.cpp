@@ -7,7 +7,7 @@
 #include "CliConsole.h"
 #include "CliLine.h"
 #include "CliSession.h"
-#include "model/ProgramFolder.h"
+#include "flows/ProgramFolder.h"
 
 namespace kel {
 

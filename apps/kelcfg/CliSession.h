@@ -8,8 +8,8 @@
 #include "CliArgs.h"
 #include "CliConsole.h"
 #include "CliLine.h"
+#include "flows/SystemConnect.h"
 #include "model/AppState.h"
-#include "model/SystemConnect.h"
 #include "model/SystemModel.h"
 
 namespace kel {

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "flows/ProgramFolder.h"
 #include "model/AppState.h"
-#include "model/ProgramFolder.h"
 #include "router/Services.h"
-#include "ui/QtPrompts.h"
-#include "ui/kser.h"
+#include "ui/common/QtPrompts.h"
+#include "ui/shell/kser.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <limits>
 #include <utility>
 
-#include "model/FirmwareFiles.h"
-#include "model/ReplaceFile.h"
+#include "base/ReplaceFile.h"
+#include "base/WholeFile.h"
 
 namespace kel {
 

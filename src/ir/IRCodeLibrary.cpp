@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/SplitFields.h"
+#include "base/TextCase.h"
 #include "ir/IRError.h"
-#include "model/SplitFields.h"
-#include "model/TextCase.h"
 
 namespace kel {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "router/Prompts.h"
+#include "base/Prompts.h"
 
 namespace kel {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Bytes.h"
+#include "base/ReplaceFile.h"
+#include "base/WholeFile.h"
 #include "ir/IRError.h"
 #include "ir/IRTables.h"
-#include "model/FirmwareFiles.h"
-#include "model/ReplaceFile.h"
-#include "router/Bytes.h"
 
 namespace kel {
 

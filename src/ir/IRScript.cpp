@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/TextCase.h"
 #include "ir/IRCodeLibrary.h"
 #include "ir/IRDevice.h"
-#include "model/TextCase.h"
 #include "router/RouterInterface.h"
 
 namespace kel {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Bytes.h"
+#include "base/TextCase.h"
 #include "ir/IRError.h"
-#include "model/TextCase.h"
-#include "router/Bytes.h"
 
 namespace kel {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "base/SplitFields.h"
 #include "model/ModelError.h"
-#include "model/SplitFields.h"
 
 namespace kel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "model/SplitFields.h"
+#include "base/SplitFields.h"
 
 namespace kel {
 

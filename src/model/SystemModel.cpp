@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "model/SplitFields.h"
+#include "base/SplitFields.h"
 
 namespace kel {
 

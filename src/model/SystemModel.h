@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "base/Prompts.h"
 #include "model/AppState.h"
 #include "model/Controllers.h"
 #include "model/CustomEQ.h"
 #include "model/ExpansionModule.h"
 #include "model/Inputs.h"
-#include "router/Prompts.h"
 #include "router/RouterImage.h"
 #include "router/RouterInterface.h"
 

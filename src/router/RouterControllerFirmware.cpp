@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/FirmwareFiles.h"
+#include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 
 namespace kel {

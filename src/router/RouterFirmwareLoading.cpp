@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "model/FirmwareFiles.h"
+#include "firmware/FirmwareFiles.h"
 #include "router/RouterFlashSession.h"
 
 namespace kel {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "router/Bytes.h"
+#include "base/Bytes.h"
 
 namespace kel {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "model/ReplaceFile.h"
-#include "router/Bytes.h"
+#include "base/Bytes.h"
+#include "base/ReplaceFile.h"
 #include "router/RouterInterface.h"
 
 namespace kel {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "CliTestUtil.h"
+#include "base/Bytes.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
-#include "router/Bytes.h"
-#include "router/SyntheticFirmware.h"
 #include "sim/SimRAX.h"
 #include "sim/SimRAXTables.h"
 #include "sim/SimRouterMemory.h"
+#include "support/SyntheticFirmware.h"
 
 namespace kel {
 namespace {

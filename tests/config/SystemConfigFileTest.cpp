@@ -17,8 +17,8 @@
 
 #include "model/ModelError.h"
 #include "router/RouterInterface.h"
-#include "sim/InProcessLink.h"
 #include "sim/Simulator.h"
+#include "support/InProcessLink.h"
 
 namespace kel {
 namespace {

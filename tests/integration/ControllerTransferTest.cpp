@@ -3,7 +3,7 @@
 // repeat the transfers as they should.
 #include <gtest/gtest.h>
 
-#include "PtyLineTest.h"
+#include "support/PtyLineTest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/FirmwareFiles.h"
+#include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 #include "serial/TkxSerial.h"
 #include "sim/SimPty.h"

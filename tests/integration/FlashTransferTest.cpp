@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
-#include "router/SyntheticFirmware.h"
 #include "serial/TkxSerial.h"
-#include "sim/InProcessLink.h"
 #include "sim/SimPty.h"
 #include "sim/SimRAX.h"
 #include "sim/SimRAXTables.h"
 #include "sim/Simulator.h"
+#include "support/InProcessLink.h"
+#include "support/SyntheticFirmware.h"
 
 namespace kel {
 namespace {

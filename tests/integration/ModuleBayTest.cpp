@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PtyLineTest.h"
+#include "support/PtyLineTest.h"
 
 #include <algorithm>
 #include <cfenv>

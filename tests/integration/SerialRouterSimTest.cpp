@@ -2,7 +2,7 @@
 // pseudo-terminal, with the reader thread delivering replies as it would from a router.
 #include <gtest/gtest.h>
 
-#include "PtyLineTest.h"
+#include "support/PtyLineTest.h"
 
 #include <chrono>
 #include <condition_variable>

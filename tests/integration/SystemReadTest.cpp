@@ -2,7 +2,7 @@
 // router what is connected, for both router kinds.
 #include <gtest/gtest.h>
 
-#include "PtyLineTest.h"
+#include "support/PtyLineTest.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,9 @@
 #include <set>
 #include <sstream>
 
+#include "base/Prompts.h"
 #include "ir/IRError.h"
-#include "router/Prompts.h"
+#include "support/ScriptedPrompts.h"
 
 namespace kel {
 namespace {

@@ -9,9 +9,9 @@
 #include "IRTableFixture.h"
 #include "ir/IRTables.h"
 #include "router/RouterInterface.h"
-#include "sim/InProcessLink.h"
 #include "sim/SimRAX.h"
 #include "sim/Simulator.h"
+#include "support/InProcessLink.h"
 
 namespace kel {
 namespace {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "model/SystemModel.h"
+#include "support/ScriptedPrompts.h"
 
 namespace kel {
 namespace {

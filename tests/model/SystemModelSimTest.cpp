@@ -5,9 +5,10 @@
 
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
-#include "sim/InProcessLink.h"
 #include "sim/SimRouterMemory.h"
 #include "sim/Simulator.h"
+#include "support/InProcessLink.h"
+#include "support/ScriptedPrompts.h"
 
 namespace kel {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "router/Bytes.h"
+#include "base/Bytes.h"
 
 namespace kel {
 namespace {

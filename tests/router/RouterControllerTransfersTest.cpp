@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/FirmwareFiles.h"
-#include "router/ControllerPeer.h"
+#include "base/WholeFile.h"
 #include "router/RouterInterface.h"
+#include "support/ControllerPeer.h"
 
 namespace kel {
 namespace {

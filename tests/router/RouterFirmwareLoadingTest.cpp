@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "router/FlashPeer.h"
 #include "router/RouterInterface.h"
-#include "router/SyntheticFirmware.h"
+#include "support/FlashPeer.h"
+#include "support/SyntheticFirmware.h"
 
 namespace kel {
 namespace {

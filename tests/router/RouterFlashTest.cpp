@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "router/FlashPeer.h"
 #include "router/RouterInterface.h"
+#include "support/FlashPeer.h"
 
 namespace kel {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "router/Bytes.h"
+#include "base/Bytes.h"
 
 namespace kel {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TestServices.h"
 #include "router/RouterInterface.h"
+#include "support/TestServices.h"
 
 namespace kel {
 namespace {

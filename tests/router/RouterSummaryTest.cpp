@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "router/Bytes.h"
+#include "base/Bytes.h"
 #include "router/RouterInterface.h"
 
 namespace kel {

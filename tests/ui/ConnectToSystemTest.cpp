@@ -17,8 +17,8 @@
 #include "MainWindowFixture.h"
 #include "config/SystemConfigFile.h"
 #include "model/ExpansionModule.h"
-#include "ui/StatusPanels.h"
-#include "ui/TfrmStatusMessageLog.h"
+#include "ui/common/StatusPanels.h"
+#include "ui/shell/TfrmStatusMessageLog.h"
 
 namespace kel {
 namespace {

@@ -26,15 +26,16 @@
 #include <vector>
 
 #include "model/AppState.h"
-#include "router/FlashPeer.h"
 #include "router/RouterInterface.h"
-#include "router/SyntheticFirmware.h"
-#include "ui/Artwork.h"
-#include "ui/QtPrompts.h"
-#include "ui/TfrmConnectChoices.h"
-#include "ui/TfrmLoadRouterFirmware.h"
-#include "ui/TfrmSelectPort.h"
-#include "ui/TfrmStatusMessageLog.h"
+#include "support/FlashPeer.h"
+#include "support/ScriptedPrompts.h"
+#include "support/SyntheticFirmware.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/QtPrompts.h"
+#include "ui/shell/TfrmConnectChoices.h"
+#include "ui/shell/TfrmSelectPort.h"
+#include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/transfers/TfrmLoadRouterFirmware.h"
 
 namespace kel {
 namespace {

@@ -1,6 +1,6 @@
 // Reading real BMP files into the IR layer's black-and-white pictures, showing them again, the
 // stored icon folder, and the icon set that ships in data/.
-#include "ui/IconDecoder.h"
+#include "ui/common/IconDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -22,11 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Prompts.h"
 #include "model/AppState.h"
-#include "router/Prompts.h"
 #include "router/Services.h"
 #include "sim/SimPty.h"
-#include "ui/kser.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/shell/kser.h"
 
 // Readable values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {

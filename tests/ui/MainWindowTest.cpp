@@ -12,11 +12,11 @@
 
 #include "MainWindowFixture.h"
 #include "config/SystemConfigFile.h"
-#include "model/ProgramFolder.h"
-#include "model/SystemTransfers.h"
+#include "flows/ProgramFolder.h"
+#include "flows/SystemTransfers.h"
 #include "router/RouterImage.h"
-#include "ui/StatusPanels.h"
-#include "ui/TfrmStatusMessageLog.h"
+#include "ui/common/StatusPanels.h"
+#include "ui/shell/TfrmStatusMessageLog.h"
 
 namespace kel {
 namespace {

@@ -1,0 +1,157 @@
+#include "flows/SystemConnect.h"
+
+#include <array>
+#include <limits>
+
+namespace kel {
+
+namespace {
+
+constexpr int kSubZoneTablesAbove = 160;  // routers above this firmware hold sub-zone tables
+
+bool Contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
+
+struct TUpgradeRow {
+  bool (*Applies)(const std::string& router, const std::string& comm);
+  TUpgradeStep Step;
+};
+
+// In the order they are tried: an old router passes through them one power cycle at a time.
+const std::array<TUpgradeRow, 4>& UpgradeChain() {
+  static const std::array<TUpgradeRow, 4> chain = {{
+      {[](const std::string& router, const std::string& comm) {
+         return Contains(comm, "1.0.3") && !Contains(router, "1.0.4");
+       },
+       {1,
+        "The firmware in the connected router is not compatible with this application. You will "
+        "need to upgrade your router firmware in four steps before you can use it with this "
+        "application. First, YOU MUST UPGRADE TO VERSION 1.0.4. The Load Firmware dialog will "
+        "automatically be opened for you now. ",
+        true, true, false, false, "QRF_1-0-4.QRF"}},
+      {[](const std::string&, const std::string& comm) { return Contains(comm, "1.0.4"); },
+       {2,
+        "The firmware in the router must be upgraded again before this application can control "
+        "the router. You must upgrade to version 1.0.6 before upgrading further. The Load "
+        "Firmware dialog will automatically be opened for you.",
+        true, false, false, false, "QRF_1-0-6.QRF"}},
+      {[](const std::string& router, const std::string&) { return Contains(router, "1.0.3"); },
+       {3,
+        "The firmware in the router must be upgraded again before this application can read data "
+        "from the router. You must upgrade to version 1.0.6A before upgrading further. The Load "
+        "Firmware dialog will automatically be opened for you.",
+        false, false, true, true, "QRF_1-0-6A.QRF"}},
+      {[](const std::string& router, const std::string&) { return Contains(router, "1.0.4"); },
+       {4,
+        "You are now at the last required firmware upgrade. The firmware in the router must be "
+        "upgraded one more time before this application can read data from the router. The "
+        "final required upgrade is to version 1.0.6B. The Load Firmware dialog will "
+        "automatically be opened for you.",
+        false, false, true, false, "QRF_1-0-6B.QRF"}},
+  }};
+  return chain;
+}
+
+void Say(const TSystemReadEvents& events, const std::string& text) {
+  if (events.Status) events.Status(text);
+}
+
+void Wait(TRouterInterface& router, const TSystemReadEvents& events, int ms) {
+  if (events.Wait)
+    events.Wait(ms);
+  else
+    router.Pause(ms);
+}
+
+}  // namespace
+
+TUpgradeStep ForcedUpgradeStep(const std::string& routerVersion, const std::string& commVersion) {
+  for (const auto& row : UpgradeChain())
+    if (row.Applies(routerVersion, commVersion)) return row.Step;
+  return {};
+}
+
+std::string CommVersionOrUnknown(const std::string& reply) {
+  return reply.empty() ? "Unknown" : reply;
+}
+
+bool CommunicationFailure(const std::string& routerVersion, const std::string& commVersion) {
+  return Contains(commVersion, "Unknown") && !Contains(routerVersion, "1.0.4");
+}
+
+bool IsVersion2Router(const std::string& routerVersion) {
+  return routerVersion.size() >= 5 && routerVersion.compare(3, 2, "2.") == 0;
+}
+
+int VersionDigitsNumber(const std::string& text) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') continue;
+    const int digit = c - '0';
+    value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+  }
+  return value;
+}
+
+bool PastUpgradeSequence(const std::string& routerVersion, const std::string& commVersion) {
+  constexpr int kLastChainFirmware = 106;
+  const bool newer = VersionDigitsNumber(routerVersion) > kLastChainFirmware ||
+                     VersionDigitsNumber(commVersion) > kLastChainFirmware;
+  auto inChain = [](const std::string& t) { return Contains(t, "1.0.3") || Contains(t, "1.0.4"); };
+  return newer && !inChain(routerVersion) && !inChain(commVersion);
+}
+
+bool RefusesEarlierRouterFirmware(const std::string& routerVersion, const std::string& commVersion,
+                                  const std::string& fileName) {
+  return PastUpgradeSequence(routerVersion, commVersion) &&
+         (Contains(fileName, "1-0-4") || Contains(fileName, "1-0-6"));
+}
+
+void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
+                         const std::string& routerVersion, bool noSuck, TUserPrompts& prompts,
+                         const TSystemReadEvents& events) {
+  const int firmware = TRouterInterface::VersionToNumber(routerVersion);
+
+  Say(events, "Retrieving status of controllers.");
+  Wait(router, events, 500);
+  model.FConnectedSet = router.ReadConnectStatus();
+  SetConnected(model.FControllers, model.FConnectedSet);
+  Wait(router, events, 250);
+
+  if (!noSuck) {
+    router.ReadControllerTables();
+    if (firmware > kSubZoneTablesAbove) router.ReadSubZoneTables();
+    router.ReadRouterOptionsTable();
+    if (router.HasOptionsSignature()) {
+      model.LoadInputsFromRouter(router);
+    } else {
+      // A router that never held this program's tables: everything is still to be written.
+      model.State.SourceTableChanged = true;
+      model.State.ControllersChanged = true;
+    }
+    model.LoadControllersFromRouter(router, firmware);
+    model.LoadRouterOptionsFromRouter(router);
+    CopyInputsToControllers(model.FControllers, model.FInputs);
+    model.LoadCustomEQFromRouter(router);
+  }
+
+  Say(events, "Retrieving version info from controllers.");
+  Wait(router, events, 500);
+  for (auto& controller : model.FControllers) {
+    if (!controller->Connected) {
+      controller->Version = "Not Connected";
+      continue;
+    }
+    int hardware = 0;  // the controller's update procedure; connecting has no use for it
+    std::string text;
+    router.ReadControllerVersion(controller->ID, hardware, text);
+    controller->Version = text.empty() ? "Unknown" : text;
+  }
+
+  Say(events, "Retrieving Expansion Module info.");
+  model.ReadExpansionModules(router, prompts);
+}
+
+}  // namespace kel

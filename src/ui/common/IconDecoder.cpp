@@ -1,0 +1,73 @@
+#include "ui/common/IconDecoder.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include "ir/IRError.h"
+
+namespace kel {
+
+namespace {
+
+constexpr int kLightThreshold = 128;  // grey level from which a pixel counts as white
+
+TIRBitmap DecodeIcon(const std::string& fileName) {
+  const QString name = QString::fromStdString(fileName);
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EIRError("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
+  QImageReader reader(&file, "BMP");
+  const QImage image = reader.read();
+  if (image.isNull())
+    throw EIRError("The file \"" + fileName +
+                   "\" holds no valid bitmap: " + reader.errorString().toStdString());
+
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  TIRBitmap bitmap(rgb.width(), rgb.height());
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x)
+      bitmap.SetPixel(x, y, qGray(line[x]) >= kLightThreshold ? kIRWhite : kIRBlack);
+  }
+  bitmap.Transparent = true;
+  return bitmap;
+}
+
+}  // namespace
+
+TIconDecoder QtIconDecoder() {
+  return DecodeIcon;
+}
+
+QImage ToQImage(const TIRBitmap& bitmap) {
+  QImage image(bitmap.Width, bitmap.Height, QImage::Format_ARGB32);
+  for (int y = 0; y < bitmap.Height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < bitmap.Width; ++x) {
+      const int level = bitmap.Pixel(x, y);
+      const bool clear = bitmap.Transparent && level == kIRWhite;
+      line[x] = clear ? qRgba(255, 255, 255, 0) : qRgb(level, level, level);
+    }
+  }
+  return image;
+}
+
+TQtIconFolderStore::TQtIconFolderStore(QSettings::Scope scope)
+    : FSettings(QSettings::NativeFormat, scope, kIconSettingsOrganization,
+                kIconSettingsApplication) {}
+
+TQtIconFolderStore::TQtIconFolderStore(const QString& fileName)
+    : FSettings(fileName, QSettings::IniFormat) {}
+
+std::string TQtIconFolderStore::ReadIconDir() {
+  FSettings.sync();  // pick up what another run may have written since
+  if (FSettings.status() != QSettings::NoError) return {};
+  return FSettings.value(kIconDirValue).toString().toStdString();
+}
+
+void TQtIconFolderStore::WriteIconDir(const std::string& folder) {
+  FSettings.setValue(kIconDirValue, QString::fromStdString(folder));
+  FSettings.sync();
+}
+
+}  // namespace kel

@@ -1,0 +1,213 @@
+// The connection loop of the main window: connect to a router on a serial port (checking its
+// firmware and reading the system), change the port, or bind the window to a configuration file.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "config/IniFile.h"
+#include "config/SystemConfigFile.h"
+#include "flows/SystemConnect.h"
+#include "serial/SerialPorts.h"
+#include "ui/common/WaitCursor.h"
+#include "ui/shell/TfrmConnectChoices.h"
+#include "ui/shell/TfrmSelectPort.h"
+#include "ui/shell/kser.h"
+#include "ui/transfers/TfrmLoadRouterFirmware.h"
+
+namespace kel {
+
+namespace {
+
+constexpr const char* kNewFileCaption = "Select new SCF file name";
+constexpr const char* kOpenFileCaption = "Open";
+
+const char* const kControllerLabelPrefix[kControllerCount] = {
+    "A: ", "B: ", "C: ", "D: ", "A-Sub: ", "B-Sub: ", "C-Sub: ", "D-Sub: "};
+
+}  // namespace
+
+std::string TForm1::PortText() const {
+  return kel::PortText(FComPort, FDevicePath);
+}
+
+void TForm1::ProtocolWrite(const char* buffer, int count) {
+  // Bound to a file, nothing may reach a router, even through a port opened earlier.
+  if (FConfigFileName.empty() && FSerial) FSerial->Write(buffer, count);
+}
+
+void TForm1::SerialData(const uint8_t* buffer, int count) {
+  // On the serial reader thread.
+  FRouter->ProcessReceivedData(buffer, count);
+}
+
+int TForm1::ChooseConnection() {
+  if (FOptions.ConnectChoice) {
+    if (const std::optional<int> choice = FOptions.ConnectChoice()) return *choice;
+  }
+  return frmConnectChoices->Execute(QString::fromStdString(PortText()));
+}
+
+void TForm1::ConnectToSystem() {
+  TBusy busy(*this);
+  bool done = false;
+  while (!done) {
+    switch (ChooseConnection()) {
+      case 1:
+        switch (ConnectToRouter()) {
+          case TConnectResult::Terminated:
+            return;
+          case TConnectResult::Connected:
+            done = true;
+            break;
+          case TConnectResult::Retry:
+            break;
+        }
+        break;
+      case 2:
+        frmSelectPort->Execute(FComPort, FDevicePath);
+        break;
+      case 4:
+        if (const auto name =
+                FPrompts.SaveFileName(kNewFileCaption, kSCFFileFilter, FState.ProgramFolder)) {
+          done = true;
+          BindToFile(*name, false);
+        }
+        break;
+      case 5:
+        if (const auto name =
+                FPrompts.OpenFileName(kOpenFileCaption, kSCFFileFilter, FState.ProgramFolder)) {
+          done = true;
+          BindToFile(*name, true);
+        }
+        break;
+      case TfrmConnectChoices::kExit:
+        Terminate();
+        done = true;
+        break;
+      default:
+        break;
+    }
+  }
+  FRouter->Pause(500);
+  StatusMessage("");
+  MenuClick(imgRouter);
+}
+
+void TForm1::OpenPort() {
+  const std::string name = PortName(FComPort, FDevicePath);
+  if (FSerial && FSerialName != name) {
+    FSerial.reset();
+    FSerialName.clear();
+  }
+  if (!FSerial) {
+    auto serial = std::make_unique<TkxSerial>(name);
+    serial->SetTimeouts(FOptions.SerialTimeouts);
+    serial->CharDelay = kFirstCharDelay;
+    serial->SetOnData([this](const uint8_t* buffer, int count) { SerialData(buffer, count); });
+    FSerial = std::move(serial);
+    FSerialName = name;
+  }
+}
+
+TForm1::TConnectResult TForm1::ConnectToRouter() {
+  std::optional<TWaitCursor> cursor;
+  try {
+    OpenPort();
+    cursor.emplace();
+    FRouterVersion.clear();
+    for (int i = 0; i < kVersionTries && FRouterVersion.empty(); ++i)
+      FRouterVersion = FRouter->ReadRouterVersion();
+    if (FRouterVersion.empty() && !FDemo) {
+      cursor.reset();
+      FPrompts.Message(TMsgType::Warning, kNoResponseCaption, kNoResponse);
+      return TConnectResult::Retry;
+    }
+
+    SetPanel0("Connecting...");
+    StatusMessage("Retrieving communication processor status.");
+    FCommVersion = CommVersionOrUnknown(FRouter->ReadCommVersion());
+    if (CommunicationFailure(FRouterVersion, FCommVersion)) {
+      cursor.reset();
+      if (FPrompts.Message(TMsgType::Warning, kCommunicationFailureCaption, kCommunicationFailure,
+                           TMsgButtons::YesNo) != TMsgResult::Yes) {
+        Terminate();
+        return TConnectResult::Terminated;
+      }
+      cursor.emplace();
+    }
+    if (!FNoUpgrade && ForcedUpgrade()) return TConnectResult::Terminated;
+
+    const bool version2 = IsVersion2Router(FRouterVersion);
+    setWindowTitle("KEL Config " + lblVersion->text() +
+                   (version2 ? " Version 2 Router" : " Version 1 Router"));
+    FRouter->NewRouterExperience = version2;
+    if (version2) FSerial->CharDelay = kVersion2CharDelay;
+
+    lblRouterVersion->setText(QString::fromStdString(FRouterVersion + " / " + FCommVersion));
+    FFirmwareLabels.PrimaryVersion = FRouterVersion;
+    FFirmwareLabels.CommVersion = FCommVersion;
+    FFirmwareLabels.RouterLabel = "V " + FRouterVersion + "/" + FCommVersion;
+
+    TSystemReadEvents events;
+    events.Status = [this](const std::string& text) { StatusMessage(text); };
+    events.Wait = [this](int ms) { FRouter->Pause(ms); };
+    ReadConnectedSystem(*FRouter, FModel, FRouterVersion, FNoSuck, FPrompts, events);
+    SetFirmwareLabels();
+    ShowExpansionModules();
+
+    FConnected = true;
+    SetPanel0(QString::fromStdString("Connected to " + PortText() + "."));
+    btnUpdateControllers->setEnabled(true);
+    btnSaveSourceTable->setEnabled(true);
+    FConfigFileName.clear();
+    return TConnectResult::Connected;
+  } catch (const std::exception&) {
+    cursor.reset();
+    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
+                     "Could not open serial port " + PortText() +
+                         ". Close any other applications which might be using the port, or "
+                         "select a different port number.");
+    return TConnectResult::Retry;
+  }
+}
+
+bool TForm1::ForcedUpgrade() {
+  const TUpgradeStep step = ForcedUpgradeStep(FRouterVersion, FCommVersion);
+  if (step.Step == 0) return false;
+  QApplication::setOverrideCursor(Qt::ArrowCursor);  // the user acts from here on
+  FPrompts.Message(TMsgType::Plain, kApplicationTitle, step.Message);
+  if (step.SetsPart1) FState.LegacyLayoutPart1 = step.Part1Value;
+  if (step.SetsPart2) FState.LegacyLayoutPart2 = step.Part2Value;
+  frmLoadRouterFirmware->Edit1->setText(QString::fromStdString(FState.ProgramFile(step.FileName)));
+  frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
+  QApplication::restoreOverrideCursor();
+  // The new firmware runs only after the router is power-cycled; the next start goes on.
+  Terminate();
+  return true;
+}
+
+void TForm1::SetFirmwareLabels() {
+  for (const auto& controller : FModel.FControllers)
+    FFirmwareLabels.ControllerLabels[Ord(controller->ID)] =
+        kControllerLabelPrefix[Ord(controller->ID)] + controller->Version;
+}
+
+void TForm1::BindToFile(const std::string& fileName, bool loaded) {
+  FConnected = true;
+  btnSaveSourceTable->setText("Save Master Source Table To File");
+  btnSendRouter->setText("Save Changes to File");
+  if (!loaded) Label15->setText("Save all changes to the SCF file.");
+  const std::string shortName = std::filesystem::path(fileName).filename().string();
+  SetPanel0(QString::fromStdString("Connected to \"" + shortName + "\""));
+  FConfigFileName = fileName;
+  if (!loaded) return;  // a new file: the model keeps its defaults until the user saves
+  const TIniFile ini(fileName);
+  ReadSources(ini, FModel);
+  ReadControllers(ini, FModel);
+  ReadRouterOptions(ini, FModel);
+  FModel.CreateOfflineModules();
+}
+
+}  // namespace kel

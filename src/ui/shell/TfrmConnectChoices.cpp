@@ -1,0 +1,108 @@
+#include "ui/shell/TfrmConnectChoices.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kel {
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+QVBoxLayout* Indented(std::initializer_list<QWidget*> widgets) {
+  auto* l = new QVBoxLayout;
+  l->setContentsMargins(20, 2, 0, 6);
+  for (auto* w : widgets) l->addWidget(w);
+  return l;
+}
+
+}  // namespace
+
+TfrmConnectChoices::TfrmConnectChoices(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmConnectChoices");
+  setWindowTitle("Select Connection Method");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  lblHeading = Named(new QLabel("Select Configuration Method...", this), "lblHeading");
+  QFont heading = lblHeading->font();
+  heading.setBold(true);
+  heading.setPointSizeF(heading.pointSizeF() * 1.25);
+  lblHeading->setFont(heading);
+  lblRouter = Named(new QLabel("I want to configure a router connected to this computer:", this),
+                    "lblRouter");
+  lblAdvanced = Named(new QLabel("FOR ADVANCED USERS...", this), "lblAdvanced");
+  QFont bold = lblAdvanced->font();
+  bold.setBold(true);
+  lblAdvanced->setFont(bold);
+  lblOffline =
+      Named(new QLabel("I want to prepare a configuration file offline:", this), "lblOffline");
+
+  rb1 = Named(new QRadioButton(this), "rb1");
+  rb2 = Named(new QRadioButton("Change the serial port used for connections.", this), "rb2");
+  rb3 = Named(new QRadioButton("Troubleshoot the connection.", this), "rb3");
+  rb3->hide();
+  rb4 = Named(new QRadioButton("Create a new System Configuration File", this), "rb4");
+  rb5 =
+      Named(new QRadioButton("Load data from an existing System Configuration File", this), "rb5");
+
+  Button1 = Named(new QPushButton("OK", this), "Button1");
+  Button1->setDefault(true);
+  Button2 = Named(new QPushButton("Exit", this), "Button2");
+  connect(Button1, &QPushButton::clicked, this, &TfrmConnectChoices::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, [this] { done(kExit); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 14, 16, 12);
+  layout->addWidget(lblHeading);
+  layout->addSpacing(8);
+  layout->addWidget(lblRouter);
+  layout->addLayout(Indented({rb1, rb2, rb3}));
+  layout->addSpacing(6);
+  layout->addWidget(lblAdvanced);
+  layout->addWidget(lblOffline);
+  layout->addLayout(Indented({rb4, rb5}));
+  layout->addSpacing(6);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+int TfrmConnectChoices::Execute(const QString& portText) {
+  rb1->setText("Connect to a router on serial port " + portText + ".");
+  const int result = exec();
+  // Escape and the window frame reject the dialog: the user wants to leave.
+  return result == QDialog::Rejected ? kExit : result;
+}
+
+void TfrmConnectChoices::Button1Click() {
+  const QRadioButton* choices[] = {rb1, rb2, rb3, rb4, rb5};
+  for (int i = 0; i < 5; ++i) {
+    if (choices[i]->isChecked()) {
+      done(i + 1);
+      return;
+    }
+  }
+}
+
+void TfrmConnectChoices::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;  // restored from the task bar, not opened
+  rb1->setChecked(true);
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (s) move(s->availableGeometry().center() - rect().center());
+}
+
+}  // namespace kel

@@ -1,0 +1,509 @@
+#include "ui/shell/kser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "flows/SystemTransfers.h"
+#include "ui/common/StatusPanels.h"
+#include "ui/common/WaitCursor.h"
+#include "ui/shell/TfrmConnectChoices.h"
+#include "ui/shell/TfrmSelectPort.h"
+#include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/transfers/TfrmLoadRouterFirmware.h"
+
+namespace kel {
+
+namespace {
+
+constexpr int kStartupDelay = 1500;  // ms after creation before the connection loop runs
+const QColor kConnectedColour(0, 200, 0);
+const QColor kNotConnectedColour(230, 0, 0);
+
+// Trim in dB as the list shows it: rounded to two significant digits, one decimal.
+QString TrimText(float trim) {
+  double value = trim;
+  if (value != 0) {
+    const double scale = std::pow(10.0, 1 - std::floor(std::log10(std::fabs(value))));
+    value = std::round(value * scale) / scale;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+QString LocationText(const TInput& input) {
+  switch (input.Kind) {
+    case ikNIV:
+      return QString("NIV-%1").arg(input.Number);
+    case ikVOK:
+      return QString("VOK-") + QChar(64 + input.Number);
+    case ikExpansion:
+      return "EXP";
+    case ikRouter:
+      return "Router";
+    case ikGeneric:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+      FPrompts(services.Prompts),
+      FTiming(services.Timing),
+      FState(services.State),
+      FOptions(std::move(options)),
+      FModel(services.State) {
+  CreateControls();
+  StatusBar1->OnDrawPanel = [this](QPainter& painter, int panel, const QRect& rect) {
+    StatusBar1DrawPanel(painter, panel, rect);
+  };
+  StatusBar1->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers modifiers) {
+    StatusBar1MouseDown(modifiers);
+  };
+  connect(btnSaveSourceTable, &QPushButton::clicked, this, [this] {
+    if (!Busy()) Guarded([this] { btnSaveSourceTableClick(btnSaveSourceTable); });
+  });
+  connect(cbShowInactive, &QCheckBox::toggled, this, [this](bool on) { FillInputList(on); });
+  connect(lvInputs, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (!lvInputs->selectedItems().isEmpty()) {
+      btnMoveDown->setEnabled(true);
+      btnMoveUp->setEnabled(true);
+    }
+  });
+  connect(tmrStartup, &QTimer::timeout, this, &TForm1::tmrStartupTimer);
+
+  FormCreate();
+  // A port named on the command line replaces the default COM1.
+  FComPort = FOptions.ComPort;
+  FDevicePath = FOptions.DevicePath;
+  CreateDialogs();
+  // Key preview: the window sees every key pressed in it before the focused control does.
+  qApp->installEventFilter(this);
+
+  if (FOptions.StartupTimer) {
+    const auto delay =
+        std::chrono::duration_cast<std::chrono::milliseconds>(FTiming.Length(kStartupDelay));
+    tmrStartup->start(static_cast<int>(delay.count()));
+  }
+}
+
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  FSerial.reset();  // the reader thread stops before the router it feeds goes away
+}
+
+void TForm1::CreateDialogs() {
+  frmConnectChoices = new TfrmConnectChoices(this);
+  frmSelectPort = new TfrmSelectPort(this);
+  frmSelectPort->SetExtraDevice(FDevicePath);
+  frmStatusMessageLog = new TfrmStatusMessageLog(this);
+  // A window of its own beside the main window, not a control inside it.
+  if (!frmStatusMessageLog->isWindow()) frmStatusMessageLog->setWindowFlags(Qt::Window);
+  frmLoadRouterFirmware = new TfrmLoadRouterFirmware(FPrompts, FState, this);
+  frmLoadRouterFirmware->OnTerminate = [this] { Terminate(); };
+}
+
+void TForm1::FormCreate() {
+  FState.SourceTableChanged = false;
+  FState.RouterOptionsChanged = false;
+  FState.ControllersChanged = false;
+  FState.LegacyLayoutPart1 = false;
+  FState.LegacyLayoutPart2 = false;
+
+  setWindowTitle("Kel Config " + lblVersion->text());
+
+  for (QPushButton* advanced : {btnAdvanced, Button10, Button17, Button1}) advanced->show();
+  btnSendRouter->hide();
+  Label15->hide();
+  Button8->hide();
+  Label33->hide();
+  btnSendRouter->setText("Save Router Options");
+  btnUpdateControllers->show();
+  Label34->show();
+  btnSaveSourceTable->show();
+
+  FComPort = 1;
+  FConnected = false;
+  FSerial.reset();
+
+  FRouter = std::make_unique<TRouterInterface>(FTiming, FPump);
+  FRouter->OnProtocolWrite = [this](const char* buffer, int count) {
+    ProtocolWrite(buffer, count);
+  };
+  FRouter->OnStatusMessage = [this](const std::string& text) { StatusMessage(text); };
+  FConfigFileName.clear();
+
+  FModel.CreateDefaultModel();
+  FillInputList(true);
+  FillControllerList();
+
+  FMenuTag = -1;
+  ShowPage(tabWelcome);
+
+  ReadSwitches(FOptions.Arguments);
+
+  try {
+    LoadCustomEQList(FState.ProgramFile("CUSTOMEQ.TXT"), FState.CustomEQList);
+  } catch (const std::exception&) {
+    // Without the list the custom EQ features simply find no curves.
+  }
+  FModel.FCustomEQ.fill(nullptr);
+}
+
+void TForm1::ReadSwitches(const QStringList& arguments) {
+  FDemo = false;
+  FNoUpgrade = false;
+  FNoSuck = false;
+  for (const QString& argument : arguments) {
+    if (argument == "DEMO") FDemo = true;
+    if (argument.compare("NOUPGRADE", Qt::CaseInsensitive) == 0) FNoUpgrade = true;
+    if (argument.compare("NOSUCK", Qt::CaseInsensitive) == 0) FNoSuck = true;
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) {
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  }
+  FormShow();
+}
+
+void TForm1::FormShow() {
+  btnBayConfigure[0]->setEnabled(true);
+}
+
+void TForm1::Guarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
+  }
+}
+
+void TForm1::tmrStartupTimer() {
+  tmrStartup->stop();
+  if (!FConnected) Guarded([this] { ConnectToSystem(); });
+  // Also after a failure: the lists must never show inputs or controllers that were replaced.
+  CopyInputsToControllers(FModel.FControllers, FModel.FInputs);
+  FillInputList(true);
+  FillControllerList();
+  cbRoutePages->setChecked(FModel.RoutePages);
+  cbReceivePages->setChecked(FModel.ReceivePages);
+  if (FOptions.AfterStartup) FOptions.AfterStartup();
+}
+
+void TForm1::Terminate() {
+  FTerminated = true;
+  if (FOptions.Terminate)
+    FOptions.Terminate();
+  else
+    QCoreApplication::exit(0);  // leaves the event loop without the closing prompts
+}
+
+// ---- Pages ----
+
+void TForm1::ShowPage(QWidget* page) {
+  PageControl1->setCurrentWidget(page);
+}
+
+void TForm1::MenuClick(QObject* sender) {
+  auto* picture = qobject_cast<QLabel*>(sender);
+  if (!picture) return;
+  QLabel* const pressed[] = {imgRouterDown, imgInputsDown, imgControllersDown, imgUpgradesDown};
+  if (FMenuTag >= 2 && FMenuTag <= 5) pressed[FMenuTag - 2]->hide();
+  FMenuTag = picture->property("tag").toInt();
+  QWidget* page = nullptr;
+  switch (FMenuTag) {
+    case 2:
+      page = tabRouter;
+      break;
+    case 3:
+      page = tabInputs;
+      break;
+    case 4:
+      page = tabControllers;
+      break;
+    case 5:
+      page = tabModules;
+      break;
+    default:
+      return;
+  }
+  ShowPage(page);
+  pressed[FMenuTag - 2]->show();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) FormKeyDown(static_cast<QKeyEvent*>(event)->key());
+    return false;
+  }
+  if (event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == imgExit) {
+      close();
+      return true;
+    }
+    for (QLabel* picture : {imgRouter, imgRouterDown, imgInputs, imgInputsDown, imgControllers,
+                            imgControllersDown, imgUpgrade, imgUpgradesDown}) {
+      if (watched == picture) {
+        MenuClick(picture);
+        return true;
+      }
+    }
+    const std::pair<QWidget*, QWidget*> panels[] = {
+        {pnlRouter, tabRouter}, {pnlInputs, tabInputs}, {pnlControllers, tabControllers}};
+    for (const auto& [panel, page] : panels) {
+      if (watched == panel) {
+        ShowPage(page);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::FormKeyDown(int key) {
+  if (key == Qt::Key_F5 && !Busy()) Guarded([this] { RefreshConnectStatus(); });
+}
+
+// ---- Status bar ----
+
+QString TForm1::PanelText(int panel) const {
+  return StatusBar1->PanelText(panel);
+}
+
+void TForm1::SetPanel0(const QString& text) {
+  StatusBar1->SetPanelText(0, text);
+  StatusBar1->update();  // its colour follows FConnected
+}
+
+void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
+  QFont font = this->font();
+  if (panel == 0) {
+    painter.fillRect(rect, FConnected ? kConnectedColour : kNotConnectedColour);
+    font.setBold(true);
+    painter.setPen(Qt::black);
+  } else {
+    painter.fillRect(rect, palette().color(QPalette::Button));
+    painter.setPen(palette().color(QPalette::ButtonText));
+  }
+  painter.setFont(font);
+  const QRect text(rect.left() + 2, rect.top() + 6, rect.width() - 2, rect.height());
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   StatusBar1->PanelText(panel));
+}
+
+void TForm1::StatusBar1MouseDown(Qt::KeyboardModifiers modifiers) {
+  if (!(modifiers & Qt::ControlModifier)) return;
+  frmStatusMessageLog->show();
+  frmStatusMessageLog->raise();
+}
+
+void TForm1::StatusMessage(const std::string& text) {
+  const QString message = QString::fromStdString(text);
+  StatusBar1->SetPanelText(1, message);
+  if (frmStatusMessageLog) frmStatusMessageLog->AddMessage(message);
+  QCoreApplication::processEvents();
+}
+
+void TForm1::ClearStatusMessage() {
+  StatusBar1->SetPanelText(1, "");
+}
+
+void TForm1::ShowTransferProgress(int percent) {
+  StatusBar1->SetPanelText(
+      1, QString("%1 %2%").arg(QString::fromStdString(FTransferActivity)).arg(percent));
+  QCoreApplication::processEvents();
+}
+
+// ---- Lists ----
+
+void TForm1::FillInputList(bool showInactive) {
+  lvInputs->setUpdatesEnabled(false);
+  lvInputs->clear();
+  for (size_t p = 0; p < FModel.FInputs.size(); ++p) {
+    const TInput& input = *FModel.FInputs[p];
+    if (!input.Active && !showInactive) continue;
+    auto* item = new QTreeWidgetItem(lvInputs);
+    item->setText(0, QString::number(p + 1));
+    item->setText(1, LocationText(input));
+    item->setText(2, QString::fromStdString(input.Name));
+    item->setText(3, TrimText(input.Trim));
+    item->setText(4, input.Active ? "Yes" : "No");
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&input)));
+  }
+  lvInputs->setUpdatesEnabled(true);
+}
+
+void TForm1::FillControllerList() {
+  static const char* const kEightCaptions[] = {"A", "A Sub", "B", "B Sub",
+                                               "C", "C Sub", "D", "D Sub"};
+  lvControllers->setUpdatesEnabled(false);
+  lvControllers->clear();
+  const auto& controllers = FModel.FControllers;
+  for (size_t p = 0; p < controllers.size(); ++p) {
+    const TVOK& controller = *controllers[p];
+    auto* item = new QTreeWidgetItem(lvControllers);
+    item->setText(0, controllers.size() == 8 ? QString(kEightCaptions[p])
+                                             : QString(QChar(65 + static_cast<int>(p))));
+    item->setText(1, QString::fromStdString(controller.Name));
+    item->setText(2, controller.Connected ? "Yes" : "No");
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&controller)));
+  }
+  lvControllers->setUpdatesEnabled(true);
+}
+
+void TForm1::ShowExpansionModules() {
+  const auto& modules = FModel.FModules;
+  if (modules.size() < 4) return;
+  for (int bay = 0; bay < 4; ++bay) {
+    const TExpansionModule& module = *modules[bay];
+    if (module.ModuleType != mtNone) {
+      lblBayName[bay]->setText(QString::fromStdString(module.ModuleName));
+      lblBayVersion[bay]->setText("Version: " + QString::fromStdString(module.Version));
+      btnBayConfigure[bay]->setEnabled(module.ModuleType != mtUnknown);
+    } else {
+      lblBayName[bay]->setText("No Module Installed");
+      lblBayVersion[bay]->setText("");
+      btnBayConfigure[bay]->setEnabled(false);
+    }
+  }
+}
+
+// ---- Connection state ----
+
+void TForm1::RefreshConnectStatus() {
+  if (!FConfigFileName.empty()) return;
+  TBusy busy(*this);
+  FModel.FConnectedSet = FRouter->ReadConnectStatus();
+  SetConnected(FModel.FControllers, FModel.FConnectedSet);
+  FillControllerList();
+}
+
+// ---- Saving ----
+
+bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
+  try {
+    // Written beside the old file and renamed over it: a failed save leaves the old one intact.
+    SaveSystemConfigFile(fileName, FModel, order);
+    return true;
+  } catch (const std::exception& e) {
+    FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
+    return false;
+  }
+}
+
+bool TForm1::btnSaveSourceTableClick(QObject* sender) {
+  // Offering the controllers an update afterwards (when sender is btnSaveSourceTable) needs the
+  // controller data transfer, which is not part of this window yet.
+  (void)sender;
+  ClearStatusMessage();
+  FModel.BuildControllerTables(*FRouter);
+  FModel.BuildRouterOptionsTable(*FRouter);
+
+  if (!FConfigFileName.empty()) {
+    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
+                     "You are currently connected to the file \"" + FConfigFileName +
+                         "\". Your changes will be written to this file.");
+    if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
+    FState.SourceTableChanged = false;
+    FState.RouterOptionsChanged = false;
+    FState.ControllersChanged = false;
+    return true;
+  }
+  if (!FSerial) return true;
+
+  TBusy busy(*this);
+  TWaitCursor cursor;
+  FTransferActivity.clear();
+  TTransferEvents events;
+  events.Activity = [this](const std::string& text) {
+    FTransferActivity = text;
+    StatusMessage(text);
+  };
+  events.Progress = [this](int percent) { ShowTransferProgress(percent); };
+  // The progress handler goes back however the upload ends.
+  struct TProgressHandler {
+    TRouterInterface& router;
+    TFlashProgressEvent previous;
+    ~TProgressHandler() { router.OnFlashProgress = std::move(previous); }
+  } restore{*FRouter, FRouter->OnFlashProgress};
+  FRouter->OnFlashProgress = events.Progress;
+  const bool saved = SendMasterSourceTable(*FRouter, FRouterVersion, events);
+  cursor.Restore();
+  if (saved) {
+    FPrompts.Message(TMsgType::Plain, kApplicationTitle, kSourceTableSaved);
+    FState.SourceTableChanged = false;
+    FState.RouterOptionsChanged = false;
+  } else {
+    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
+                     std::string(kSourceTableSaveFailed) + "\"" + FRouter->LastStatus() + "\".");
+  }
+  return saved;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Not in the middle of a router operation; and a save that failed keeps the window open.
+  bool close = false;
+  if (!Busy()) Guarded([&] { close = FormClose(); });
+  if (close)
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool TForm1::FormClose() {
+  if (!FState.SourceTableChanged && !FState.RouterOptionsChanged && !FState.ControllersChanged)
+    return true;
+
+  if (!FConfigFileName.empty()) {
+    const TMsgResult answer = FPrompts.Message(
+        TMsgType::Confirmation, "Save Changes?",
+        "Do you want to write your changes to the file \"" + FConfigFileName + "\" before exiting?",
+        TMsgButtons::YesNo);
+    // A save that failed keeps the window open, so the changes are not lost with it.
+    if (answer == TMsgResult::Yes) return SaveToFile(FConfigFileName, TSCFWriteOrder::SourcesFirst);
+    return true;
+  }
+
+  const TMsgResult save = FPrompts.Message(
+      TMsgType::Confirmation, "Save Changes?",
+      "You have made changes to the configuration but have not saved them. Do you want to do so "
+      "before exiting?",
+      TMsgButtons::YesNoCancel);
+  if (save == TMsgResult::Yes) {
+    // An upload that failed has been reported; the window stays so the changes are not lost.
+    return btnSaveSourceTableClick(btnSaveSourceTable);
+  }
+  if (save == TMsgResult::Cancel) return false;
+
+  const TMsgResult toFile =
+      FPrompts.Message(TMsgType::Confirmation, "Save to file?",
+                       "Do you want to save your changes to a file?", TMsgButtons::YesNoCancel);
+  if (toFile == TMsgResult::Cancel) return false;
+  if (toFile == TMsgResult::No) return true;
+  const auto name =
+      FPrompts.SaveFileName("Select new SCF file name", kSCFFileFilter, FState.ProgramFolder);
+  if (name) return SaveToFile(*name, TSCFWriteOrder::SourcesFirst);
+  return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,255 @@
+// The main window: the page icons, the banner, the pages, the two-panel status bar, start-up,
+// connecting to a router or binding to a configuration file, and the save prompts on closing.
+// It owns the router interface, the serial port once one is opened, and the system model.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Prompts.h"
+#include "config/SystemConfigFile.h"
+#include "model/AppState.h"
+#include "model/SystemModel.h"
+#include "router/RouterInterface.h"
+#include "router/Services.h"
+#include "serial/TkxSerial.h"
+#include "ui/common/QtEventPump.h"
+
+class QCheckBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QRect;
+class QStackedWidget;
+class QTimer;
+class QTreeWidget;
+
+namespace kel {
+
+class TStatusPanels;
+class TfrmConnectChoices;
+class TfrmLoadRouterFirmware;
+class TfrmSelectPort;
+class TfrmStatusMessageLog;
+
+// What the window needs from outside; the services are used for its whole life.
+struct TForm1Services {
+  TUserPrompts& Prompts;
+  TTiming& Timing;  // every time-out and pause
+  TAppState& State;
+};
+
+struct TForm1Options {
+  QStringList Arguments;            // the command line, program path included
+  std::function<void()> Terminate;  // ends the application; empty: leaves the event loop
+  bool StartupTimer = true;         // run the connection loop 1.5 s after creation
+  int ComPort = 1;                  // preset port: a COM number ...
+  std::string DevicePath;           // ... or a device path (also offered by the port dialog)
+  TSerialTimeouts SerialTimeouts;   // the port's line settings; tests shorten the read interval
+  // Answers the connection dialog instead of showing it; nothing: show the dialog.
+  std::function<std::optional<int>()> ConnectChoice;
+  std::function<void()> AfterStartup;  // the start-up timer's work is done
+};
+
+// What the firmware upgrade dialog shows of the connected system: both version texts, its router
+// label and one label per controller (by TVOKID ordinal).
+struct TFirmwareLabels {
+  std::string PrimaryVersion;
+  std::string CommVersion;
+  std::string RouterLabel;                                     // "V " + primary + "/" + comm
+  std::array<std::string, kControllerCount> ControllerLabels;  // "A: 1.23", "B-Sub: ..."
+};
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kClientWidth = 632;
+  static constexpr int kClientHeight = 496;
+  static constexpr const char* kVersionText = "2.0.0 (Build 188)";
+
+  TForm1(TForm1Services services, TForm1Options options, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // --- Handlers and operations ---
+  void tmrStartupTimer();
+  void ConnectToSystem();
+  void MenuClick(QObject* sender);
+  void RefreshConnectStatus();
+  void StatusMessage(const std::string& text);
+  void ClearStatusMessage();
+  void FillInputList(bool showInactive);
+  void FillControllerList();
+  void ShowExpansionModules();
+  // The sender decides whether the controllers are offered an update afterwards.
+  // False when a save or upload was tried and failed (it has been reported).
+  bool btnSaveSourceTableClick(QObject* sender);
+
+  // --- State ---
+  TRouterInterface& Router() { return *FRouter; }
+  TSystemModel& Model() { return FModel; }
+  bool Connected() const { return FConnected; }
+  int ComPort() const { return FComPort; }
+  const std::string& DevicePath() const { return FDevicePath; }
+  const std::string& ConfigFileName() const { return FConfigFileName; }
+  const std::string& RouterVersion() const { return FRouterVersion; }
+  const std::string& CommVersion() const { return FCommVersion; }
+  bool Demo() const { return FDemo; }
+  bool NoUpgrade() const { return FNoUpgrade; }
+  bool NoSuck() const { return FNoSuck; }
+  bool Busy() const { return FBusy > 0; }
+  int MenuTag() const { return FMenuTag; }
+  const TkxSerial* Serial() const { return FSerial.get(); }
+  const TFirmwareLabels& FirmwareLabels() const { return FFirmwareLabels; }
+  QString PanelText(int panel) const;
+
+  // The dialogs, created once after the window.
+  TfrmConnectChoices* frmConnectChoices = nullptr;
+  TfrmSelectPort* frmSelectPort = nullptr;
+  TfrmStatusMessageLog* frmStatusMessageLog = nullptr;
+  TfrmLoadRouterFirmware* frmLoadRouterFirmware = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  enum class TConnectResult { Retry, Connected, Terminated };
+
+  void CreateControls();  // the window as designed
+  QWidget* CreateWelcomePage();
+  QWidget* CreateRouterPage();
+  QWidget* CreateInputsPage();
+  QWidget* CreateControllersPage();
+  QWidget* CreateModulesPage();
+  void CreateDialogs();
+  void FormCreate();
+  void FormShow();
+  void FormKeyDown(int key);
+  bool FormClose();  // true: the window may close
+  void ReadSwitches(const QStringList& arguments);
+  void StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect);
+  void StatusBar1MouseDown(Qt::KeyboardModifiers modifiers);
+  void SetPanel0(const QString& text);
+  void ShowPage(QWidget* page);
+  void Terminate();
+  // Runs a handler's work; an exception is shown in an error box and the application goes on.
+  void Guarded(const std::function<void()>& work);
+  // Marks the time a router operation runs: one command is outstanding at a time, so what the
+  // user starts from the events pumped meanwhile must wait.
+  class TBusy {
+   public:
+    explicit TBusy(TForm1& form) : FForm(form) { ++FForm.FBusy; }
+    ~TBusy() { --FForm.FBusy; }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+   private:
+    TForm1& FForm;
+  };
+
+  // Connecting (ConnectToSystem.cpp).
+  int ChooseConnection();
+  TConnectResult ConnectToRouter();
+  void OpenPort();
+  bool ForcedUpgrade();  // true when an upgrade step ran (the application then ends)
+  void SetFirmwareLabels();
+  void BindToFile(const std::string& fileName, bool loaded);
+  void ProtocolWrite(const char* buffer, int count);
+  void SerialData(const uint8_t* buffer, int count);
+  std::string PortText() const;
+
+  // Saving.
+  bool SaveToFile(const std::string& fileName, TSCFWriteOrder order);
+  void ShowTransferProgress(int percent);
+
+  TUserPrompts& FPrompts;
+  TTiming& FTiming;
+  TAppState& FState;
+  TForm1Options FOptions;
+  TQtEventPump FPump;
+
+  bool FConnected = false;
+  int FComPort = 1;
+  std::string FDevicePath;  // when not empty, the port is this device rather than COM n
+  std::unique_ptr<TRouterInterface> FRouter;
+  std::unique_ptr<TkxSerial> FSerial;
+  std::string FSerialName;  // the name FSerial was opened by
+  std::string FConfigFileName;
+  int FMenuTag = -1;
+  TSystemModel FModel;
+  std::string FRouterVersion;
+  std::string FCommVersion;
+  bool FDemo = false;
+  bool FNoUpgrade = false;
+  bool FNoSuck = false;
+  bool FTerminated = false;
+  int FBusy = 0;  // router operations running (TBusy)
+  TFirmwareLabels FFirmwareLabels;
+  std::string FTransferActivity;  // shown with the progress of a running transfer
+
+  // Controls.
+  QWidget* pnlLeftIcons;
+  QLabel* Image3;
+  QWidget* pnlRouter;
+  QWidget* pnlInputs;
+  QWidget* pnlControllers;
+  QWidget* pnlUpgrade;
+  QWidget* pnlExit;
+  QLabel* imgRouter;
+  QLabel* imgRouterDown;
+  QLabel* imgInputs;
+  QLabel* imgInputsDown;
+  QLabel* imgControllers;
+  QLabel* imgControllersDown;
+  QLabel* imgUpgrade;
+  QLabel* imgUpgradesDown;
+  QLabel* imgExit;
+  QWidget* pnlTopIcons;
+  QLabel* Image2;
+  QStackedWidget* PageControl1;
+  QWidget* tabWelcome;
+  QWidget* tabRouter;
+  QWidget* tabInputs;
+  QWidget* tabControllers;
+  QWidget* tabModules;
+  QLabel* Image1;
+  QLabel* lblVersion;
+  QLabel* lblRouterVersion;
+  QLabel* lblSerialNumber;
+  QPushButton* btnAdvanced;
+  QPushButton* Button8;
+  QPushButton* btnSendRouter;
+  QLabel* Label33;
+  QLabel* Label15;
+  QLabel* lblPagingOptions;
+  QCheckBox* cbRoutePages;
+  QCheckBox* cbReceivePages;
+  QTreeWidget* lvInputs;
+  QPushButton* Button2;
+  QPushButton* btnMoveDown;
+  QPushButton* btnMoveUp;
+  QCheckBox* cbShowInactive;
+  QPushButton* btnSaveSourceTable;
+  QPushButton* Button1;
+  QTreeWidget* lvControllers;
+  QPushButton* Button9;
+  QPushButton* Button5;
+  QPushButton* btnUpdateControllers;
+  QLabel* Label34;
+  QPushButton* Button10;
+  std::array<QLabel*, 4> lblBayName;
+  std::array<QLabel*, 4> lblBayVersion;
+  std::array<QPushButton*, 4> btnBayConfigure;
+  QPushButton* Button17;
+  TStatusPanels* StatusBar1;
+  QTimer* tmrStartup;
+};
+
+}  // namespace kel
