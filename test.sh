@@ -7,6 +7,10 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
+
+echo "=== format: clang-format over the tracked sources"
+git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format-14 --dry-run -Werror
+
 run_preset() {
   local preset=$1
   shift

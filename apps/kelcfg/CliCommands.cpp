@@ -1,18 +1,16 @@
 #include "CliCommands.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "CliIR.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/ControllerUpdates.h"
+#include "flows/FirmwareUpdates.h"
+#include "flows/ReadBack.h"
+#include "flows/Summary.h"
 #include "flows/SystemTransfers.h"
 #include "model/ExpansionModule.h"
 
@@ -22,22 +20,9 @@ namespace {
 
 using TUpgradeUse = TCliSession::TUpgradeUse;
 
-constexpr int kSettingsUpdatePause = 8000;  // ms the controller needs to take its settings
-constexpr int kFPGAConfigurePause = 1000;   // ms after the load, before configuring
-constexpr int kFPGARetryPause = 2000;       // ms before the second try
-
 bool FileExists(const std::string& name) {
   std::error_code error;
   return std::filesystem::is_regular_file(name, error);
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
-// The dialogs' failure texts end with the router's last status between double quotes.
-std::string WithLastStatus(const std::string& text, const TRouterInterface& router) {
-  return text + Quoted(router.LastStatus()) + ".";
 }
 
 std::string BayLetter(int bay) {
@@ -45,9 +30,29 @@ std::string BayLetter(int bay) {
 }
 
 void RequireFirmwareFile(const std::string& name) {
-  if (!FileExists(name))
-    throw ECliFailure("The file " + Quoted(name) +
-                      " does not exists. Select a new filename and try again.");
+  if (!FirmwareFileExists(name)) throw ECliFailure(MissingFirmwareFile(name));
+}
+
+// What a flow reports goes to the console: activities and statuses as status lines, progress on
+// the progress line, problems as errors.
+TFlowEvents ConsoleEvents(TCliConsole& console) {
+  TFlowEvents events;
+  events.Activity = [&console](const std::string& text) { console.Status(text); };
+  events.Status = [&console](const std::string& text) { console.Status(text); };
+  events.Progress = [&console](int percent) { console.Progress(percent); };
+  events.Problem = [&console](const std::string& text) { console.Error(text); };
+  return events;
+}
+
+void Require(const TFlowResult& result) {
+  if (!result.Ok) throw ECliFailure(result.Message);
+}
+
+// The model's object for a controller named on the command line.
+TVOK& ControllerOf(TCliSession& s, TVOKID id) {
+  for (auto& c : s.Model.FControllers)
+    if (c->ID == id) return *c;
+  throw ECliFailure("Controller " + ControllerLabel(id) + " is not known.");
 }
 
 // ---- Configuration files --------------------------------------------------------------------
@@ -78,64 +83,6 @@ void CheckConfigurationFile(const std::string& name) {
   TAppState state;
   TSystemModel scratch(state);
   LoadConfiguration(ini, scratch, nullptr);
-}
-
-// ---- Read-back check ------------------------------------------------------------------------
-
-struct TSentTable {
-  std::string Name;
-  uint16_t Address;
-  std::vector<uint8_t> Bytes;
-};
-
-std::vector<TSentTable> SentTables(const TRouterInterface& router, bool subZones) {
-  std::vector<TSentTable> tables;
-  for (int id = 0; id < (subZones ? 8 : 4); ++id) {
-    const std::string zone(1, static_cast<char>('A' + id % 4));
-    const uint8_t* table = router.ControllerTable(id);
-    tables.push_back({id < 4 ? "VOK " + zone + " Source Table"
-                             : "VOK " + zone + " Expansion Device Source Table",
-                      id < 4 ? kVOKTableAddress[id] : kSubZoneTableAddress[id - 4],
-                      {table, table + TRouterImage::ControllerTableSize(id)}});
-  }
-  tables.push_back({"Router Options Table",
-                    kRouterOptionsAddress,
-                    {router.RouterOptionsTable.begin(), router.RouterOptionsTable.end()}});
-  return tables;
-}
-
-std::string Hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-  return text;
-}
-
-std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>& read) {
-  size_t first = table.Bytes.size();
-  size_t count = 0;
-  for (size_t i = 0; i < table.Bytes.size(); ++i) {
-    if (read[i] == table.Bytes[i]) continue;
-    if (count++ == 0) first = i;
-  }
-  if (count == 0) return {};
-  return "Read-back check failed: the router's " + table.Name + " differs from what was sent in " +
-         std::to_string(count) + (count == 1 ? " byte" : " bytes") + ", first at offset " +
-         std::to_string(first) + " (sent " + Hex2(table.Bytes[first]) + ", read " +
-         Hex2(read[first]) + ").";
-}
-
-// Reads every table back, raw, and compares. A byte the router did not send back keeps the
-// complement of what was sent, so a failed read can never pass.
-void VerifyTables(TCliSession& s, const std::vector<TSentTable>& tables) {
-  TRouterInterface& router = s.Router();
-  for (const auto& table : tables) {
-    s.Console().Status("Reading back " + table.Name + ".");
-    std::vector<uint8_t> read(table.Bytes.size());
-    for (size_t i = 0; i < read.size(); ++i) read[i] = static_cast<uint8_t>(~table.Bytes[i]);
-    router.ReadRouterMemory(read.data(), static_cast<int>(read.size()), table.Address);
-    const std::string difference = CompareReadBack(table, read);
-    if (!difference.empty()) throw ECliFailure(difference);
-  }
 }
 
 // ---- Commands -------------------------------------------------------------------------------
@@ -172,28 +119,11 @@ void Read(const TCliCommand& command, TCliSession& s) {
 }
 
 void UpdateControllers(TCliSession& s) {
-  TRouterInterface& router = s.Router();
-  bool failed = false;
-  for (const auto& c : s.Model.FControllers) {
-    if (!c->Connected) continue;
-    s.Console().Status("Downloading to " + Quoted(c->Name));
-    const bool ok = router.UpdateControllerSettings(c->ID);
-    router.Pause(kSettingsUpdatePause);
-    if (ok) {
-      s.Console().Result("updated", ControllerLabel(c->ID));
-      continue;
-    }
-    failed = true;
-    s.Console().Error(
-        WithLastStatus("There was an error while attempting to update the settings table for " +
-                           Quoted(c->Name) + ". The error message was: ",
-                       router));
-  }
-  s.Console().Status(
-      "Controller updates complete. For the controllers to recognize the new data, the KEL "
-      "system should be powered down for at least 30 seconds to allow the controllers "
-      "sufficient time to reset.");
-  if (failed) throw ECliFailure("not every connected controller took its settings");
+  const TSettingsUpdate update = UpdateAllControllers(
+      s.Router(), s.Model.FControllers, s.State, ConsoleEvents(s.Console()),
+      [&s](const TVOK& c) { s.Console().Result("updated", ControllerLabel(c.ID)); });
+  s.Console().Status(kControllerUpdatesComplete);
+  if (update.Failed > 0) throw ECliFailure("not every connected controller took its settings");
 }
 
 void Write(const TCliCommand& command, TCliSession& s) {
@@ -209,86 +139,50 @@ void Write(const TCliCommand& command, TCliSession& s) {
   s.Model.BuildRouterOptionsTable(router);
   const auto tables = SentTables(router, SendsSubZoneTables(s.RouterVersion));
 
-  TTransferEvents events;
-  events.Activity = [&s](const std::string& text) { s.Console().Status(text); };
-  events.Progress = [&s](int percent) { s.Console().Progress(percent); };
-  if (!SendMasterSourceTable(router, s.RouterVersion, events))
-    throw ECliFailure(WithLastStatus(kSourceTableSaveFailed, router));
-  s.Console().Status(kSourceTableSaved);
+  const TFlowEvents events = ConsoleEvents(s.Console());
+  const TFlowResult sent = SendMasterSourceTable(router, s.RouterVersion, s.State, events);
+  Require(sent);
+  s.Console().Status(sent.Message);
   s.Console().Result("sent", std::to_string(tables.size()) + " tables");
 
-  VerifyTables(s, tables);
+  Require(VerifyTables(router, tables, events));
   s.Console().Result("verified", std::to_string(tables.size()) + " tables");
   if (command.UpdateControllers) UpdateControllers(s);
 }
 
-// The report goes through a file of its own, which is replaced whole or not at all.
 void Summary(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   s.ReadSystem(false);
   if (!command.Output.empty()) {
-    s.Router().WriteConfigurationSummary(command.Output);
+    SaveSummary(s.Router(), command.Output);
     s.Console().Result("saved", command.Output);
     return;
   }
-  const auto tmp = std::filesystem::temp_directory_path() / "kelcfg-summary-XXXXXX";
-  std::string folder = tmp.string();
-  if (!::mkdtemp(folder.data()))
-    throw std::system_error(errno, std::generic_category(), "cannot create a temporary folder");
-  const std::string file = folder + "/summary.txt";
-  std::string report;
-  try {
-    s.Router().WriteConfigurationSummary(file);
-    std::ifstream in(file, std::ios::binary);
-    report.assign(std::istreambuf_iterator<char>(in), {});
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    throw;
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  s.Console().Out() << report;
+  s.Console().Out() << SummaryText(s.Router());
   s.Console().Out().flush();
 }
 
 void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
   s.Connect(TUpgradeUse::ForLoader);
-  if (RefusesEarlierRouterFirmware(s.RouterVersion, s.CommVersion, command.File))
-    throw ECliFailure(kEarlierRouterFirmware);
-  TRouterInterface& router = s.Router();
-  if (!router.LoadRouterFirmware(command.File, s.State.LegacyLayoutPart1,
-                                 s.State.LegacyLayoutPart2))
-    throw ECliFailure(router.LastStatus());
-  s.Console().Status(
-      "New firmware has been successfully downloaded to the router. This application will now "
-      "close. For the router to recognize the new firmware, you must power cycle the KEL "
-      "system.");
+  const TFlowResult loaded =
+      LoadRouterFirmwareFile(s.Router(), s.State, s.RouterVersion, s.CommVersion, command.File,
+                             ConsoleEvents(s.Console()));
+  Require(loaded);
+  s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
+}
+
+// kelcfg adds the router's last status to the dialogs' failure texts.
+std::string WithTheLastStatus(const std::string& text, const TRouterInterface& router) {
+  return text + " The last status was " + Quoted(router.LastStatus()) + ".";
 }
 
 void FirmwareFPGA(const TCliCommand& command, TCliSession& s) {
   s.Connect();
-  TRouterInterface& router = s.Router();
-  if (!router.LoadFPGAFirmware(command.File))
-    throw ECliFailure(
-        "An error occured while transmitting the FPGA data. Reboot your KEL system before "
-        "trying again. The last status was " +
-        Quoted(router.LastStatus()) + ".");
-  router.Pause(kFPGAConfigurePause);
-  bool configured = router.ConfigureFPGA();
-  if (!configured) {
-    router.Pause(kFPGARetryPause);
-    configured = router.ConfigureFPGA();
-  }
-  if (!configured)
-    throw ECliFailure(
-        "The FPGA firmware was transmitting successfully but the FPGA did was not able to be "
-        "programmed. The last status was " +
-        Quoted(router.LastStatus()) + ".");
-  s.Console().Status(
-      "New firmware has been successfully downloaded to the FPGA. This application will now "
-      "close. For the FPGA to recognize the new firmware, you must power cycle the KEL system.");
+  const TFPGAResult loaded =
+      LoadFPGAFirmwareFile(s.Router(), command.File, ConsoleEvents(s.Console()));
+  if (!loaded.Ok) throw ECliFailure(WithTheLastStatus(loaded.Message, s.Router()));
+  s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
 
@@ -297,50 +191,37 @@ void FirmwareRAX(const TCliCommand& command, TCliSession& s) {
   // The configuration program loads RAX-232 firmware from a RAX-232 module's window; here the
   // bay is named, so it is asked first.
   RequireRAXModule(s, command.Bay);
-  if (!s.Router().LoadRAXModuleFirmware(command.File, command.Bay))
-    throw ECliFailure("Could not download firmware to the RAX-232 module. The last status was " +
-                      Quoted(s.Router().LastStatus()) + ".");
-  s.Console().Status(
-      "New firmware has been successfully downloaded to the RAX-232. This application will now "
-      "close. For the RAX-232 to recognize the new firmware, you must power cycle the KEL "
-      "system.");
+  const TFlowResult loaded =
+      LoadRAXFirmwareFile(s.Router(), command.File, command.Bay, ConsoleEvents(s.Console()));
+  if (!loaded.Ok) throw ECliFailure(WithTheLastStatus(loaded.Message, s.Router()));
+  s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
 
 // The dialogs offer connected controllers only.
 void RequireConnected(TCliSession& s, TVOKID id) {
-  if (!s.Router().ReadConnectStatus().Contains(id))
+  if (!ControllerConnectedNow(s.Router(), id))
     throw ECliFailure("Controller " + ControllerLabel(id) + " is not connected.");
 }
 
 void FirmwareController(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   RequireConnected(s, command.Controller);
-  TRouterInterface& router = s.Router();
-  if (!router.UpdateControllerFirmware(command.Controller, command.File))
-    throw ECliFailure(WithLastStatus(
-        "There was an error while attempting to upgrade the firmware. The error message was: ",
-        router));
-  s.Console().Status(
-      "Firmware download complete. You must reboot your the system before it will recognize the "
-      "new controller firmware. You will not have any further access to the controller you just "
-      "loaded firmware into until you have restarted your system and re-connected to it with "
-      "this application.");
+  const TFlowResult loaded = LoadControllerFirmware(s.Router(), ControllerOf(s, command.Controller),
+                                                    command.File, ConsoleEvents(s.Console()));
+  Require(loaded);
+  s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
 
 void Volume(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   RequireConnected(s, command.Controller);
-  TRouterInterface& router = s.Router();
-  const std::string file = s.State.ProgramFile(TRouterInterface::kVolumeTableFile);
-  if (!router.SendVolumeTable(command.Controller, file))
-    throw ECliFailure(WithLastStatus(
-        "There was an error while attempting to download the volume table. The error message "
-        "was: ",
-        router));
-  s.Console().Status("Volume table download competed.");
-  s.Console().Result("loaded", file);
+  const TFlowResult sent = SendVolumeTableTo(s.Router(), ControllerOf(s, command.Controller),
+                                             s.State, ConsoleEvents(s.Console()));
+  Require(sent);
+  s.Console().Status(sent.Message);
+  s.Console().Result("loaded", s.State.ProgramFile(TRouterInterface::kVolumeTableFile));
 }
 
 }  // namespace
@@ -360,9 +241,7 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
       TAppState state;
       state.ProgramFolder = dataFolder;
       if (!FileExists(state.ProgramFile(TRouterInterface::kVolumeTableFile)))
-        throw ECliFailure(
-            "The volume file does not exist. Re-installing the latest KEL Config version may fix "
-            "this.");
+        throw ECliFailure(kVolumeFileMissing);
       break;
     }
     case TCliCommandKind::IRWrite:

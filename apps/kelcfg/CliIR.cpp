@@ -1,5 +1,7 @@
 #include "CliIR.h"
 
+#include "flows/ControllerUpdates.h"
+#include "flows/IRTransfers.h"
 #include "ir/IRCodeLibrary.h"
 #include "ir/IRDevice.h"
 #include "ir/IRFiles.h"
@@ -10,8 +12,11 @@ namespace kel {
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
+TFlowEvents ConsoleEvents(TCliConsole& console) {
+  TFlowEvents events;
+  events.Status = [&console](const std::string& text) { console.Status(text); };
+  events.Progress = [&console](int percent) { console.Progress(percent); };
+  return events;
 }
 
 // The IR window's state for one run: the code library and the nine device slots, bound to the
@@ -43,15 +48,11 @@ void FillSlots(TIRWork& work, TIRDeviceList& devices) {
 void IRRead(const TCliCommand& command, TCliSession& s) {
   TIRWork work;
   TRouterInterface& router = Prepare(command, s, work);
-  // A partial read would be saved as if it were the module's configuration.
-  if (!router.ReadRAXTables(command.Bay))
-    throw ECliFailure("Could not read the RAX-232 tables. The last status was " +
-                      Quoted(router.LastStatus()) + ".");
-  TIRDeviceList devices;
-  ConvertRouterFormatToIRData(&router, s.Model.FInputs, devices, work.Library,
-                              work.MaxLearnedKeyID);
-  FillSlots(work, devices);
-  s.Console().Status("The RAX-232 configuration has been read from the module.");
+  const TFlowResult read =
+      ReadModuleIRData(router, command.Bay, s.Model.FInputs, work.Library, work.Slots,
+                       work.MaxLearnedKeyID, ConsoleEvents(s.Console()));
+  if (!read.Ok) throw ECliFailure(read.Message);
+  s.Console().Status(read.Message);
 
   const std::string rcf = ControllerCommandFileName(command.Output);
   if (!SaveModuleConfiguration(&router, &work.Slots, work.Library, command.Output))
@@ -70,36 +71,29 @@ void IRWrite(const TCliCommand& command, TCliSession& s) {
                                work.MaxLearnedKeyID, command.File))
     throw ECliFailure("The file " + Quoted(command.File) + " is not a module configuration file.");
   FillSlots(work, devices);
-  ConvertIRDataToRouterFormat(&router, &work.Slots, work.Library);
-  if (!router.LoadRAXCommandTable(command.Bay))
-    throw ECliFailure(
-        "An error occured while writing to the RAX-232 command table. The error message was: " +
-        Quoted(router.LastStatus()) + ".");
-  s.Console().Status("RAX-232 command data was saved successfully.");
+  const TFlowResult written =
+      WriteModuleIRData(router, command.Bay, work.Slots, work.Library, ConsoleEvents(s.Console()));
+  if (!written.Ok) throw ECliFailure(written.Message);
+  s.Console().Status(written.Message);
   s.Console().Result("loaded", command.File);
 }
 
 void IRSend(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   TRouterInterface& router = s.Router();
-  if (!router.ReadConnectStatus().Contains(command.Controller))
+  if (!ControllerConnectedNow(router, command.Controller))
     throw ECliFailure("Controller " + ControllerLabel(command.Controller) + " is not connected.");
-  if (!router.SendRAXDataToController(command.Controller, command.File))
-    throw ECliFailure(
-        "There was an error while attempting to update the RAX data. The error message was: " +
-        Quoted(router.LastStatus()) + ".");
-  s.Console().Status("Controller updates completed. ");
+  const TFlowResult sent =
+      SendIRDataTo(router, command.Controller, command.File, ConsoleEvents(s.Console()));
+  if (!sent.Ok) throw ECliFailure(sent.Message);
+  s.Console().Status(sent.Message);
   s.Console().Result("loaded", command.File);
 }
 
 }  // namespace
 
 void RequireRAXModule(TCliSession& s, int bay) {
-  TExpansionModule module(bay);
-  std::string typeCode, version, name;
-  s.Router().IdentifyModule(bay, typeCode, version, name);
-  if (typeCode.empty()) s.Router().IdentifyModule(bay, typeCode, version, name);
-  if (typeCode.empty() || !module.Identify(typeCode) || module.ModuleType != mtRAX232)
+  if (!HasRAXModule(s.Router(), bay))
     throw ECliFailure("There is no RAX-232 module in " + BayNameOf(bay) + ".");
 }
 

@@ -12,39 +12,39 @@ TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalO
 }
 
 void TCliSession::Connect(TUpgradeUse use) {
-  TRouterInterface& router = Router();
-  FLine.SetCharDelay(kFirstCharDelay);
-  for (int i = 0; i < kVersionTries && RouterVersion.empty(); ++i)
-    RouterVersion = router.ReadRouterVersion();
-  if (RouterVersion.empty()) throw ECliFailure(kNoResponse);
-
-  FConsole.Status("Retrieving communication processor status.");
-  CommVersion = CommVersionOrUnknown(router.ReadCommVersion());
-  if (CommunicationFailure(RouterVersion, CommVersion)) {
+  TConnectHooks hooks;
+  hooks.SetCharDelay = [this](int ms) { FLine.SetCharDelay(ms); };
+  // Nobody is there to answer the question: kelcfg says so and goes on.
+  hooks.ContinueWithoutComm = [this] {
     FConsole.Warning(std::string("[") + kCommunicationFailureCaption + "] " +
                      kCommunicationFailure);
     FConsole.Warning("going on without the communications processor");
-  }
-
-  if (!FNoUpgrade) Upgrade = ForcedUpgradeStep(RouterVersion, CommVersion);
-  if (Upgrade.Step != 0) {
+    return true;
+  };
+  hooks.Upgrade = [this, use](const TConnection& connection) {
+    const TUpgradeStep& step = connection.Upgrade;
     if (use == TUpgradeUse::Refuse) {
-      throw ECliFailure(Upgrade.Message + "\nkelcfg: the router needs step " +
-                        std::to_string(Upgrade.Step) + " of the forced firmware upgrade: load " +
-                        State.ProgramFile(Upgrade.FileName) +
+      throw ECliFailure(step.Message + "\nkelcfg: the router needs step " +
+                        std::to_string(step.Step) + " of the forced firmware upgrade: load " +
+                        State.ProgramFile(step.FileName) +
                         " with 'kelcfg firmware router', or give --no-upgrade to go on.");
     }
-    FConsole.Warning(Upgrade.Message);
-    if (Upgrade.SetsPart1) State.LegacyLayoutPart1 = Upgrade.Part1Value;
-    if (Upgrade.SetsPart2) State.LegacyLayoutPart2 = Upgrade.Part2Value;
-  }
-
-  router.NewRouterExperience = IsVersion2Router(RouterVersion);
-  if (router.NewRouterExperience) FLine.SetCharDelay(kVersion2CharDelay);
+    FConsole.Warning(step.Message);
+    ApplyUpgradeMarkers(step, State);
+    return true;
+  };
+  TFlowEvents events;
+  events.Status = [this](const std::string& text) { FConsole.Status(text); };
+  const TConnection connection =
+      ConnectToRouter(Router(), TConnectOptions{false, FNoUpgrade}, hooks, events);
+  RouterVersion = connection.RouterVersion;
+  CommVersion = connection.CommVersion;
+  Upgrade = connection.Upgrade;
+  if (connection.Outcome == TConnectOutcome::NoResponse) throw ECliFailure(kNoResponse);
 }
 
 void TCliSession::ReadSystem(bool noSuck) {
-  TSystemReadEvents events;
+  TFlowEvents events;
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
   ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
 }

@@ -7,7 +7,10 @@ namespace kel {
 
 namespace {
 
-constexpr int kSubZoneTablesAbove = 160;  // routers above this firmware hold sub-zone tables
+constexpr int kSubZoneTablesAbove = 160;    // routers above this firmware hold sub-zone tables
+constexpr int kConnectStatusPauseMs = 500;  // before asking which controllers are connected
+constexpr int kAfterConnectStatusPauseMs = 250;
+constexpr int kVersionsPauseMs = 500;  // before asking the controllers' versions
 
 bool Contains(const std::string& text, const char* part) {
   return text.find(part) != std::string::npos;
@@ -51,17 +54,6 @@ const std::array<TUpgradeRow, 4>& UpgradeChain() {
         false, false, true, false, "QRF_1-0-6B.QRF"}},
   }};
   return chain;
-}
-
-void Say(const TSystemReadEvents& events, const std::string& text) {
-  if (events.Status) events.Status(text);
-}
-
-void Wait(TRouterInterface& router, const TSystemReadEvents& events, int ms) {
-  if (events.Wait)
-    events.Wait(ms);
-  else
-    router.Pause(ms);
 }
 
 }  // namespace
@@ -109,16 +101,51 @@ bool RefusesEarlierRouterFirmware(const std::string& routerVersion, const std::s
          (Contains(fileName, "1-0-4") || Contains(fileName, "1-0-6"));
 }
 
+void ApplyUpgradeMarkers(const TUpgradeStep& step, TAppState& state) {
+  if (step.SetsPart1) state.LegacyLayoutPart1 = step.Part1Value;
+  if (step.SetsPart2) state.LegacyLayoutPart2 = step.Part2Value;
+}
+
+TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& options,
+                            const TConnectHooks& hooks, const TFlowEvents& events) {
+  TConnection c;
+  if (hooks.SetCharDelay) hooks.SetCharDelay(kFirstCharDelay);
+  for (int i = 0; i < kVersionTries && c.RouterVersion.empty(); ++i)
+    c.RouterVersion = router.ReadRouterVersion();
+  if (c.RouterVersion.empty() && !options.Demo) return c;
+
+  Say(events, kConnecting);
+  ReportStatus(events, kRetrievingCommStatus);
+  c.CommVersion = CommVersionOrUnknown(router.ReadCommVersion());
+  if (CommunicationFailure(c.RouterVersion, c.CommVersion) &&
+      !(hooks.ContinueWithoutComm && hooks.ContinueWithoutComm())) {
+    c.Outcome = TConnectOutcome::Declined;
+    return c;
+  }
+
+  if (!options.NoUpgrade) c.Upgrade = ForcedUpgradeStep(c.RouterVersion, c.CommVersion);
+  if (c.Upgrade.Step != 0 && !(hooks.Upgrade && hooks.Upgrade(c))) {
+    c.Outcome = TConnectOutcome::Upgrading;
+    return c;
+  }
+
+  c.Version2 = IsVersion2Router(c.RouterVersion);
+  router.NewRouterExperience = c.Version2;
+  if (c.Version2 && hooks.SetCharDelay) hooks.SetCharDelay(kVersion2CharDelay);
+  c.Outcome = TConnectOutcome::Connected;
+  return c;
+}
+
 void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
                          const std::string& routerVersion, bool noSuck, TUserPrompts& prompts,
-                         const TSystemReadEvents& events) {
+                         const TFlowEvents& events) {
   const int firmware = TRouterInterface::VersionToNumber(routerVersion);
 
-  Say(events, "Retrieving status of controllers.");
-  Wait(router, events, 500);
+  ReportStatus(events, "Retrieving status of controllers.");
+  Wait(router, events, kConnectStatusPauseMs);
   model.FConnectedSet = router.ReadConnectStatus();
   SetConnected(model.FControllers, model.FConnectedSet);
-  Wait(router, events, 250);
+  Wait(router, events, kAfterConnectStatusPauseMs);
 
   if (!noSuck) {
     router.ReadControllerTables();
@@ -137,8 +164,8 @@ void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
     model.LoadCustomEQFromRouter(router);
   }
 
-  Say(events, "Retrieving version info from controllers.");
-  Wait(router, events, 500);
+  ReportStatus(events, "Retrieving version info from controllers.");
+  Wait(router, events, kVersionsPauseMs);
   for (auto& controller : model.FControllers) {
     if (!controller->Connected) {
       controller->Version = "Not Connected";
@@ -150,7 +177,7 @@ void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
     controller->Version = text.empty() ? "Unknown" : text;
   }
 
-  Say(events, "Retrieving Expansion Module info.");
+  ReportStatus(events, "Retrieving Expansion Module info.");
   model.ReadExpansionModules(router, prompts);
 }
 

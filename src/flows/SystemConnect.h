@@ -1,11 +1,14 @@
-// What connecting to a router decides from the two version texts, and the read of the system
-// that follows. The main window and the command-line tool both go through here, so a router is
-// judged and read the same way whichever front end is used.
+// Connecting to a router: asking for its versions, judging them (the communications processor, the
+// forced upgrade chain, the protocol variant), and the read of the system that follows. The main
+// window and the command-line tool both go through here, so a router is judged and read the same
+// way whichever front end is used.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "flows/FlowEvents.h"
+#include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
 
@@ -67,11 +70,50 @@ inline constexpr const char* kEarlierRouterFirmware =
     "The firmware you are attempting to load is an earlier version than your current firmware, "
     "and cannot be re-loaded into the router.";
 
-// What the system read reports along the way.
-struct TSystemReadEvents {
-  std::function<void(const std::string&)> Status;  // progress texts for the status bar and log
-  std::function<void(int ms)> Wait;                // the fixed pauses; keeps a GUI painting
+// The layout markers a step sets for the router firmware loader.
+void ApplyUpgradeMarkers(const TUpgradeStep& step, TAppState& state);
+
+inline constexpr const char* kConnecting = "Connecting...";
+inline constexpr const char* kRetrievingCommStatus = "Retrieving communication processor status.";
+
+struct TConnectOptions {
+  bool Demo = false;       // go on without a router's answer (the DEMO switch)
+  bool NoUpgrade = false;  // never enter the forced upgrade chain
 };
+
+struct TConnection;
+
+// The decisions a front end makes while connecting, and its line.
+struct TConnectHooks {
+  std::function<void(int ms)> SetCharDelay;  // the port's pause after each byte sent
+  // The communications processor is silent (kCommunicationFailure): true to go on loading.
+  std::function<bool()> ContinueWithoutComm;
+  // The router needs a step of the forced upgrade chain (connection.Upgrade; both versions are
+  // known): true to go on connecting.
+  std::function<bool(const TConnection& connection)> Upgrade;
+};
+
+enum class TConnectOutcome {
+  Connected,   // versions known, protocol variant and character delay set
+  NoResponse,  // no version after kVersionTries (kNoResponse)
+  Declined,    // the user did not go on without the communications processor
+  Upgrading,   // the upgrade hook took over; nothing more may be sent to this router
+};
+
+struct TConnection {
+  TConnectOutcome Outcome = TConnectOutcome::NoResponse;
+  std::string RouterVersion;  // the whole reply line; empty without one
+  std::string CommVersion;    // "Unknown" when the communications processor is silent
+  TUpgradeStep Upgrade;       // Step 0 when none applies or NoUpgrade
+  bool Version2 = false;
+};
+
+// The router's version (kVersionTries tries at kFirstCharDelay), the communications processor's
+// (Status kRetrievingCommStatus, Activity kConnecting), the question when it is silent, the forced
+// upgrade chain unless NoUpgrade, then the protocol variant: NewRouterExperience and, for a
+// version 2 router, kVersion2CharDelay.
+TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& options,
+                            const TConnectHooks& hooks, const TFlowEvents& events);
 
 // Connection state (after "Retrieving status of controllers."), the tables and their model
 // conversions unless noSuck, every controller's version (after "Retrieving version info from
@@ -80,6 +122,6 @@ struct TSystemReadEvents {
 // Reply time-outs are reported by the router interface and the read goes on.
 void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
                          const std::string& routerVersion, bool noSuck, TUserPrompts& prompts,
-                         const TSystemReadEvents& events);
+                         const TFlowEvents& events);
 
 }  // namespace kel

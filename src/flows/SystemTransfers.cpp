@@ -1,5 +1,7 @@
 #include "flows/SystemTransfers.h"
 
+#include <functional>
+
 namespace kel {
 
 namespace {
@@ -7,10 +9,10 @@ namespace {
 constexpr int kSubZoneTablesFrom = 160;  // routers from this firmware on hold sub-zone tables
 
 // One upload as the dialog shows it: the activity text, the bar back to 0, then the transfer.
-bool Send(const TTransferEvents& events, const std::string& activity,
+bool Send(const TFlowEvents& events, const std::string& activity,
           const std::function<bool()>& upload) {
-  if (events.Activity) events.Activity(activity);
-  if (events.Progress) events.Progress(0);
+  Say(events, activity);
+  ShowProgress(events, 0);
   return upload();
 }
 
@@ -20,17 +22,35 @@ bool SendsSubZoneTables(const std::string& routerVersion) {
   return TRouterInterface::VersionToNumber(routerVersion) >= kSubZoneTablesFrom;
 }
 
-bool SendMasterSourceTable(TRouterInterface& router, const std::string& routerVersion,
-                           const TTransferEvents& events) {
+TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& routerVersion,
+                                  TAppState& state, const TFlowEvents& events) {
+  TFlowProgress progress(router, events);
+  const auto failed = [&router] {
+    return TFlowResult{false, WithLastStatus(kSourceTableSaveFailed, router)};
+  };
   for (int id = 0; id < (SendsSubZoneTables(routerVersion) ? 8 : 4); ++id) {
     const std::string zone(1, static_cast<char>('A' + id % 4));
     const std::string activity = id < 4 ? "Sending Controller " + zone + " Data..."
                                         : "Sending Controller " + zone + " Subzone Data...";
     const auto controller = static_cast<TVOKID>(id);
-    if (!Send(events, activity, [&] { return router.FlashSourceTable(controller); })) return false;
+    if (!Send(events, activity, [&] { return router.FlashSourceTable(controller); }))
+      return failed();
   }
-  return Send(events, "Sending Master Source Data...",
-              [&] { return router.FlashRouterOptionsTable(); });
+  if (!Send(events, "Sending Master Source Data...",
+            [&] { return router.FlashRouterOptionsTable(); }))
+    return failed();
+  state.SourceTableChanged = false;
+  state.RouterOptionsChanged = false;
+  return {true, kSourceTableSaved};
+}
+
+TFlowResult SendRouterOptions(TRouterInterface& router, TAppState& state,
+                              const TFlowEvents& events) {
+  TFlowProgress progress(router, events);
+  if (!Send(events, "Sending Router Options...", [&] { return router.FlashRouterOptionsTable(); }))
+    return {false, WithLastStatus(kRouterDataSaveFailed, router)};
+  state.RouterOptionsChanged = false;
+  return {true, kRouterDataSaved};
 }
 
 }  // namespace kel

@@ -1,10 +1,12 @@
-// Sending the edited system to the router: the sequence behind "Save Master Source Table to
-// Router", shared by its dialog and the command-line tool.
+// Sending the edited tables to the router: the master source table (the controllers' tables and
+// the router options, "Save Master Source Table to Router") and the router options alone ("Save All
+// Changes to System"). Build the tables into the image first.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "flows/FlowEvents.h"
+#include "model/AppState.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -13,20 +15,22 @@ inline constexpr const char* kSourceTableSaved = "The Master Source Table was sa
 inline constexpr const char* kSourceTableSaveFailed =
     "An error was encountered when saving the master source table. It may be necessary to power "
     "cycle the KEL router and re-start this application. The error message was ";
-
-struct TTransferEvents {
-  std::function<void(const std::string&)> Activity;  // "Sending Controller A Data..." and so on
-  std::function<void(int)> Progress;                 // 0 before each upload starts
-};
+inline constexpr const char* kRouterDataSaved = "Router data was saved successfully.";
+inline constexpr const char* kRouterDataSaveFailed =
+    "An error occured while writing to the settings table. The error message was: ";
 
 // Whether a router of this version text takes the sub-zone tables: firmware number 160 or more.
 bool SendsSubZoneTables(const std::string& routerVersion);
 
 // The controller tables of VOKA..VOKD, those of the sub-zones when SendsSubZoneTables, then the
-// router options table, each flashed from the image as it stands (build the tables first). Stops
-// at the first failed upload and returns false; the reason is the router interface's
-// LastStatus().
-bool SendMasterSourceTable(TRouterInterface& router, const std::string& routerVersion,
-                           const TTransferEvents& events);
+// router options table, each announced by its Activity text and a Progress of 0. Stops at the first
+// failed upload; the change flags stay set then. On success SourceTableChanged and
+// RouterOptionsChanged are cleared. The router's progress goes to events.Progress meanwhile.
+TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& routerVersion,
+                                  TAppState& state, const TFlowEvents& events);
+
+// The router options table alone; success clears RouterOptionsChanged.
+TFlowResult SendRouterOptions(TRouterInterface& router, TAppState& state,
+                              const TFlowEvents& events);
 
 }  // namespace kel

@@ -158,10 +158,28 @@ void TRouterInterface::SendCommand(std::string_view text) {
 }
 
 void TRouterInterface::WriteProtocol(const char* buffer, int len) {
+  RefuseWhileWaiting();
   if (OnProtocolWrite) OnProtocolWrite(buffer, len);
 }
 
+void TRouterInterface::RefuseWhileWaiting() const {
+  // An event handled while a flow waits (a click, a timer) would otherwise put a second command
+  // on the line, and the waiting flow could take that command's reply for its own.
+  if (FPumping > 0) throw ERouterError(kCommandWhileWaiting);
+}
+
+void TRouterInterface::PumpUntil(TTiming::Clock::time_point deadline) {
+  struct TPumping {
+    int& depth;
+    explicit TPumping(int& d) : depth(d) { ++depth; }
+    ~TPumping() { --depth; }
+  } pumping(FPumping);
+  FPump->PumpUntil(deadline);
+}
+
 void TRouterInterface::BeginCommand(int32_t state, int32_t resetValue) {
+  RefuseWhileWaiting();
+  ++FTransactions;
   std::lock_guard lock(FReplyLock);
   FReplyValue.store(resetValue, std::memory_order_relaxed);
   FReplyText.clear();
@@ -170,15 +188,17 @@ void TRouterInterface::BeginCommand(int32_t state, int32_t resetValue) {
 
 bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
   if (timeout == -1) timeout = kDefaultTimeout;
+  const uint64_t transaction = FTransactions;
   const auto deadline = FTiming->DeadlineAfter(timeout);
   while (PendingCommand() == state) {
     if (FTiming->Now() >= deadline) {
       ReplyTimerExpired();
       break;
     }
-    FPump->PumpUntil(deadline);
+    PumpUntil(deadline);
   }
-  return PendingCommand() == pcNone;
+  // Only a reply to this transaction completes it.
+  return PendingCommand() == pcNone && FTransactions == transaction;
 }
 
 void TRouterInterface::ReplyTimerExpired() {
@@ -194,7 +214,7 @@ void TRouterInterface::ReportStatus(const std::string& msg) {
 
 void TRouterInterface::Pause(int milliseconds) {
   const auto deadline = FTiming->DeadlineAfter(milliseconds);
-  while (FTiming->Now() < deadline) FPump->PumpUntil(deadline);
+  while (FTiming->Now() < deadline) PumpUntil(deadline);
 }
 
 std::string TRouterInterface::ReplyText() const {

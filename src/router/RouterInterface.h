@@ -95,14 +95,22 @@ class TRouterInterface : public TRouterImage {
   TRouterInterface& operator=(const TRouterInterface&) = delete;
 
   // --- Command channel ---
+  // One command at a time: while a wait or a pause hands the thread to the event pump, whatever
+  // the pumped events try to send or begin is refused with ERouterError (kCommandWhileWaiting),
+  // and nothing is written.
+  static constexpr const char* kCommandWhileWaiting =
+      "Another router command is still waiting for its reply; only one command can be sent at a "
+      "time.";
   void SendCommand(std::string_view text);
   void WriteProtocol(const char* buffer, int len);
   // Starts a transaction: resets the result (value := resetValue, text := empty), then publishes
   // the state. In this order a stray reply can never land in the fresh result.
   void BeginCommand(int32_t state, int32_t resetValue = -1);
-  // Waits until the state has left `state`; true when it was completed (0). Timeout in ms, -1 = 5
-  // s.
+  // Waits until the state has left `state`; true when it was completed (0) by a reply to the
+  // transaction begun last. Timeout in ms, -1 = 5 s.
   bool WaitForReply(int32_t state, int timeout = -1);
+  // True while a wait or a pause is running the event pump (the caller's thread).
+  bool Waiting() const { return FPumping > 0; }
   // The reply time-out: a pending state becomes pcTimedOut, unless a reply has just completed it.
   void ReplyTimerExpired();
   // Receive entry, called on the serial reader thread with every chunk as read.
@@ -385,6 +393,12 @@ class TRouterInterface : public TRouterImage {
   std::unique_ptr<TEventPump> FOwnPump;
   TTiming* FTiming;
   TEventPump* FPump;
+  // The caller's thread only: the pump runs inside a wait or a pause (nesting counted), and the
+  // number of transactions begun, so a wait knows its transaction is still the one pending.
+  void RefuseWhileWaiting() const;
+  void PumpUntil(TTiming::Clock::time_point deadline);
+  int FPumping = 0;
+  uint64_t FTransactions = 0;
 
   // Guards the reply text and every transition out of a pending state, so that a completion and
   // the time-out can never interleave.

@@ -161,7 +161,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
   void Read(bool noSuck) {
     version_ = router_.ReadRouterVersion();
     router_.NewRouterExperience = IsVersion2Router(version_);
-    TSystemReadEvents events;
+    TFlowEvents events;
     events.Status = [this](const std::string& s) {
       log_.push_back("status " + s);
       if (onStatus_) onStatus_(s);

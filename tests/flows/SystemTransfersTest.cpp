@@ -50,7 +50,7 @@ class SendMasterSourceTableTest : public ::testing::Test {
   kelsim::TSimulator sim_;
   TAppState state_;
   TSystemModel model_{state_};
-  TTransferEvents events_;
+  TFlowEvents events_;
   std::vector<std::string> log_;
   std::function<void(const std::string&)> onActivity_;
 };
@@ -68,7 +68,8 @@ TEST_F(SendMasterSourceTableTest, WritesWhatTheImageHolds) {
     SCOPED_TRACE(c.Version);
     sim_.ClearLogs();
     sim_.Router().WriteMemory(0, std::vector<uint8_t>(0x10000, 0xFF));
-    ASSERT_TRUE(SendMasterSourceTable(router_, c.Version, events_)) << router_.LastStatus();
+    ASSERT_TRUE(SendMasterSourceTable(router_, c.Version, state_, events_).Ok)
+        << router_.LastStatus();
     EXPECT_EQ(LoadCommands(), c.Loads);
     const bool subZones = c.Loads.size() == 9;
     for (int z = 0; z < 4; ++z) {
@@ -85,18 +86,65 @@ TEST_F(SendMasterSourceTableTest, WritesWhatTheImageHolds) {
   EXPECT_TRUE(sim_.ProtocolErrors().empty());
 }
 
-TEST_F(SendMasterSourceTableTest, NamesEachUploadAndResetsTheBarBeforeIt) {
-  ASSERT_TRUE(SendMasterSourceTable(router_, "HQ 2.0.3", events_));
-  const std::vector<std::string> want = {"Sending Controller A Data...",         "progress 0",
-                                         "Sending Controller B Data...",         "progress 0",
-                                         "Sending Controller C Data...",         "progress 0",
-                                         "Sending Controller D Data...",         "progress 0",
-                                         "Sending Controller A Subzone Data...", "progress 0",
-                                         "Sending Controller B Subzone Data...", "progress 0",
-                                         "Sending Controller C Subzone Data...", "progress 0",
-                                         "Sending Controller D Subzone Data...", "progress 0",
-                                         "Sending Master Source Data...",        "progress 0"};
-  EXPECT_EQ(log_, want);
+TEST_F(SendMasterSourceTableTest, NamesEachUploadResetsTheBarAndClearsTheFlags) {
+  state_.SourceTableChanged = state_.RouterOptionsChanged = state_.ControllersChanged = true;
+  bool callerHandler = false;
+  router_.OnFlashProgress = [&callerHandler](int) { callerHandler = true; };
+  const TFlowResult result = SendMasterSourceTable(router_, "HQ 2.0.3", state_, events_);
+  ASSERT_TRUE(result.Ok);
+  EXPECT_EQ(result.Message, kSourceTableSaved);
+  // Each upload: its activity, the bar back to 0, then the router's own progress up to the end.
+  std::vector<std::string> activities;
+  for (size_t i = 0; i < log_.size(); ++i) {
+    if (log_[i].starts_with("progress")) continue;
+    activities.push_back(log_[i]);
+    ASSERT_LT(i + 1, log_.size());
+    EXPECT_EQ(log_[i + 1], "progress 0") << log_[i];
+    EXPECT_NE(std::find(log_.begin() + static_cast<long>(i), log_.end(), "progress 100"),
+              log_.end())
+        << log_[i];
+  }
+  const std::vector<std::string> want = {
+      "Sending Controller A Data...",         "Sending Controller B Data...",
+      "Sending Controller C Data...",         "Sending Controller D Data...",
+      "Sending Controller A Subzone Data...", "Sending Controller B Subzone Data...",
+      "Sending Controller C Subzone Data...", "Sending Controller D Subzone Data...",
+      "Sending Master Source Data..."};
+  EXPECT_EQ(activities, want);
+  EXPECT_FALSE(state_.SourceTableChanged);
+  EXPECT_FALSE(state_.RouterOptionsChanged);
+  EXPECT_TRUE(state_.ControllersChanged);  // the controllers have not taken the tables yet
+  // The caller's progress handler is back and was not called during the upload.
+  ASSERT_TRUE(router_.OnFlashProgress);
+  EXPECT_FALSE(callerHandler);
+  router_.OnFlashProgress(5);
+  EXPECT_TRUE(callerHandler);
+}
+
+TEST_F(SendMasterSourceTableTest, RouterOptionsAloneClearOnlyTheirFlag) {
+  state_.SourceTableChanged = state_.RouterOptionsChanged = true;
+  sim_.Router().WriteMemory(kRouterOptionsAddress,
+                            std::vector<uint8_t>(kRouterOptionsTableSize, 0));
+  const TFlowResult result = SendRouterOptions(router_, state_, events_);
+  ASSERT_TRUE(result.Ok) << result.Message;
+  EXPECT_EQ(result.Message, "Router data was saved successfully.");
+  EXPECT_EQ(LoadCommands(), (std::vector<std::string>{"~LR"}));
+  EXPECT_EQ(log_.front(), "Sending Router Options...");
+  EXPECT_TRUE(
+      SimHolds(kRouterOptionsAddress, router_.RouterOptionsTable.data(), kRouterOptionsTableSize));
+  EXPECT_FALSE(state_.RouterOptionsChanged);
+  EXPECT_TRUE(state_.SourceTableChanged);
+
+  kelsim::TSimFlashFaults faults;
+  faults.Drop = kelsim::TSimFlashReply::Checksum;
+  sim_.FlashLoader().SetFaults(faults);
+  state_.RouterOptionsChanged = true;
+  const TFlowResult failed = SendRouterOptions(router_, state_, events_);
+  EXPECT_FALSE(failed.Ok);
+  EXPECT_EQ(failed.Message,
+            "An error occured while writing to the settings table. The error message was: "
+            "\"Failed during sector write.\".");
+  EXPECT_TRUE(state_.RouterOptionsChanged);
 }
 
 TEST_F(SendMasterSourceTableTest, StopsAtTheFirstFailedUpload) {
@@ -108,13 +156,18 @@ TEST_F(SendMasterSourceTableTest, StopsAtTheFirstFailedUpload) {
       sim_.FlashLoader().SetFaults(faults);
     }
   };
-  EXPECT_FALSE(SendMasterSourceTable(router_, "HQ 2.0.3", events_));
-  EXPECT_EQ(router_.LastStatus(), "Failed during sector write.");
+  state_.SourceTableChanged = state_.RouterOptionsChanged = true;
+  const TFlowResult result = SendMasterSourceTable(router_, "HQ 2.0.3", state_, events_);
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.Message,
+            std::string(kSourceTableSaveFailed) + "\"Failed during sector write.\".");
+  EXPECT_TRUE(state_.SourceTableChanged);
+  EXPECT_TRUE(state_.RouterOptionsChanged);
   EXPECT_EQ(LoadCommands(), (std::vector<std::string>{"~LA", "~LB"}));
   EXPECT_TRUE(SimHolds(kVOKTableAddress[0], router_.VOKTable[0].data(), kVOKTableSize));
   EXPECT_EQ(sim_.Router().ReadMemory(kVOKTableAddress[2], kVOKTableSize), before);
-  EXPECT_EQ(log_.back(), "progress 0");
-  EXPECT_EQ(log_[log_.size() - 2], "Sending Controller B Data...");
+  // Nothing was announced after the failed upload.
+  EXPECT_EQ(std::find(log_.begin(), log_.end(), "Sending Controller C Data..."), log_.end());
 }
 
 }  // namespace

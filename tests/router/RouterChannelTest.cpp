@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "support/TestServices.h"
 
 namespace kel {
 namespace {
@@ -415,6 +417,80 @@ TEST_F(RouterChannelTest, WaitEndsWhenTheReaderThreadCompletes) {
 // A reply racing the time-out: either it completed the state (true, its text) or the time-out won
 // (false, state 1, reset result) — never a completed reply reported as a time-out, never a
 // time-out that carries a reply.
+// ---------------------------------------------------------------------------------------------
+// One command at a time: an event handled while a wait pumps (a click, a timer) must not put a
+// second command on the line, and the waiting transaction must end with its own reply.
+
+class OneCommandAtATimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    router_.OnProtocolWrite = [this](const char* bytes, int len) {
+      const std::string text(bytes, static_cast<size_t>(len));
+      written_ += text;
+      // The router answers a mode request at once, as it would on the line.
+      if (text.starts_with("~FQ")) Feed(">Q1 200\r");
+    };
+  }
+  void Feed(const std::string& bytes) {
+    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  }
+  // Runs `nested` from the first pumped event, keeping what it raised, then `after`.
+  void NestOnce(const std::function<void()>& nested, const std::function<void()>& after = {}) {
+    pump_.OnPump = [this, nested, after] {
+      if (nestedDone_) return;
+      nestedDone_ = true;
+      try {
+        nested();
+      } catch (const ERouterError& e) {
+        refusals_.push_back(e.what());
+      }
+      if (after) after();
+    };
+  }
+
+  testing::TRecordingTiming timing_;
+  testing::THookPump pump_;
+  TRouterInterface router_{timing_, pump_};
+  std::string written_;
+  bool nestedDone_ = false;
+  std::vector<std::string> refusals_;
+};
+
+TEST_F(OneCommandAtATimeTest, ACommandFromAPumpedEventIsRefusedAndTheWaitKeepsItsOwnReply) {
+  // The router's version reply arrives after the nested attempt.
+  NestOnce([this] { router_.ReadControllerMode(TVOKID::VOKA); }, [this] { Feed("HQ 2.0.3\r"); });
+  router_.BeginCommand(pcRouterVersion);
+  router_.SendCommand("~V\r");
+  EXPECT_TRUE(router_.WaitForReply(pcRouterVersion, 5000));
+  EXPECT_EQ(router_.ReplyText(), "HQ 2.0.3");
+  EXPECT_EQ(written_, "~V\r");  // nothing of the refused command reached the line
+  EXPECT_EQ(refusals_, (std::vector<std::string>{TRouterInterface::kCommandWhileWaiting}));
+  EXPECT_FALSE(router_.Waiting());
+
+  // Once the wait is over, the next command goes out as usual.
+  pump_.OnPump = nullptr;
+  EXPECT_EQ(router_.ReadControllerMode(TVOKID::VOKA), 0x200);
+}
+
+TEST_F(OneCommandAtATimeTest, PausesRefuseSendsAndBeginsAlike) {
+  const std::vector<std::function<void()>> attempts = {
+      [this] { router_.SendCommand("~X0000\r"); },
+      [this] { router_.BeginCommand(pcConnectStatus); },
+      [this] { router_.Pause(10); },  // a pause may pump inside a pause: it sends nothing
+  };
+  for (size_t i = 0; i < attempts.size(); ++i) {
+    SCOPED_TRACE(i);
+    nestedDone_ = false;
+    refusals_.clear();
+    NestOnce(attempts[i]);
+    router_.Pause(50);
+    EXPECT_EQ(refusals_.size(), i < 2 ? 1u : 0u);
+  }
+  EXPECT_EQ(written_, "");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+}
+
 TEST(RouterChannelRace, CompletionAndTimeOutNeverMix) {
   TBlockingPump pump;
   TScaledTiming timing(0.001);  // 5 ms time-out

@@ -117,42 +117,50 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     OpenPort();
     cursor.emplace();
     FRouterVersion.clear();
-    for (int i = 0; i < kVersionTries && FRouterVersion.empty(); ++i)
-      FRouterVersion = FRouter->ReadRouterVersion();
-    if (FRouterVersion.empty() && !FDemo) {
-      cursor.reset();
-      FPrompts.Message(TMsgType::Warning, kNoResponseCaption, kNoResponse);
-      return TConnectResult::Retry;
-    }
-
-    SetPanel0("Connecting...");
-    StatusMessage("Retrieving communication processor status.");
-    FCommVersion = CommVersionOrUnknown(FRouter->ReadCommVersion());
-    if (CommunicationFailure(FRouterVersion, FCommVersion)) {
-      cursor.reset();
-      if (FPrompts.Message(TMsgType::Warning, kCommunicationFailureCaption, kCommunicationFailure,
-                           TMsgButtons::YesNo) != TMsgResult::Yes) {
+    TConnectHooks hooks;
+    hooks.SetCharDelay = [this](int ms) { FSerial->CharDelay = ms; };
+    hooks.ContinueWithoutComm = [&] {
+      cursor.reset();  // the user acts now
+      const bool goOn =
+          FPrompts.Message(TMsgType::Warning, kCommunicationFailureCaption, kCommunicationFailure,
+                           TMsgButtons::YesNo) == TMsgResult::Yes;
+      if (goOn) cursor.emplace();
+      return goOn;
+    };
+    hooks.Upgrade = [this](const TConnection& connection) {
+      FRouterVersion = connection.RouterVersion;
+      FCommVersion = connection.CommVersion;
+      ForcedUpgrade(connection.Upgrade);
+      return false;
+    };
+    TFlowEvents events;
+    events.Activity = [this](const std::string& text) { SetPanel0(QString::fromStdString(text)); };
+    events.Status = [this](const std::string& text) { StatusMessage(text); };
+    const TConnection connection =
+        kel::ConnectToRouter(*FRouter, TConnectOptions{FDemo, FNoUpgrade}, hooks, events);
+    FRouterVersion = connection.RouterVersion;
+    FCommVersion = connection.CommVersion;
+    switch (connection.Outcome) {
+      case TConnectOutcome::NoResponse:
+        cursor.reset();
+        FPrompts.Message(TMsgType::Warning, kNoResponseCaption, kNoResponse);
+        return TConnectResult::Retry;
+      case TConnectOutcome::Declined:
+      case TConnectOutcome::Upgrading:
+        // The new firmware runs only after the router is power-cycled; the next start goes on.
         Terminate();
         return TConnectResult::Terminated;
-      }
-      cursor.emplace();
+      case TConnectOutcome::Connected:
+        break;
     }
-    if (!FNoUpgrade && ForcedUpgrade()) return TConnectResult::Terminated;
 
-    const bool version2 = IsVersion2Router(FRouterVersion);
     setWindowTitle("KEL Config " + lblVersion->text() +
-                   (version2 ? " Version 2 Router" : " Version 1 Router"));
-    FRouter->NewRouterExperience = version2;
-    if (version2) FSerial->CharDelay = kVersion2CharDelay;
-
+                   (connection.Version2 ? " Version 2 Router" : " Version 1 Router"));
     lblRouterVersion->setText(QString::fromStdString(FRouterVersion + " / " + FCommVersion));
     FFirmwareLabels.PrimaryVersion = FRouterVersion;
     FFirmwareLabels.CommVersion = FCommVersion;
     FFirmwareLabels.RouterLabel = "V " + FRouterVersion + "/" + FCommVersion;
 
-    TSystemReadEvents events;
-    events.Status = [this](const std::string& text) { StatusMessage(text); };
-    events.Wait = [this](int ms) { FRouter->Pause(ms); };
     ReadConnectedSystem(*FRouter, FModel, FRouterVersion, FNoSuck, FPrompts, events);
     SetFirmwareLabels();
     ShowExpansionModules();
@@ -173,19 +181,13 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
   }
 }
 
-bool TForm1::ForcedUpgrade() {
-  const TUpgradeStep step = ForcedUpgradeStep(FRouterVersion, FCommVersion);
-  if (step.Step == 0) return false;
+void TForm1::ForcedUpgrade(const TUpgradeStep& step) {
   QApplication::setOverrideCursor(Qt::ArrowCursor);  // the user acts from here on
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, step.Message);
-  if (step.SetsPart1) FState.LegacyLayoutPart1 = step.Part1Value;
-  if (step.SetsPart2) FState.LegacyLayoutPart2 = step.Part2Value;
+  ApplyUpgradeMarkers(step, FState);
   frmLoadRouterFirmware->Edit1->setText(QString::fromStdString(FState.ProgramFile(step.FileName)));
   frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
   QApplication::restoreOverrideCursor();
-  // The new firmware runs only after the router is power-cycled; the next start goes on.
-  Terminate();
-  return true;
 }
 
 void TForm1::SetFirmwareLabels() {

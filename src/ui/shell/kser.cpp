@@ -434,30 +434,16 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   TBusy busy(*this);
   TWaitCursor cursor;
   FTransferActivity.clear();
-  TTransferEvents events;
+  TFlowEvents events;
   events.Activity = [this](const std::string& text) {
     FTransferActivity = text;
     StatusMessage(text);
   };
   events.Progress = [this](int percent) { ShowTransferProgress(percent); };
-  // The progress handler goes back however the upload ends.
-  struct TProgressHandler {
-    TRouterInterface& router;
-    TFlashProgressEvent previous;
-    ~TProgressHandler() { router.OnFlashProgress = std::move(previous); }
-  } restore{*FRouter, FRouter->OnFlashProgress};
-  FRouter->OnFlashProgress = events.Progress;
-  const bool saved = SendMasterSourceTable(*FRouter, FRouterVersion, events);
+  const TFlowResult sent = SendMasterSourceTable(*FRouter, FRouterVersion, FState, events);
   cursor.Restore();
-  if (saved) {
-    FPrompts.Message(TMsgType::Plain, kApplicationTitle, kSourceTableSaved);
-    FState.SourceTableChanged = false;
-    FState.RouterOptionsChanged = false;
-  } else {
-    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
-                     std::string(kSourceTableSaveFailed) + "\"" + FRouter->LastStatus() + "\".");
-  }
-  return saved;
+  FPrompts.Message(TMsgType::Plain, kApplicationTitle, sent.Message);
+  return sent.Ok;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 
 #include "base/Prompts.h"
 #include "config/SystemConfigFile.h"
+#include "flows/SystemConnect.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
@@ -158,7 +159,9 @@ class TForm1 : public QWidget {
   int ChooseConnection();
   TConnectResult ConnectToRouter();
   void OpenPort();
-  bool ForcedUpgrade();  // true when an upgrade step ran (the application then ends)
+  // The step's message, then the router firmware dialog with the step's file; the application
+  // ends afterwards.
+  void ForcedUpgrade(const TUpgradeStep& step);
   void SetFirmwareLabels();
   void BindToFile(const std::string& fileName, bool loaded);
   void ProtocolWrite(const char* buffer, int count);

@@ -1,0 +1,128 @@
+#include "flows/ControllerUpdates.h"
+
+#include "flows/FirmwareUpdates.h"
+
+namespace kel {
+
+namespace {
+
+const TVOK* LastConnectedSubZone(const TControllerList& controllers, int number) {
+  const TVOK* found = nullptr;
+  for (const auto& c : controllers)
+    if (c->IsSubZone() && c->Connected && c->Number == number) found = c.get();
+  return found;
+}
+
+// One controller's update. False when refused or failed (reported).
+bool UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
+                    const std::string& failureText, TAppState& state, const TFlowEvents& events,
+                    TSettingsUpdate& result) {
+  if (controller.NeedsReboot) {
+    ++result.Refused;
+    ReportProblem(events, NeedsRebootRefusal(name));
+    return false;
+  }
+  if (!router.UpdateControllerSettings(controller.ID)) {
+    ++result.Failed;
+    ReportProblem(events, WithLastStatus(failureText, router));
+    return false;
+  }
+  ++result.Updated;
+  state.ControllersChanged = false;
+  return true;
+}
+
+constexpr const char* kSettingsFailed =
+    "There was an error while attempting to update the settings table. The error message was: ";
+
+}  // namespace
+
+std::string NeedsRebootRefusal(const std::string& name) {
+  return "The selected controller, " + Quoted(name) +
+         ", has had new firmware downloaded to it. It cannot be downloaded to again until the "
+         "system has been re-booted.";
+}
+
+std::string ControllerEntryText(const TControllerList& controllers, const TVOK& main) {
+  std::string text =
+      "VOK " + std::string(1, static_cast<char>('A' + main.Number - 1)) + "- " + main.Name;
+  for (const auto& c : controllers)
+    if (c->IsSubZone() && c->Connected && c->Number == main.Number)
+      text += ", and SUBZONE-" + c->Name;
+  return text;
+}
+
+TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
+                                           const TControllerList& controllers, const TVOK& main,
+                                           const std::string& entryText, TAppState& state,
+                                           const TFlowEvents& events) {
+  TFlowProgress progress(router, events);
+  TSettingsUpdate result;
+  UpdateSettings(router, main, entryText, kSettingsFailed, state, events, result);
+  Wait(router, events, kSettingsUpdatePauseMs);
+  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number))
+    UpdateSettings(router, *sub, sub->Name, kSettingsFailed, state, events, result);
+  return result;
+}
+
+TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TControllerList& controllers,
+                                     TAppState& state, const TFlowEvents& events,
+                                     const std::function<void(const TVOK&)>& updated) {
+  TFlowProgress progress(router, events);
+  TSettingsUpdate result;
+  for (const auto& c : controllers) {
+    if (!c->Connected) continue;
+    Say(events, "Downloading to " + Quoted(c->Name));
+    if (c->NeedsReboot) {
+      ++result.Refused;
+      ReportProblem(events, NeedsRebootRefusal(c->Name));
+      continue;
+    }
+    const bool ok = router.UpdateControllerSettings(c->ID);
+    Wait(router, events, kSettingsUpdatePauseMs);
+    if (ok) {
+      ++result.Updated;
+      state.ControllersChanged = false;
+      if (updated) updated(*c);
+      continue;
+    }
+    ++result.Failed;
+    ReportProblem(events,
+                  WithLastStatus("There was an error while attempting to update the settings "
+                                 "table for " +
+                                     Quoted(c->Name) + ". The error message was: ",
+                                 router));
+  }
+  return result;
+}
+
+TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
+                              const TFlowEvents& events) {
+  const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
+  if (!FirmwareFileExists(file)) return {false, kVolumeFileMissing};
+  TFlowProgress progress(router, events);
+  if (!router.SendVolumeTable(controller.ID, file))
+    return {false, WithLastStatus("There was an error while attempting to download the volume "
+                                  "table. The error message was: ",
+                                  router)};
+  controller.NeedsReboot = true;
+  return {true, kVolumeTableSent};
+}
+
+TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
+                                   const std::string& fileName, const TFlowEvents& events) {
+  if (!FirmwareFileExists(fileName)) return {false, MissingFirmwareFile(fileName)};
+  TFlowProgress progress(router, events);
+  if (!router.UpdateControllerFirmware(controller.ID, fileName))
+    return {false, WithLastStatus("There was an error while attempting to upgrade the firmware. "
+                                  "The error message was: ",
+                                  router)};
+  controller.NeedsReboot = true;
+  return {true, kControllerFirmwareLoaded};
+}
+
+bool ControllerConnectedNow(TRouterInterface& router, TVOKID id) {
+  return router.ReadConnectStatus().Contains(id);
+}
+
+}  // namespace kel

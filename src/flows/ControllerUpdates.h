@@ -1,0 +1,77 @@
+// Passing data on to the zone controllers: the stored settings (one controller with its sub-zone,
+// or every connected controller), the default volume table and new controller firmware. A
+// controller that took a download is marked NeedsReboot and refused further settings until the
+// system has been power-cycled.
+#pragma once
+
+#include <string>
+
+#include "flows/FlowEvents.h"
+#include "model/AppState.h"
+#include "model/Controllers.h"
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+inline constexpr int kSettingsUpdatePauseMs = 8000;  // the controller takes its settings meanwhile
+
+inline constexpr const char* kControllerUpdatesComplete =
+    "Controller updates complete. For the controllers to recognize the new data, the KEL system "
+    "should be powered down for at least 30 seconds to allow the controllers sufficient time to "
+    "reset.";
+inline constexpr const char* kUpdatesCompleteCaption = "Updates Complete";
+inline constexpr const char* kNoControllerSelected =
+    "You must select a controller before downloading new firmware.";
+
+// "The selected controller, "<name>", has had new firmware downloaded to it. ..."
+std::string NeedsRebootRefusal(const std::string& name);
+
+// The entry a controller list shows for a main controller: "VOK B-" + its name, and
+// ", and SUBZONE-" + the name of each connected sub-zone of the same number.
+std::string ControllerEntryText(const TControllerList& controllers, const TVOK& main);
+
+// What a settings update did.
+struct TSettingsUpdate {
+  int Updated = 0;  // controllers that took their settings
+  int Failed = 0;
+  int Refused = 0;  // NeedsReboot
+};
+
+// One main controller (entryText names it in a refusal), an 8 s pause whatever happened, then the
+// last connected sub-zone controller of the same number. Each refusal or failure goes to
+// events.Problem; a success clears ControllersChanged.
+TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
+                                           const TControllerList& controllers, const TVOK& main,
+                                           const std::string& entryText, TAppState& state,
+                                           const TFlowEvents& events);
+
+// Every connected controller in list order: Activity "Downloading to "<name>"", a refusal for one
+// that needs a reboot, otherwise the update and an 8 s pause. Problems go to events.Problem and the
+// loop goes on; a success clears ControllersChanged. `updated` hears of each controller updated.
+TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TControllerList& controllers,
+                                     TAppState& state, const TFlowEvents& events,
+                                     const std::function<void(const TVOK&)>& updated = {});
+
+inline constexpr const char* kVolumeFileMissing =
+    "The volume file does not exist. Re-installing the latest KEL Config version may fix this.";
+inline constexpr const char* kVolumeTableSent = "Volume table download competed.";
+
+// default.vtb of the program folder into one controller; success marks it NeedsReboot.
+TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
+                              const TFlowEvents& events);
+
+inline constexpr const char* kControllerFirmwareLoaded =
+    "Firmware download complete. You must reboot your the system before it will recognize the new "
+    "controller firmware. You will not have any further access to the controller you just loaded "
+    "firmware into until you have restarted your system and re-connected to it with this "
+    "application.";
+
+// New firmware from `fileName` into one controller; success marks it NeedsReboot. A missing file
+// is refused before anything is sent.
+TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
+                                   const std::string& fileName, const TFlowEvents& events);
+
+// Whether the router reports the controller connected now.
+bool ControllerConnectedNow(TRouterInterface& router, TVOKID id);
+
+}  // namespace kel

@@ -1,0 +1,51 @@
+#include "flows/FlowEvents.h"
+
+#include <utility>
+
+namespace kel {
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string WithLastStatus(const std::string& text, const TRouterInterface& router) {
+  return text + Quoted(router.LastStatus()) + ".";
+}
+
+void Say(const TFlowEvents& events, const std::string& activity) {
+  if (events.Activity) events.Activity(activity);
+}
+
+void ReportStatus(const TFlowEvents& events, const std::string& text) {
+  if (events.Status) events.Status(text);
+}
+
+void ReportProblem(const TFlowEvents& events, const std::string& text) {
+  if (events.Problem) events.Problem(text);
+}
+
+void ShowProgress(const TFlowEvents& events, int percent) {
+  if (events.Progress) events.Progress(percent);
+}
+
+void Wait(TRouterInterface& router, const TFlowEvents& events, int ms) {
+  if (events.Wait)
+    events.Wait(ms);
+  else
+    router.Pause(ms);
+}
+
+TFlowProgress::TFlowProgress(TRouterInterface& router, const TFlowEvents& events)
+    : FRouter(router), FPrevious(std::move(router.OnFlashProgress)) {
+  // Only when the flow's caller listens: otherwise a handler set by the caller stays.
+  if (events.Progress)
+    FRouter.OnFlashProgress = events.Progress;
+  else
+    FRouter.OnFlashProgress = FPrevious;
+}
+
+TFlowProgress::~TFlowProgress() {
+  FRouter.OnFlashProgress = std::move(FPrevious);
+}
+
+}  // namespace kel

@@ -1,0 +1,55 @@
+// What every flow reports while it runs and how it ends. A front end maps these to its own output:
+// the GUI to labels, progress bars and message boxes, kelcfg to lines on its console.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+struct TFlowEvents {
+  std::function<void(const std::string&)> Activity;  // what is being done now ("Sending ...")
+  std::function<void(int)> Progress;                 // percent of the current transfer
+  std::function<void(const std::string&)> Status;    // a step's text for the status bar and log
+  // A failure or refusal that the flow reports and goes past (a message box in the GUI).
+  std::function<void(const std::string&)> Problem;
+  // The fixed pauses of a flow; when empty the router interface pauses (keeping events running).
+  std::function<void(int ms)> Wait;
+};
+
+// How a flow ended, with the text to show the user: the success message, or the failure with the
+// router's last status where the flow quotes it.
+struct TFlowResult {
+  bool Ok = false;
+  std::string Message;
+};
+
+std::string Quoted(const std::string& text);
+// The transfer dialogs' failure texts end with the router's last status between double quotes and
+// a full stop.
+std::string WithLastStatus(const std::string& text, const TRouterInterface& router);
+
+// Helpers for the flows' own use.
+void Say(const TFlowEvents& events, const std::string& activity);
+void ReportStatus(const TFlowEvents& events, const std::string& text);
+void ReportProblem(const TFlowEvents& events, const std::string& text);
+void ShowProgress(const TFlowEvents& events, int percent);
+void Wait(TRouterInterface& router, const TFlowEvents& events, int ms);
+
+// The router's progress handler goes to the flow's events for the life of the scope and comes
+// back however the flow ends.
+class TFlowProgress {
+ public:
+  TFlowProgress(TRouterInterface& router, const TFlowEvents& events);
+  ~TFlowProgress();
+  TFlowProgress(const TFlowProgress&) = delete;
+  TFlowProgress& operator=(const TFlowProgress&) = delete;
+
+ private:
+  TRouterInterface& FRouter;
+  TFlashProgressEvent FPrevious;
+};
+
+}  // namespace kel

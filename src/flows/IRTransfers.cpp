@@ -1,0 +1,109 @@
+#include "flows/IRTransfers.h"
+
+#include "flows/ControllerUpdates.h"
+#include "ir/IRTables.h"
+#include "model/ExpansionModule.h"
+
+namespace kel {
+
+namespace {
+
+constexpr const char* kIRDataFailed =
+    "There was an error while attempting to update the RAX data. The error message was: ";
+
+const TVOK* LastConnectedSubZone(const TControllerList& controllers, int number) {
+  const TVOK* found = nullptr;
+  for (const auto& c : controllers)
+    if (c->IsSubZone() && c->Connected && c->Number == number) found = c.get();
+  return found;
+}
+
+void SendOne(TRouterInterface& router, const TVOK& controller, const std::string& name,
+             const std::string& fileName, const TFlowEvents& events) {
+  if (controller.NeedsReboot) {
+    ReportProblem(events, NeedsRebootRefusal(name));
+    return;
+  }
+  if (!router.SendRAXDataToController(controller.ID, fileName))
+    ReportProblem(events, WithLastStatus(kIRDataFailed, router));
+}
+
+}  // namespace
+
+bool HasRAXModule(TRouterInterface& router, int bay) {
+  TExpansionModule module(bay);
+  std::string typeCode, version, name;
+  router.IdentifyModule(bay, typeCode, version, name);
+  if (typeCode.empty()) router.IdentifyModule(bay, typeCode, version, name);
+  return !typeCode.empty() && module.Identify(typeCode) && module.ModuleType == mtRAX232;
+}
+
+TFlowResult ReadModuleIRData(TRouterInterface& router, int bay, const TInputList& inputs,
+                             const TIRCodeLibrary& library, TIRDeviceList& slots,
+                             int& maxLearnedKeyID, const TFlowEvents& events) {
+  TFlowProgress progress(router, events);
+  // A partial read would be taken for the module's configuration.
+  if (!router.ReadRAXTables(bay))
+    return {false, "Could not read the RAX-232 tables. The last status was " +
+                       Quoted(router.LastStatus()) + "."};
+  TIRDeviceList devices;
+  ConvertRouterFormatToIRData(&router, inputs, devices, library, maxLearnedKeyID);
+  for (size_t i = 0; i < devices.size() && i < slots.size(); ++i) slots[i] = std::move(devices[i]);
+  return {true, kRAXTablesRead};
+}
+
+TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
+                              const TIRCodeLibrary& library, const TFlowEvents& events) {
+  ConvertIRDataToRouterFormat(&router, &slots, library);
+  TFlowProgress progress(router, events);
+  if (!router.LoadRAXCommandTable(bay))
+    return {false, WithLastStatus(kRAXTablesSaveFailed, router)};
+  return {true, kRAXTablesSaved};
+}
+
+TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string& fileName,
+                         const TFlowEvents& events) {
+  TFlowProgress progress(router, events);
+  if (!router.SendRAXDataToController(id, fileName))
+    return {false, WithLastStatus(kIRDataFailed, router)};
+  return {true, kIRDataSent};
+}
+
+TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
+                                             const TControllerList& controllers, const TVOK& main,
+                                             const std::string& entryText,
+                                             const std::string& fileName,
+                                             const TFlowEvents& events) {
+  TFlowProgress progress(router, events);
+  SendOne(router, main, entryText, fileName, events);
+  Wait(router, events, kIRDataSubZonePauseMs);
+  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number))
+    SendOne(router, *sub, sub->Name, fileName, events);
+  return {true, kIRDataSent};
+}
+
+TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControllerList& controllers,
+                                       const std::string& fileName, const TFlowEvents& events) {
+  TFlowProgress progress(router, events);
+  bool failed = false;
+  for (const auto& c : controllers) {
+    if (c->Connected) {
+      Say(events, "Downloading to " + Quoted(c->Name));
+      // A refused controller is passed over like one not connected: the pause still follows.
+      if (c->NeedsReboot) {
+        ReportProblem(events, NeedsRebootRefusal(c->Name));
+      } else if (!router.SendRAXDataToController(c->ID, fileName)) {
+        ReportProblem(events, WithLastStatus("There was an error while attempting to update the "
+                                             "RAX data for " +
+                                                 Quoted(c->Name) + ". The error message was: ",
+                                             router));
+        failed = true;
+        break;
+      }
+    }
+    Wait(router, events, kIRDataNextPauseMs);
+  }
+  return {!failed, kControllerUpdatesComplete};
+}
+
+}  // namespace kel

@@ -1,0 +1,61 @@
+#include "flows/ReadBack.h"
+
+#include <cstdio>
+
+namespace kel {
+
+namespace {
+
+std::string Hex2(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+  return text;
+}
+
+}  // namespace
+
+std::vector<TSentTable> SentTables(const TRouterInterface& router, bool subZones) {
+  std::vector<TSentTable> tables;
+  for (int id = 0; id < (subZones ? 8 : 4); ++id) {
+    const std::string zone(1, static_cast<char>('A' + id % 4));
+    const uint8_t* table = router.ControllerTable(id);
+    tables.push_back({id < 4 ? "VOK " + zone + " Source Table"
+                             : "VOK " + zone + " Expansion Device Source Table",
+                      id < 4 ? kVOKTableAddress[id] : kSubZoneTableAddress[id - 4],
+                      {table, table + TRouterImage::ControllerTableSize(id)}});
+  }
+  tables.push_back({"Router Options Table",
+                    kRouterOptionsAddress,
+                    {router.RouterOptionsTable.begin(), router.RouterOptionsTable.end()}});
+  return tables;
+}
+
+std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>& read) {
+  size_t first = table.Bytes.size();
+  size_t count = 0;
+  for (size_t i = 0; i < table.Bytes.size(); ++i) {
+    if (i < read.size() && read[i] == table.Bytes[i]) continue;
+    if (count++ == 0) first = i;
+  }
+  if (count == 0) return {};
+  const unsigned got = first < read.size() ? read[first] : 0;
+  return "Read-back check failed: the router's " + table.Name + " differs from what was sent in " +
+         std::to_string(count) + (count == 1 ? " byte" : " bytes") + ", first at offset " +
+         std::to_string(first) + " (sent " + Hex2(table.Bytes[first]) + ", read " + Hex2(got) +
+         ").";
+}
+
+TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
+                         const TFlowEvents& events) {
+  for (const auto& table : tables) {
+    ReportStatus(events, "Reading back " + table.Name + ".");
+    std::vector<uint8_t> read(table.Bytes.size());
+    for (size_t i = 0; i < read.size(); ++i) read[i] = static_cast<uint8_t>(~table.Bytes[i]);
+    router.ReadRouterMemory(read.data(), static_cast<int>(read.size()), table.Address);
+    const std::string difference = CompareReadBack(table, read);
+    if (!difference.empty()) return {false, difference};
+  }
+  return {true, std::to_string(tables.size()) + " tables"};
+}
+
+}  // namespace kel

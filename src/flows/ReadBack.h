@@ -1,0 +1,33 @@
+// Writing the system's tables with a check: after the upload every table is read back from router
+// memory and compared byte for byte with what was sent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flows/FlowEvents.h"
+#include "router/RouterInterface.h"
+
+namespace kel {
+
+struct TSentTable {
+  std::string Name;  // "VOK A Source Table", "Router Options Table" ...
+  uint16_t Address;
+  std::vector<uint8_t> Bytes;
+};
+
+// The tables an upload sends, as the image holds them now: VOK A..D, the sub-zone tables when
+// subZones, the router options table.
+std::vector<TSentTable> SentTables(const TRouterInterface& router, bool subZones);
+
+// Empty when `read` equals the table, else the failure text naming the first difference.
+std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>& read);
+
+// Reads every table back (Status "Reading back <name>.") and compares; the first difference ends
+// the check. A byte the router did not send back keeps the complement of what was sent, so a
+// failed read can never pass.
+TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
+                         const TFlowEvents& events);
+
+}  // namespace kel

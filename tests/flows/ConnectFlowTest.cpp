@@ -1,0 +1,151 @@
+// Connecting: the version tries, the question when the communications processor is silent, the
+// forced upgrade chain handed to the front end, and the protocol variant with its character delay.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <string>
+#include <vector>
+
+#include "FlowFixture.h"
+#include "flows/SystemConnect.h"
+
+namespace kel {
+namespace {
+
+class ConnectFlowTest : public test::FlowTest {
+ protected:
+  TConnection Connect(TConnectOptions options = {}) {
+    hooks_.SetCharDelay = [this](int ms) { delays_.push_back(ms); };
+    hooks_.ContinueWithoutComm = [this] {
+      ++commQuestions_;
+      return continueWithoutComm_;
+    };
+    hooks_.Upgrade = [this](const TConnection& c) {
+      upgradeSeen_ = c;
+      return continueUpgrade_;
+    };
+    return ConnectToRouter(router_, options, hooks_, events_);
+  }
+
+  TConnectHooks hooks_;
+  std::vector<int> delays_;
+  int commQuestions_ = 0;
+  bool continueWithoutComm_ = true;
+  bool continueUpgrade_ = false;
+  std::optional<TConnection> upgradeSeen_;
+};
+
+TEST_F(ConnectFlowTest, ProtocolVariantAndCharacterDelayFollowTheRouterKind) {
+  const struct {
+    int Kind;
+    bool Version2;
+    std::vector<int> Delays;
+  } cases[] = {{2, true, {kFirstCharDelay, kVersion2CharDelay}}, {1, false, {kFirstCharDelay}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    kelsim::TSimOptions options;
+    options.RouterKind = c.Kind;
+    Start(options);
+    delays_.clear();
+    log_.clear();
+    router_.NewRouterExperience = !c.Version2;
+    const TConnection connection = Connect();
+    EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
+    EXPECT_EQ(connection.Version2, c.Version2);
+    EXPECT_EQ(router_.NewRouterExperience, c.Version2);
+    EXPECT_FALSE(connection.RouterVersion.empty());
+    EXPECT_NE(connection.CommVersion, "Unknown");
+    EXPECT_EQ(delays_, c.Delays);
+    EXPECT_EQ(log_,
+              (std::vector<std::string>{"activity Connecting...",
+                                        "status Retrieving communication processor status."}));
+    EXPECT_EQ(commQuestions_, 0);
+    EXPECT_FALSE(upgradeSeen_);
+  }
+}
+
+TEST_F(ConnectFlowTest, ASilentRouterIsAskedThreeTimesThenNoResponse) {
+  Start();
+  sim_->Faults().DropNext(3);
+  const TConnection connection = Connect();
+  EXPECT_EQ(connection.Outcome, TConnectOutcome::NoResponse);
+  EXPECT_EQ(Seen("~V").size(), 3u);
+  EXPECT_TRUE(Seen("~FV").empty());  // nothing asked beyond the router's version
+  EXPECT_TRUE(log_.empty());
+
+  // DEMO goes on without the version.
+  sim_->Faults().DropNext(3);
+  EXPECT_EQ(Connect(TConnectOptions{true, false}).Outcome, TConnectOutcome::Connected);
+}
+
+TEST_F(ConnectFlowTest, TheSecondTryThatAnswersIsTaken) {
+  Start();
+  sim_->Faults().DropNext(2);
+  const TConnection connection = Connect();
+  EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
+  EXPECT_EQ(Seen("~V").size(), 3u);
+  EXPECT_EQ(connection.RouterVersion, "HQ 2.0.3");
+}
+
+TEST_F(ConnectFlowTest, ASilentCommunicationsProcessorAsksAndADeclineStopsThere) {
+  kelsim::TSimOptions options;
+  options.CommSilent = true;
+  Start(options);
+  continueWithoutComm_ = false;
+  const TConnection declined = Connect();
+  EXPECT_EQ(declined.Outcome, TConnectOutcome::Declined);
+  EXPECT_EQ(declined.CommVersion, "Unknown");
+  EXPECT_EQ(commQuestions_, 1);
+  EXPECT_FALSE(router_.NewRouterExperience);
+
+  continueWithoutComm_ = true;
+  EXPECT_EQ(Connect().Outcome, TConnectOutcome::Connected);
+  EXPECT_EQ(commQuestions_, 2);
+}
+
+TEST_F(ConnectFlowTest, AnUpgradeStepGoesToTheFrontEndWithBothVersions) {
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.RouterVersion = "HQ 1.0.4";
+  options.CommVersion = "1.0.3";
+  Start(options);
+  const TConnection stopped = Connect();
+  EXPECT_EQ(stopped.Outcome, TConnectOutcome::Upgrading);
+  ASSERT_TRUE(upgradeSeen_);
+  EXPECT_EQ(upgradeSeen_->RouterVersion, "HQ 1.0.4");
+  EXPECT_EQ(upgradeSeen_->CommVersion, "1.0.3");
+  EXPECT_EQ(upgradeSeen_->Upgrade.Step, 4);
+  EXPECT_EQ(delays_, std::vector<int>{kFirstCharDelay});  // no protocol variant chosen
+
+  // A front end that goes on (kelcfg loading the step's file) gets a connected router.
+  upgradeSeen_.reset();
+  continueUpgrade_ = true;
+  EXPECT_EQ(Connect().Outcome, TConnectOutcome::Connected);
+  EXPECT_TRUE(upgradeSeen_);
+
+  // NOUPGRADE: the chain is never entered.
+  upgradeSeen_.reset();
+  const TConnection skipped = Connect(TConnectOptions{false, true});
+  EXPECT_EQ(skipped.Outcome, TConnectOutcome::Connected);
+  EXPECT_EQ(skipped.Upgrade.Step, 0);
+  EXPECT_FALSE(upgradeSeen_);
+}
+
+TEST(UpgradeMarkersTest, OnlyTheMarkersAStepSetsChange) {
+  TAppState state;
+  state.LegacyLayoutPart1 = false;
+  state.LegacyLayoutPart2 = true;
+  ApplyUpgradeMarkers(ForcedUpgradeStep("HQ 1.0.3", "1.0.3"), state);  // step 1: Part1 := true
+  EXPECT_TRUE(state.LegacyLayoutPart1);
+  EXPECT_TRUE(state.LegacyLayoutPart2);
+  ApplyUpgradeMarkers(ForcedUpgradeStep("HQ 1.0.4", "1.0.3"), state);  // step 4: Part2 := false
+  EXPECT_TRUE(state.LegacyLayoutPart1);
+  EXPECT_FALSE(state.LegacyLayoutPart2);
+  ApplyUpgradeMarkers(ForcedUpgradeStep("HQ 2.0.3", "2.0.1"), state);  // none
+  EXPECT_TRUE(state.LegacyLayoutPart1);
+  EXPECT_FALSE(state.LegacyLayoutPart2);
+}
+
+}  // namespace
+}  // namespace kel

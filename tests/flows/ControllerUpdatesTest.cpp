@@ -1,0 +1,131 @@
+// Passing data on to the controllers: settings one by one or to all, the 8 s pauses, refusals of a
+// controller that needs a reboot, the volume table and controller firmware marking it so.
+#include "flows/ControllerUpdates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FlowFixture.h"
+#include "support/SyntheticFirmware.h"
+
+namespace kel {
+namespace {
+
+class ControllerUpdatesTest : public test::FlowTest {
+ protected:
+  void SetUp() override { Begin(2); }
+  void Begin(int routerKind) {
+    kelsim::TSimOptions options;
+    options.RouterKind = routerKind;
+    Start(options);  // zones A..D connected, sub-zones of A, B and D
+    router_.NewRouterExperience = routerKind == 2;
+    model_.FConnectedSet = router_.ReadConnectStatus();
+    SetConnected(model_.FControllers, model_.FConnectedSet);
+    sim_->ClearLogs();
+  }
+  int SettingsUpdates(TVOKID id) const {
+    return sim_->Controllers().Update(Ord(id)).SettingsUpdates;
+  }
+};
+
+TEST_F(ControllerUpdatesTest, AllConnectedControllersInListOrderSkippingOneThatNeedsAReboot) {
+  Controller(TVOKID::VOKB).NeedsReboot = true;
+  state_.ControllersChanged = true;
+  std::vector<std::string> updated;
+  const TSettingsUpdate result =
+      UpdateAllControllers(router_, model_.FControllers, state_, events_,
+                           [&](const TVOK& c) { updated.push_back(test::Label(c.ID)); });
+  EXPECT_EQ(result.Updated, 6);
+  EXPECT_EQ(result.Refused, 1);
+  EXPECT_EQ(result.Failed, 0);
+  EXPECT_FALSE(state_.ControllersChanged);
+  EXPECT_EQ(updated, (std::vector<std::string>{"A", "A-Sub", "B-Sub", "C", "D", "D-Sub"}));
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKA), 1);
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKDE), 1);
+  // Each update is followed by the pause; the refused controller gets none.
+  EXPECT_EQ(Logged("wait"), std::vector<std::string>(6, "8000"));
+  const auto problems = Logged("problem");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], NeedsRebootRefusal(Controller(TVOKID::VOKB).Name));
+  EXPECT_EQ(Logged("activity").size(), 7u);
+  EXPECT_EQ(Logged("activity")[0], "Downloading to \"" + Controller(TVOKID::VOKA).Name + "\"");
+}
+
+TEST_F(ControllerUpdatesTest, EveryFailureIsNamedPausedAfterAndLeavesTheFlagSet) {
+  // An older router asks each controller into its update mode; here none enters it.
+  Begin(1);
+  kelsim::TSimUpdateFaults faults;
+  faults.RefuseModes = true;
+  sim_->Controllers().SetUpdateFaults(faults);
+  state_.ControllersChanged = true;
+  const TSettingsUpdate result =
+      UpdateAllControllers(router_, model_.FControllers, state_, events_);
+  EXPECT_EQ(result.Failed, 7);  // every connected controller
+  EXPECT_EQ(result.Updated, 0);
+  EXPECT_TRUE(state_.ControllersChanged);
+  const auto problems = Logged("problem");
+  ASSERT_EQ(problems.size(), 7u);
+  EXPECT_TRUE(problems[0].starts_with(
+      "There was an error while attempting to update the settings table for \"" +
+      Controller(TVOKID::VOKA).Name + "\". The error message was: \""))
+      << problems[0];
+  EXPECT_EQ(Logged("wait"), std::vector<std::string>(7, "8000"));
+}
+
+TEST_F(ControllerUpdatesTest, OneControllerPausesEvenWhenRefusedThenItsSubZone) {
+  TVOK& b = Controller(TVOKID::VOKB);
+  const std::string entry = ControllerEntryText(model_.FControllers, b);
+  EXPECT_EQ(entry, "VOK B- " + b.Name + ", and SUBZONE-" + Controller(TVOKID::VOKBE).Name);
+
+  b.NeedsReboot = true;
+  state_.ControllersChanged = true;
+  TSettingsUpdate result =
+      UpdateControllerAndSubZone(router_, model_.FControllers, b, entry, state_, events_);
+  EXPECT_EQ(result.Refused, 1);
+  EXPECT_EQ(result.Updated, 1);  // the sub-zone
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKBE), 1);
+  EXPECT_EQ(Logged("problem"), std::vector<std::string>{NeedsRebootRefusal(entry)});
+  EXPECT_EQ(Logged("wait"), std::vector<std::string>{"8000"});
+  EXPECT_FALSE(state_.ControllersChanged);
+
+  // C has no sub-zone: one update, one pause.
+  log_.clear();
+  result = UpdateControllerAndSubZone(router_, model_.FControllers, Controller(TVOKID::VOKC),
+                                      "VOK C-", state_, events_);
+  EXPECT_EQ(result.Updated, 1);
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKC), 1);
+  EXPECT_EQ(log_, std::vector<std::string>{"wait 8000"});
+}
+
+TEST_F(ControllerUpdatesTest, VolumeTableAndFirmwareMarkTheControllerForAReboot) {
+  TScratchDir dir;
+  state_.ProgramFolder = dir.Path();
+  TVOK& a = Controller(TVOKID::VOKA);
+
+  const TFlowResult missing = SendVolumeTableTo(router_, a, state_, events_);
+  EXPECT_FALSE(missing.Ok);
+  EXPECT_EQ(missing.Message, kVolumeFileMissing);
+  EXPECT_TRUE(sim_->CommandsSeen().empty());
+
+  dir.Write(TRouterInterface::kVolumeTableFile, std::vector<uint8_t>(512, 7));
+  const TFlowResult sent = SendVolumeTableTo(router_, a, state_, events_);
+  ASSERT_TRUE(sent.Ok) << sent.Message;
+  EXPECT_EQ(sent.Message, "Volume table download competed.");
+  EXPECT_TRUE(a.NeedsReboot);
+  EXPECT_FALSE(Controller(TVOKID::VOKAE).NeedsReboot);
+
+  TVOK& c = Controller(TVOKID::VOKC);
+  const std::string nowhere = dir.Path() + "/none.VOK";
+  EXPECT_EQ(LoadControllerFirmware(router_, c, nowhere, events_).Message,
+            "The file \"" + nowhere + "\" does not exists. Select a new filename and try again.");
+  EXPECT_FALSE(c.NeedsReboot);
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,74 @@
+// A flow's world for tests: the router interface joined to an in-process simulator, the model and
+// application state, and events that record what the flow reported, in order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flows/FlowEvents.h"
+#include "model/AppState.h"
+#include "model/SystemModel.h"
+#include "router/RouterInterface.h"
+#include "sim/Simulator.h"
+#include "support/InProcessLink.h"
+
+namespace kel::test {
+
+// "A".."D" for the main controllers, "A-Sub".."D-Sub" for their sub-zones.
+inline std::string Label(TVOKID id) {
+  const std::string zone(1, static_cast<char>('A' + Ord(id) % 4));
+  return Ord(id) < 4 ? zone : zone + "-Sub";
+}
+
+class FlowTest : public ::testing::Test {
+ protected:
+  void Start(kelsim::TSimOptions options = {}) {
+    sim_ = std::make_unique<kelsim::TSimulator>(std::move(options));
+    LinkInProcess(router_, *sim_);
+    model_.CreateDefaultModel();
+    events_.Activity = [this](const std::string& t) { log_.push_back("activity " + t); };
+    events_.Status = [this](const std::string& t) { log_.push_back("status " + t); };
+    events_.Problem = [this](const std::string& t) { log_.push_back("problem " + t); };
+    // The pauses are recorded and still taken (shortened), so replies due meanwhile arrive.
+    events_.Wait = [this](int ms) {
+      log_.push_back("wait " + std::to_string(ms));
+      if (onWait_) onWait_(ms);
+      router_.Pause(ms);
+    };
+  }
+  void TearDown() override { sim_.reset(); }
+
+  // The commands the simulator saw that start with `prefix`.
+  std::vector<std::string> Seen(const std::string& prefix) const {
+    std::vector<std::string> seen;
+    for (const auto& c : sim_->CommandsSeen())
+      if (c.starts_with(prefix)) seen.push_back(c);
+    return seen;
+  }
+  std::vector<std::string> Logged(const std::string& kind) const {
+    std::vector<std::string> lines;
+    for (const auto& l : log_)
+      if (l.starts_with(kind + " ")) lines.push_back(l.substr(kind.size() + 1));
+    return lines;
+  }
+  TVOK& Controller(TVOKID id) {
+    for (auto& c : model_.FControllers)
+      if (c->ID == id) return *c;
+    throw std::logic_error("no such controller");
+  }
+
+  TBlockingPump pump_;
+  TScaledTiming timing_{0.01};
+  TRouterInterface router_{timing_, pump_};
+  TAppState state_;
+  TSystemModel model_{state_};
+  TFlowEvents events_;
+  std::vector<std::string> log_;
+  std::function<void(int)> onWait_;
+  std::unique_ptr<kelsim::TSimulator> sim_;  // last: stops delivering before the router goes
+};
+
+}  // namespace kel::test
