@@ -134,19 +134,13 @@ void Write(const TCliCommand& command, TCliSession& s) {
   s.ReadSystem(false);
   LoadConfiguration(ini, s.Model, &s.Console());
 
-  TRouterInterface& router = s.Router();
-  s.Model.BuildControllerTables(router);
-  s.Model.BuildRouterOptionsTable(router);
-  const auto tables = SentTables(router, SendsSubZoneTables(s.RouterVersion));
-
-  const TFlowEvents events = ConsoleEvents(s.Console());
-  const TFlowResult sent = SendMasterSourceTable(router, s.RouterVersion, s.State, events);
-  Require(sent);
-  s.Console().Status(sent.Message);
-  s.Console().Result("sent", std::to_string(tables.size()) + " tables");
-
-  Require(VerifyTables(router, tables, events));
-  s.Console().Result("verified", std::to_string(tables.size()) + " tables");
+  const TVerifiedWrite written =
+      WriteSystemAndVerify(s.Router(), s.Model, s.RouterVersion, ConsoleEvents(s.Console()));
+  if (!written.Sent) throw ECliFailure(written.Message);
+  const std::string tables = std::to_string(written.Tables) + " tables";
+  s.Console().Result("sent", tables);
+  if (!written.Ok) throw ECliFailure(written.Message);
+  s.Console().Result("verified", tables);
   if (command.UpdateControllers) UpdateControllers(s);
 }
 
@@ -255,6 +249,7 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
 }
 
 void RunCliCommand(const TCliCommand& command, TCliSession& session) {
+  TOperation operation(session.Operations);
   switch (command.Kind) {
     case TCliCommandKind::Info:
       return Info(session);

@@ -8,6 +8,7 @@
 #include "CliArgs.h"
 #include "CliConsole.h"
 #include "CliLine.h"
+#include "flows/Operation.h"
 #include "flows/SystemConnect.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
@@ -45,6 +46,8 @@ class TCliSession {
 
   TAppState State;
   TSystemModel Model{State};
+  // Held by each command for its length, as every front end does for an operation.
+  TOperationToken Operations;
   std::string RouterVersion;
   std::string CommVersion;
   TUpgradeStep Upgrade;  // Step 0 when none applies or --no-upgrade

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "flows/SystemTransfers.h"
+
 namespace kel {
 
 namespace {
@@ -56,6 +58,26 @@ TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>
     if (!difference.empty()) return {false, difference};
   }
   return {true, std::to_string(tables.size()) + " tables"};
+}
+
+TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& model,
+                                    const std::string& routerVersion, const TFlowEvents& events) {
+  model.BuildControllerTables(router);
+  model.BuildRouterOptionsTable(router);
+  const auto tables = SentTables(router, SendsSubZoneTables(routerVersion));
+  TVerifiedWrite result;
+  result.Tables = tables.size();
+  const TFlowResult sent = SendMasterSourceTable(router, routerVersion, model.State, events);
+  if (!sent.Ok) {
+    result.Message = sent.Message;
+    return result;
+  }
+  result.Sent = true;
+  ReportStatus(events, sent.Message);
+  const TFlowResult verified = VerifyTables(router, tables, events);
+  result.Ok = verified.Ok;
+  result.Message = verified.Message;
+  return result;
 }
 
 }  // namespace kel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flows/FlowEvents.h"
+#include "model/SystemModel.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -29,5 +30,14 @@ std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>&
 // failed read can never pass.
 TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
                          const TFlowEvents& events);
+
+// The model's tables built into the image, the master source table sent (its success text goes to
+// events.Status), then every table sent read back and compared.
+struct TVerifiedWrite : TFlowResult {
+  bool Sent = false;  // the upload succeeded; Ok tells whether the read-back agreed
+  size_t Tables = 0;  // tables sent
+};
+TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& model,
+                                    const std::string& routerVersion, const TFlowEvents& events);
 
 }  // namespace kel
