@@ -41,6 +41,8 @@ void TCliSession::Connect(TUpgradeUse use) {
   CommVersion = connection.CommVersion;
   Upgrade = connection.Upgrade;
   if (connection.Outcome == TConnectOutcome::NoResponse) throw ECliFailure(kNoResponse);
+  if (connection.Outcome == TConnectOutcome::Garbled)
+    throw ECliFailure(GarbledVersionMessage(connection.GarbledReply));
 }
 
 void TCliSession::ReadSystem(bool noSuck) {

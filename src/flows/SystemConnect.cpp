@@ -72,6 +72,19 @@ bool CommunicationFailure(const std::string& routerVersion, const std::string& c
   return Contains(commVersion, "Unknown") && !Contains(routerVersion, "1.0.4");
 }
 
+bool HasVersionForm(const std::string& reply) {
+  auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+  for (size_t i = 1; i + 1 < reply.size(); ++i)
+    if (reply[i] == '.' && digit(reply[i - 1]) && digit(reply[i + 1])) return true;
+  return false;
+}
+
+std::string GarbledVersionMessage(const std::string& reply) {
+  return "The router answered \"" + reply +
+         "\", which is not a version. The line may be disturbed: check the cable and the "
+         "connections, power cycle the KEL system if it persists, and try again.";
+}
+
 bool IsVersion2Router(const std::string& routerVersion) {
   return routerVersion.size() >= 5 && routerVersion.compare(3, 2, "2.") == 0;
 }
@@ -110,9 +123,18 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
                             const TConnectHooks& hooks, const TFlowEvents& events) {
   TConnection c;
   if (hooks.SetCharDelay) hooks.SetCharDelay(kFirstCharDelay);
-  for (int i = 0; i < kVersionTries && c.RouterVersion.empty(); ++i)
-    c.RouterVersion = router.ReadRouterVersion();
-  if (c.RouterVersion.empty() && !options.Demo) return c;
+  for (int i = 0; i < kVersionTries && c.RouterVersion.empty(); ++i) {
+    std::string reply = router.ReadRouterVersion();
+    if (!reply.empty() && !HasVersionForm(reply)) {
+      c.GarbledReply = std::move(reply);
+      continue;
+    }
+    c.RouterVersion = std::move(reply);
+  }
+  if (c.RouterVersion.empty() && !options.Demo) {
+    if (!c.GarbledReply.empty()) c.Outcome = TConnectOutcome::Garbled;
+    return c;
+  }
 
   Say(events, kConnecting);
   ReportStatus(events, kRetrievingCommStatus);

@@ -54,6 +54,12 @@ std::string CommVersionOrUnknown(const std::string& reply);
 // is asked whether to go on.
 bool CommunicationFailure(const std::string& routerVersion, const std::string& commVersion);
 
+// Whether a reply has the form of a version: a digit, a point and a digit ("HQ 2.0.3", "V1.6").
+// A reply cut short on the line ("HQ 2") has not, and must never be read as an older router.
+bool HasVersionForm(const std::string& reply);
+// What the user is told when every try gave a reply without the form of a version.
+std::string GarbledVersionMessage(const std::string& reply);
+
 // "2." at the fourth character of the router's version text.
 bool IsVersion2Router(const std::string& routerVersion);
 
@@ -95,7 +101,8 @@ struct TConnectHooks {
 
 enum class TConnectOutcome {
   Connected,   // versions known, protocol variant and character delay set
-  NoResponse,  // no version after kVersionTries (kNoResponse)
+  NoResponse,  // no reply after kVersionTries (kNoResponse)
+  Garbled,     // replies, but none with the form of a version (GarbledVersionMessage)
   Declined,    // the user did not go on without the communications processor
   Upgrading,   // the upgrade hook took over; nothing more may be sent to this router
 };
@@ -103,12 +110,14 @@ enum class TConnectOutcome {
 struct TConnection {
   TConnectOutcome Outcome = TConnectOutcome::NoResponse;
   std::string RouterVersion;  // the whole reply line; empty without one
+  std::string GarbledReply;   // the last reply without the form of a version
   std::string CommVersion;    // "Unknown" when the communications processor is silent
   TUpgradeStep Upgrade;       // Step 0 when none applies or NoUpgrade
   bool Version2 = false;
 };
 
-// The router's version (kVersionTries tries at kFirstCharDelay), the communications processor's
+// The router's version (kVersionTries tries at kFirstCharDelay; a reply without the form of a
+// version counts as a failed try), the communications processor's
 // (Status kRetrievingCommStatus, Activity kConnecting), the question when it is silent, the forced
 // upgrade chain unless NoUpgrade, then the protocol variant: NewRouterExperience and, for a
 // version 2 router, kVersion2CharDelay.

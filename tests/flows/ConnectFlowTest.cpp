@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FlowFixture.h"
@@ -130,6 +131,41 @@ TEST_F(ConnectFlowTest, AnUpgradeStepGoesToTheFrontEndWithBothVersions) {
   EXPECT_EQ(skipped.Outcome, TConnectOutcome::Connected);
   EXPECT_EQ(skipped.Upgrade.Step, 0);
   EXPECT_FALSE(upgradeSeen_);
+}
+
+TEST_F(ConnectFlowTest, AReplyCutShortIsAskedAgainAndNeverReadAsAnOlderRouter) {
+  Start();
+  sim_->Faults().GarbleNext(kelsim::TSimGarble::Cut);  // "HQ 2.0.3" arrives as "HQ 2"
+  const TConnection connection = Connect();
+  EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
+  EXPECT_EQ(connection.RouterVersion, "HQ 2.0.3");
+  EXPECT_TRUE(connection.Version2);
+  EXPECT_EQ(Seen("~V").size(), 2u);
+
+  // Every try cut short: reported as such, and nothing else is asked of this router.
+  sim_->ClearLogs();
+  const auto send = router_.OnProtocolWrite;
+  router_.OnProtocolWrite = [this, send](const char* bytes, int len) {
+    if (std::string_view(bytes, static_cast<size_t>(len)).starts_with("~V"))
+      sim_->Faults().GarbleNext(kelsim::TSimGarble::Cut);
+    send(bytes, len);
+  };
+  const TConnection garbled = Connect();
+  EXPECT_EQ(garbled.Outcome, TConnectOutcome::Garbled);
+  EXPECT_EQ(garbled.GarbledReply, "HQ 2");
+  EXPECT_TRUE(garbled.RouterVersion.empty());
+  EXPECT_EQ(Seen("~V").size(), 3u);
+  EXPECT_TRUE(Seen("~FV").empty());
+  EXPECT_NE(GarbledVersionMessage(garbled.GarbledReply).find("\"HQ 2\""), std::string::npos);
+}
+
+TEST(VersionFormTest, ADigitAPointAndADigit) {
+  const struct {
+    const char* Reply;
+    bool Form;
+  } cases[] = {{"HQ 2.0.3", true}, {"Hubmind V1.6", true}, {"HQ 2.0.?", true}, {"HQ 2", false},
+               {"HQ 2.", false},   {"HQ .5", false},       {"", false},        {"1.", false}};
+  for (const auto& c : cases) EXPECT_EQ(HasVersionForm(c.Reply), c.Form) << c.Reply;
 }
 
 TEST(UpgradeMarkersTest, OnlyTheMarkersAStepSetsChange) {

@@ -145,6 +145,11 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
         cursor.reset();
         FPrompts.Message(TMsgType::Warning, kNoResponseCaption, kNoResponse);
         return TConnectResult::Retry;
+      case TConnectOutcome::Garbled:
+        cursor.reset();
+        FPrompts.Message(TMsgType::Warning, kNoResponseCaption,
+                         GarbledVersionMessage(connection.GarbledReply));
+        return TConnectResult::Retry;
       case TConnectOutcome::Declined:
       case TConnectOutcome::Upgrading:
         // The new firmware runs only after the router is power-cycled; the next start goes on.
