@@ -11,6 +11,7 @@
 #include "flows/SystemConnect.h"
 #include "serial/SerialPorts.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmConnectChoices.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/kser.h"
@@ -46,7 +47,7 @@ int TForm1::ChooseConnection() {
   if (FOptions.ConnectChoice) {
     if (const std::optional<int> choice = FOptions.ConnectChoice()) return *choice;
   }
-  return frmConnectChoices->Execute(QString::fromStdString(PortText()));
+  return Dialogs().frmConnectChoices->Execute(QString::fromStdString(PortText()));
 }
 
 void TForm1::ConnectToSystem() {
@@ -66,7 +67,7 @@ void TForm1::ConnectToSystem() {
         }
         break;
       case 2:
-        frmSelectPort->Execute(FComPort, FDevicePath);
+        Dialogs().frmSelectPort->Execute(FComPort, FDevicePath);
         break;
       case 4:
         if (const auto name =
@@ -180,8 +181,9 @@ bool TForm1::ForcedUpgrade() {
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, step.Message);
   if (step.SetsPart1) FState.LegacyLayoutPart1 = step.Part1Value;
   if (step.SetsPart2) FState.LegacyLayoutPart2 = step.Part2Value;
-  frmLoadRouterFirmware->Edit1->setText(QString::fromStdString(FState.ProgramFile(step.FileName)));
-  frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
+  Dialogs().frmLoadRouterFirmware->Edit1->setText(
+      QString::fromStdString(FState.ProgramFile(step.FileName)));
+  Dialogs().frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
   QApplication::restoreOverrideCursor();
   // The new firmware runs only after the router is power-cycled; the next start goes on.
   Terminate();

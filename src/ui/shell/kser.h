@@ -31,11 +31,8 @@ class QTreeWidget;
 
 namespace kel {
 
+class TDialogs;
 class TStatusPanels;
-class TfrmConnectChoices;
-class TfrmLoadRouterFirmware;
-class TfrmSelectPort;
-class TfrmStatusMessageLog;
 
 // What the window needs from outside; the services are used for its whole life.
 struct TForm1Services {
@@ -109,10 +106,7 @@ class TForm1 : public QWidget {
   QString PanelText(int panel) const;
 
   // The dialogs, created once after the window.
-  TfrmConnectChoices* frmConnectChoices = nullptr;
-  TfrmSelectPort* frmSelectPort = nullptr;
-  TfrmStatusMessageLog* frmStatusMessageLog = nullptr;
-  TfrmLoadRouterFirmware* frmLoadRouterFirmware = nullptr;
+  TDialogs& Dialogs() { return *FDialogs; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -174,6 +168,7 @@ class TForm1 : public QWidget {
   TAppState& FState;
   TForm1Options FOptions;
   TQtEventPump FPump;
+  std::unique_ptr<TDialogs> FDialogs;
 
   bool FConnected = false;
   int FComPort = 1;
