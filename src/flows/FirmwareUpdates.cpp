@@ -16,12 +16,20 @@ std::string MissingFirmwareFile(const std::string& fileName) {
   return "The file " + Quoted(fileName) + " does not exists. Select a new filename and try again.";
 }
 
+std::string RouterFirmwareRefusal(const std::string& routerVersion, const std::string& commVersion,
+                                  const std::string& fileName) {
+  if (!FirmwareFileExists(fileName)) return MissingFirmwareFile(fileName);
+  if (RefusesEarlierRouterFirmware(routerVersion, commVersion, fileName))
+    return kEarlierRouterFirmware;
+  return {};
+}
+
 TFlowResult LoadRouterFirmwareFile(TRouterInterface& router, const TAppState& state,
                                    const std::string& routerVersion, const std::string& commVersion,
                                    const std::string& fileName, const TFlowEvents& events) {
-  if (!FirmwareFileExists(fileName)) return {false, MissingFirmwareFile(fileName)};
-  if (RefusesEarlierRouterFirmware(routerVersion, commVersion, fileName))
-    return {false, kEarlierRouterFirmware};
+  if (std::string refusal = RouterFirmwareRefusal(routerVersion, commVersion, fileName);
+      !refusal.empty())
+    return {false, std::move(refusal)};
   TFlowProgress progress(router, events);
   if (!router.LoadRouterFirmware(fileName, state.LegacyLayoutPart1, state.LegacyLayoutPart2))
     return {false, router.LastStatus()};

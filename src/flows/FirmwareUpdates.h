@@ -36,6 +36,11 @@ bool FirmwareFileExists(const std::string& fileName);
 // "The file "<name>" does not exists. Select a new filename and try again."
 std::string MissingFirmwareFile(const std::string& fileName);
 
+// What refuses a router firmware file before anything is sent: a missing file, or a file of the
+// forced upgrade chain once the router is past it. Empty when the file may be loaded.
+std::string RouterFirmwareRefusal(const std::string& routerVersion, const std::string& commVersion,
+                                  const std::string& fileName);
+
 // Router firmware, with the layout markers the forced upgrade chain set. Refuses a missing file and
 // a file of the chain once the router is past it. On a failed load Message is the router's last
 // status (the dialog shows none: the status bar has it).

@@ -35,16 +35,12 @@ void Wait(TRouterInterface& router, const TFlowEvents& events, int ms) {
     router.Pause(ms);
 }
 
-TFlowProgress::TFlowProgress(TRouterInterface& router, const TFlowEvents& events)
+TScopedFlashProgress::TScopedFlashProgress(TRouterInterface& router, TFlashProgressEvent handler)
     : FRouter(router), FPrevious(std::move(router.OnFlashProgress)) {
-  // Only when the flow's caller listens: otherwise a handler set by the caller stays.
-  if (events.Progress)
-    FRouter.OnFlashProgress = events.Progress;
-  else
-    FRouter.OnFlashProgress = FPrevious;
+  FRouter.OnFlashProgress = std::move(handler);
 }
 
-TFlowProgress::~TFlowProgress() {
+TScopedFlashProgress::~TScopedFlashProgress() {
   FRouter.OnFlashProgress = std::move(FPrevious);
 }
 

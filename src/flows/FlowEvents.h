@@ -38,18 +38,26 @@ void ReportProblem(const TFlowEvents& events, const std::string& text);
 void ShowProgress(const TFlowEvents& events, int percent);
 void Wait(TRouterInterface& router, const TFlowEvents& events, int ms);
 
-// The router's progress handler goes to the flow's events for the life of the scope and comes
-// back however the flow ends.
-class TFlowProgress {
+// The router's progress handler for the life of the scope; the previous one comes back however the
+// scope ends.
+class TScopedFlashProgress {
  public:
-  TFlowProgress(TRouterInterface& router, const TFlowEvents& events);
-  ~TFlowProgress();
-  TFlowProgress(const TFlowProgress&) = delete;
-  TFlowProgress& operator=(const TFlowProgress&) = delete;
+  TScopedFlashProgress(TRouterInterface& router, TFlashProgressEvent handler);
+  ~TScopedFlashProgress();
+  TScopedFlashProgress(const TScopedFlashProgress&) = delete;
+  TScopedFlashProgress& operator=(const TScopedFlashProgress&) = delete;
 
  private:
   TRouterInterface& FRouter;
   TFlashProgressEvent FPrevious;
+};
+
+// A flow's: the router's progress goes to events.Progress when the caller listens there; otherwise
+// a handler the caller set on the router stays.
+class TFlowProgress : public TScopedFlashProgress {
+ public:
+  TFlowProgress(TRouterInterface& router, const TFlowEvents& events)
+      : TScopedFlashProgress(router, events.Progress ? events.Progress : router.OnFlashProgress) {}
 };
 
 }  // namespace kel

@@ -158,6 +158,11 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
   return c;
 }
 
+void RefreshConnectedControllers(TRouterInterface& router, TSystemModel& model) {
+  model.FConnectedSet = router.ReadConnectStatus();
+  SetConnected(model.FControllers, model.FConnectedSet);
+}
+
 void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
                          const std::string& routerVersion, bool noSuck, TUserPrompts& prompts,
                          const TFlowEvents& events) {
@@ -165,8 +170,7 @@ void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
 
   ReportStatus(events, "Retrieving status of controllers.");
   Wait(router, events, kConnectStatusPauseMs);
-  model.FConnectedSet = router.ReadConnectStatus();
-  SetConnected(model.FControllers, model.FConnectedSet);
+  RefreshConnectedControllers(router, model);
   Wait(router, events, kAfterConnectStatusPauseMs);
 
   if (!noSuck) {

@@ -133,4 +133,7 @@ void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
                          const std::string& routerVersion, bool noSuck, TUserPrompts& prompts,
                          const TFlowEvents& events);
 
+// Which controllers are connected now, into the model (F5 and the IR window refresh this).
+void RefreshConnectedControllers(TRouterInterface& router, TSystemModel& model);
+
 }  // namespace kel

@@ -11,6 +11,7 @@
 #include "flows/SystemConnect.h"
 #include "serial/SerialPorts.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmConnectChoices.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/kser.h"
@@ -19,6 +20,8 @@
 namespace kel {
 
 namespace {
+
+constexpr int kAfterConnectingPauseMs = 500;  // before the router page is shown
 
 constexpr const char* kNewFileCaption = "Select new SCF file name";
 constexpr const char* kOpenFileCaption = "Open";
@@ -46,11 +49,11 @@ int TForm1::ChooseConnection() {
   if (FOptions.ConnectChoice) {
     if (const std::optional<int> choice = FOptions.ConnectChoice()) return *choice;
   }
-  return frmConnectChoices->Execute(QString::fromStdString(PortText()));
+  return Dialogs().frmConnectChoices->Execute(QString::fromStdString(PortText()));
 }
 
 void TForm1::ConnectToSystem() {
-  TBusy busy(*this);
+  TOperation operation(FOperations);
   bool done = false;
   while (!done) {
     switch (ChooseConnection()) {
@@ -66,7 +69,7 @@ void TForm1::ConnectToSystem() {
         }
         break;
       case 2:
-        frmSelectPort->Execute(FComPort, FDevicePath);
+        Dialogs().frmSelectPort->Execute(FComPort, FDevicePath);
         break;
       case 4:
         if (const auto name =
@@ -90,7 +93,7 @@ void TForm1::ConnectToSystem() {
         break;
     }
   }
-  FRouter->Pause(500);
+  FRouter->Pause(kAfterConnectingPauseMs);
   StatusMessage("");
   MenuClick(imgRouter);
 }
@@ -190,8 +193,9 @@ void TForm1::ForcedUpgrade(const TUpgradeStep& step) {
   QApplication::setOverrideCursor(Qt::ArrowCursor);  // the user acts from here on
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, step.Message);
   ApplyUpgradeMarkers(step, FState);
-  frmLoadRouterFirmware->Edit1->setText(QString::fromStdString(FState.ProgramFile(step.FileName)));
-  frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
+  Dialogs().frmLoadRouterFirmware->Edit1->setText(
+      QString::fromStdString(FState.ProgramFile(step.FileName)));
+  Dialogs().frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
   QApplication::restoreOverrideCursor();
 }
 

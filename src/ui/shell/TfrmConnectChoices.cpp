@@ -9,14 +9,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/common/DialogKit.h"
+
 namespace kel {
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 QVBoxLayout* Indented(std::initializer_list<QWidget*> widgets) {
   auto* l = new QVBoxLayout;
@@ -32,31 +28,30 @@ TfrmConnectChoices::TfrmConnectChoices(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Select Connection Method");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  lblHeading = Named(new QLabel("Select Configuration Method...", this), "lblHeading");
+  lblHeading = NewNamed<QLabel>(this, "lblHeading", "Select Configuration Method...");
   QFont heading = lblHeading->font();
   heading.setBold(true);
   heading.setPointSizeF(heading.pointSizeF() * 1.25);
   lblHeading->setFont(heading);
-  lblRouter = Named(new QLabel("I want to configure a router connected to this computer:", this),
-                    "lblRouter");
-  lblAdvanced = Named(new QLabel("FOR ADVANCED USERS...", this), "lblAdvanced");
+  lblRouter = NewNamed<QLabel>(this, "lblRouter",
+                               "I want to configure a router connected to this computer:");
+  lblAdvanced = NewNamed<QLabel>(this, "lblAdvanced", "FOR ADVANCED USERS...");
   QFont bold = lblAdvanced->font();
   bold.setBold(true);
   lblAdvanced->setFont(bold);
   lblOffline =
-      Named(new QLabel("I want to prepare a configuration file offline:", this), "lblOffline");
+      NewNamed<QLabel>(this, "lblOffline", "I want to prepare a configuration file offline:");
 
-  rb1 = Named(new QRadioButton(this), "rb1");
-  rb2 = Named(new QRadioButton("Change the serial port used for connections.", this), "rb2");
-  rb3 = Named(new QRadioButton("Troubleshoot the connection.", this), "rb3");
+  rb1 = NewNamed<QRadioButton>(this, "rb1");
+  rb2 = NewNamed<QRadioButton>(this, "rb2", "Change the serial port used for connections.");
+  rb3 = NewNamed<QRadioButton>(this, "rb3", "Troubleshoot the connection.");
   rb3->hide();
-  rb4 = Named(new QRadioButton("Create a new System Configuration File", this), "rb4");
-  rb5 =
-      Named(new QRadioButton("Load data from an existing System Configuration File", this), "rb5");
+  rb4 = NewNamed<QRadioButton>(this, "rb4", "Create a new System Configuration File");
+  rb5 = NewNamed<QRadioButton>(this, "rb5", "Load data from an existing System Configuration File");
 
-  Button1 = Named(new QPushButton("OK", this), "Button1");
+  Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
   Button1->setDefault(true);
-  Button2 = Named(new QPushButton("Exit", this), "Button2");
+  Button2 = NewNamed<QPushButton>(this, "Button2", "Exit");
   connect(Button1, &QPushButton::clicked, this, &TfrmConnectChoices::Button1Click);
   connect(Button2, &QPushButton::clicked, this, [this] { done(kExit); });
 

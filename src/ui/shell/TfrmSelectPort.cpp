@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "serial/SerialPorts.h"
+#include "ui/common/DialogKit.h"
 
 namespace kel {
 
@@ -19,26 +20,19 @@ TfrmSelectPort::TfrmSelectPort(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Select Serial Port");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  Label1 = new QLabel("Select the serial port used for connecting", this);
-  Label1->setObjectName("Label1");
-  Label2 = new QLabel("your KEL Router:", this);
-  Label2->setObjectName("Label2");
-  Label3 = new QLabel("COM Port Number:", this);
-  Label3->setObjectName("Label3");
-  SpinEdit1 = new QSpinBox(this);
-  SpinEdit1->setObjectName("SpinEdit1");
+  Label1 = NewNamed<QLabel>(this, "Label1", "Select the serial port used for connecting");
+  Label2 = NewNamed<QLabel>(this, "Label2", "your KEL Router:");
+  Label3 = NewNamed<QLabel>(this, "Label3", "COM Port Number:");
+  SpinEdit1 = NewNamed<QSpinBox>(this, "SpinEdit1");
   SpinEdit1->setRange(1, 255);
   SpinEdit1->setValue(1);
-  lblDevice = new QLabel("Device:", this);
-  lblDevice->setObjectName("lblDevice");
-  cbDevice = new QComboBox(this);
-  cbDevice->setObjectName("cbDevice");
+  lblDevice = NewNamed<QLabel>(this, "lblDevice", "Device:");
+  cbDevice = NewNamed<QComboBox>(this, "cbDevice");
   cbDevice->setMinimumContentsLength(18);
   cbDevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   Label3->setBuddy(SpinEdit1);
   lblDevice->setBuddy(cbDevice);
-  Button1 = new QPushButton("OK", this);
-  Button1->setObjectName("Button1");
+  Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   // The number counts only while the first entry is chosen.

@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "ui/common/DialogKit.h"
+
 namespace kel {
 
 TfrmStatusMessageLog::TfrmStatusMessageLog(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -17,22 +19,17 @@ TfrmStatusMessageLog::TfrmStatusMessageLog(QWidget* parent) : QWidget(parent, Qt
   setWindowTitle("Status Message Log");
   resize(520, 360);
 
-  Label1 = new QLabel("Status Messages:", this);
-  Label1->setObjectName("Label1");
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName("Memo1");
+  Label1 = NewNamed<QLabel>(this, "Label1", "Status Messages:");
+  Memo1 = NewNamed<QPlainTextEdit>(this, "Memo1");
   Memo1->setReadOnly(true);
   Memo1->setUndoRedoEnabled(false);  // a log that runs all day keeps no undo history
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Button1 = new QPushButton("Close", this);
-  Button1->setObjectName("Button1");
-  Button2 = new QPushButton("Clear", this);
-  Button2->setObjectName("Button2");
+  Button1 = NewNamed<QPushButton>(this, "Button1", "Close");
+  Button2 = NewNamed<QPushButton>(this, "Button2", "Clear");
   // Checked from the start, yet the window opens as a normal one: the box takes effect from
   // its first click.
-  CheckBox1 = new QCheckBox("Stay on top", this);
-  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1 = NewNamed<QCheckBox>(this, "CheckBox1", "Stay on top");
   CheckBox1->setChecked(true);
 
   connect(Button1, &QPushButton::clicked, this, &QWidget::hide);

@@ -16,9 +16,10 @@
 #include <cstdio>
 
 #include "flows/SystemTransfers.h"
+#include "ui/common/DialogKit.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/common/WaitCursor.h"
-#include "ui/shell/TfrmConnectChoices.h"
+#include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
@@ -108,14 +109,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateDialogs() {
-  frmConnectChoices = new TfrmConnectChoices(this);
-  frmSelectPort = new TfrmSelectPort(this);
-  frmSelectPort->SetExtraDevice(FDevicePath);
-  frmStatusMessageLog = new TfrmStatusMessageLog(this);
-  // A window of its own beside the main window, not a control inside it.
-  if (!frmStatusMessageLog->isWindow()) frmStatusMessageLog->setWindowFlags(Qt::Window);
-  frmLoadRouterFirmware = new TfrmLoadRouterFirmware(FPrompts, FState, this);
-  frmLoadRouterFirmware->OnTerminate = [this] { Terminate(); };
+  FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState);
+  FDialogs->frmSelectPort->SetExtraDevice(FDevicePath);
+  FDialogs->frmLoadRouterFirmware->OnTerminate = [this] { Terminate(); };
 }
 
 void TForm1::FormCreate() {
@@ -189,11 +185,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Guarded(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
-  }
+  kel::Guarded(FPrompts, kApplicationTitle, work);
 }
 
 void TForm1::tmrStartupTimer() {
@@ -313,14 +305,14 @@ void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect
 
 void TForm1::StatusBar1MouseDown(Qt::KeyboardModifiers modifiers) {
   if (!(modifiers & Qt::ControlModifier)) return;
-  frmStatusMessageLog->show();
-  frmStatusMessageLog->raise();
+  Dialogs().frmStatusMessageLog->show();
+  Dialogs().frmStatusMessageLog->raise();
 }
 
 void TForm1::StatusMessage(const std::string& text) {
   const QString message = QString::fromStdString(text);
   StatusBar1->SetPanelText(1, message);
-  if (frmStatusMessageLog) frmStatusMessageLog->AddMessage(message);
+  if (FDialogs) FDialogs->frmStatusMessageLog->AddMessage(message);
   QCoreApplication::processEvents();
 }
 
@@ -392,9 +384,8 @@ void TForm1::ShowExpansionModules() {
 
 void TForm1::RefreshConnectStatus() {
   if (!FConfigFileName.empty()) return;
-  TBusy busy(*this);
-  FModel.FConnectedSet = FRouter->ReadConnectStatus();
-  SetConnected(FModel.FControllers, FModel.FConnectedSet);
+  TOperation operation(FOperations);
+  RefreshConnectedControllers(*FRouter, FModel);
   FillControllerList();
 }
 
@@ -431,7 +422,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   }
   if (!FSerial) return true;
 
-  TBusy busy(*this);
+  TOperation operation(FOperations);
   TWaitCursor cursor;
   FTransferActivity.clear();
   TFlowEvents events;

@@ -13,6 +13,7 @@
 
 #include "base/Prompts.h"
 #include "config/SystemConfigFile.h"
+#include "flows/Operation.h"
 #include "flows/SystemConnect.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
@@ -32,11 +33,8 @@ class QTreeWidget;
 
 namespace kel {
 
+class TDialogs;
 class TStatusPanels;
-class TfrmConnectChoices;
-class TfrmLoadRouterFirmware;
-class TfrmSelectPort;
-class TfrmStatusMessageLog;
 
 // What the window needs from outside; the services are used for its whole life.
 struct TForm1Services {
@@ -103,17 +101,14 @@ class TForm1 : public QWidget {
   bool Demo() const { return FDemo; }
   bool NoUpgrade() const { return FNoUpgrade; }
   bool NoSuck() const { return FNoSuck; }
-  bool Busy() const { return FBusy > 0; }
+  bool Busy() const { return FOperations.Busy(); }
   int MenuTag() const { return FMenuTag; }
   const TkxSerial* Serial() const { return FSerial.get(); }
   const TFirmwareLabels& FirmwareLabels() const { return FFirmwareLabels; }
   QString PanelText(int panel) const;
 
   // The dialogs, created once after the window.
-  TfrmConnectChoices* frmConnectChoices = nullptr;
-  TfrmSelectPort* frmSelectPort = nullptr;
-  TfrmStatusMessageLog* frmStatusMessageLog = nullptr;
-  TfrmLoadRouterFirmware* frmLoadRouterFirmware = nullptr;
+  TDialogs& Dialogs() { return *FDialogs; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -142,18 +137,6 @@ class TForm1 : public QWidget {
   void Terminate();
   // Runs a handler's work; an exception is shown in an error box and the application goes on.
   void Guarded(const std::function<void()>& work);
-  // Marks the time a router operation runs: one command is outstanding at a time, so what the
-  // user starts from the events pumped meanwhile must wait.
-  class TBusy {
-   public:
-    explicit TBusy(TForm1& form) : FForm(form) { ++FForm.FBusy; }
-    ~TBusy() { --FForm.FBusy; }
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-
-   private:
-    TForm1& FForm;
-  };
 
   // Connecting (ConnectToSystem.cpp).
   int ChooseConnection();
@@ -177,6 +160,7 @@ class TForm1 : public QWidget {
   TAppState& FState;
   TForm1Options FOptions;
   TQtEventPump FPump;
+  std::unique_ptr<TDialogs> FDialogs;
 
   bool FConnected = false;
   int FComPort = 1;
@@ -193,7 +177,9 @@ class TForm1 : public QWidget {
   bool FNoUpgrade = false;
   bool FNoSuck = false;
   bool FTerminated = false;
-  int FBusy = 0;  // router operations running (TBusy)
+  // Held while a router operation runs: what the user starts from the events pumped meanwhile is
+  // ignored, since the line carries one command at a time.
+  TOperationToken FOperations;
   TFirmwareLabels FFirmwareLabels;
   std::string FTransferActivity;  // shown with the progress of a running transfer
 

@@ -9,11 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <exception>
-#include <filesystem>
 
-#include "flows/SystemConnect.h"
+#include "flows/FirmwareUpdates.h"
 #include "model/AppState.h"
 
 namespace kel {
@@ -24,33 +21,21 @@ constexpr const char* kCaption = "KEL Config";
 
 TfrmLoadRouterFirmware::TfrmLoadRouterFirmware(TUserPrompts& prompts, TAppState& state,
                                                QWidget* parent)
-    : QDialog(parent), FPrompts(prompts), FState(state) {
+    : TTransferDialog(parent), FPrompts(prompts), FState(state) {
   setObjectName("frmLoadRouterFirmware");
   setWindowTitle("Update Router Firmware...");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  Label1 = new QLabel("Firmware File: (*.QRF)", this);
-  Label1->setObjectName("Label1");
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
+  Label1 = NewNamed<QLabel>(this, "Label1", "Firmware File: (*.QRF)");
+  Edit1 = NewNamed<QLineEdit>(this, "Edit1");
   Edit1->setMinimumWidth(300);
   Label1->setBuddy(Edit1);
-  btnBrowse = new QPushButton("Browse", this);
-  btnBrowse->setObjectName("btnBrowse");
-  Label2 = new QLabel("Progress:", this);
-  Label2->setObjectName("Label2");
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName("ProgressBar1");
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
-  btnStart = new QPushButton("Start Download", this);
-  btnStart->setObjectName("btnStart");
-  btnClose = new QPushButton("Close", this);
-  btnClose->setObjectName("btnClose");
+  btnBrowse = NewNamed<QPushButton>(this, "btnBrowse", "Browse");
+  Label2 = NewNamed<QLabel>(this, "Label2", "Progress:");
+  CreateTransferControls("Start Download");
 
   connect(btnBrowse, &QPushButton::clicked, this, &TfrmLoadRouterFirmware::btnBrowseClick);
   connect(btnStart, &QPushButton::clicked, this, &TfrmLoadRouterFirmware::btnStartClick);
-  connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* file = new QHBoxLayout;
   file->addWidget(Edit1, 1);
@@ -77,57 +62,31 @@ int TfrmLoadRouterFirmware::Execute(TRouterInterface& router, const std::string&
   FRouter = &router;
   FPrimaryVersion = primaryVersion;
   FCommVersion = commVersion;
-  TFlashProgressEvent previous = std::move(router.OnFlashProgress);
-  router.OnFlashProgress = [this](int percent) { ShowProgress(percent); };
-  EnableButtons(true);
-  ShowProgress(0);
-  const int result = exec();
-  router.OnFlashProgress = std::move(previous);
+  const int result = ExecuteWithProgress(router);
   FRouter = nullptr;
   return result;
 }
 
 void TfrmLoadRouterFirmware::StartDownload() {
-  if (!FRouter || FLoading) return;
+  if (!FRouter || Transferring()) return;
   const std::string file = Edit1->text().toStdString();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    Inform("The file \"" + file + "\" does not exists. Select a new filename and try again.");
-    return;
-  }
-  if (RefusesEarlierRouterFirmware(FPrimaryVersion, FCommVersion, file)) {
-    Inform(kEarlierRouterFirmware);
+  if (const std::string refusal = RouterFirmwareRefusal(FPrimaryVersion, FCommVersion, file);
+      !refusal.empty()) {
+    Inform(refusal);
     return;
   }
 
-  // The buttons come back however the load ends, an exception included.
-  struct TLoading {
-    TfrmLoadRouterFirmware& form;
-    explicit TLoading(TfrmLoadRouterFirmware& f) : form(f) {
-      form.FLoading = true;
-      form.EnableButtons(false);
-    }
-    ~TLoading() {
-      form.FLoading = false;
-      form.EnableButtons(true);
-    }
-  };
-  bool loaded;
+  TFlowResult loaded;
   {
-    TLoading loading(*this);
-    loaded = FRouter->LoadRouterFirmware(file, FState.LegacyLayoutPart1, FState.LegacyLayoutPart2);
+    const TTransfer transfer(*this);
+    // The bar already shows the router's progress while the dialog is open.
+    loaded = LoadRouterFirmwareFile(*FRouter, FState, FPrimaryVersion, FCommVersion, file, {});
   }
-  if (!loaded) return;  // the router interface has reported why
+  if (!loaded.Ok) return;  // the router interface has reported why, in the status bar and log
 
-  Inform(
-      "New firmware has been successfully downloaded to the router. This application will now "
-      "close. For the router to recognize the new firmware, you must power cycle the KEL system.");
+  Inform(loaded.Message);
   if (OnTerminate) OnTerminate();
   done(QDialog::Accepted);
-}
-
-void TfrmLoadRouterFirmware::reject() {
-  if (!FLoading) QDialog::reject();
 }
 
 void TfrmLoadRouterFirmware::btnBrowseClick() {
@@ -141,22 +100,11 @@ void TfrmLoadRouterFirmware::btnBrowseClick() {
 }
 
 void TfrmLoadRouterFirmware::btnStartClick() {
-  // Nothing may escape into Qt's event loop.
-  try {
-    StartDownload();
-  } catch (const std::exception& e) {
-    FPrompts.Message(TMsgType::Error, kCaption, e.what());
-  }
-}
-
-void TfrmLoadRouterFirmware::ShowProgress(int percent) {
-  // Pad bytes can carry the router's count past 100.
-  ProgressBar1->setValue(std::clamp(percent, 0, 100));
+  Guarded(FPrompts, kCaption, [this] { StartDownload(); });
 }
 
 void TfrmLoadRouterFirmware::EnableButtons(bool enabled) {
-  btnStart->setEnabled(enabled);
-  btnClose->setEnabled(enabled);
+  TTransferDialog::EnableButtons(enabled);
   btnBrowse->setEnabled(enabled);
 }
 

@@ -2,23 +2,22 @@
 // firmware hub and by the forced upgrade chain, which presets the file name.
 #pragma once
 
-#include <QDialog>
 #include <functional>
 #include <string>
 
 #include "base/Prompts.h"
 #include "router/RouterInterface.h"
+#include "ui/common/DialogKit.h"
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace kel {
 
 class TAppState;
 
-class TfrmLoadRouterFirmware : public QDialog {
+class TfrmLoadRouterFirmware : public TTransferDialog {
   Q_OBJECT
 
  public:
@@ -36,22 +35,18 @@ class TfrmLoadRouterFirmware : public QDialog {
 
   std::function<void()> OnTerminate;  // ends the application
 
-  // Not while a load runs: the transfer would go on without its dialog.
-  void reject() override;
-
   QLabel* Label1;  // "Firmware File: (*.QRF)"
   QLineEdit* Edit1;
   QPushButton* btnBrowse;
   QLabel* Label2;  // "Progress:"
-  QProgressBar* ProgressBar1;
-  QPushButton* btnStart;
-  QPushButton* btnClose;
+  // ProgressBar1, btnStart ("Start Download") and btnClose come from TTransferDialog.
+
+ protected:
+  void EnableButtons(bool enabled) override;
 
  private:
   void btnBrowseClick();
   void btnStartClick();
-  void ShowProgress(int percent);
-  void EnableButtons(bool enabled);
   void Inform(const std::string& text);
 
   TUserPrompts& FPrompts;
@@ -59,7 +54,6 @@ class TfrmLoadRouterFirmware : public QDialog {
   TRouterInterface* FRouter = nullptr;
   std::string FPrimaryVersion;
   std::string FCommVersion;
-  bool FLoading = false;
 };
 
 }  // namespace kel

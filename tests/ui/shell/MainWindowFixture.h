@@ -1,5 +1,5 @@
-// The main window under test: scripted prompts, shortened time, a recorded terminate, and a driver
-// that answers the modal dialogs as they open.
+// The main window under test: scripted prompts, shortened time and a recorded terminate; the
+// modal dialogs it opens are answered by a TModalDriver.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,102 +7,34 @@
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStringList>
-#include <QTimer>
 #include <QTreeWidget>
-#include <chrono>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "UiTestUtil.h"
 #include "base/Prompts.h"
 #include "model/AppState.h"
 #include "router/Services.h"
 #include "sim/SimPty.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/shell/kser.h"
 
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-  *os << '{' << list.join("|").toStdString() << '}';
-}
-
 namespace kel {
 
-// Acts on each modal dialog that opens, in order. A dialog nobody planned for, or one of another
-// name than planned, is recorded and rejected after a grace period, so a test never hangs.
-class TModalDriver {
- public:
-  using TAction = std::function<void(QWidget* dialog)>;
-
-  TModalDriver() {
-    FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
-    FTimer.start();
-  }
-
-  void Plan(std::string objectName, TAction action) {
-    FPlan.push_back({std::move(objectName), std::move(action)});
-  }
-  // Checks rb<n> of the connection dialog and presses OK.
-  void Choose(int choice) {
-    Plan("frmConnectChoices", [choice](QWidget* d) {
-      d->findChild<QAbstractButton*>(QString("rb%1").arg(choice))->setChecked(true);
-      d->findChild<QAbstractButton*>("Button1")->click();
-    });
-  }
-
-  const std::vector<std::string>& Seen() const { return FSeen; }
-  const std::vector<std::string>& Unexpected() const { return FUnexpected; }
-  size_t Pending() const { return FPlan.size(); }
-
- private:
-  struct TStep {
-    std::string Name;
-    TAction Action;
-  };
-
-  void Tick() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      FStrayFor = nullptr;
-      return;
-    }
-    const std::string name = modal->objectName().toStdString();
-    if (!FPlan.empty() && FPlan.front().Name == name) {
-      TStep step = std::move(FPlan.front());
-      FPlan.pop_front();
-      FSeen.push_back(name);
-      step.Action(modal);
-      return;
-    }
-    if (FStrayFor != modal) {
-      FStrayFor = modal;
-      FStraySince = std::chrono::steady_clock::now();
-    } else if (std::chrono::steady_clock::now() - FStraySince > std::chrono::seconds(2)) {
-      FUnexpected.push_back(name);
-      FStrayFor = nullptr;
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    }
-  }
-
-  QTimer FTimer;
-  std::deque<TStep> FPlan;
-  std::vector<std::string> FSeen;
-  std::vector<std::string> FUnexpected;
-  QWidget* FStrayFor = nullptr;
-  std::chrono::steady_clock::time_point FStraySince;
-};
+// Plans the connection dialog: checks rb<choice> and presses OK.
+inline void Choose(TModalDriver& driver, int choice) {
+  driver.Plan("frmConnectChoices", [choice](QWidget* d) {
+    d->findChild<QAbstractButton*>(QString("rb%1").arg(choice))->setChecked(true);
+    d->findChild<QAbstractButton*>("Button1")->click();
+  });
+}
 
 class MainWindowTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "flows/SystemTransfers.h"
 #include "router/RouterImage.h"
 #include "ui/common/StatusPanels.h"
+#include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 
 namespace kel {
@@ -336,24 +337,25 @@ TEST_F(MainWindowTest, StatusMessagesGoToPanelOneAndTheLog) {
   form.StatusMessage("Reading the tables.");
   form.StatusMessage("Done.");
   EXPECT_EQ(form.PanelText(1), "Done.");
-  const QStringList log = form.frmStatusMessageLog->Lines();
+  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
   ASSERT_EQ(log.size(), 2);
   EXPECT_TRUE(log[0].endsWith(": Done."));
   EXPECT_TRUE(log[1].endsWith(": Reading the tables."));
   form.ClearStatusMessage();
   EXPECT_EQ(form.PanelText(1), "");
-  EXPECT_EQ(form.frmStatusMessageLog->Lines().size(), 2) << "clearing the panel is not logged";
+  EXPECT_EQ(form.Dialogs().frmStatusMessageLog->Lines().size(), 2)
+      << "clearing the panel is not logged";
 }
 
 TEST_F(MainWindowTest, CtrlClickOnTheStatusBarOpensTheLog) {
   TForm1& form = CreateForm();
   auto* bar = Find("StatusBar1");
   Click(bar);
-  EXPECT_FALSE(form.frmStatusMessageLog->isVisible());
+  EXPECT_FALSE(form.Dialogs().frmStatusMessageLog->isVisible());
   Click(bar, Qt::ControlModifier);
-  EXPECT_TRUE(form.frmStatusMessageLog->isVisible());
-  EXPECT_TRUE(form.frmStatusMessageLog->isWindow());
-  EXPECT_FALSE(form.frmStatusMessageLog->isModal());
+  EXPECT_TRUE(form.Dialogs().frmStatusMessageLog->isVisible());
+  EXPECT_TRUE(form.Dialogs().frmStatusMessageLog->isWindow());
+  EXPECT_FALSE(form.Dialogs().frmStatusMessageLog->isModal());
 }
 
 // --- Closing ---
@@ -483,7 +485,7 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
   StartSimulator({});
   TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
   TModalDriver driver;
-  driver.Choose(1);
+  Choose(driver, 1);
   form.tmrStartupTimer();
   ASSERT_TRUE(form.Connected());
   form.Model().FInputs[0]->Name = "SENT";

@@ -9,7 +9,6 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,6 +17,7 @@
 #include "config/SystemConfigFile.h"
 #include "model/ExpansionModule.h"
 #include "ui/common/StatusPanels.h"
+#include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 
 namespace kel {
@@ -47,7 +47,8 @@ class TPaintWatch : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && Active) {
       Painted.insert(FForm.PanelText(1).toStdString());
-      LogLines = std::max(LogLines, static_cast<int>(FForm.frmStatusMessageLog->Lines().size()));
+      LogLines =
+          std::max(LogLines, static_cast<int>(FForm.Dialogs().frmStatusMessageLog->Lines().size()));
     }
     return false;
   }
@@ -73,7 +74,7 @@ TEST_F(ConnectToSystemTest, Version2RouterConnectsAndIsReadWhileTheWindowKeepsPa
                   TSimModuleKind::Unknown};
   StartSimulator(options);
   TForm1& form = CreateForm();
-  FDriver.Choose(1);
+  Choose(FDriver, 1);
 
   // A timer of the test's own: it can only tick while the read hands the thread to the event loop.
   int ticks = 0;
@@ -158,7 +159,7 @@ TEST_F(ConnectToSystemTest, Version2RouterConnectsAndIsReadWhileTheWindowKeepsPa
     EXPECT_TRUE(paints.Painted.count(text)) << text;
   }
   EXPECT_GE(paints.LogLines, 4);
-  const QStringList log = form.frmStatusMessageLog->Lines();
+  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
   ASSERT_FALSE(log.isEmpty());
   EXPECT_TRUE(log.last().endsWith(": Retrieving communication processor status."))
       << log.last().toStdString();
@@ -191,7 +192,7 @@ TEST_P(ForcedUpgradeTest, TheStepsDialogOpensWithItsFileAndTheApplicationEnds) {
   TForm1& form = CreateForm();
   FState.LegacyLayoutPart1 = c.Part1Before;
   FState.LegacyLayoutPart2 = c.Part2Before;
-  FDriver.Choose(1);
+  Choose(FDriver, 1);
   QString fileBox;
   bool markersWhenShown[2] = {};
   FDriver.Plan("frmLoadRouterFirmware", [&](QWidget* d) {
@@ -244,7 +245,7 @@ TEST_F(ConnectToSystemTest, NoUpgradeSkipsTheChainAndConnects) {
   options.CommVersion = "1.0.4";
   StartSimulator(options);
   TForm1& form = CreateForm({"kelconfig", "noUpgrade", "NOSUCK"});
-  FDriver.Choose(1);
+  Choose(FDriver, 1);
 
   form.tmrStartupTimer();
 
@@ -270,8 +271,8 @@ TEST_F(ConnectToSystemTest, ASilentRouterIsAskedThreeTimesThenNoResponse) {
   StartSimulator({});
   Sim().Faults().DropNext(1000);
   TForm1& form = CreateForm({"kelconfig"}, 0.02);
-  FDriver.Choose(1);
-  FDriver.Choose(1);  // again: the same port stays open
+  Choose(FDriver, 1);
+  Choose(FDriver, 1);  // again: the same port stays open
   FDriver.Plan("frmConnectChoices", [](QWidget* d) {
     d->findChild<QAbstractButton*>("Button2")->click();  // Exit
   });
@@ -295,7 +296,7 @@ TEST_F(ConnectToSystemTest, DemoGoesOnWithoutAnyReply) {
   StartSimulator({});
   Sim().Faults().DropNext(1000);
   TForm1& form = CreateForm({"kelconfig", "DEMO", "NOSUCK"}, 0.02);
-  FDriver.Choose(1);
+  Choose(FDriver, 1);
   FPrompts.Answer(TMsgResult::Yes);  // communication failure: go on
 
   form.tmrStartupTimer();
@@ -324,7 +325,7 @@ TEST_P(CommFailureTest, OnlyYesGoesOn) {
   options.CommSilent = true;
   StartSimulator(options);
   TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
-  FDriver.Choose(1);
+  Choose(FDriver, 1);
   FPrompts.Answer(GetParam().Answer);
 
   form.ConnectToSystem();
@@ -387,9 +388,9 @@ TEST_F(ConnectToSystemTest, ChangingThePortReleasesTheOldOneAndTheNewNameIsQuote
 
 TEST_F(ConnectToSystemTest, ANewFileBindsTheWindowAndKeepsTheDefaults) {
   TForm1& form = CreateForm();
-  FDriver.Choose(4);
+  Choose(FDriver, 4);
   FPrompts.AnswerFile(std::nullopt);  // cancelled: the dialog again
-  FDriver.Choose(4);
+  Choose(FDriver, 4);
   FPrompts.AnswerFile(File("house.SCF"));
 
   form.tmrStartupTimer();
@@ -431,7 +432,7 @@ TEST_P(LoadFileTest, AnExistingFileIsReadIntoTheLists) {
     SaveSystemConfigFile(path, saved, TSCFWriteOrder::SourcesFirst);
   }
   TForm1& form = CreateForm();
-  FDriver.Choose(5);
+  Choose(FDriver, 5);
   FPrompts.AnswerFile(path);
   const QString label15 = Text("Label15");
 
@@ -467,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(, LoadFileTest,
 TEST_F(ConnectToSystemTest, AFileThatFailsToLoadIsReportedAndTheListsStayTrue) {
   std::ofstream(File("broken.SCF")) << "[SOURCE0]\r\nKIND=NIV\r\nNUMBER=99\r\nNAME=X\r\n";
   TForm1& form = CreateForm();
-  FDriver.Choose(5);
+  Choose(FDriver, 5);
   FPrompts.AnswerFile(File("broken.SCF"));
 
   form.tmrStartupTimer();
@@ -491,7 +492,7 @@ void PressF5(QWidget& form) {
 TEST_F(ConnectToSystemTest, F5AsksTheRouterWhatIsConnected) {
   StartSimulator({});
   TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
-  FDriver.Choose(1);
+  Choose(FDriver, 1);
   form.tmrStartupTimer();
   ASSERT_TRUE(form.Connected());
   auto unplugged = Sim().Controllers().Controller(2);
@@ -511,8 +512,8 @@ TEST_F(ConnectToSystemTest, F5WhileBoundToAFileSendsNothing) {
   StartSimulator({});
   Sim().Faults().DropNext(3);
   TForm1& form = CreateForm({"kelconfig"}, 0.02);
-  FDriver.Choose(1);  // opens the port: no reply
-  FDriver.Choose(4);
+  Choose(FDriver, 1);  // opens the port: no reply
+  Choose(FDriver, 4);
   FPrompts.AnswerFile(File("offline.SCF"));
   form.tmrStartupTimer();
   ASSERT_EQ(form.ConfigFileName(), File("offline.SCF"));
@@ -533,55 +534,35 @@ TEST_F(ConnectToSystemTest, F5WhileBoundToAFileSendsNothing) {
 
 // --- Pictures for review ---
 
-// build/screenshots/ of the build tree the test runs from (or $KEL_SCREENSHOT_DIR).
-std::filesystem::path ScreenshotFolder() {
-  if (const char* dir = std::getenv("KEL_SCREENSHOT_DIR")) return dir;
-  std::filesystem::path at = QCoreApplication::applicationDirPath().toStdString();
-  for (auto p = at; p.has_relative_path(); p = p.parent_path())
-    if (p.filename() == "build") return p / "screenshots";
-  return at / "screenshots";
-}
-
-void Save(QWidget* widget, const char* name, QSize size = {}) {
-  std::filesystem::create_directories(ScreenshotFolder());
-  const QPixmap picture = widget->grab();
-  ASSERT_FALSE(picture.isNull()) << name;
-  if (size.isValid()) {
-    EXPECT_EQ(picture.size(), size) << name;
-  }
-  const auto file = ScreenshotFolder() / name;
-  EXPECT_TRUE(picture.save(QString::fromStdString(file.string()))) << file;
-}
-
 TEST_F(ConnectToSystemTest, PicturesOfTheWindowAndTheConnectionDialogs) {
   kelsim::TSimOptions options;
   options.Bays = {TSimModuleKind::RAX232, TSimModuleKind::PGX11, TSimModuleKind::None,
                   TSimModuleKind::BLX3};
   StartSimulator(options);
   TForm1& form = CreateForm();
-  Save(&form, "welcome-page.png", QSize(632, 496));
+  SaveScreenshot(&form, "welcome-page.png", QSize(632, 496));
   FDriver.Plan("frmConnectChoices", [](QWidget* d) {
-    Save(d, "connection-dialog.png");
+    SaveScreenshot(d);
     d->findChild<QAbstractButton*>("rb2")->setChecked(true);
     d->findChild<QAbstractButton*>("Button1")->click();
   });
   FDriver.Plan("frmSelectPort", [](QWidget* d) {
-    Save(d, "port-dialog.png");
+    SaveScreenshot(d);
     d->findChild<QPushButton*>("Button1")->click();
   });
-  FDriver.Choose(1);
+  Choose(FDriver, 1);
 
   form.tmrStartupTimer();
 
   ASSERT_TRUE(form.Connected());
   EXPECT_EQ(FDriver.Seen().size(), 3u);
   EXPECT_EQ(form.DevicePath(), FSim->SlavePath()) << "the port dialog kept the device";
-  Save(&form, "router-page-connected.png", QSize(632, 496));
+  SaveScreenshot(&form, "router-page-connected.png", QSize(632, 496));
   for (const auto& [icon, file] : {std::pair{"imgInputs", "inputs-page.png"},
                                    std::pair{"imgControllers", "controllers-page.png"},
                                    std::pair{"imgUpgrade", "modules-page.png"}}) {
     form.MenuClick(Find(icon));
-    Save(&form, file);
+    SaveScreenshot(&form, file);
   }
 }
 

@@ -1,0 +1,61 @@
+#include "ui/common/DialogKit.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <exception>
+
+namespace kel {
+
+bool Guarded(TUserPrompts& prompts, const std::string& caption, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const std::exception& e) {
+    prompts.Message(TMsgType::Error, caption, e.what());
+    return false;
+  }
+}
+
+TTransferDialog::TTransferDialog(QWidget* parent) : QDialog(parent) {}
+
+void TTransferDialog::CreateTransferControls(const char* startCaption) {
+  ProgressBar1 = NewNamed<QProgressBar>(this, "ProgressBar1");
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  btnStart = NewNamed<QPushButton>(this, "btnStart", startCaption);
+  btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int TTransferDialog::ExecuteWithProgress(TRouterInterface& router) {
+  const TScopedFlashProgress progress(router, [this](int percent) { ShowProgress(percent); });
+  EnableButtons(true);
+  ShowProgress(0);
+  return exec();
+}
+
+void TTransferDialog::reject() {
+  if (!FTransferring) QDialog::reject();
+}
+
+void TTransferDialog::ShowProgress(int percent) {
+  ProgressBar1->setValue(std::clamp(percent, 0, 100));
+}
+
+void TTransferDialog::EnableButtons(bool enabled) {
+  btnStart->setEnabled(enabled);
+  btnClose->setEnabled(enabled);
+}
+
+TTransferDialog::TTransfer::TTransfer(TTransferDialog& dialog) : FDialog(dialog) {
+  FDialog.FTransferring = true;
+  FDialog.EnableButtons(false);
+}
+
+TTransferDialog::TTransfer::~TTransfer() {
+  FDialog.FTransferring = false;
+  FDialog.EnableButtons(true);
+}
+
+}  // namespace kel

@@ -1,0 +1,84 @@
+// What every dialog is built from: controls named after their control names, handlers that keep
+// exceptions out of Qt's event loop, the router's progress routed to a dialog for as long as it
+// is open, and the shape shared by the transfer dialogs.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "base/Prompts.h"
+#include "flows/FlowEvents.h"  // TScopedFlashProgress
+#include "router/RouterInterface.h"
+
+class QProgressBar;
+class QPushButton;
+
+namespace kel {
+
+// Gives a widget its control name (tests and the window's own code find it by that name).
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+// Creates a control of the dialog and names it: the constructor's arguments come first, the
+// parent last, as Qt's widgets take them. NewNamed<QLabel>(this, "Label1", "Progress:")
+template <typename W, typename... Args>
+W* NewNamed(QWidget* parent, const char* name, Args&&... args) {
+  return Named(new W(std::forward<Args>(args)..., parent), name);
+}
+
+// Runs a handler's work. An exception that escapes it is shown in an error box under `caption`
+// and goes no further: Qt's event loop must never see one. False when that happened.
+bool Guarded(TUserPrompts& prompts, const std::string& caption, const std::function<void()>& work);
+
+// A dialog that sends something to the system: ProgressBar1 (0..100), btnStart and btnClose
+// ("Close" gives QDialog::Accepted). While a transfer runs its buttons are disabled and the dialog
+// cannot be closed: the transfer would go on without its dialog.
+class TTransferDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Not while a transfer runs.
+  void reject() override;
+
+  QProgressBar* ProgressBar1 = nullptr;
+  QPushButton* btnStart = nullptr;
+  QPushButton* btnClose = nullptr;
+
+ protected:
+  explicit TTransferDialog(QWidget* parent);
+
+  // Creates ProgressBar1, btnStart with its caption and btnClose; called where they come in the
+  // dialog's tab order. btnStart is connected by the dialog.
+  void CreateTransferControls(const char* startCaption);
+
+  // Shows the dialog with the router's progress on the bar, from 0 and with the buttons enabled.
+  int ExecuteWithProgress(TRouterInterface& router);
+
+  // The router's count, which pad bytes can carry past 100.
+  void ShowProgress(int percent);
+  // btnStart and btnClose; a dialog with more buttons adds them.
+  virtual void EnableButtons(bool enabled);
+  bool Transferring() const { return FTransferring; }
+
+  // Marks a running transfer; the buttons come back however it ends, an exception included.
+  class TTransfer {
+   public:
+    explicit TTransfer(TTransferDialog& dialog);
+    ~TTransfer();
+    TTransfer(const TTransfer&) = delete;
+    TTransfer& operator=(const TTransfer&) = delete;
+
+   private:
+    TTransferDialog& FDialog;
+  };
+
+ private:
+  bool FTransferring = false;
+};
+
+}  // namespace kel

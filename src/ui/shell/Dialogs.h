@@ -1,0 +1,39 @@
+// Every dialog of the program, created once with the main window as their parent (which deletes
+// them with itself), in the order of the program's dialog table:
+//   TForm1, TForm2, TfrmConnectChoices, TfrmControllerConfig, TfrmFlash, TfrmMonitor,
+//   TfrmSelectPort, TfrmSourceList, TfrmFlashVOK, TfrmStatusMessageLog, TfrmLoadVOKData,
+//   TfrmFlashVOKData, TfrmLoadRouterFirmware, TfrmAdvanced, TfrmLoadRouterData,
+//   TfrmControllerAdvanced, TfrmIRTest, TfrmIRMain, TfrmIRDesign, TfrmNewIRCommand,
+//   TfrmLoadRAXData, TfrmLoadRAXFirmware, TfrmIRScripts, TfrmIRLearnKey, TfrmVOKPreview,
+//   TfrmIconErrors, TfrmLoadXilinxFirmware, TfrmReadRAXData, TfrmSelectScriptKey,
+//   TfrmExecutingScript, TfrmRAXSelectDataSource, TfrmEnterScriptSerialCommand, TfrmFlashRAXVOK,
+//   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
+//   TfrmVolumeTable, TfrmVokState.
+// A new dialog gets its member here and its creation in TDialogs' constructor at its place in
+// that order.
+#pragma once
+
+class QWidget;
+
+namespace kel {
+
+class TAppState;
+class TUserPrompts;
+class TfrmConnectChoices;
+class TfrmLoadRouterFirmware;
+class TfrmSelectPort;
+class TfrmStatusMessageLog;
+
+class TDialogs {
+ public:
+  TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state);
+  TDialogs(const TDialogs&) = delete;
+  TDialogs& operator=(const TDialogs&) = delete;
+
+  TfrmConnectChoices* const frmConnectChoices;
+  TfrmSelectPort* const frmSelectPort;
+  TfrmStatusMessageLog* const frmStatusMessageLog;
+  TfrmLoadRouterFirmware* const frmLoadRouterFirmware;
+};
+
+}  // namespace kel

@@ -1,0 +1,54 @@
+// The owner of the dialogs: each created once, as a child of the main window, in the program's
+// order, with every control named.
+#include "ui/shell/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QSet>
+#include <QWidget>
+
+#include "UiTestUtil.h"
+#include "model/AppState.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/shell/TfrmStatusMessageLog.h"
+
+namespace kel {
+namespace {
+
+TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
+  QWidget owner;
+  TScriptedPrompts prompts;
+  TAppState state;
+  TDialogs dialogs(owner, prompts, state);
+
+  QStringList created;
+  for (const QWidget* child : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    created << child->objectName();
+  EXPECT_EQ(created, (QStringList{"frmConnectChoices", "frmSelectPort", "frmStatusMessageLog",
+                                  "frmLoadRouterFirmware"}));
+  // The log is a window of its own that stays open beside the main window.
+  EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
+  EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());
+}
+
+TEST(Dialogs, EveryControlHasItsOwnName) {
+  QWidget owner;
+  TScriptedPrompts prompts;
+  TAppState state;
+  TDialogs dialogs(owner, prompts, state);
+  for (const QWidget* dialog : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QSet<QString> names;
+    for (const QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QString name = control->objectName();
+      EXPECT_FALSE(name.isEmpty()) << dialog->objectName().toStdString() << ": a "
+                                   << control->metaObject()->className() << " without a name";
+      EXPECT_FALSE(names.contains(name))
+          << dialog->objectName().toStdString() << ": " << name.toStdString() << " twice";
+      names.insert(name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kel

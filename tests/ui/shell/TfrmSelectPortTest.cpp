@@ -1,0 +1,102 @@
+// Choosing the serial port: the COM number and the devices found in a scratch folder.
+#include "ui/shell/TfrmSelectPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UiTestUtil.h"
+#include "support/ModalDriver.h"
+#include "support/SyntheticFirmware.h"
+
+namespace kel {
+namespace {
+
+class SelectPortTest : public ::testing::Test {
+ protected:
+  SelectPortTest() {
+    for (const char* name : {"ttyUSB0", "ttyS3", "ttyS12", "null"})
+      std::ofstream(dir_.Path() + "/" + name).put('x');
+    dialog_.SetDeviceFolder(dir_.Path());
+  }
+  std::string Dev(const char* name) const { return dir_.Path() + "/" + name; }
+  QStringList Entries() const {
+    QStringList items;
+    for (int i = 0; i < dialog_.cbDevice->count(); ++i) items << dialog_.cbDevice->itemText(i);
+    return items;
+  }
+
+  TScratchDir dir_;
+  TfrmSelectPort dialog_;
+  TModalDriver driver_;
+};
+
+TEST_F(SelectPortTest, SpinValueIsKeptHoweverTheDialogCloses) {
+  const std::vector<std::pair<const char*, std::function<void(QDialog&)>>> closings = {
+      {"OK", [](QDialog& d) { d.findChild<QPushButton*>("Button1")->click(); }},
+      {"frame", [](QDialog& d) { d.close(); }},
+      {"escape", [](QDialog& d) { d.reject(); }}};
+  int port = 4;
+  for (const auto& [how, close] : closings) {
+    std::string device;
+    int shown = 0;
+    driver_.Plan("frmSelectPort", [&](QWidget*) {
+      shown = dialog_.SpinEdit1->value();
+      dialog_.SpinEdit1->setValue(port + 10);
+      close(dialog_);
+    });
+    const int before = port;
+    dialog_.Execute(port, device);
+    EXPECT_EQ(shown, before) << how;
+    EXPECT_EQ(port, before + 10) << how;
+    EXPECT_EQ(device, "") << how;
+  }
+  EXPECT_TRUE(driver_.Unexpected().empty());
+}
+
+TEST_F(SelectPortTest, OffersTheDevicesFoundAndTheExtraOneAndReturnsTheChoice) {
+  dialog_.SetExtraDevice("/dev/pts/9");
+  int port = 3;
+  std::string device;
+  QStringList entries;
+  driver_.Plan("frmSelectPort", [&](QWidget*) {
+    entries = Entries();
+    dialog_.cbDevice->setCurrentIndex(dialog_.cbDevice->findText("/dev/pts/9"));
+    dialog_.Button1->click();
+  });
+  dialog_.Execute(port, device);
+  EXPECT_EQ(entries, (QStringList{"COM port number", QString::fromStdString(Dev("ttyS3")),
+                                  QString::fromStdString(Dev("ttyS12")),
+                                  QString::fromStdString(Dev("ttyUSB0")), "/dev/pts/9"}));
+  EXPECT_EQ(device, "/dev/pts/9");
+  EXPECT_EQ(port, 3);
+}
+
+TEST_F(SelectPortTest, CurrentDeviceIsPreselectedAndTheFirstEntryMeansTheNumber) {
+  int port = 12;
+  std::string device = Dev("ttyUSB0");
+  QString preselected;
+  bool spinEnabled = true;
+  driver_.Plan("frmSelectPort", [&](QWidget*) {
+    preselected = dialog_.cbDevice->currentText();
+    spinEnabled = dialog_.SpinEdit1->isEnabled();
+    dialog_.cbDevice->setCurrentIndex(0);
+    dialog_.close();
+  });
+  dialog_.Execute(port, device);
+  EXPECT_EQ(preselected.toStdString(), Dev("ttyUSB0"));
+  EXPECT_FALSE(spinEnabled);  // a device is chosen: the number does not count
+  EXPECT_EQ(device, "");
+  EXPECT_EQ(port, 12);
+}
+
+}  // namespace
+}  // namespace kel
