@@ -235,6 +235,28 @@ bool TRouterInterface::Complete(int32_t expected, int32_t value, const std::stri
   return true;
 }
 
+void TRouterInterface::NoteProgress(int32_t step) {
+  {
+    std::lock_guard lock(FReplyLock);
+    if (FProgressListening) FProgressStep = step;
+    if (FPendingCommand.load(std::memory_order_relaxed) != pcTransferProgress) return;
+    FReplyValue.store(step, std::memory_order_relaxed);
+    FPendingCommand.store(pcNone, std::memory_order_release);
+  }
+  FPump->Wake();
+}
+
+void TRouterInterface::ListenForProgress(bool on) {
+  std::lock_guard lock(FReplyLock);
+  FProgressListening = on;
+  FProgressStep = -1;
+}
+
+int32_t TRouterInterface::LatestProgress() const {
+  std::lock_guard lock(FReplyLock);
+  return FProgressStep;
+}
+
 void TRouterInterface::AppendReplyText(int32_t expected, std::string_view text) {
   std::lock_guard lock(FReplyLock);
   if (FPendingCommand.load(std::memory_order_relaxed) == expected) FReplyText.append(text);
@@ -296,6 +318,11 @@ void TRouterInterface::MatchLine(std::string_view line) {
   auto apply = [&](const TLineTest& test) {
     const std::string_view r = rest();
     if (!PrefixMatches(test, r)) return;
+    if (test.kind == TValueKind::Progress) {
+      int32_t step = -1;
+      if (ParseReplyDecimal(From(r, static_cast<size_t>(test.skip)), step)) NoteProgress(step);
+      return;
+    }
     const int32_t state = PendingCommand();
     if (state == pcNone ||
         std::find(test.states.begin(), test.states.end(), state) == test.states.end())
@@ -324,8 +351,7 @@ void TRouterInterface::MatchLine(std::string_view line) {
         v = value.empty() ? 0 : static_cast<unsigned char>(value[0]);
         completed = Complete(state, v, nullptr);
         break;
-      case TValueKind::Progress:
-        if (ParseReplyDecimal(value, v)) completed = Complete(state, v, nullptr);
+      case TValueKind::Progress:  // taken by NoteProgress
         break;
       case TValueKind::Append:
         AppendReplyText(state, value);

@@ -88,23 +88,30 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
     if (OnFlashProgress) OnFlashProgress(RoundedPercent(int64_t{i} * 100, blocks - 1));
   }
   Pause(1000);
-  // The state is published before "#FX" leaves, so the first step cannot slip past.
+  // Listening starts before "#FX" leaves, so the first step cannot slip past; each look takes
+  // the latest step, however many came since the last one.
+  struct TListening {
+    TRouterInterface& router;
+    explicit TListening(TRouterInterface& r) : router(r) { router.ListenForProgress(true); }
+    ~TListening() { router.ListenForProgress(false); }
+  } listening(*this);
   BeginCommand(pcTransferProgress);
   SendChecksummedCommand("#FX");
   bool done = false;
-  for (bool first = true;; first = false) {
-    if (!first) BeginCommand(pcTransferProgress);
-    if (!WaitForReply(pcTransferProgress, kProgressReplyTimeout)) {
+  for (int32_t last = -1;;) {
+    if (LatestProgress() == last && !WaitForReply(pcTransferProgress, kProgressReplyTimeout) &&
+        LatestProgress() == last) {
       ReportStatus("No progress reported.");
       break;
     }
-    const int step = ReplyValue();
+    const int step = last = LatestProgress();
     if (OnFlashProgress)
       OnFlashProgress(RoundedPercent(int64_t{step} * 100, irData ? kIRDataSteps : kFirmwareScale));
     if (irData ? step == kIRDataSteps : step >= kFirmwareLastStep) {
       done = true;
       break;
     }
+    BeginCommand(pcTransferProgress);
   }
   Pause(3000);
   if (!done) return false;

@@ -388,6 +388,15 @@ class TRouterInterface : public TRouterImage {
   bool MatchPushToTalk(std::string_view rest);
   void MatchFlashing();
   void AppendReplyText(int32_t expected, std::string_view text);
+  // Transfer progress ("#p" steps after "#FX"). Several steps can arrive in one chunk, and only
+  // the first of them finds the wait pending: while a transfer listens every step is kept, and
+  // the waiter takes the latest. Under FReplyLock, so a step is either seen by the waiter's next
+  // look or completes its wait.
+  void NoteProgress(int32_t step);
+  void ListenForProgress(bool on);
+  int32_t LatestProgress() const;
+  bool FProgressListening = false;  // under FReplyLock
+  int32_t FProgressStep = -1;       // under FReplyLock
 
   std::unique_ptr<TTiming> FOwnTiming;
   std::unique_ptr<TEventPump> FOwnPump;

@@ -143,6 +143,27 @@ TEST_F(ControllerTransferTest, IRDataByBlocksSkipsErasedBlocks) {
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
 }
 
+// With the real read interval, progress steps 20 ms apart reach the application several in one
+// chunk: the transfer takes the latest and ends when the last step has come. The waits between
+// steps are long enough for a whole chunk of them (a tenth of their real length).
+TEST_F(ControllerTransferTest, ProgressStepsArrivingTogetherAtTheRealReadIntervalAllCount) {
+  kelsim::TSimOptions o;
+  o.RouterKind = 2;
+  OpenLine(o, {0.1, 0, 50, {}});
+  Controllers().SetProgressStep(std::chrono::milliseconds(20));
+  std::vector<int> progress;
+  router_->OnFlashProgress = [&progress](int p) { progress.push_back(p); };
+  // Two blocks carry data; the erased ones are not sent.
+  std::vector<uint8_t> ir(12288, 0xFF);
+  std::fill(ir.begin(), ir.begin() + 128, 0x5A);
+  EXPECT_TRUE(router_->SendRAXDataToController(V::VOKA, File(ir, "ir-real-interval.bin")));
+  EXPECT_EQ(Controllers().Update(0).IRData, ir);
+  EXPECT_EQ(StatusCount("No progress reported."), 0u);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
 TEST_F(ControllerTransferTest, FirmwareBlockTransferToASubZoneController) {
   Connect(2);
   const std::vector<uint8_t> fw = Image(40448, 6);
