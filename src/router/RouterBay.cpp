@@ -1,8 +1,9 @@
 // Commands for the modules in the expansion bays: the RAX-232 IR and serial module, the PGX-11
 // page module and the BLX3 doorbell module, and the command texts the RAX-232 understands.
-#include <cstdio>
 #include <string>
 
+#include "base/Hex.h"
+#include "base/SplitFields.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -10,16 +11,9 @@ namespace kel {
 namespace {
 
 constexpr char kCR = 13;
-constexpr char kLF = 10;
 constexpr int kDelayGrace = 2000;  // ms the module may take beyond a delay before it answers
 constexpr int kVoxStep = 256;      // ms per VOX delay step
 constexpr int kVoxCharBase = 31;   // character code of step 0
-
-std::string Hex4(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
-  return text;
-}
 
 }  // namespace
 
@@ -31,7 +25,7 @@ std::string TRouterInterface::BayPrefix(int bay) {
 // --- Command texts ----------------------------------------------------------------------------
 
 std::string TRouterInterface::KeyCommandText(uint16_t keyId) {
-  return "ISK00000000A0" + Hex4(keyId);
+  return "ISK00000000A0" + HexWord(keyId);
 }
 
 std::string TRouterInterface::CodeCommandText(const std::string& deviceType,
@@ -53,10 +47,7 @@ std::string TRouterInterface::SerialCommandText(const std::string& text) {
     letter = 'L';
   else if (text.back() == kCR)
     letter = 'C';
-  std::string stripped = text;
-  while (!stripped.empty() && (stripped.back() == kCR || stripped.back() == kLF))
-    stripped.pop_back();
-  return "CS" + std::string(1, letter) + stripped;
+  return "CS" + std::string(1, letter) + std::string(TrimTrailingChars(text, "\r\n"));
 }
 
 std::string TRouterInterface::SerialWaitCommandText(const std::string& text) {
@@ -116,7 +107,7 @@ std::string Command(int bay, const std::string& body) {
 }  // namespace
 
 int TRouterInterface::StartLearnKey(uint16_t id, int bay) {
-  Transact(*this, pcLearnStart, Command(bay, "ILS" + Hex4(id)), -1);
+  Transact(*this, pcLearnStart, Command(bay, "ILS" + HexWord(id)), -1);
   return ReplyValue();
 }
 

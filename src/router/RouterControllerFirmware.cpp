@@ -1,10 +1,11 @@
 // Controller firmware and IR data updates: the newer router's block transfer, the older router's
 // stream, and the two operations that choose between them and the sector transfer.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/Hex.h"
+#include "base/Rounding.h"
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 
@@ -21,20 +22,6 @@ constexpr int kIRDataSteps = 23;
 constexpr int kFirmwareScale = 79;
 constexpr int kFirmwareLastStep = 78;
 constexpr int kStreamProgressEvery = 200;
-
-int RoundedPercent(int64_t num, int64_t den) {
-  if (den <= 0) return 0;
-  int64_t q = num / den;
-  const int64_t r2 = 2 * (num % den);
-  if (r2 > den || (r2 == den && (q % 2) != 0)) ++q;
-  return static_cast<int>(q);
-}
-
-std::string Hex2(int v) {
-  char buf[3];
-  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
-  return buf;
-}
 
 // The file padded with erased bytes to Size, so no transfer reads past its end.
 std::vector<uint8_t> ReadPadded(const std::string& fileName, size_t size, size_t& fileSize) {
@@ -55,7 +42,7 @@ bool UsesSectors(TVOKID id, int version) {
 std::string TRouterInterface::ChecksummedCommand(std::string_view text) {
   int sum = 0;
   for (char c : text) sum += static_cast<uint8_t>(c);
-  return "~F" + std::string(text) + Hex2(sum) + "\r";
+  return "~F" + std::string(text) + HexByte(static_cast<uint8_t>(sum)) + "\r";
 }
 
 void TRouterInterface::SendChecksummedCommand(std::string_view text) {
@@ -66,14 +53,18 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
   const bool irData = kind == kIRDataKind;
   SendChecksummedCommand("#FE");
   Pause(2000);
-  SendChecksummedCommand("#FI" + Hex2(kind) + Hex2(mask) + Hex2(blocks) + Hex2(blocks >> 8));
+  // Kind, mask and the block count (low byte first) as one byte each.
+  SendChecksummedCommand(
+      "#FI" + HexByte(static_cast<uint8_t>(kind)) + HexByte(static_cast<uint8_t>(mask)) +
+      HexByte(static_cast<uint8_t>(blocks)) + HexByte(static_cast<uint8_t>(blocks >> 8)));
   Pause(500);
   int unanswered = 0;
   for (int i = 0; i < blocks; ++i) {
     const uint8_t* block = data + static_cast<ptrdiff_t>(i) * kBlockSize;
     if (!std::all_of(block, block + kBlockSize, [](uint8_t v) { return v == 0xFF; })) {
-      std::string text = "#FS" + Hex2(i >> 8) + Hex2(i);
-      for (int b = 0; b < kBlockSize; ++b) text += Hex2(block[b]);
+      std::string text =
+          "#FS" + HexByte(static_cast<uint8_t>(i >> 8)) + HexByte(static_cast<uint8_t>(i));
+      for (int b = 0; b < kBlockSize; ++b) text += HexByte(block[b]);
       BeginCommand(pcTransferResult);
       SendChecksummedCommand(text);
       if (!WaitForReply(pcTransferResult, kBlockReplyTimeout)) {
@@ -85,7 +76,7 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
       }
       Pause(50);
     }
-    if (OnFlashProgress) OnFlashProgress(RoundedPercent(int64_t{i} * 100, blocks - 1));
+    if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(i, blocks - 1));
   }
   Pause(1000);
   // The state is published before "#FX" leaves, so the first step cannot slip past.
@@ -100,7 +91,7 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
     }
     const int step = ReplyValue();
     if (OnFlashProgress)
-      OnFlashProgress(RoundedPercent(int64_t{step} * 100, irData ? kIRDataSteps : kFirmwareScale));
+      OnFlashProgress(PercentHalfToEven(step, irData ? kIRDataSteps : kFirmwareScale));
     if (irData ? step == kIRDataSteps : step >= kFirmwareLastStep) {
       done = true;
       break;
@@ -126,7 +117,7 @@ bool TRouterInterface::StreamTransfer(TVOKID id, char kind, const uint8_t* data,
   Pause(100);
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % kStreamProgressEvery == 0 && OnFlashProgress)
-      OnFlashProgress(RoundedPercent(int64_t{i} * 100, base));
+      OnFlashProgress(PercentHalfToEven(i, base));
     WriteProtocol(reinterpret_cast<const char*>(data + i), 1);
   }
   return true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Rounding.h"
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 
@@ -72,15 +73,6 @@ char ZoneDigit(TVOKID id) {
   return static_cast<char>('0' + ZoneNumber(id));
 }
 
-// Num / Den to the nearest integer, halves to even, as the progress figures are given.
-int RoundedPercent(int64_t num, int64_t den) {
-  if (den <= 0) return 0;
-  int64_t q = num / den;
-  const int64_t r2 = 2 * (num % den);
-  if (r2 > den || (r2 == den && (q % 2) != 0)) ++q;
-  return static_cast<int>(q);
-}
-
 }  // namespace
 
 char TRouterInterface::SettingsLetter(TVOKID id) {
@@ -139,7 +131,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
   const int sectorSize = length < 256 ? kSmallSectorSize : kSectorSize;
   const bool sub = IsSubZone(id);
   auto progress = [&](int64_t done) {
-    if (OnFlashProgress) OnFlashProgress(RoundedPercent(done * 100, length));
+    if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(done, length));
   };
   std::vector<bool> blank;  // by 1-based 512-byte block number
   if (length >= kSectorSize) {

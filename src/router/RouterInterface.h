@@ -86,6 +86,7 @@ class TRouterInterface : public TRouterImage {
  public:
   static constexpr int kDefaultTimeout = 5000;  // ms
   static constexpr int kMaxLineLength = 255;    // longest reply line of the protocol
+  static constexpr int kMaxReadPiece = 16;      // bytes one memory read request may ask for
 
   // Production: real time, and a pump that just blocks (a GUI passes its own pump).
   TRouterInterface();
@@ -191,7 +192,6 @@ class TRouterInterface : public TRouterImage {
   // Y source word: DAP D's router code in bits 0..4, the page source's ordinal
   // (ExternalPage 0, MicA..MicD 1..4) in bits 5..7, sent as "~Y%.4x".
   static uint16_t YSourceWord(TSourceCode d, TPageCode page);
-  static int HexDigitValue(char c);  // 0-9, A-F; anything else 0
 
   // --- Expansion bay commands (RouterBay.cpp) ---
   // Every operation takes the bay, 1 = A .. 4 = D. For any other bay nothing is sent, but the

@@ -1,16 +1,17 @@
 // Reading an expansion module's memory, and the RAX-232's IR tables into RAXImage.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "base/Hex.h"
+#include "base/Rounding.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
 
 namespace {
 
-constexpr int kMaxPiece = 16;            // bytes one read request may ask for
+constexpr int kMaxPiece = TRouterInterface::kMaxReadPiece;
 constexpr int kModuleReadPause = 5;      // ms before each request, for the router's relay
 constexpr int kModuleReadTimeouts = 30;  // the time-out that ends a call
 
@@ -42,15 +43,13 @@ constexpr TRAXTable kRAXTables[] = {
 }  // namespace
 
 bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address) {
-  if (bay < 1 || bay > 4) return false;
-  const char letter = static_cast<char>('A' + bay - 1);
+  const std::string prefix = BayPrefix(bay);  // "~EA" .. "~ED"
+  if (prefix.empty()) return false;
   int timeouts = 0;
   uint8_t piece[kMaxPiece];
   while (count > 0) {
     const int n = std::min(count, kMaxPiece);
-    char command[24];
-    std::snprintf(command, sizeof command, "~E%cR%04X %d\r", letter, static_cast<unsigned>(address),
-                  n);
+    const std::string command = prefix + "R" + HexWord(address) + " " + std::to_string(n) + "\r";
     // The pause comes before the state is published, so a late reply to an earlier request that
     // lands in it is dropped rather than taken for this one.
     Pause(kModuleReadPause);
@@ -80,11 +79,7 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
 }
 
 int TRouterInterface::RAXReadProgress(int done) {
-  const long long scaled = static_cast<long long>(done) * 100;
-  long long q = scaled / kRAXImageSize;
-  const long long twice = (scaled % kRAXImageSize) * 2;
-  if (twice > kRAXImageSize || (twice == kRAXImageSize && q % 2 != 0)) ++q;
-  return static_cast<int>(q);
+  return PercentHalfToEven(done, kRAXImageSize);
 }
 
 bool TRouterInterface::ReadRAXTables(int bay) {
