@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <system_error>
+
+#include "base/TextCase.h"
 
 namespace kel {
 
@@ -26,11 +27,8 @@ ESerialError LastError() {
 }
 
 bool IsComName(const std::string& name) {
-  if (name.size() < 4 || name.size() > 12) return false;
-  for (size_t i = 0; i < 3; ++i)
-    if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return false;
-  return std::all_of(name.begin() + 3, name.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  if (name.size() < 4 || name.size() > 12 || !StartsWithIgnoringCase(name, "COM")) return false;
+  return std::all_of(name.begin() + 3, name.end(), IsAsciiDigit);
 }
 
 // DTR and RTS held inactive. A pseudo-terminal has no modem lines and refuses the call.
