@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/SplitFields.h"
+#include "base/TextCase.h"
 
 namespace kel {
 
@@ -78,8 +79,7 @@ int TrimToTableDb(float trim) {
 }
 
 int VersionTextAsNumber(const std::string& text) {
-  std::string_view t = text;
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  std::string_view t = TrimLeadingChars(text, " ");
   bool negative = false;
   if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
     negative = t.front() == '-';
@@ -88,7 +88,7 @@ int VersionTextAsNumber(const std::string& text) {
   if (t.empty()) return -1;
   long long value = 0;
   for (char c : t) {
-    if (c < '0' || c > '9') return -1;
+    if (!IsAsciiDigit(c)) return -1;
     value = value * 10 + (c - '0');
     if (value > INT_MAX) return -1;
   }
