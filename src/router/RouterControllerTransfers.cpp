@@ -14,8 +14,11 @@ namespace {
 
 using TMode = TRouterInterface::TControllerUpdateMode;
 
-constexpr int kSectorSize = 512;
-constexpr int kSmallSectorSize = 128;  // transfers below 256 bytes
+// Transfers shorter than half a sector go in small sectors.
+constexpr int kSmallTransferLimit = TRouterInterface::kFlashSectorSize / 2;
+constexpr int kSmallSectorSize = 128;
+constexpr int kSettingsModeSize = 512;  // bytes the controller expects in the settings mode
+constexpr int kVolumeModeSize = 128;    // and in the volume table mode
 constexpr int kSectorCommandPause = 1000;
 constexpr int kMaxSectorCommandSends = 4;
 constexpr int kDataWriteSize = 32;
@@ -53,9 +56,9 @@ TModeRule RuleOf(TMode mode) {
 bool Accepted(TMode mode, int size) {
   switch (mode) {
     case TMode::Settings:
-      return size == 512;
+      return size == kSettingsModeSize;
     case TMode::VolumeTable:
-      return size == 128;
+      return size == kVolumeModeSize;
     case TMode::IRDataStreamed:
     case TMode::IRDataSectors:
       return size == TRouterInterface::kIRDataSize;
@@ -67,6 +70,11 @@ bool Accepted(TMode mode, int size) {
       return size > TRouterInterface::kStandardFirmwareLimit;
   }
   return false;
+}
+
+// The pass count of one sector: "~p512".
+std::string SectorPassCommand() {
+  return "~p" + std::to_string(TRouterInterface::kFlashSectorSize) + "\r";
 }
 
 char ZoneDigit(TVOKID id) {
@@ -128,18 +136,18 @@ bool TRouterInterface::SendControllerSectorCommand(TVOKID id, char letter) {
 
 bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, int length,
                                               bool noVerify) {
-  const int sectorSize = length < 256 ? kSmallSectorSize : kSectorSize;
+  const int sectorSize = length < kSmallTransferLimit ? kSmallSectorSize : kFlashSectorSize;
   const bool sub = IsSubZone(id);
   auto progress = [&](int64_t done) {
     if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(done, length));
   };
   std::vector<bool> blank;  // by 1-based 512-byte block number
-  if (length >= kSectorSize) {
-    const int blocks = (length + kSectorSize - 1) / kSectorSize;
+  if (length >= kFlashSectorSize) {
+    const int blocks = (length + kFlashSectorSize - 1) / kFlashSectorSize;
     blank.assign(static_cast<size_t>(blocks) + 1, false);
     for (int b = 0; b < blocks; ++b) {
-      const uint8_t* first = data + static_cast<ptrdiff_t>(b) * kSectorSize;
-      const uint8_t* last = data + std::min(length, (b + 1) * kSectorSize);
+      const uint8_t* first = data + static_cast<ptrdiff_t>(b) * kFlashSectorSize;
+      const uint8_t* last = data + std::min(length, (b + 1) * kFlashSectorSize);
       blank[static_cast<size_t>(b) + 1] =
           std::all_of(first, last, [](uint8_t v) { return v == 0xFF; });
     }
@@ -151,7 +159,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
   for (int remaining = length; remaining > 0;) {
     const bool isBlank = static_cast<size_t>(sector) < blank.size() && blank[sector];
     if (isBlank) {
-      progress(static_cast<int64_t>(sector - 1) * kSectorSize);
+      progress(static_cast<int64_t>(sector - 1) * kFlashSectorSize);
       if (!SendControllerSectorCommand(id, 'E')) {
         ReportStatus("Unable to erase blank sector " + std::to_string(sector) + ".");
         allConfirmed = false;
@@ -166,7 +174,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
           ReportStatus("Unable to flash sector " + std::to_string(sector) + ".");
         SendCommand(announce);
         Pause(100);
-        SendCommand("~p512\r");
+        SendCommand(SectorPassCommand());
         Pause(sub ? 300 : 100);
         int sum = 0;
         int sent = 0;
@@ -175,7 +183,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
           const int before = sent;
           sent += count;
           if (sent / 128 != before / 128)
-            progress(static_cast<int64_t>(sector - 1) * kSectorSize + (sent / 128) * 128);
+            progress(static_cast<int64_t>(sector - 1) * kFlashSectorSize + (sent / 128) * 128);
         };
         for (int at = 0; at < dataBytes; at += kDataWriteSize) {
           const int n = std::min(kDataWriteSize, dataBytes - at);
@@ -221,9 +229,9 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
     Pause(800);
   }
   if (!SendControllerSectorCommand(id, 'D')) allConfirmed = false;
-  if (length < kSectorSize) {
+  if (length < kFlashSectorSize) {
     const char cr = static_cast<char>(kFillerByte);
-    for (int i = length; i < kSectorSize; ++i) {
+    for (int i = length; i < kFlashSectorSize; ++i) {
       WriteProtocol(&cr, 1);
       Pause(1);
     }
@@ -232,10 +240,10 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
 }
 
 void TRouterInterface::Resqflow() {
-  SendCommand("~p512\r");
+  SendCommand(SectorPassCommand());
   Pause(100);
   const char cr = static_cast<char>(kFillerByte);
-  for (int i = 0; i < kSectorSize; ++i) {
+  for (int i = 0; i < kFlashSectorSize; ++i) {
     WriteProtocol(&cr, 1);
     Pause(1);
   }

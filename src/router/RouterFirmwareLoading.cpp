@@ -13,8 +13,10 @@ namespace kel {
 
 namespace {
 
-constexpr uint8_t kFirmwarePad = 0x88;
-constexpr int kSector = TFlashSession::kSectorSize;
+constexpr int kSector = TRouterInterface::kFlashSectorSize;
+// Sector 1 of each processor holds the first half sector of its image; the legacy layouts skip
+// the second half of every sector after it.
+constexpr int kHalfSector = kSector / 2;
 constexpr int kMaxRetries = 10;
 
 std::string Quoted(const std::string& fileName) {
@@ -56,7 +58,7 @@ struct TSectorWriter {
     Sum = 0;
     const size_t end = std::min(Image.size(), Pos + std::min<size_t>(imageBytes, kSector));
     for (int i = 1; i <= kSector; ++i) {
-      const uint8_t b = Pos < end ? Image[Pos++] : kFirmwarePad;
+      const uint8_t b = Pos < end ? Image[Pos++] : TRouterInterface::kSectorPadByte;
       Sum += b;
       Session.SendByte(b);
       ++Sent;
@@ -131,7 +133,7 @@ bool Completed(TRouterInterface& router, TFlashSession& session) {
 }  // namespace
 
 int TRouterInterface::CommControllerPassCount(int l1) {
-  return l1 + l1 % 512 + 2 * ((l1 - 1) / 512) + 3;
+  return l1 + l1 % kFlashSectorSize + 2 * ((l1 - 1) / kFlashSectorSize) + 3;
 }
 
 bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
@@ -253,7 +255,7 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
   session.Send(pcFlashAck, "F");
   session.Status("Loading Sector #1");
   router.BeginCommand(pcFlashChecksum);
-  writer.SendSector(256);
+  writer.SendSector(kHalfSector);
   if (writer.Remaining()) {
     bool more = true;
     if (!legacy) {
@@ -263,7 +265,7 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
       session.Status("Loading Communication Controller, Pt 2...");
       if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
     } else {
-      writer.Skip(256);
+      writer.Skip(kHalfSector);
       router.BeginCommand(pcFlashNext);
       session.Pause(TFlashSession::kNextPause);
       router.SendCommand("N");
@@ -275,7 +277,7 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
       router.BeginCommand(pcFlashChecksum);
       writer.SendSector();
       if (!writer.Remaining()) break;
-      if (legacy) writer.Skip(256);
+      if (legacy) writer.Skip(kHalfSector);
       router.BeginCommand(pcFlashNext);
       session.Pause(TFlashSession::kNextPause);
       router.SendCommand("N");
@@ -299,7 +301,7 @@ bool LoadPrimaryController(TFlashSession& session, TSectorWriter& writer, bool l
     return session.Await(pcFlashChecksum, "Failed during sector write.");
   };
 
-  if (!sector(1, 256)) return false;
+  if (!sector(1, kHalfSector)) return false;
   bool more = writer.Remaining();
   if (more && !legacy) {
     if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
@@ -308,14 +310,14 @@ bool LoadPrimaryController(TFlashSession& session, TSectorWriter& writer, bool l
     session.Status("Loading Primary Controller, Pt 2...");
     if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   } else if (more) {
-    writer.Skip(256);
+    writer.Skip(kHalfSector);
     if (!session.Step(pcFlashNext, "N", "Failed to go to next sector.")) return false;
     more = writer.Remaining();
   }
   for (int number = 2; more; ++number) {
     if (!sector(number, kSector)) return false;
     if (!writer.Remaining()) break;
-    if (legacy) writer.Skip(256);
+    if (legacy) writer.Skip(kHalfSector);
     if (!session.Step(pcFlashNext, "N", "Failed to go to next sector.")) return false;
     more = writer.Remaining();
   }

@@ -32,10 +32,10 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
   for (;;) {
     if (!session.Step(pcFlashAck, "F", "Failed to erase sector.")) return false;
     router.BeginCommand(pcFlashChecksum);
-    for (int i = 1; i <= TFlashSession::kSectorSize; ++i) {
+    for (int i = 1; i <= TRouterInterface::kFlashSectorSize; ++i) {
       session.SendByte(next < size ? upload.Data[next++] : kTablePad);
       if (i % upload.ProgressStep == 0)
-        session.Progress(PercentHalfToEven(i, TFlashSession::kSectorSize));
+        session.Progress(PercentHalfToEven(i, TRouterInterface::kFlashSectorSize));
     }
     if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
     if (next >= size) break;
@@ -53,8 +53,8 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
 
 int TRouterInterface::PassCount(int dataLength) {
   if (dataLength <= 0) return 0;
-  const int sectors = (dataLength + TFlashSession::kSectorSize - 1) / TFlashSession::kSectorSize;
-  return 514 * sectors;
+  const int sectors = (dataLength + kFlashSectorSize - 1) / kFlashSectorSize;
+  return (1 + kFlashSectorSize + 1) * sectors;  // "F", the sector, "N" or "D"
 }
 
 bool TRouterInterface::FlashRouterOptionsTable() {

@@ -13,7 +13,6 @@ namespace kel {
 
 class TFlashSession {
  public:
-  static constexpr int kSectorSize = 512;
   static constexpr int kNextPause = 100;   // ms before each "N"
   static constexpr int kCountPause = 200;  // ms after a pass count, and before an "M" re-start
 

@@ -87,6 +87,11 @@ class TRouterInterface : public TRouterImage {
   static constexpr int kDefaultTimeout = 5000;  // ms
   static constexpr int kMaxLineLength = 255;    // longest reply line of the protocol
   static constexpr int kMaxReadPiece = 16;      // bytes one memory read request may ask for
+  // A flash sector, of the router as of the controllers and modules behind it. What the data
+  // leaves of a sector of firmware or of a controller transfer is filled with kSectorPadByte (the
+  // configuration tables are filled with zeros).
+  static constexpr int kFlashSectorSize = 512;
+  static constexpr uint8_t kSectorPadByte = 0x88;
 
   // Production: real time, and a pump that just blocks (a GUI passes its own pump).
   TRouterInterface();
@@ -269,7 +274,6 @@ class TRouterInterface : public TRouterImage {
     FirmwareStreamed,  // "~Fn>F" (main only): 15,360 or more
     FirmwareSectors,   // "~Fn}F" / "~Fn{F": more than 15,360
   };
-  static constexpr int kSectorPadByte = 0x88;
   static constexpr int kFillerByte = 0x0D;  // recovery filler and short-transfer tail
   static constexpr int kMaxSectorAttempts = 6;
   static constexpr char kVolumeTableFile[] = "default.vtb";
