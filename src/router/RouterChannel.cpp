@@ -147,7 +147,7 @@ void TRouterInterface::BeginCommand(int32_t state, int32_t resetValue) {
 }
 
 bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
-  if (timeout == -1) timeout = kDefaultTimeout;
+  if (timeout == kUseDefaultTimeout) timeout = kDefaultTimeout;
   const auto deadline = FTiming->DeadlineAfter(timeout);
   while (PendingCommand() == state) {
     if (FTiming->Now() >= deadline) {

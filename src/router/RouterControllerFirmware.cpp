@@ -22,6 +22,12 @@ constexpr int kIRDataSteps = 23;
 constexpr int kFirmwareScale = 79;
 constexpr int kFirmwareLastStep = 78;
 constexpr int kStreamProgressEvery = 200;
+constexpr int kEraseCommandPauseMs = 2000;   // after "#FE"
+constexpr int kInfoCommandPauseMs = 500;     // after "#FI"
+constexpr int kBlockPauseMs = 50;            // after each block sent
+constexpr int kBeforeExecutePauseMs = 1000;  // before "#FX"
+constexpr int kAfterTransferPauseMs = 3000;  // once the router has reported its last step
+constexpr int kStreamCommandPauseMs = 100;   // after the stream's mode and pass count commands
 
 // The file padded with erased bytes to Size, so no transfer reads past its end.
 std::vector<uint8_t> ReadPadded(const std::string& fileName, size_t size, size_t& fileSize) {
@@ -52,12 +58,12 @@ void TRouterInterface::SendChecksummedCommand(std::string_view text) {
 bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, int mask) {
   const bool irData = kind == kIRDataKind;
   SendChecksummedCommand("#FE");
-  Pause(2000);
+  Pause(kEraseCommandPauseMs);
   // Kind, mask and the block count (low byte first) as one byte each.
   SendChecksummedCommand(
       "#FI" + HexByte(static_cast<uint8_t>(kind)) + HexByte(static_cast<uint8_t>(mask)) +
       HexByte(static_cast<uint8_t>(blocks)) + HexByte(static_cast<uint8_t>(blocks >> 8)));
-  Pause(500);
+  Pause(kInfoCommandPauseMs);
   int unanswered = 0;
   for (int i = 0; i < blocks; ++i) {
     const uint8_t* block = data + static_cast<ptrdiff_t>(i) * kBlockSize;
@@ -74,11 +80,11 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
         ReportStatus("Failed to flash sector.");
         return false;
       }
-      Pause(50);
+      Pause(kBlockPauseMs);
     }
     if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(i, blocks - 1));
   }
-  Pause(1000);
+  Pause(kBeforeExecutePauseMs);
   // The state is published before "#FX" leaves, so the first step cannot slip past.
   BeginCommand(pcTransferProgress);
   SendChecksummedCommand("#FX");
@@ -97,7 +103,7 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
       break;
     }
   }
-  Pause(3000);
+  Pause(kAfterTransferPauseMs);
   if (!done) return false;
   if (unanswered > 0) {
     // The router finished, but it never confirmed every block it was sent.
@@ -112,9 +118,9 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
 bool TRouterInterface::StreamTransfer(TVOKID id, char kind, const uint8_t* data, int count,
                                       int base) {
   SendCommand(std::string("~F") + ControllerLetter(id) + kind + "\r");
-  Pause(100);
+  Pause(kStreamCommandPauseMs);
   SendCommand("~p" + std::to_string(count) + "\r");
-  Pause(100);
+  Pause(kStreamCommandPauseMs);
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % kStreamProgressEvery == 0 && OnFlashProgress)
       OnFlashProgress(PercentHalfToEven(i, base));

@@ -19,16 +19,31 @@ constexpr int kSmallTransferLimit = TRouterInterface::kFlashSectorSize / 2;
 constexpr int kSmallSectorSize = 128;
 constexpr int kSettingsModeSize = 512;  // bytes the controller expects in the settings mode
 constexpr int kVolumeModeSize = 128;    // and in the volume table mode
-constexpr int kSectorCommandPause = 1000;
-constexpr int kMaxSectorCommandSends = 4;
 constexpr int kDataWriteSize = 32;
 constexpr int kMaxStreamSize = 0x10000;
+
+// Attempts and pauses of the update modes and of the sector transfer.
+constexpr int kModeAttempts = 3;             // each the mode command, its pause and a mode reading
+constexpr int kSettingsModePauseMs = 4000;   // after the settings mode command
+constexpr int kModePauseMs = 2000;           // after the command of any other mode
+constexpr int kSectorCommandPauseMs = 1000;  // before each checksum reading of a sector command
+constexpr int kMaxSectorCommandSends = 4;
+constexpr int kAnnouncePauseMs = 100;            // after a sector's announcement ("~Fn5")
+constexpr int kPassCountPauseMs = 100;           // after a pass count
+constexpr int kSubZonePassCountPauseMs = 300;    // the same for a sub-zone controller
+constexpr int kChecksumPauseMs = 200;            // after a sector's bytes, before its checksum
+constexpr int kSubZoneBlankSectorPauseMs = 200;  // after a sub-zone's blank sector is erased
+constexpr int kSubZoneSectorEndPauseMs = 300;    // after a sub-zone's sector, before its "N"
+constexpr int kNextSectorPauseMs = 800;          // after each "N"
+constexpr int kFillerBytePauseMs = 1;            // after each CR filler byte
+constexpr int kSettingsStartPauseMs = 100;       // after "~Fn1" starts an older router's update
+constexpr int kSettingsStepPauseMs = 1000;       // per progress step of a settings update
 
 struct TModeRule {
   char Letter;
   char MainDirection;
   char SubDirection;  // 0: the mode has no sub-zone form
-  int Pause;
+  int PauseMs;
   const char* Failure;
 };
 
@@ -38,17 +53,17 @@ TModeRule RuleOf(TMode mode) {
   static const char* kFirmware = "Unable to place VOK in firmware update mode.";
   switch (mode) {
     case TMode::Settings:
-      return {'C', '>', '<', 4000, kSettings};
+      return {'C', '>', '<', kSettingsModePauseMs, kSettings};
     case TMode::VolumeTable:
-      return {'A', '}', '{', 2000, kVolume};
+      return {'A', '}', '{', kModePauseMs, kVolume};
     case TMode::IRDataStreamed:
-      return {'X', '>', 0, 2000, kFirmware};
+      return {'X', '>', 0, kModePauseMs, kFirmware};
     case TMode::IRDataSectors:
-      return {'X', '}', '{', 2000, kFirmware};
+      return {'X', '}', '{', kModePauseMs, kFirmware};
     case TMode::FirmwareStreamed:
-      return {'F', '>', 0, 2000, kFirmware};
+      return {'F', '>', 0, kModePauseMs, kFirmware};
     case TMode::FirmwareSectors:
-      return {'F', '}', '{', 2000, kFirmware};
+      return {'F', '}', '{', kModePauseMs, kFirmware};
   }
   return {'?', 0, 0, 0, kFirmware};
 }
@@ -98,9 +113,9 @@ bool TRouterInterface::EnterControllerUpdateMode(TVOKID id, TControllerUpdateMod
   int size = -1;
   if (direction != 0 && Ord(id) < kControllerCount) {
     const std::string command = std::string("~F") + ZoneDigit(id) + direction + rule.Letter + "\r";
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < kModeAttempts; ++attempt) {
       SendCommand(command);
-      Pause(rule.Pause);
+      Pause(rule.PauseMs);
       size = ReadControllerMode(id);
       if (Accepted(mode, size)) {
         if (expectedSize) *expectedSize = size;
@@ -122,10 +137,10 @@ bool TRouterInterface::SendControllerSectorCommand(TVOKID id, char letter) {
       return false;
     }
     SendCommand(command);
-    Pause(kSectorCommandPause);
+    Pause(kSectorCommandPauseMs);
     int low = ReadControllerChecksum(id) & 0xFF;
     if (low != static_cast<uint8_t>(letter)) {
-      Pause(kSectorCommandPause);
+      Pause(kSectorCommandPauseMs);
       low = ReadControllerChecksum(id) & 0xFF;
     }
     ReportStatus("VOK reply checksum was " + std::to_string(low));
@@ -164,7 +179,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
         ReportStatus("Unable to erase blank sector " + std::to_string(sector) + ".");
         allConfirmed = false;
       }
-      if (sub) Pause(200);
+      if (sub) Pause(kSubZoneBlankSectorPauseMs);
     } else {
       const int dataBytes = std::min(remaining, sectorSize);
       bool accepted = false;
@@ -173,9 +188,9 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
         if (!SendControllerSectorCommand(id, 'F'))
           ReportStatus("Unable to flash sector " + std::to_string(sector) + ".");
         SendCommand(announce);
-        Pause(100);
+        Pause(kAnnouncePauseMs);
         SendCommand(SectorPassCommand());
-        Pause(sub ? 300 : 100);
+        Pause(sub ? kSubZonePassCountPauseMs : kPassCountPauseMs);
         int sum = 0;
         int sent = 0;
         auto afterBytes = [&](int count) {
@@ -198,7 +213,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
           WriteProtocol(&pad, 1);
           afterBytes(1);
         }
-        Pause(200);
+        Pause(kChecksumPauseMs);
         const int reply = ReadControllerChecksum(id);
         const std::string sectorText = "Sector " + std::to_string(sector);
         if (reply != sum % 256)
@@ -224,16 +239,16 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
     ++sector;
     position += sectorSize;
     remaining -= sectorSize;
-    if (sub) Pause(300);
+    if (sub) Pause(kSubZoneSectorEndPauseMs);
     if (!SendControllerSectorCommand(id, 'N')) allConfirmed = false;
-    Pause(800);
+    Pause(kNextSectorPauseMs);
   }
   if (!SendControllerSectorCommand(id, 'D')) allConfirmed = false;
   if (length < kFlashSectorSize) {
     const char cr = static_cast<char>(kFillerByte);
     for (int i = length; i < kFlashSectorSize; ++i) {
       WriteProtocol(&cr, 1);
-      Pause(1);
+      Pause(kFillerBytePauseMs);
     }
   }
   return allConfirmed;
@@ -241,11 +256,11 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
 
 void TRouterInterface::Resqflow() {
   SendCommand(SectorPassCommand());
-  Pause(100);
+  Pause(kPassCountPauseMs);
   const char cr = static_cast<char>(kFillerByte);
   for (int i = 0; i < kFlashSectorSize; ++i) {
     WriteProtocol(&cr, 1);
-    Pause(1);
+    Pause(kFillerBytePauseMs);
   }
   ReportStatus("Resqflow (tm) completed.");
 }
@@ -260,12 +275,12 @@ bool TRouterInterface::UpdateControllerSettings(TVOKID id) {
     if (!EnterControllerUpdateMode(id, TMode::Settings)) return false;
     progress(20);
     SendCommand(std::string("~F") + ControllerLetter(id) + "1\r");
-    Pause(100);
+    Pause(kSettingsStartPauseMs);
   }
   SendCommand(std::string("~S") + SettingsLetter(id) + "\r");
   for (int p : {40, 60, 80, 100}) {
     progress(p);
-    Pause(1000);
+    Pause(kSettingsStepPauseMs);
   }
   return true;
 }

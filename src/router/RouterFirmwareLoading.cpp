@@ -72,7 +72,7 @@ struct TSectorWriter {
 // The "N" between sectors: state first, then the pause, then the letter.
 bool NextSector(TRouterInterface& router, TFlashSession& session) {
   router.BeginCommand(pcFlashNext);
-  session.Pause(TFlashSession::kNextPause);
+  session.Pause(TFlashSession::kNextSectorPauseMs);
   router.SendCommand("N");
   return session.Await(pcFlashNext, "Failed to go to next sector.");
 }
@@ -148,7 +148,7 @@ bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
   session.Status("Loading Router FPGA Firmware...");
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   SendCommand("~p" + std::to_string(PassCount(length)) + "\r");
-  session.Pause(TFlashSession::kCountPause);
+  session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, image, length, 128};
   for (int number = 1;; ++number) {
@@ -180,7 +180,7 @@ bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int ba
   session.Status("Loading RAX-232 Module Firmware...");
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   SendCommand("~b" + std::to_string(bay) + std::to_string(PassCount(length)) + "\r");
-  session.Pause(TFlashSession::kCountPause);
+  session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, image, length, 128};
   TCheckedSectors sectors(*this, session, writer, "Failed to initiate sector flash.");
@@ -217,7 +217,7 @@ bool TRouterInterface::LoadRAXCommandTable(int bay) {
   const int count = PassCount(kRAXImageSize) - kSector * blankCount;
   if (blankCount > 0) session.Status("Adjusted pass bytes to " + std::to_string(count));
   SendCommand("~b" + std::to_string(bay) + std::to_string(count) + "\r");
-  session.Pause(TFlashSession::kCountPause);
+  session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, RAXImage, kRAXImageSize, 128};
   TCheckedSectors sectors(*this, session, writer, "Failed to erase sector.");
@@ -250,7 +250,7 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   const int l1 = static_cast<int>(writer.Image.size());
   router.SendCommand("~p" + std::to_string(TRouterInterface::CommControllerPassCount(l1)) + "\r");
-  session.Pause(TFlashSession::kCountPause);
+  session.Pause(TFlashSession::kPassCountPauseMs);
 
   session.Send(pcFlashAck, "F");
   session.Status("Loading Sector #1");
@@ -260,14 +260,14 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
     bool more = true;
     if (!legacy) {
       session.Send(pcFlashDone, "D");
-      session.Pause(TFlashSession::kCountPause);
+      session.Pause(TFlashSession::kPassCountPauseMs);
       session.Send(pcFlashStart, "M");
       session.Status("Loading Communication Controller, Pt 2...");
       if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
     } else {
       writer.Skip(kHalfSector);
       router.BeginCommand(pcFlashNext);
-      session.Pause(TFlashSession::kNextPause);
+      session.Pause(TFlashSession::kNextSectorPauseMs);
       router.SendCommand("N");
       more = writer.Remaining();
     }
@@ -279,7 +279,7 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
       if (!writer.Remaining()) break;
       if (legacy) writer.Skip(kHalfSector);
       router.BeginCommand(pcFlashNext);
-      session.Pause(TFlashSession::kNextPause);
+      session.Pause(TFlashSession::kNextSectorPauseMs);
       router.SendCommand("N");
       more = writer.Remaining();
     }
@@ -305,7 +305,7 @@ bool LoadPrimaryController(TFlashSession& session, TSectorWriter& writer, bool l
   bool more = writer.Remaining();
   if (more && !legacy) {
     if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
-    session.Pause(TFlashSession::kCountPause);
+    session.Pause(TFlashSession::kPassCountPauseMs);
     session.Send(pcFlashStart, "M");
     session.Status("Loading Primary Controller, Pt 2...");
     if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;

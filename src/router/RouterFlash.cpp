@@ -40,7 +40,7 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
     if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
     if (next >= size) break;
     router.BeginCommand(pcFlashNext);
-    session.Pause(TFlashSession::kNextPause);
+    session.Pause(TFlashSession::kNextSectorPauseMs);
     router.SendCommand("N");
     if (!session.Await(pcFlashNext, "Failed to go to next sector.")) return false;
   }

@@ -84,9 +84,10 @@ bool HexPairToByte(const char* chars, uint8_t& byte);  // 0-9 and A-F only
 
 class TRouterInterface : public TRouterImage {
  public:
-  static constexpr int kDefaultTimeout = 5000;  // ms
-  static constexpr int kMaxLineLength = 255;    // longest reply line of the protocol
-  static constexpr int kMaxReadPiece = 16;      // bytes one memory read request may ask for
+  static constexpr int kDefaultTimeout = 5000;   // ms
+  static constexpr int kUseDefaultTimeout = -1;  // WaitForReply: wait kDefaultTimeout
+  static constexpr int kMaxLineLength = 255;     // longest reply line of the protocol
+  static constexpr int kMaxReadPiece = 16;       // bytes one memory read request may ask for
   // A flash sector, of the router as of the controllers and modules behind it. What the data
   // leaves of a sector of firmware or of a controller transfer is filled with kSectorPadByte (the
   // configuration tables are filled with zeros).
@@ -106,9 +107,9 @@ class TRouterInterface : public TRouterImage {
   // Starts a transaction: resets the result (value := resetValue, text := empty), then publishes
   // the state. In this order a stray reply can never land in the fresh result.
   void BeginCommand(int32_t state, int32_t resetValue = -1);
-  // Waits until the state has left `state`; true when it was completed (0). Timeout in ms, -1 = 5
-  // s.
-  bool WaitForReply(int32_t state, int timeout = -1);
+  // Waits until the state has left `state`; true when it was completed (0). Timeout in ms;
+  // kUseDefaultTimeout waits kDefaultTimeout.
+  bool WaitForReply(int32_t state, int timeout = kUseDefaultTimeout);
   // The reply time-out: a pending state becomes pcTimedOut, unless a reply has just completed it.
   void ReplyTimerExpired();
   // Receive entry, called on the serial reader thread with every chunk as read.

@@ -12,7 +12,7 @@ namespace kel {
 namespace {
 
 constexpr int kMaxPiece = TRouterInterface::kMaxReadPiece;
-constexpr int kModuleReadPause = 5;      // ms before each request, for the router's relay
+constexpr int kModuleReadPauseMs = 5;    // before each request, for the router's relay
 constexpr int kModuleReadTimeouts = 30;  // the time-out that ends a call
 
 bool AllErased(const uint8_t* bytes, int count) {
@@ -52,10 +52,10 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
     const std::string command = prefix + "R" + HexWord(address) + " " + std::to_string(n) + "\r";
     // The pause comes before the state is published, so a late reply to an earlier request that
     // lands in it is dropped rather than taken for this one.
-    Pause(kModuleReadPause);
+    Pause(kModuleReadPauseMs);
     BeginCommand(pcModuleMemory);
     SendCommand(command);
-    if (!WaitForReply(pcModuleMemory, -1)) {
+    if (!WaitForReply(pcModuleMemory)) {
       if (++timeouts >= kModuleReadTimeouts) {
         ReportStatus("Unable to read memory from expansion module in bay " + std::to_string(bay) +
                      ".");

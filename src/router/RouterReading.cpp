@@ -35,7 +35,7 @@ void TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t add
     const int n = std::min(count, kMaxReadPiece);
     BeginCommand(pcRouterMemory);
     SendCommand("~R" + HexWord(address) + " " + std::to_string(n) + "\r");
-    if (!WaitForReply(pcRouterMemory, -1)) {
+    if (!WaitForReply(pcRouterMemory)) {
       ReportStatus("Unable to read memory from main processor.");
       return;
     }

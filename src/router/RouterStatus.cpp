@@ -12,8 +12,8 @@ namespace kel {
 
 namespace {
 
-constexpr int kModuleIdTimeout = 500;    // ms: an empty bay must not hold up the connect sequence
-constexpr int kFPGADoneTimeout = 30000;  // ms: programming the FPGA takes a while
+constexpr int kModuleIdTimeoutMs = 500;    // an empty bay must not hold up the connect sequence
+constexpr int kFPGADoneTimeoutMs = 30000;  // programming the FPGA takes a while
 
 // A controller command: prefix + the zone number 1..4 + CR. Ids past VOKDE get none.
 std::string ControllerCommand(const char* prefix, TVOKID id) {
@@ -26,14 +26,14 @@ std::string ControllerCommand(const char* prefix, TVOKID id) {
 std::string TRouterInterface::ReadRouterVersion() {
   BeginCommand(pcRouterVersion);
   SendCommand("~V\r");
-  WaitForReply(pcRouterVersion, -1);
+  WaitForReply(pcRouterVersion);
   return ReplyText();
 }
 
 std::string TRouterInterface::ReadCommVersion() {
   BeginCommand(pcCommVersion);
   SendCommand("~FV\r");
-  WaitForReply(pcCommVersion, -1);
+  WaitForReply(pcCommVersion);
   return ReplyText();
 }
 
@@ -54,7 +54,7 @@ int TRouterInterface::VersionToNumber(std::string_view text) {
 TVOKS TRouterInterface::ReadConnectStatus() {
   BeginCommand(pcConnectStatus);
   SendCommand("~FC\r");
-  WaitForReply(pcConnectStatus, -1);
+  WaitForReply(pcConnectStatus);
   const std::string text = ReplyText();
   TVOKS connected;
   if (text.size() < 4) {
@@ -81,7 +81,7 @@ void TRouterInterface::ReadControllerStatusBlock(TVOKID id,
   if (!NewRouterExperience) return;
   BeginCommand(pcStatusBlock);
   if (const std::string c = ControllerCommand("~F#Z", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcStatusBlock, -1);
+  WaitForReply(pcStatusBlock);
   const std::string text = ReplyText();
   // Two upper-case digits a byte; a missing digit, or any other character, counts as 0.
   auto digit = [&](size_t i) {
@@ -100,7 +100,7 @@ int TRouterInterface::ReadSubZoneVersion(int n) {
   }
   BeginCommand(pcSubZoneVersion);
   if (n >= 0 && n <= 3) SendCommand("~FD" + std::to_string(n + 1) + "\r");
-  WaitForReply(pcSubZoneVersion, -1);
+  WaitForReply(pcSubZoneVersion);
   return ReplyValue();
 }
 
@@ -126,7 +126,7 @@ void TRouterInterface::ReadControllerVersion(TVOKID id, int& number, std::string
   }
   BeginCommand(pcControllerVersion);
   if (const std::string c = ControllerCommand("~FZ", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcControllerVersion, -1);
+  WaitForReply(pcControllerVersion);
   text = ReplyText();
   number = -1;
   const size_t space = text.find(' ');
@@ -139,14 +139,14 @@ void TRouterInterface::ReadControllerVersion(TVOKID id, int& number, std::string
 int TRouterInterface::ReadControllerMode(TVOKID id) {
   BeginCommand(pcControllerMode);
   if (const std::string c = ControllerCommand("~FQ", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcControllerMode, -1);
+  WaitForReply(pcControllerMode);
   return ReplyValue();
 }
 
 int TRouterInterface::ReadControllerChecksum(TVOKID id) {
   BeginCommand(pcChecksum);
   if (const std::string c = ControllerCommand("~FK", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcChecksum, -1);
+  WaitForReply(pcChecksum);
   return ReplyValue();
 }
 
@@ -154,7 +154,7 @@ void TRouterInterface::IdentifyModule(int bay, std::string& typeCode, std::strin
                                       std::string& name) {
   BeginCommand(pcModuleId);
   if (const std::string prefix = BayPrefix(bay); !prefix.empty()) SendCommand(prefix + "V\r");
-  WaitForReply(pcModuleId, kModuleIdTimeout);
+  WaitForReply(pcModuleId, kModuleIdTimeoutMs);
   const std::string text = ReplyText();
   if (text.empty()) {
     typeCode.clear();
@@ -174,13 +174,13 @@ bool TRouterInterface::ConfigureFPGA() {
   bool ok = true;
   BeginCommand(pcFPGAStart, 0);
   SendCommand("~FXF\r");
-  if (!WaitForReply(pcFPGAStart, -1)) {
+  if (!WaitForReply(pcFPGAStart)) {
     ReportStatus("Unable to begin programming.");
     ok = false;
   }
   // The router may have started without saying so: its DONE is still worth waiting for.
   BeginCommand(pcFPGADone, 0);
-  if (!WaitForReply(pcFPGADone, kFPGADoneTimeout)) {
+  if (!WaitForReply(pcFPGADone, kFPGADoneTimeoutMs)) {
     ReportStatus("No reply after programming.");
     ok = false;
   }
