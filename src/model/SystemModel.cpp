@@ -13,6 +13,7 @@ namespace {
 constexpr int kSubZoneFirmware = 160;         // router firmware with sub-zone controllers
 constexpr int kMonitorWordFirmware = 205;     // controller firmware that takes monitoring word 3
 constexpr uint32_t kMaxSubZoneOptions = 128;  // above: not a value the tool writes
+constexpr int kIdentifyAttempts = 2;          // a silent bay is asked once more
 
 TInput* CreateInputFor(TSourceCode code) {
   const int ord = Ord(code);
@@ -242,8 +243,10 @@ void TSystemModel::ReadExpansionModules(const TModuleIdentify& identify, TUserPr
     std::string typeCode;
     std::string version;
     std::string name = module->ModuleName;
-    identify(bay, typeCode, version, name);
-    if (typeCode.empty()) identify(bay, typeCode, version, name);  // one more try
+    for (int attempt = 0; attempt < kIdentifyAttempts; ++attempt) {
+      identify(bay, typeCode, version, name);
+      if (!typeCode.empty()) break;
+    }
     module->Version = version;
     module->ModuleName = name;
     if (!typeCode.empty() && !module->Identify(typeCode))

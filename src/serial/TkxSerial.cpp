@@ -21,6 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kChunkSize = 255;
+constexpr int kWaitWithoutTimeout = -1;  // poll(): until something happens
 
 ESerialError LastError() {
   return ESerialError(errno);
@@ -160,7 +161,7 @@ void TkxSerial::WriteAll(const uint8_t* data, int count) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) throw LastError();
     pollfd out{FPort.Get(), POLLOUT, 0};
-    if (::poll(&out, 1, -1) < 0 && errno != EINTR) throw LastError();
+    if (::poll(&out, 1, kWaitWithoutTimeout) < 0 && errno != EINTR) throw LastError();
   }
 }
 
@@ -184,7 +185,7 @@ TkxSerial::TChunkEnd TkxSerial::ReadChunk(uint8_t* buffer, int& count) {
   count = 0;
   Clock::time_point lastByte;
   for (;;) {
-    int timeoutMs = -1;
+    int timeoutMs = kWaitWithoutTimeout;  // until the first byte
     if (count > 0) {
       const auto left = lastByte + std::chrono::milliseconds(FReadInterval.load()) - Clock::now();
       if (left <= Clock::duration::zero()) return TChunkEnd::Ready;
