@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
 #include "base/Hex.h"
 #include "base/Rounding.h"
 #include "base/WholeFile.h"
@@ -33,7 +34,7 @@ constexpr int kStreamCommandPauseMs = 100;   // after the stream's mode and pass
 std::vector<uint8_t> ReadPadded(const std::string& fileName, size_t size, size_t& fileSize) {
   std::vector<uint8_t> bytes = ReadWholeFile(fileName);
   fileSize = bytes.size();
-  if (bytes.size() < size) bytes.resize(size, 0xFF);
+  if (bytes.size() < size) bytes.resize(size, TRouterInterface::kErasedByte);
   return bytes;
 }
 
@@ -67,7 +68,7 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
   int unanswered = 0;
   for (int i = 0; i < blocks; ++i) {
     const uint8_t* block = data + static_cast<ptrdiff_t>(i) * kBlockSize;
-    if (!std::all_of(block, block + kBlockSize, [](uint8_t v) { return v == 0xFF; })) {
+    if (!AllBytesAre(block, kBlockSize, kErasedByte)) {
       std::string text =
           "#FS" + HexByte(static_cast<uint8_t>(i >> 8)) + HexByte(static_cast<uint8_t>(i));
       for (int b = 0; b < kBlockSize; ++b) text += HexByte(block[b]);
@@ -135,7 +136,7 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
   size_t fileSize = 0;
   std::vector<uint8_t> file = ReadPadded(fileName, 0, fileSize);
   if (NewRouterExperience) {
-    file.resize(std::max(file.size(), blockBytes), 0xFF);
+    file.resize(std::max(file.size(), blockBytes), kErasedByte);
     const int kind = IsSubZone(id) ? kSubZoneFirmwareKind : kMainFirmwareKind;
     return BlockTransfer(file.data(), kFirmwareBlockCount, kind, 1 << Ord(id));
   }
@@ -168,7 +169,7 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
   int expected = -1;
   if (!EnterControllerUpdateMode(id, TMode::FirmwareStreamed, &expected)) return false;
   // The controller asks for its whole memory; what the file lacks goes as erased bytes.
-  file.resize(std::max(file.size(), static_cast<size_t>(expected)), 0xFF);
+  file.resize(std::max(file.size(), static_cast<size_t>(expected)), kErasedByte);
   return StreamTransfer(id, '2', file.data(), expected, kStandardFirmwareLimit);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
 #include "base/Rounding.h"
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
@@ -161,10 +162,10 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
     const int blocks = (length + kFlashSectorSize - 1) / kFlashSectorSize;
     blank.assign(static_cast<size_t>(blocks) + 1, false);
     for (int b = 0; b < blocks; ++b) {
-      const uint8_t* first = data + static_cast<ptrdiff_t>(b) * kFlashSectorSize;
-      const uint8_t* last = data + std::min(length, (b + 1) * kFlashSectorSize);
+      const int first = b * kFlashSectorSize;
+      const int end = std::min(length, first + kFlashSectorSize);
       blank[static_cast<size_t>(b) + 1] =
-          std::all_of(first, last, [](uint8_t v) { return v == 0xFF; });
+          AllBytesAre(data + first, static_cast<size_t>(end - first), kErasedByte);
     }
   }
   bool allConfirmed = true;

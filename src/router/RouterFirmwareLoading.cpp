@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "base/Bytes.h"
 #include "firmware/FirmwareFiles.h"
 #include "router/RouterFlashSession.h"
 
@@ -202,7 +203,7 @@ bool TRouterInterface::LoadRAXCommandTable(int bay) {
   int blankCount = 0;
   for (int s = 0; s < kSectors; ++s) {
     const auto* first = RAXImage.data() + s * kSector;
-    blank[s] = std::all_of(first, first + kSector, [](uint8_t b) { return b == 0xFF; });
+    blank[s] = AllBytesAre(first, kSector, kErasedByte);
     if (blank[s]) {
       ++blankCount;
       session.Status("Sector " + std::to_string(s + 1) + " is blank.");

@@ -93,6 +93,8 @@ class TRouterInterface : public TRouterImage {
   // configuration tables are filled with zeros).
   static constexpr int kFlashSectorSize = 512;
   static constexpr uint8_t kSectorPadByte = 0x88;
+  // Erased flash; a sector or block of nothing else is blank and is erased rather than written.
+  static constexpr uint8_t kErasedByte = 0xFF;
 
   // Production: real time, and a pump that just blocks (a GUI passes its own pump).
   TRouterInterface();

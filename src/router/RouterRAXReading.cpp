@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Bytes.h"
 #include "base/Hex.h"
 #include "base/Rounding.h"
 #include "router/RouterInterface.h"
@@ -16,7 +17,7 @@ constexpr int kModuleReadPauseMs = 5;    // before each request, for the router'
 constexpr int kModuleReadTimeouts = 30;  // the time-out that ends a call
 
 bool AllErased(const uint8_t* bytes, int count) {
-  return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0xFF; });
+  return AllBytesAre(bytes, static_cast<size_t>(count), TRouterInterface::kErasedByte);
 }
 
 // One table of entries read up to the first free one.
@@ -25,7 +26,7 @@ struct TRAXTable {
   uint16_t Address;
   int Entries;
   int EntrySize;
-  int Erased;  // bytes filled with 0xFF before the read
+  int Erased;  // bytes erased (kErasedByte) before the read
   bool ProgressPerEntry;
   int DoneAfter;  // progress "done" once the table is finished
 };
@@ -91,7 +92,7 @@ bool TRouterInterface::ReadRAXTables(int bay) {
   for (const TRAXTable& table : kRAXTables) {
     ReportStatus(std::string("Reading RAX ") + table.Name + ".");
     const int base = RAXOffset(table.Address);
-    std::fill_n(RAXImage.begin() + base, table.Erased, uint8_t{0xFF});
+    std::fill_n(RAXImage.begin() + base, table.Erased, kErasedByte);
     for (int k = 0; k < table.Entries; ++k) {
       const std::string number = std::to_string(k);
       ReportStatus(std::string("Reading RAX ") + table.Name + " Entry #" + number);
@@ -113,7 +114,7 @@ bool TRouterInterface::ReadRAXTables(int bay) {
 
   ReportStatus("Reading RAX Script Table.");
   const int base = RAXOffset(kRAXScriptAddress);
-  std::fill_n(RAXImage.begin() + base, kRAXScriptSize, uint8_t{0xFF});
+  std::fill_n(RAXImage.begin() + base, kRAXScriptSize, kErasedByte);
   int offset = 0;
   int remaining = kRAXScriptSize;
   while (remaining > 0) {
