@@ -10,8 +10,9 @@ namespace kel {
 
 bool HexPairToByte(const char* chars, uint8_t& byte) {
   const int hi = UpperHexDigitValue(chars[0]);
+  if (hi < 0) return false;  // the second character is not looked at
   const int lo = UpperHexDigitValue(chars[1]);
-  if (hi < 0 || lo < 0) return false;
+  if (lo < 0) return false;
   byte = static_cast<uint8_t>(hi * 16 + lo);
   return true;
 }
