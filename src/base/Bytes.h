@@ -58,6 +58,11 @@ inline void PutI32(uint8_t* p, int32_t v) {
   PutU32(p, static_cast<uint32_t>(v));
 }
 
+// True when each of the count bytes is `value`; also for no bytes at all.
+inline bool AllBytesAre(const uint8_t* bytes, size_t count, uint8_t value) {
+  return std::all_of(bytes, bytes + count, [value](uint8_t b) { return b == value; });
+}
+
 // Writes text into a field of fieldSize bytes: at most maxChars characters (and never more than
 // fieldSize - 1, so a terminator always fits), the rest of the field zero.
 inline void PutFixedText(uint8_t* field, size_t fieldSize, std::string_view text, size_t maxChars) {

@@ -1,8 +1,9 @@
-// Letter case in the data files and in the module's texts is plain ASCII: no locale decides
-// whether two names are the same.
+// Letter case and digits in the data files and in the module's texts are plain ASCII: no locale
+// decides whether two names are the same or whether a character is a digit.
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace kel {
@@ -15,6 +16,24 @@ constexpr char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The text with every ASCII letter in upper (lower) case; other bytes, those above 127 included,
+// stay as they are.
+inline std::string AsciiUpperText(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
+  return out;
+}
+
+inline std::string AsciiLowerText(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), AsciiLower);
+  return out;
+}
+
+constexpr bool IsAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 inline bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return AsciiLower(x) == AsciiLower(y);
@@ -24,6 +43,11 @@ inline bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
 inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          SameTextIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+inline bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         SameTextIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // Order without regard to case; bytes above 127 after the ASCII letters.

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "base/ReplaceFile.h"
+#include "base/SplitFields.h"
+#include "base/TextCase.h"
 #include "base/WholeFile.h"
 
 namespace kel {
@@ -20,24 +22,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
+// Names and values lose the spaces and tabs around them, nothing else.
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
+  return TrimChars(s, " \t");
 }
 
 // A line break in a name or value would start a line of its own in the file.
@@ -46,10 +33,6 @@ std::string OneLine(std::string_view text) {
   std::replace_if(
       s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return s;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 [[noreturn]] void RaiseSystemError(int error) {
@@ -84,7 +67,7 @@ bool ParseIniInteger(std::string_view text, int32_t& value) {
     value = static_cast<int32_t>(result);
     return true;
   }
-  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) return false;
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsAsciiDigit)) return false;
   int64_t magnitude = 0;
   for (char c : text) {
     magnitude = magnitude * 10 + (c - '0');
@@ -149,10 +132,10 @@ bool ParseIniFloat(std::string_view text, char decimalSeparator, double& value) 
   }
   canonical += '0';  // so that ".5" and "5." both read
   int digits = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) canonical += text[i];
+  for (; i < text.size() && IsAsciiDigit(text[i]); ++i, ++digits) canonical += text[i];
   if (i < text.size() && text[i] == decimalSeparator) {
     canonical += '.';
-    for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits) canonical += text[i];
+    for (++i; i < text.size() && IsAsciiDigit(text[i]); ++i, ++digits) canonical += text[i];
     canonical += '0';
   }
   if (digits == 0) return false;
@@ -161,7 +144,7 @@ bool ParseIniFloat(std::string_view text, char decimalSeparator, double& value) 
     ++i;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) canonical += text[i++];
     int exponentDigits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++exponentDigits) canonical += text[i];
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i, ++exponentDigits) canonical += text[i];
     if (exponentDigits == 0) return false;
   }
   if (i != text.size()) return false;
@@ -261,7 +244,7 @@ TIniFile::TSection* TIniFile::FindSection(std::string_view name) {
 const TIniFile::TSection* TIniFile::FindSection(std::string_view name) const {
   name = Trim(name);
   for (const TSection& section : FSections)
-    if (SameName(section.Name, name)) return &section;
+    if (SameTextIgnoringCase(section.Name, name)) return &section;
   return nullptr;
 }
 
@@ -269,7 +252,7 @@ const TIniFile::TLine* TIniFile::FindKey(const TSection& section, std::string_vi
   key = Trim(key);
   if (key.empty()) return nullptr;
   for (const TLine& line : section.Lines)
-    if (SameName(line.Key, key)) return &line;
+    if (SameTextIgnoringCase(line.Key, key)) return &line;
   return nullptr;
 }
 

@@ -32,10 +32,6 @@ bool KindFromText(const std::string& text, TInputKind& kind) {
   return false;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
@@ -170,7 +166,7 @@ void SaveSystemConfigFile(const std::string& fileName, const TSystemModel& model
 void ReadSources(const TIniFile& ini, TSystemModel& model, std::vector<std::string>* warnings) {
   model.FInputs.clear();
   for (const std::string& section : ini.ReadSections()) {
-    if (!StartsWith(section, "SOURCE")) continue;  // with case: "source1" is no input
+    if (!section.starts_with("SOURCE")) continue;  // with case: "source1" is no input
     std::string warning;
     std::unique_ptr<TInput> input = ReadSource(ini, section, warning);
     if (input)
@@ -184,14 +180,14 @@ void ReadControllers(const TIniFile& ini, TSystemModel& model) {
   model.FControllers.clear();
   for (const std::string& section : ini.ReadSections()) {
     const int32_t number = ini.ReadInteger(section, "NUMBER", -1);
-    if (StartsWith(section, "CONTROL")) {
+    if (section.starts_with("CONTROL")) {
       auto vok = std::make_unique<TVOK>(number);  // may raise "Invalid VOK Controller Number."
       vok->Name = ini.ReadString(section, "NAME", kUnknown);
       vok->AllowMonitor = ini.ReadBool(section, "ALLOWMONITOR", true);
       vok->DenyPages = ini.ReadBool(section, "DENYPAGES", true);
       ReadControllerSettings(ini, section, *vok);
       model.FControllers.push_back(std::move(vok));
-    } else if (StartsWith(section, "C30")) {
+    } else if (section.starts_with("C30")) {
       // Repeat IR, options and deny-pages are not in the file: the constructor's values stay.
       auto subZone = std::make_unique<TVOK30>(number);
       subZone->Name = ini.ReadString(section, "NAME", kUnknown);

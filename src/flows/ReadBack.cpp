@@ -1,20 +1,9 @@
 #include "flows/ReadBack.h"
 
-#include <cstdio>
-
+#include "base/Hex.h"
 #include "flows/SystemTransfers.h"
 
 namespace kel {
-
-namespace {
-
-std::string Hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-  return text;
-}
-
-}  // namespace
 
 std::vector<TSentTable> SentTables(const TRouterInterface& router, bool subZones) {
   std::vector<TSentTable> tables;
@@ -40,11 +29,11 @@ std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>&
     if (count++ == 0) first = i;
   }
   if (count == 0) return {};
-  const unsigned got = first < read.size() ? read[first] : 0;
+  const uint8_t got = first < read.size() ? read[first] : 0;
   return "Read-back check failed: the router's " + table.Name + " differs from what was sent in " +
          std::to_string(count) + (count == 1 ? " byte" : " bytes") + ", first at offset " +
-         std::to_string(first) + " (sent " + Hex2(table.Bytes[first]) + ", read " + Hex2(got) +
-         ").";
+         std::to_string(first) + " (sent " + PrefixedHexByte(table.Bytes[first]) + ", read " +
+         PrefixedHexByte(got) + ").";
 }
 
 TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,

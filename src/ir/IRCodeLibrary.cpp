@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Paths.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
 #include "ir/IRError.h"
@@ -32,9 +33,7 @@ namespace {
 constexpr const char* kCaption = "KEL Config";
 
 std::string UpperTrimmed(std::string_view text) {
-  std::string out(TrimBlanks(text));
-  std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
-  return out;
+  return AsciiUpperText(TrimBlanks(text));
 }
 
 // Sorted without regard to case; of names equal but for case the first one added stays.
@@ -58,7 +57,7 @@ int DeviceTypeByName(std::string_view field) {
 std::ifstream OpenLibraryFile(const std::string& folder, const char* fileName,
                               const std::string& missingText, TUserPrompts& prompts,
                               auto clearTable) {
-  const std::filesystem::path path = std::filesystem::path(folder) / fileName;
+  const std::string path = JoinPath(folder, fileName);
   std::error_code ec;
   const bool missing = !std::filesystem::exists(path, ec);
   if (missing) {
@@ -72,7 +71,7 @@ std::ifstream OpenLibraryFile(const std::string& folder, const char* fileName,
   if (!in.is_open()) {
     clearTable();
     const int error = missing ? ENOENT : folderNamed ? EISDIR : (errno != 0 ? errno : EIO);
-    throw EIRError(path.string() + ": " + std::strerror(error));
+    throw EIRError(path + ": " + std::strerror(error));
   }
   return in;
 }
@@ -137,7 +136,7 @@ int TIRCodeLibrary::LoadKeyCodes(std::istream& in) {
     }
     KeyRec key;
     key.KeyCode = fields[0];
-    while (key.KeyCode.size() < 2) key.KeyCode.insert(0, "0");
+    if (key.KeyCode.size() < 2) key.KeyCode.insert(0, 2 - key.KeyCode.size(), '0');
     key.KeyCode.resize(2);
     key.Name = fields[1];
     // Labels beyond the last device type have nowhere to go and are ignored.

@@ -1,9 +1,11 @@
 #include "ir/IRIcons.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <utility>
+
+#include "base/Paths.h"
+#include "base/TextCase.h"
 
 namespace kel {
 
@@ -19,25 +21,15 @@ const char kSizeRule[] =
     " Bitmaps for use with the RAX-232 must always be 16 pixels high, and 16 or 32 pixels in "
     "width.";
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + '/' + name;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool HasBmpExtension(const std::string& name) {
-  return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".BMP";
+  return EndsWithIgnoringCase(name, ".BMP");
 }
 
 // Without letter case first, so the order does not depend on how a name was typed; bytes break
 // ties so that it is total.
 bool NameOrder(const std::string& a, const std::string& b) {
-  const std::string ua = Upper(a);
-  const std::string ub = Upper(b);
+  const std::string ua = AsciiUpperText(a);
+  const std::string ub = AsciiUpperText(b);
   return ua != ub ? ua < ub : a < b;
 }
 
@@ -59,9 +51,9 @@ std::vector<std::string> BitmapFiles(const std::string& folder) {
 
 TIRIcons::TIRIcons(const std::string& programFolder, TIconDecoder decoder)
     : FDecode(std::move(decoder)) {
-  PageLeft = FDecode(InFolder(programFolder, kPageLeftFile));
-  PageRight = FDecode(InFolder(programFolder, kPageRightFile));
-  PageExit = FDecode(InFolder(programFolder, kPageExitFile));
+  PageLeft = FDecode(JoinPath(programFolder, kPageLeftFile));
+  PageRight = FDecode(JoinPath(programFolder, kPageRightFile));
+  PageExit = FDecode(JoinPath(programFolder, kPageExitFile));
   for (TIRBitmap* page : {&PageLeft, &PageRight, &PageExit}) page->Transparent = true;
 }
 
@@ -69,7 +61,7 @@ void TIRIcons::LoadIconDirectory(const std::string& folder, std::vector<std::str
   if (ImageList) ImageList->clear();
   Icons.clear();
   if (errorList) errorList->clear();
-  for (const std::string& name : BitmapFiles(folder)) LoadIcon(InFolder(folder, name), errorList);
+  for (const std::string& name : BitmapFiles(folder)) LoadIcon(JoinPath(folder, name), errorList);
 }
 
 bool TIRIcons::LoadIcon(const std::string& fileName, std::vector<std::string>* errorList) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/SplitFields.h"
 #include "base/TextCase.h"
 #include "ir/IRCodeLibrary.h"
 #include "ir/IRDevice.h"
@@ -50,10 +51,6 @@ int ParseInt(std::string_view text, int base, int fallback) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
   return (text.empty() || ec != std::errc() || ptr != end) ? fallback : value;
-}
-
-void StripTrailing(std::string& text, std::string_view chars) {
-  while (!text.empty() && chars.find(text.back()) != std::string_view::npos) text.pop_back();
 }
 
 std::string EncodeSendKey(const TIRScriptCommand_SendKey& key, const TIRCodeLibrary& library) {
@@ -111,9 +108,8 @@ std::string EncodeScriptCommand(const TIRScriptCommand& command, const TIRCodeLi
   if (const auto* delay = dynamic_cast<const TIRScriptCommand_Delay*>(&command))
     return TRouterInterface::DelayCommandText(delay->Delay);
   if (const auto* wait = dynamic_cast<const TIRScriptCommand_WaitFor*>(&command)) {
-    std::string text = TRouterInterface::SerialWaitCommandText(wait->GetTerminatedText());
-    StripTrailing(text, "\r");
-    return text;
+    const std::string text = TRouterInterface::SerialWaitCommandText(wait->GetTerminatedText());
+    return std::string(TrimTrailingChars(text, "\r"));
   }
   if (const auto* serial = dynamic_cast<const TIRScriptCommand_SendSerial*>(&command))
     return TRouterInterface::SerialCommandText(serial->GetTerminatedText());

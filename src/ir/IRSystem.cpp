@@ -1,19 +1,15 @@
 #include "ir/IRSystem.h"
 
+#include "base/Paths.h"
+
 namespace kel {
 
 namespace {
 
-std::string WithSeparator(const std::string& folder) {
-  if (!folder.empty() && folder.back() == '/') return folder;
-  return folder + '/';
-}
-
 // The remembered folder, else "Icons/" beside the program.
 std::string FindIconDirectory(const TIRSystem& ir) {
   std::string folder = ir.FolderStore ? ir.FolderStore->ReadIconDir() : std::string();
-  if (folder.empty())
-    folder = ir.ProgramFolder.empty() ? "Icons/" : WithSeparator(ir.ProgramFolder) + "Icons/";
+  if (folder.empty()) folder = JoinPath(ir.ProgramFolder, "Icons/");
   return folder;
 }
 
@@ -32,13 +28,13 @@ void LoadIRDefaults(TIRSystem& ir, const TInputList& inputs, std::vector<std::st
   ir.IRIconSet = std::move(icons);
 
   ir.IconDirectory = FindIconDirectory(ir);
-  ir.IRIconSet->LoadIconDirectory(WithSeparator(ir.IconDirectory), errorList);
+  ir.IRIconSet->LoadIconDirectory(WithTrailingSlash(ir.IconDirectory), errorList);
 }
 
 void SetIconDirectory(TIRSystem& ir, const std::string& folder) {
   ir.IconDirectory = folder;
   if (ir.FolderStore) ir.FolderStore->WriteIconDir(folder);
-  if (ir.IRIconSet) ir.IRIconSet->LoadIconDirectory(WithSeparator(folder), nullptr);
+  if (ir.IRIconSet) ir.IRIconSet->LoadIconDirectory(WithTrailingSlash(folder), nullptr);
 }
 
 }  // namespace kel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "base/Hex.h"
 #include "base/TextCase.h"
 #include "ir/IRError.h"
 
@@ -340,9 +340,7 @@ class TRAXTableReader {
   const TInput* FindInput(uint16_t id) const {
     for (const auto& input : inputs_)
       if (input && SourceToTableCode(input->SourceCode) == id) return input.get();
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(id));
-    throw EIRError(std::string("Unknown source identifier ") + hex + " in RAX table.");
+    throw EIRError("Unknown source identifier " + HexWord(id) + " in RAX table.");
   }
 
   std::unique_ptr<TIRDevice> ReadDevice(const uint8_t* entry, uint16_t id, uint16_t flags) {

@@ -1,10 +1,11 @@
 #include "model/AppState.h"
 
+#include "base/Paths.h"
+
 namespace kel {
 
 std::string TAppState::ProgramFile(const std::string& name) const {
-  if (ProgramFolder.empty() || ProgramFolder.back() == '/') return ProgramFolder + name;
-  return ProgramFolder + '/' + name;
+  return JoinPath(ProgramFolder, name);
 }
 
 }  // namespace kel

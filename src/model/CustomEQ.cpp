@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string_view>
 
+#include "base/Hex.h"
 #include "base/SplitFields.h"
+#include "base/TextCase.h"
 #include "model/ModelError.h"
 
 namespace kel {
@@ -45,7 +47,7 @@ int32_t IdentifierValue(std::string_view text) {
   if (text.empty()) return -1;
   int64_t value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return -1;
+    if (!IsAsciiDigit(c)) return -1;
     value = value * 10 + (c - '0');
     if (value > int64_t{1} << 31) return -1;
   }
@@ -59,14 +61,8 @@ int32_t HexValue(const std::string& piece) {
   uint64_t value = 0;
   bool ok = !piece.empty();
   for (char c : piece) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
+    const int digit = HexDigitValue(c);
+    if (digit < 0) {
       ok = false;
       break;
     }

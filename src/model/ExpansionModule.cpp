@@ -1,22 +1,9 @@
 #include "model/ExpansionModule.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "base/SplitFields.h"
+#include "base/TextCase.h"
 
 namespace kel {
-
-namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
-
-}  // namespace
 
 std::string BayNameOf(int bay) {
   if (bay < 1 || bay > 4) return "Unknown";
@@ -30,7 +17,7 @@ void TExpansionModule::SetBay(int bay) {
 
 bool TExpansionModule::Identify(std::string_view text) {
   const std::string_view trimmed = TrimBlanks(text);
-  if (Upper(text) == "RAX" || trimmed == "2500550") {
+  if (SameTextIgnoringCase(text, "RAX") || trimmed == "2500550") {
     ModuleType = mtRAX232;
     TypeName = "RAX-232 Device Commander";
     return true;

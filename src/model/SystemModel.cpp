@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/SplitFields.h"
+#include "base/TextCase.h"
 
 namespace kel {
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int kSubZoneFirmware = 160;         // router firmware with sub-zone controllers
 constexpr int kMonitorWordFirmware = 205;     // controller firmware that takes monitoring word 3
 constexpr uint32_t kMaxSubZoneOptions = 128;  // above: not a value the tool writes
+constexpr int kIdentifyAttempts = 2;          // a silent bay is asked once more
 
 TInput* CreateInputFor(TSourceCode code) {
   const int ord = Ord(code);
@@ -78,8 +80,7 @@ int TrimToTableDb(float trim) {
 }
 
 int VersionTextAsNumber(const std::string& text) {
-  std::string_view t = text;
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  std::string_view t = TrimLeadingChars(text, " ");
   bool negative = false;
   if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
     negative = t.front() == '-';
@@ -88,7 +89,7 @@ int VersionTextAsNumber(const std::string& text) {
   if (t.empty()) return -1;
   long long value = 0;
   for (char c : t) {
-    if (c < '0' || c > '9') return -1;
+    if (!IsAsciiDigit(c)) return -1;
     value = value * 10 + (c - '0');
     if (value > INT_MAX) return -1;
   }
@@ -242,8 +243,10 @@ void TSystemModel::ReadExpansionModules(const TModuleIdentify& identify, TUserPr
     std::string typeCode;
     std::string version;
     std::string name = module->ModuleName;
-    identify(bay, typeCode, version, name);
-    if (typeCode.empty()) identify(bay, typeCode, version, name);  // one more try
+    for (int attempt = 0; attempt < kIdentifyAttempts; ++attempt) {
+      identify(bay, typeCode, version, name);
+      if (!typeCode.empty()) break;
+    }
     module->Version = version;
     module->ModuleName = name;
     if (!typeCode.empty() && !module->Identify(typeCode))

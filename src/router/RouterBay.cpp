@@ -1,8 +1,9 @@
 // Commands for the modules in the expansion bays: the RAX-232 IR and serial module, the PGX-11
 // page module and the BLX3 doorbell module, and the command texts the RAX-232 understands.
-#include <cstdio>
 #include <string>
 
+#include "base/Hex.h"
+#include "base/SplitFields.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -10,16 +11,9 @@ namespace kel {
 namespace {
 
 constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr int kDelayGrace = 2000;  // ms the module may take beyond a delay before it answers
-constexpr int kVoxStep = 256;      // ms per VOX delay step
-constexpr int kVoxCharBase = 31;   // character code of step 0
-
-std::string Hex4(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
-  return text;
-}
+constexpr int kDelayGraceMs = 2000;  // the module may take beyond a delay before it answers
+constexpr int kVoxStepMs = 256;      // one VOX delay step
+constexpr int kVoxCharBase = 31;     // character code of step 0
 
 }  // namespace
 
@@ -31,7 +25,7 @@ std::string TRouterInterface::BayPrefix(int bay) {
 // --- Command texts ----------------------------------------------------------------------------
 
 std::string TRouterInterface::KeyCommandText(uint16_t keyId) {
-  return "ISK00000000A0" + Hex4(keyId);
+  return "ISK00000000A0" + HexWord(keyId);
 }
 
 std::string TRouterInterface::CodeCommandText(const std::string& deviceType,
@@ -53,10 +47,7 @@ std::string TRouterInterface::SerialCommandText(const std::string& text) {
     letter = 'L';
   else if (text.back() == kCR)
     letter = 'C';
-  std::string stripped = text;
-  while (!stripped.empty() && (stripped.back() == kCR || stripped.back() == kLF))
-    stripped.pop_back();
-  return "CS" + std::string(1, letter) + stripped;
+  return "CS" + std::string(1, letter) + std::string(TrimTrailingChars(text, "\r\n"));
 }
 
 std::string TRouterInterface::SerialWaitCommandText(const std::string& text) {
@@ -102,7 +93,8 @@ namespace {
 
 // One transaction: the command goes out only when there is one (a bad bay has none), but the
 // wait runs either way.
-bool Transact(TRouterInterface& ri, int32_t state, const std::string& command, int timeout) {
+bool Transact(TRouterInterface& ri, int32_t state, const std::string& command,
+              int timeout = TRouterInterface::kUseDefaultTimeout) {
   ri.BeginCommand(state);
   if (!command.empty()) ri.SendCommand(command);
   return ri.WaitForReply(state, timeout);
@@ -116,34 +108,34 @@ std::string Command(int bay, const std::string& body) {
 }  // namespace
 
 int TRouterInterface::StartLearnKey(uint16_t id, int bay) {
-  Transact(*this, pcLearnStart, Command(bay, "ILS" + Hex4(id)), -1);
+  Transact(*this, pcLearnStart, Command(bay, "ILS" + HexWord(id)));
   return ReplyValue();
 }
 
 std::string TRouterInterface::ReadLearnedKeyUpload(int bay) {
   // Whatever data lines arrived count, even when the closing line never does.
-  Transact(*this, pcLearnUpload, Command(bay, "ILU0001"), -1);
+  Transact(*this, pcLearnUpload, Command(bay, "ILU0001"));
   return ReplyText();
 }
 
 int TRouterInterface::SendIRKey(uint16_t keyId, int bay) {
-  Transact(*this, pcIRSend, BuildKeyCommand(keyId, bay), -1);
+  Transact(*this, pcIRSend, BuildKeyCommand(keyId, bay));
   return ReplyValue();
 }
 
 int TRouterInterface::SendIRCode(const std::string& deviceType, const std::string& deviceCode,
                                  int bay, const std::string& keyCode) {
-  Transact(*this, pcIRSend, BuildCodeCommand(deviceType, deviceCode, bay, keyCode), -1);
+  Transact(*this, pcIRSend, BuildCodeCommand(deviceType, deviceCode, bay, keyCode));
   return ReplyValue();
 }
 
 int TRouterInterface::ExecuteDelay(int milliseconds, int bay) {
-  Transact(*this, pcIRDelay, BuildDelayCommand(milliseconds, bay), milliseconds + kDelayGrace);
+  Transact(*this, pcIRDelay, BuildDelayCommand(milliseconds, bay), milliseconds + kDelayGraceMs);
   return ReplyValue();
 }
 
 int TRouterInterface::SendSerialString(const std::string& text, int bay) {
-  Transact(*this, pcSerialSend, BuildSerialCommand(text, bay), -1);
+  Transact(*this, pcSerialSend, BuildSerialCommand(text, bay));
   return ReplyValue();
 }
 
@@ -152,37 +144,37 @@ int TRouterInterface::WaitForSerialString(const std::string&, int) {
 }
 
 bool TRouterInterface::ClearLearnedKeys(int bay) {
-  Transact(*this, pcClearLearned, Command(bay, "IMR3"), -1);
+  Transact(*this, pcClearLearned, Command(bay, "IMR3"));
   return ReplyValue() == 0;
 }
 
 // --- PGX-11 -----------------------------------------------------------------------------------
 
 int TRouterInterface::ReadVoxDelay(int bay) {
-  if (!Transact(*this, pcVoxRead, Command(bay, "R"), -1)) return -1;
-  return (ReplyValue() - kVoxCharBase) * kVoxStep;
+  if (!Transact(*this, pcVoxRead, Command(bay, "R"))) return -1;
+  return (ReplyValue() - kVoxCharBase) * kVoxStepMs;
 }
 
 bool TRouterInterface::WriteVoxDelay(int delay, int bay) {
-  const auto step = static_cast<char>(static_cast<uint8_t>(delay / kVoxStep + kVoxCharBase));
-  return Transact(*this, pcVoxWrite, Command(bay, std::string("W") + step), -1);
+  const auto step = static_cast<char>(static_cast<uint8_t>(delay / kVoxStepMs + kVoxCharBase));
+  return Transact(*this, pcVoxWrite, Command(bay, std::string("W") + step));
 }
 
 // --- BLX3 -------------------------------------------------------------------------------------
 
 int TRouterInterface::ReadPlaybackLevel(int bay) {
-  Transact(*this, pcLevelRead, Command(bay, "L40"), -1);
+  Transact(*this, pcLevelRead, Command(bay, "L40"));
   return ReplyValue();
 }
 
 bool TRouterInterface::WritePlaybackLevel(int level, int bay) {
-  const bool replied = Transact(*this, pcLevelWrite, Command(bay, "L" + std::to_string(level)), -1);
+  const bool replied = Transact(*this, pcLevelWrite, Command(bay, "L" + std::to_string(level)));
   return replied && ReplyValue() != -1;
 }
 
 bool TRouterInterface::TriggerPlayback(int n, int bay) {
   if (n < 1 || n > 5) return false;
-  Transact(*this, pcTrigger, Command(bay, "P" + std::to_string(n)), -1);
+  Transact(*this, pcTrigger, Command(bay, "P" + std::to_string(n)));
   return ReplyValue() == 0;
 }
 

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <optional>
 
+#include "base/Hex.h"
+#include "base/SplitFields.h"
+#include "base/TextCase.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -13,17 +16,6 @@ namespace {
 
 constexpr char kCR = 13;
 constexpr char kLF = 10;
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Upper(s[i]) != Upper(prefix[i])) return false;
-  return true;
-}
 
 std::string_view From(std::string_view s, size_t offset) {
   return offset >= s.size() ? std::string_view() : s.substr(offset);
@@ -87,30 +79,16 @@ constexpr TLineTest kControllerTests[] = {
 };
 
 bool PrefixMatches(const TLineTest& test, std::string_view rest) {
-  if (!StartsWithNoCase(rest, test.prefix)) return false;
+  if (!StartsWithIgnoringCase(rest, test.prefix)) return false;
   if (!test.digit) return true;
   const size_t at = test.prefix.size();
   return at < rest.size() && rest[at] >= '1' && rest[at] <= '4';
 }
 
-bool HexDigit(char c, int& v) {
-  if (c >= '0' && c <= '9')
-    v = c - '0';
-  else if (c >= 'A' && c <= 'F')
-    v = c - 'A' + 10;
-  else if (c >= 'a' && c <= 'f')
-    v = c - 'a' + 10;
-  else
-    return false;
-  return true;
-}
-
 }  // namespace
 
 bool ParseReplyDecimal(std::string_view text, int32_t& value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::string_view s = text.substr(i);
+  std::string_view s = TrimLeadingChars(text, " ");
   if (!s.empty() && s[0] == '+') {
     s.remove_prefix(1);
     if (!s.empty() && s[0] == '-') return false;
@@ -127,8 +105,8 @@ bool ParseReplyHex(std::string_view text, int32_t& value) {
   if (text.empty() || text.size() > 8) return false;
   uint32_t v = 0;
   for (char c : text) {
-    int d;
-    if (!HexDigit(c, d)) return false;
+    const int d = HexDigitValue(c);
+    if (d < 0) return false;
     v = (v << 4) | static_cast<uint32_t>(d);
   }
   value = static_cast<int32_t>(v);
@@ -187,7 +165,7 @@ void TRouterInterface::BeginCommand(int32_t state, int32_t resetValue) {
 }
 
 bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
-  if (timeout == -1) timeout = kDefaultTimeout;
+  if (timeout == kUseDefaultTimeout) timeout = kDefaultTimeout;
   const uint64_t transaction = FTransactions;
   const auto deadline = FTiming->DeadlineAfter(timeout);
   while (PendingCommand() == state) {
@@ -369,7 +347,7 @@ void TRouterInterface::MatchLine(std::string_view line) {
   // Communications processor version.
   if (PendingCommand() == pcCommVersion) {
     const std::string_view r = rest();
-    if (StartsWithNoCase(r, ">V")) {
+    if (StartsWithIgnoringCase(r, ">V")) {
       const std::string text(From(r, 3));
       if (Complete(pcCommVersion, ReplyValue(), &text)) cursor = std::min(line.size(), cursor + 3);
     } else if (r.find("1.0.3") != std::string_view::npos) {
@@ -458,8 +436,9 @@ void TRouterInterface::MatchFlashing() {
       if (FQueue->Used() < 2) return;
       char pair[2];
       FQueue->Get(pair, 2, 0);
-      int hi, lo;
-      const int32_t v = (HexDigit(pair[0], hi) && HexDigit(pair[1], lo)) ? hi * 16 + lo : 0;
+      const int hi = HexDigitValue(pair[0]);
+      const int lo = HexDigitValue(pair[1]);
+      const int32_t v = (hi >= 0 && lo >= 0) ? hi * 16 + lo : 0;
       Complete(state, v, nullptr);
       return;
     }

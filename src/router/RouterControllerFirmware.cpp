@@ -1,10 +1,12 @@
 // Controller firmware and IR data updates: the newer router's block transfer, the older router's
 // stream, and the two operations that choose between them and the sector transfer.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
+#include "base/Hex.h"
+#include "base/Rounding.h"
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 
@@ -21,26 +23,18 @@ constexpr int kIRDataSteps = 23;
 constexpr int kFirmwareScale = 79;
 constexpr int kFirmwareLastStep = 78;
 constexpr int kStreamProgressEvery = 200;
-
-int RoundedPercent(int64_t num, int64_t den) {
-  if (den <= 0) return 0;
-  int64_t q = num / den;
-  const int64_t r2 = 2 * (num % den);
-  if (r2 > den || (r2 == den && (q % 2) != 0)) ++q;
-  return static_cast<int>(q);
-}
-
-std::string Hex2(int v) {
-  char buf[3];
-  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
-  return buf;
-}
+constexpr int kEraseCommandPauseMs = 2000;   // after "#FE"
+constexpr int kInfoCommandPauseMs = 500;     // after "#FI"
+constexpr int kBlockPauseMs = 50;            // after each block sent
+constexpr int kBeforeExecutePauseMs = 1000;  // before "#FX"
+constexpr int kAfterTransferPauseMs = 3000;  // once the router has reported its last step
+constexpr int kStreamCommandPauseMs = 100;   // after the stream's mode and pass count commands
 
 // The file padded with erased bytes to Size, so no transfer reads past its end.
 std::vector<uint8_t> ReadPadded(const std::string& fileName, size_t size, size_t& fileSize) {
   std::vector<uint8_t> bytes = ReadWholeFile(fileName);
   fileSize = bytes.size();
-  if (bytes.size() < size) bytes.resize(size, 0xFF);
+  if (bytes.size() < size) bytes.resize(size, TRouterInterface::kErasedByte);
   return bytes;
 }
 
@@ -55,7 +49,7 @@ bool UsesSectors(TVOKID id, int version) {
 std::string TRouterInterface::ChecksummedCommand(std::string_view text) {
   int sum = 0;
   for (char c : text) sum += static_cast<uint8_t>(c);
-  return "~F" + std::string(text) + Hex2(sum) + "\r";
+  return "~F" + std::string(text) + HexByte(static_cast<uint8_t>(sum)) + "\r";
 }
 
 void TRouterInterface::SendChecksummedCommand(std::string_view text) {
@@ -65,15 +59,19 @@ void TRouterInterface::SendChecksummedCommand(std::string_view text) {
 bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, int mask) {
   const bool irData = kind == kIRDataKind;
   SendChecksummedCommand("#FE");
-  Pause(2000);
-  SendChecksummedCommand("#FI" + Hex2(kind) + Hex2(mask) + Hex2(blocks) + Hex2(blocks >> 8));
-  Pause(500);
+  Pause(kEraseCommandPauseMs);
+  // Kind, mask and the block count (low byte first) as one byte each.
+  SendChecksummedCommand(
+      "#FI" + HexByte(static_cast<uint8_t>(kind)) + HexByte(static_cast<uint8_t>(mask)) +
+      HexByte(static_cast<uint8_t>(blocks)) + HexByte(static_cast<uint8_t>(blocks >> 8)));
+  Pause(kInfoCommandPauseMs);
   int unanswered = 0;
   for (int i = 0; i < blocks; ++i) {
     const uint8_t* block = data + static_cast<ptrdiff_t>(i) * kBlockSize;
-    if (!std::all_of(block, block + kBlockSize, [](uint8_t v) { return v == 0xFF; })) {
-      std::string text = "#FS" + Hex2(i >> 8) + Hex2(i);
-      for (int b = 0; b < kBlockSize; ++b) text += Hex2(block[b]);
+    if (!AllBytesAre(block, kBlockSize, kErasedByte)) {
+      std::string text =
+          "#FS" + HexByte(static_cast<uint8_t>(i >> 8)) + HexByte(static_cast<uint8_t>(i));
+      for (int b = 0; b < kBlockSize; ++b) text += HexByte(block[b]);
       BeginCommand(pcTransferResult);
       SendChecksummedCommand(text);
       if (!WaitForReply(pcTransferResult, kBlockReplyTimeout)) {
@@ -83,11 +81,11 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
         ReportStatus("Failed to flash sector.");
         return false;
       }
-      Pause(50);
+      Pause(kBlockPauseMs);
     }
-    if (OnFlashProgress) OnFlashProgress(RoundedPercent(int64_t{i} * 100, blocks - 1));
+    if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(i, blocks - 1));
   }
-  Pause(1000);
+  Pause(kBeforeExecutePauseMs);
   // Listening starts before "#FX" leaves, so the first step cannot slip past; each look takes
   // the latest step, however many came since the last one.
   struct TListening {
@@ -106,14 +104,14 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
     }
     const int step = last = LatestProgress();
     if (OnFlashProgress)
-      OnFlashProgress(RoundedPercent(int64_t{step} * 100, irData ? kIRDataSteps : kFirmwareScale));
+      OnFlashProgress(PercentHalfToEven(step, irData ? kIRDataSteps : kFirmwareScale));
     if (irData ? step == kIRDataSteps : step >= kFirmwareLastStep) {
       done = true;
       break;
     }
     BeginCommand(pcTransferProgress);
   }
-  Pause(3000);
+  Pause(kAfterTransferPauseMs);
   if (!done) return false;
   if (unanswered > 0) {
     // The router finished, but it never confirmed every block it was sent.
@@ -128,12 +126,12 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
 bool TRouterInterface::StreamTransfer(TVOKID id, char kind, const uint8_t* data, int count,
                                       int base) {
   SendCommand(std::string("~F") + ControllerLetter(id) + kind + "\r");
-  Pause(100);
+  Pause(kStreamCommandPauseMs);
   SendCommand("~p" + std::to_string(count) + "\r");
-  Pause(100);
+  Pause(kStreamCommandPauseMs);
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % kStreamProgressEvery == 0 && OnFlashProgress)
-      OnFlashProgress(RoundedPercent(int64_t{i} * 100, base));
+      OnFlashProgress(PercentHalfToEven(i, base));
     WriteProtocol(reinterpret_cast<const char*>(data + i), 1);
   }
   return true;
@@ -145,7 +143,7 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
   size_t fileSize = 0;
   std::vector<uint8_t> file = ReadPadded(fileName, 0, fileSize);
   if (NewRouterExperience) {
-    file.resize(std::max(file.size(), blockBytes), 0xFF);
+    file.resize(std::max(file.size(), blockBytes), kErasedByte);
     const int kind = IsSubZone(id) ? kSubZoneFirmwareKind : kMainFirmwareKind;
     return BlockTransfer(file.data(), kFirmwareBlockCount, kind, 1 << Ord(id));
   }
@@ -178,7 +176,7 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
   int expected = -1;
   if (!EnterControllerUpdateMode(id, TMode::FirmwareStreamed, &expected)) return false;
   // The controller asks for its whole memory; what the file lacks goes as erased bytes.
-  file.resize(std::max(file.size(), static_cast<size_t>(expected)), 0xFF);
+  file.resize(std::max(file.size(), static_cast<size_t>(expected)), kErasedByte);
   return StreamTransfer(id, '2', file.data(), expected, kStandardFirmwareLimit);
 }
 

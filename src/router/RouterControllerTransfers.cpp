@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
+#include "base/Rounding.h"
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 
@@ -13,18 +15,36 @@ namespace {
 
 using TMode = TRouterInterface::TControllerUpdateMode;
 
-constexpr int kSectorSize = 512;
-constexpr int kSmallSectorSize = 128;  // transfers below 256 bytes
-constexpr int kSectorCommandPause = 1000;
-constexpr int kMaxSectorCommandSends = 4;
+// Transfers shorter than half a sector go in small sectors.
+constexpr int kSmallTransferLimit = TRouterInterface::kFlashSectorSize / 2;
+constexpr int kSmallSectorSize = 128;
+constexpr int kSettingsModeSize = 512;  // bytes the controller expects in the settings mode
+constexpr int kVolumeModeSize = 128;    // and in the volume table mode
 constexpr int kDataWriteSize = 32;
 constexpr int kMaxStreamSize = 0x10000;
+
+// Attempts and pauses of the update modes and of the sector transfer.
+constexpr int kModeAttempts = 3;             // each the mode command, its pause and a mode reading
+constexpr int kSettingsModePauseMs = 4000;   // after the settings mode command
+constexpr int kModePauseMs = 2000;           // after the command of any other mode
+constexpr int kSectorCommandPauseMs = 1000;  // before each checksum reading of a sector command
+constexpr int kMaxSectorCommandSends = 4;
+constexpr int kAnnouncePauseMs = 100;            // after a sector's announcement ("~Fn5")
+constexpr int kPassCountPauseMs = 100;           // after a pass count
+constexpr int kSubZonePassCountPauseMs = 300;    // the same for a sub-zone controller
+constexpr int kChecksumPauseMs = 200;            // after a sector's bytes, before its checksum
+constexpr int kSubZoneBlankSectorPauseMs = 200;  // after a sub-zone's blank sector is erased
+constexpr int kSubZoneSectorEndPauseMs = 300;    // after a sub-zone's sector, before its "N"
+constexpr int kNextSectorPauseMs = 800;          // after each "N"
+constexpr int kFillerBytePauseMs = 1;            // after each CR filler byte
+constexpr int kSettingsStartPauseMs = 100;       // after "~Fn1" starts an older router's update
+constexpr int kSettingsStepPauseMs = 1000;       // per progress step of a settings update
 
 struct TModeRule {
   char Letter;
   char MainDirection;
   char SubDirection;  // 0: the mode has no sub-zone form
-  int Pause;
+  int PauseMs;
   const char* Failure;
 };
 
@@ -34,17 +54,17 @@ TModeRule RuleOf(TMode mode) {
   static const char* kFirmware = "Unable to place VOK in firmware update mode.";
   switch (mode) {
     case TMode::Settings:
-      return {'C', '>', '<', 4000, kSettings};
+      return {'C', '>', '<', kSettingsModePauseMs, kSettings};
     case TMode::VolumeTable:
-      return {'A', '}', '{', 2000, kVolume};
+      return {'A', '}', '{', kModePauseMs, kVolume};
     case TMode::IRDataStreamed:
-      return {'X', '>', 0, 2000, kFirmware};
+      return {'X', '>', 0, kModePauseMs, kFirmware};
     case TMode::IRDataSectors:
-      return {'X', '}', '{', 2000, kFirmware};
+      return {'X', '}', '{', kModePauseMs, kFirmware};
     case TMode::FirmwareStreamed:
-      return {'F', '>', 0, 2000, kFirmware};
+      return {'F', '>', 0, kModePauseMs, kFirmware};
     case TMode::FirmwareSectors:
-      return {'F', '}', '{', 2000, kFirmware};
+      return {'F', '}', '{', kModePauseMs, kFirmware};
   }
   return {'?', 0, 0, 0, kFirmware};
 }
@@ -52,9 +72,9 @@ TModeRule RuleOf(TMode mode) {
 bool Accepted(TMode mode, int size) {
   switch (mode) {
     case TMode::Settings:
-      return size == 512;
+      return size == kSettingsModeSize;
     case TMode::VolumeTable:
-      return size == 128;
+      return size == kVolumeModeSize;
     case TMode::IRDataStreamed:
     case TMode::IRDataSectors:
       return size == TRouterInterface::kIRDataSize;
@@ -68,17 +88,13 @@ bool Accepted(TMode mode, int size) {
   return false;
 }
 
-char ZoneDigit(TVOKID id) {
-  return static_cast<char>('0' + ZoneNumber(id));
+// The pass count of one sector: "~p512".
+std::string SectorPassCommand() {
+  return "~p" + std::to_string(TRouterInterface::kFlashSectorSize) + "\r";
 }
 
-// Num / Den to the nearest integer, halves to even, as the progress figures are given.
-int RoundedPercent(int64_t num, int64_t den) {
-  if (den <= 0) return 0;
-  int64_t q = num / den;
-  const int64_t r2 = 2 * (num % den);
-  if (r2 > den || (r2 == den && (q % 2) != 0)) ++q;
-  return static_cast<int>(q);
+char ZoneDigit(TVOKID id) {
+  return static_cast<char>('0' + ZoneNumber(id));
 }
 
 }  // namespace
@@ -98,9 +114,9 @@ bool TRouterInterface::EnterControllerUpdateMode(TVOKID id, TControllerUpdateMod
   int size = -1;
   if (direction != 0 && Ord(id) < kControllerCount) {
     const std::string command = std::string("~F") + ZoneDigit(id) + direction + rule.Letter + "\r";
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < kModeAttempts; ++attempt) {
       SendCommand(command);
-      Pause(rule.Pause);
+      Pause(rule.PauseMs);
       size = ReadControllerMode(id);
       if (Accepted(mode, size)) {
         if (expectedSize) *expectedSize = size;
@@ -122,10 +138,10 @@ bool TRouterInterface::SendControllerSectorCommand(TVOKID id, char letter) {
       return false;
     }
     SendCommand(command);
-    Pause(kSectorCommandPause);
+    Pause(kSectorCommandPauseMs);
     int low = ReadControllerChecksum(id) & 0xFF;
     if (low != static_cast<uint8_t>(letter)) {
-      Pause(kSectorCommandPause);
+      Pause(kSectorCommandPauseMs);
       low = ReadControllerChecksum(id) & 0xFF;
     }
     ReportStatus("VOK reply checksum was " + std::to_string(low));
@@ -136,20 +152,20 @@ bool TRouterInterface::SendControllerSectorCommand(TVOKID id, char letter) {
 
 bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, int length,
                                               bool noVerify) {
-  const int sectorSize = length < 256 ? kSmallSectorSize : kSectorSize;
+  const int sectorSize = length < kSmallTransferLimit ? kSmallSectorSize : kFlashSectorSize;
   const bool sub = IsSubZone(id);
   auto progress = [&](int64_t done) {
-    if (OnFlashProgress) OnFlashProgress(RoundedPercent(done * 100, length));
+    if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(done, length));
   };
   std::vector<bool> blank;  // by 1-based 512-byte block number
-  if (length >= kSectorSize) {
-    const int blocks = (length + kSectorSize - 1) / kSectorSize;
+  if (length >= kFlashSectorSize) {
+    const int blocks = (length + kFlashSectorSize - 1) / kFlashSectorSize;
     blank.assign(static_cast<size_t>(blocks) + 1, false);
     for (int b = 0; b < blocks; ++b) {
-      const uint8_t* first = data + static_cast<ptrdiff_t>(b) * kSectorSize;
-      const uint8_t* last = data + std::min(length, (b + 1) * kSectorSize);
+      const int first = b * kFlashSectorSize;
+      const int end = std::min(length, first + kFlashSectorSize);
       blank[static_cast<size_t>(b) + 1] =
-          std::all_of(first, last, [](uint8_t v) { return v == 0xFF; });
+          AllBytesAre(data + first, static_cast<size_t>(end - first), kErasedByte);
     }
   }
   bool allConfirmed = true;
@@ -159,12 +175,12 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
   for (int remaining = length; remaining > 0;) {
     const bool isBlank = static_cast<size_t>(sector) < blank.size() && blank[sector];
     if (isBlank) {
-      progress(static_cast<int64_t>(sector - 1) * kSectorSize);
+      progress(static_cast<int64_t>(sector - 1) * kFlashSectorSize);
       if (!SendControllerSectorCommand(id, 'E')) {
         ReportStatus("Unable to erase blank sector " + std::to_string(sector) + ".");
         allConfirmed = false;
       }
-      if (sub) Pause(200);
+      if (sub) Pause(kSubZoneBlankSectorPauseMs);
     } else {
       const int dataBytes = std::min(remaining, sectorSize);
       bool accepted = false;
@@ -173,9 +189,9 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
         if (!SendControllerSectorCommand(id, 'F'))
           ReportStatus("Unable to flash sector " + std::to_string(sector) + ".");
         SendCommand(announce);
-        Pause(100);
-        SendCommand("~p512\r");
-        Pause(sub ? 300 : 100);
+        Pause(kAnnouncePauseMs);
+        SendCommand(SectorPassCommand());
+        Pause(sub ? kSubZonePassCountPauseMs : kPassCountPauseMs);
         int sum = 0;
         int sent = 0;
         auto afterBytes = [&](int count) {
@@ -183,7 +199,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
           const int before = sent;
           sent += count;
           if (sent / 128 != before / 128)
-            progress(static_cast<int64_t>(sector - 1) * kSectorSize + (sent / 128) * 128);
+            progress(static_cast<int64_t>(sector - 1) * kFlashSectorSize + (sent / 128) * 128);
         };
         for (int at = 0; at < dataBytes; at += kDataWriteSize) {
           const int n = std::min(kDataWriteSize, dataBytes - at);
@@ -198,7 +214,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
           WriteProtocol(&pad, 1);
           afterBytes(1);
         }
-        Pause(200);
+        Pause(kChecksumPauseMs);
         const int reply = ReadControllerChecksum(id);
         const std::string sectorText = "Sector " + std::to_string(sector);
         if (reply != sum % 256)
@@ -224,28 +240,28 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
     ++sector;
     position += sectorSize;
     remaining -= sectorSize;
-    if (sub) Pause(300);
+    if (sub) Pause(kSubZoneSectorEndPauseMs);
     if (!SendControllerSectorCommand(id, 'N')) allConfirmed = false;
-    Pause(800);
+    Pause(kNextSectorPauseMs);
   }
   if (!SendControllerSectorCommand(id, 'D')) allConfirmed = false;
-  if (length < kSectorSize) {
+  if (length < kFlashSectorSize) {
     const char cr = static_cast<char>(kFillerByte);
-    for (int i = length; i < kSectorSize; ++i) {
+    for (int i = length; i < kFlashSectorSize; ++i) {
       WriteProtocol(&cr, 1);
-      Pause(1);
+      Pause(kFillerBytePauseMs);
     }
   }
   return allConfirmed;
 }
 
 void TRouterInterface::Resqflow() {
-  SendCommand("~p512\r");
-  Pause(100);
+  SendCommand(SectorPassCommand());
+  Pause(kPassCountPauseMs);
   const char cr = static_cast<char>(kFillerByte);
-  for (int i = 0; i < kSectorSize; ++i) {
+  for (int i = 0; i < kFlashSectorSize; ++i) {
     WriteProtocol(&cr, 1);
-    Pause(1);
+    Pause(kFillerBytePauseMs);
   }
   ReportStatus("Resqflow (tm) completed.");
 }
@@ -260,12 +276,12 @@ bool TRouterInterface::UpdateControllerSettings(TVOKID id) {
     if (!EnterControllerUpdateMode(id, TMode::Settings)) return false;
     progress(20);
     SendCommand(std::string("~F") + ControllerLetter(id) + "1\r");
-    Pause(100);
+    Pause(kSettingsStartPauseMs);
   }
   SendCommand(std::string("~S") + SettingsLetter(id) + "\r");
   for (int p : {40, 60, 80, 100}) {
     progress(p);
-    Pause(1000);
+    Pause(kSettingsStepPauseMs);
   }
   return true;
 }

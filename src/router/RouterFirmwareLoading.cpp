@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "base/Bytes.h"
 #include "firmware/FirmwareFiles.h"
 #include "router/RouterFlashSession.h"
 
@@ -13,8 +14,10 @@ namespace kel {
 
 namespace {
 
-constexpr uint8_t kFirmwarePad = 0x88;
-constexpr int kSector = TFlashSession::kSectorSize;
+constexpr int kSector = TRouterInterface::kFlashSectorSize;
+// Sector 1 of each processor holds the first half sector of its image; the legacy layouts skip
+// the second half of every sector after it.
+constexpr int kHalfSector = kSector / 2;
 constexpr int kMaxRetries = 10;
 
 std::string Quoted(const std::string& fileName) {
@@ -56,7 +59,7 @@ struct TSectorWriter {
     Sum = 0;
     const size_t end = std::min(Image.size(), Pos + std::min<size_t>(imageBytes, kSector));
     for (int i = 1; i <= kSector; ++i) {
-      const uint8_t b = Pos < end ? Image[Pos++] : kFirmwarePad;
+      const uint8_t b = Pos < end ? Image[Pos++] : TRouterInterface::kSectorPadByte;
       Sum += b;
       Session.SendByte(b);
       ++Sent;
@@ -70,7 +73,7 @@ struct TSectorWriter {
 // The "N" between sectors: state first, then the pause, then the letter.
 bool NextSector(TRouterInterface& router, TFlashSession& session) {
   router.BeginCommand(pcFlashNext);
-  session.Pause(TFlashSession::kNextPause);
+  session.Pause(TFlashSession::kNextSectorPauseMs);
   router.SendCommand("N");
   return session.Await(pcFlashNext, "Failed to go to next sector.");
 }
@@ -131,7 +134,7 @@ bool Completed(TRouterInterface& router, TFlashSession& session) {
 }  // namespace
 
 int TRouterInterface::CommControllerPassCount(int l1) {
-  return l1 + l1 % 512 + 2 * ((l1 - 1) / 512) + 3;
+  return l1 + l1 % kFlashSectorSize + 2 * ((l1 - 1) / kFlashSectorSize) + 3;
 }
 
 bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
@@ -146,7 +149,7 @@ bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
   session.Status("Loading Router FPGA Firmware...");
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   SendCommand("~p" + std::to_string(PassCount(length)) + "\r");
-  session.Pause(TFlashSession::kCountPause);
+  session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, image, length, 128};
   for (int number = 1;; ++number) {
@@ -178,7 +181,7 @@ bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int ba
   session.Status("Loading RAX-232 Module Firmware...");
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   SendCommand("~b" + std::to_string(bay) + std::to_string(PassCount(length)) + "\r");
-  session.Pause(TFlashSession::kCountPause);
+  session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, image, length, 128};
   TCheckedSectors sectors(*this, session, writer, "Failed to initiate sector flash.");
@@ -200,7 +203,7 @@ bool TRouterInterface::LoadRAXCommandTable(int bay) {
   int blankCount = 0;
   for (int s = 0; s < kSectors; ++s) {
     const auto* first = RAXImage.data() + s * kSector;
-    blank[s] = std::all_of(first, first + kSector, [](uint8_t b) { return b == 0xFF; });
+    blank[s] = AllBytesAre(first, kSector, kErasedByte);
     if (blank[s]) {
       ++blankCount;
       session.Status("Sector " + std::to_string(s + 1) + " is blank.");
@@ -215,7 +218,7 @@ bool TRouterInterface::LoadRAXCommandTable(int bay) {
   const int count = PassCount(kRAXImageSize) - kSector * blankCount;
   if (blankCount > 0) session.Status("Adjusted pass bytes to " + std::to_string(count));
   SendCommand("~b" + std::to_string(bay) + std::to_string(count) + "\r");
-  session.Pause(TFlashSession::kCountPause);
+  session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, RAXImage, kRAXImageSize, 128};
   TCheckedSectors sectors(*this, session, writer, "Failed to erase sector.");
@@ -248,24 +251,24 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   const int l1 = static_cast<int>(writer.Image.size());
   router.SendCommand("~p" + std::to_string(TRouterInterface::CommControllerPassCount(l1)) + "\r");
-  session.Pause(TFlashSession::kCountPause);
+  session.Pause(TFlashSession::kPassCountPauseMs);
 
   session.Send(pcFlashAck, "F");
   session.Status("Loading Sector #1");
   router.BeginCommand(pcFlashChecksum);
-  writer.SendSector(256);
+  writer.SendSector(kHalfSector);
   if (writer.Remaining()) {
     bool more = true;
     if (!legacy) {
       session.Send(pcFlashDone, "D");
-      session.Pause(TFlashSession::kCountPause);
+      session.Pause(TFlashSession::kPassCountPauseMs);
       session.Send(pcFlashStart, "M");
       session.Status("Loading Communication Controller, Pt 2...");
       if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
     } else {
-      writer.Skip(256);
+      writer.Skip(kHalfSector);
       router.BeginCommand(pcFlashNext);
-      session.Pause(TFlashSession::kNextPause);
+      session.Pause(TFlashSession::kNextSectorPauseMs);
       router.SendCommand("N");
       more = writer.Remaining();
     }
@@ -275,9 +278,9 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
       router.BeginCommand(pcFlashChecksum);
       writer.SendSector();
       if (!writer.Remaining()) break;
-      if (legacy) writer.Skip(256);
+      if (legacy) writer.Skip(kHalfSector);
       router.BeginCommand(pcFlashNext);
-      session.Pause(TFlashSession::kNextPause);
+      session.Pause(TFlashSession::kNextSectorPauseMs);
       router.SendCommand("N");
       more = writer.Remaining();
     }
@@ -299,23 +302,23 @@ bool LoadPrimaryController(TFlashSession& session, TSectorWriter& writer, bool l
     return session.Await(pcFlashChecksum, "Failed during sector write.");
   };
 
-  if (!sector(1, 256)) return false;
+  if (!sector(1, kHalfSector)) return false;
   bool more = writer.Remaining();
   if (more && !legacy) {
     if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
-    session.Pause(TFlashSession::kCountPause);
+    session.Pause(TFlashSession::kPassCountPauseMs);
     session.Send(pcFlashStart, "M");
     session.Status("Loading Primary Controller, Pt 2...");
     if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   } else if (more) {
-    writer.Skip(256);
+    writer.Skip(kHalfSector);
     if (!session.Step(pcFlashNext, "N", "Failed to go to next sector.")) return false;
     more = writer.Remaining();
   }
   for (int number = 2; more; ++number) {
     if (!sector(number, kSector)) return false;
     if (!writer.Remaining()) break;
-    if (legacy) writer.Skip(256);
+    if (legacy) writer.Skip(kHalfSector);
     if (!session.Step(pcFlashNext, "N", "Failed to go to next sector.")) return false;
     more = writer.Remaining();
   }

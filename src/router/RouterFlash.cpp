@@ -2,6 +2,7 @@
 // controller source tables.
 #include <span>
 
+#include "base/Rounding.h"
 #include "router/RouterFlashSession.h"
 
 namespace kel {
@@ -10,25 +11,13 @@ namespace {
 
 constexpr uint8_t kTablePad = 0x00;
 
-// Progress within one sector, reported after every `step` bytes.
-using TSectorProgress = int (*)(int sent);
-
-// Eighths of a sector rounded half to even: 12, 25, 38, 50, 62, 75, 88, 100.
-int OptionsProgress(int sent) {
-  static constexpr int kEighths[] = {12, 25, 38, 50, 62, 75, 88, 100};
-  return kEighths[sent / 64 - 1];
-}
-
-int SourceTableProgress(int sent) {
-  return sent / 128 * 25;
-}
-
 struct TTableUpload {
   const char* LoadCommand;
   std::string StatusText;
   std::span<const uint8_t> Data;
+  // Bytes of a sector between two progress reports; each reports the part of the sector sent so
+  // far as a percentage (every 64 bytes: 12, 25, 38, 50, 62, 75, 88, 100).
   int ProgressStep;
-  TSectorProgress Progress;
 };
 
 // Load command, then the data in padded sectors; checksums are not compared for tables.
@@ -43,14 +32,15 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
   for (;;) {
     if (!session.Step(pcFlashAck, "F", "Failed to erase sector.")) return false;
     router.BeginCommand(pcFlashChecksum);
-    for (int i = 1; i <= TFlashSession::kSectorSize; ++i) {
+    for (int i = 1; i <= TRouterInterface::kFlashSectorSize; ++i) {
       session.SendByte(next < size ? upload.Data[next++] : kTablePad);
-      if (i % upload.ProgressStep == 0) session.Progress(upload.Progress(i));
+      if (i % upload.ProgressStep == 0)
+        session.Progress(PercentHalfToEven(i, TRouterInterface::kFlashSectorSize));
     }
     if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
     if (next >= size) break;
     router.BeginCommand(pcFlashNext);
-    session.Pause(TFlashSession::kNextPause);
+    session.Pause(TFlashSession::kNextSectorPauseMs);
     router.SendCommand("N");
     if (!session.Await(pcFlashNext, "Failed to go to next sector.")) return false;
   }
@@ -63,13 +53,12 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
 
 int TRouterInterface::PassCount(int dataLength) {
   if (dataLength <= 0) return 0;
-  const int sectors = (dataLength + TFlashSession::kSectorSize - 1) / TFlashSession::kSectorSize;
-  return 514 * sectors;
+  const int sectors = (dataLength + kFlashSectorSize - 1) / kFlashSectorSize;
+  return (1 + kFlashSectorSize + 1) * sectors;  // "F", the sector, "N" or "D"
 }
 
 bool TRouterInterface::FlashRouterOptionsTable() {
-  return UploadTable(
-      *this, {"~LR\r", "Flashing Router Options Table.", RouterOptionsTable, 64, OptionsProgress});
+  return UploadTable(*this, {"~LR\r", "Flashing Router Options Table.", RouterOptionsTable, 64});
 }
 
 bool TRouterInterface::FlashSourceTable(TVOKID controller) {
@@ -85,7 +74,7 @@ bool TRouterInterface::FlashSourceTable(TVOKID controller) {
                                     : "Sending VOK " + zone + " Expansion Device Source Table.";
   const std::span<const uint8_t> table(ControllerTable(id),
                                        static_cast<size_t>(ControllerTableSize(id)));
-  return UploadTable(*this, {kLoad[id], status, table, 128, SourceTableProgress});
+  return UploadTable(*this, {kLoad[id], status, table, 128});
 }
 
 }  // namespace kel

@@ -13,9 +13,8 @@ namespace kel {
 
 class TFlashSession {
  public:
-  static constexpr int kSectorSize = 512;
-  static constexpr int kNextPause = 100;   // ms before each "N"
-  static constexpr int kCountPause = 200;  // ms after a pass count, and before an "M" re-start
+  static constexpr int kNextSectorPauseMs = 100;  // before each "N"
+  static constexpr int kPassCountPauseMs = 200;   // after a pass count, and before an "M" re-start
 
   explicit TFlashSession(TRouterInterface& router) : FRouter(router) { FRouter.SetFlashing(true); }
   ~TFlashSession() { FRouter.SetFlashing(false); }

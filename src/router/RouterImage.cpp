@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/Bytes.h"
+#include "base/TextCase.h"
 
 namespace kel {
 
@@ -44,10 +45,6 @@ void WriteDefaultEQNames(uint8_t* table) {
   for (int i = 0; i < 3; ++i) {
     PutFixedText(table + offsets[i], kEQNameFieldSize, kDefaultEQNames[i], kEQNameFieldSize - 1);
   }
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool IsSubZoneId(int id) {
@@ -89,8 +86,7 @@ char* TRouterImage::SetControllerSource(int id, int k, const std::string& name,
   if (!table || k < 1 || k > kMaxControllerSources) return nullptr;
   const int entry = kSourceEntryStride * (k - 1);
   PutU16(table + kOffsetFirstSourceCode + entry, SourceToTableCode(source));
-  std::string upper = name.substr(0, kSourceNameMaxChars);
-  std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpper);
+  const std::string upper = AsciiUpperText(name.substr(0, kSourceNameMaxChars));
   uint8_t* field = table + kOffsetFirstSourceName + entry;
   PutFixedText(field, kSourceNameFieldSize, upper, kSourceNameMaxChars);
   return reinterpret_cast<char*>(field);

@@ -84,8 +84,17 @@ bool HexPairToByte(const char* chars, uint8_t& byte);  // 0-9 and A-F only
 
 class TRouterInterface : public TRouterImage {
  public:
-  static constexpr int kDefaultTimeout = 5000;  // ms
-  static constexpr int kMaxLineLength = 255;    // longest reply line of the protocol
+  static constexpr int kDefaultTimeout = 5000;   // ms
+  static constexpr int kUseDefaultTimeout = -1;  // WaitForReply: wait kDefaultTimeout
+  static constexpr int kMaxLineLength = 255;     // longest reply line of the protocol
+  static constexpr int kMaxReadPiece = 16;       // bytes one memory read request may ask for
+  // A flash sector, of the router as of the controllers and modules behind it. What the data
+  // leaves of a sector of firmware or of a controller transfer is filled with kSectorPadByte (the
+  // configuration tables are filled with zeros).
+  static constexpr int kFlashSectorSize = 512;
+  static constexpr uint8_t kSectorPadByte = 0x88;
+  // Erased flash; a sector or block of nothing else is blank and is erased rather than written.
+  static constexpr uint8_t kErasedByte = 0xFF;
 
   // Production: real time, and a pump that just blocks (a GUI passes its own pump).
   TRouterInterface();
@@ -107,8 +116,8 @@ class TRouterInterface : public TRouterImage {
   // the state. In this order a stray reply can never land in the fresh result.
   void BeginCommand(int32_t state, int32_t resetValue = -1);
   // Waits until the state has left `state`; true when it was completed (0) by a reply to the
-  // transaction begun last. Timeout in ms, -1 = 5 s.
-  bool WaitForReply(int32_t state, int timeout = -1);
+  // transaction begun last. Timeout in ms; kUseDefaultTimeout waits kDefaultTimeout.
+  bool WaitForReply(int32_t state, int timeout = kUseDefaultTimeout);
   // True while a wait or a pause is running the event pump (the caller's thread).
   bool Waiting() const { return FPumping > 0; }
   // The reply time-out: a pending state becomes pcTimedOut, unless a reply has just completed it.
@@ -199,7 +208,6 @@ class TRouterInterface : public TRouterImage {
   // Y source word: DAP D's router code in bits 0..4, the page source's ordinal
   // (ExternalPage 0, MicA..MicD 1..4) in bits 5..7, sent as "~Y%.4x".
   static uint16_t YSourceWord(TSourceCode d, TPageCode page);
-  static int HexDigitValue(char c);  // 0-9, A-F; anything else 0
 
   // --- Expansion bay commands (RouterBay.cpp) ---
   // Every operation takes the bay, 1 = A .. 4 = D. For any other bay nothing is sent, but the
@@ -277,7 +285,6 @@ class TRouterInterface : public TRouterImage {
     FirmwareStreamed,  // "~Fn>F" (main only): 15,360 or more
     FirmwareSectors,   // "~Fn}F" / "~Fn{F": more than 15,360
   };
-  static constexpr int kSectorPadByte = 0x88;
   static constexpr int kFillerByte = 0x0D;  // recovery filler and short-transfer tail
   static constexpr int kMaxSectorAttempts = 6;
   static constexpr char kVolumeTableFile[] = "default.vtb";

@@ -1,21 +1,23 @@
 // Reading an expansion module's memory, and the RAX-232's IR tables into RAXImage.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "base/Bytes.h"
+#include "base/Hex.h"
+#include "base/Rounding.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
 
 namespace {
 
-constexpr int kMaxPiece = 16;            // bytes one read request may ask for
-constexpr int kModuleReadPause = 5;      // ms before each request, for the router's relay
+constexpr int kMaxPiece = TRouterInterface::kMaxReadPiece;
+constexpr int kModuleReadPauseMs = 5;    // before each request, for the router's relay
 constexpr int kModuleReadTimeouts = 30;  // the time-out that ends a call
 
 bool AllErased(const uint8_t* bytes, int count) {
-  return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0xFF; });
+  return AllBytesAre(bytes, static_cast<size_t>(count), TRouterInterface::kErasedByte);
 }
 
 // One table of entries read up to the first free one.
@@ -24,7 +26,7 @@ struct TRAXTable {
   uint16_t Address;
   int Entries;
   int EntrySize;
-  int Erased;  // bytes filled with 0xFF before the read
+  int Erased;  // bytes erased (kErasedByte) before the read
   bool ProgressPerEntry;
   int DoneAfter;  // progress "done" once the table is finished
 };
@@ -42,21 +44,19 @@ constexpr TRAXTable kRAXTables[] = {
 }  // namespace
 
 bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address) {
-  if (bay < 1 || bay > 4) return false;
-  const char letter = static_cast<char>('A' + bay - 1);
+  const std::string prefix = BayPrefix(bay);  // "~EA" .. "~ED"
+  if (prefix.empty()) return false;
   int timeouts = 0;
   uint8_t piece[kMaxPiece];
   while (count > 0) {
     const int n = std::min(count, kMaxPiece);
-    char command[24];
-    std::snprintf(command, sizeof command, "~E%cR%04X %d\r", letter, static_cast<unsigned>(address),
-                  n);
+    const std::string command = prefix + "R" + HexWord(address) + " " + std::to_string(n) + "\r";
     // The pause comes before the state is published, so a late reply to an earlier request that
     // lands in it is dropped rather than taken for this one.
-    Pause(kModuleReadPause);
+    Pause(kModuleReadPauseMs);
     BeginCommand(pcModuleMemory);
     SendCommand(command);
-    if (!WaitForReply(pcModuleMemory, -1)) {
+    if (!WaitForReply(pcModuleMemory)) {
       if (++timeouts >= kModuleReadTimeouts) {
         ReportStatus("Unable to read memory from expansion module in bay " + std::to_string(bay) +
                      ".");
@@ -80,11 +80,7 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
 }
 
 int TRouterInterface::RAXReadProgress(int done) {
-  const long long scaled = static_cast<long long>(done) * 100;
-  long long q = scaled / kRAXImageSize;
-  const long long twice = (scaled % kRAXImageSize) * 2;
-  if (twice > kRAXImageSize || (twice == kRAXImageSize && q % 2 != 0)) ++q;
-  return static_cast<int>(q);
+  return PercentHalfToEven(done, kRAXImageSize);
 }
 
 bool TRouterInterface::ReadRAXTables(int bay) {
@@ -96,7 +92,7 @@ bool TRouterInterface::ReadRAXTables(int bay) {
   for (const TRAXTable& table : kRAXTables) {
     ReportStatus(std::string("Reading RAX ") + table.Name + ".");
     const int base = RAXOffset(table.Address);
-    std::fill_n(RAXImage.begin() + base, table.Erased, uint8_t{0xFF});
+    std::fill_n(RAXImage.begin() + base, table.Erased, kErasedByte);
     for (int k = 0; k < table.Entries; ++k) {
       const std::string number = std::to_string(k);
       ReportStatus(std::string("Reading RAX ") + table.Name + " Entry #" + number);
@@ -118,7 +114,7 @@ bool TRouterInterface::ReadRAXTables(int bay) {
 
   ReportStatus("Reading RAX Script Table.");
   const int base = RAXOffset(kRAXScriptAddress);
-  std::fill_n(RAXImage.begin() + base, kRAXScriptSize, uint8_t{0xFF});
+  std::fill_n(RAXImage.begin() + base, kRAXScriptSize, kErasedByte);
   int offset = 0;
   int remaining = kRAXScriptSize;
   while (remaining > 0) {

@@ -1,30 +1,18 @@
 // Reading router memory into the image.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "base/Hex.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
 
-namespace {
-
-bool UpperHexNibble(char c, int& v) {
-  if (c >= '0' && c <= '9')
-    v = c - '0';
-  else if (c >= 'A' && c <= 'F')
-    v = c - 'A' + 10;
-  else
-    return false;
-  return true;
-}
-
-}  // namespace
-
 bool HexPairToByte(const char* chars, uint8_t& byte) {
-  int hi, lo;
-  if (!UpperHexNibble(chars[0], hi) || !UpperHexNibble(chars[1], lo)) return false;
+  const int hi = UpperHexDigitValue(chars[0]);
+  if (hi < 0) return false;  // the second character is not looked at
+  const int lo = UpperHexDigitValue(chars[1]);
+  if (lo < 0) return false;
   byte = static_cast<uint8_t>(hi * 16 + lo);
   return true;
 }
@@ -43,14 +31,12 @@ void DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count) {
 }
 
 void TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t address) {
-  uint8_t piece[16];
+  uint8_t piece[kMaxReadPiece];
   while (count > 0) {
-    const int n = std::min(count, 16);
-    char command[24];
-    std::snprintf(command, sizeof command, "~R%04X %d\r", static_cast<unsigned>(address), n);
+    const int n = std::min(count, kMaxReadPiece);
     BeginCommand(pcRouterMemory);
-    SendCommand(command);
-    if (!WaitForReply(pcRouterMemory, -1)) {
+    SendCommand("~R" + HexWord(address) + " " + std::to_string(n) + "\r");
+    if (!WaitForReply(pcRouterMemory)) {
       ReportStatus("Unable to read memory from main processor.");
       return;
     }

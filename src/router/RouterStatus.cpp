@@ -1,32 +1,19 @@
 // Version queries, identification, controller state and the router's live audio controls.
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/Hex.h"
+#include "base/SplitFields.h"
+#include "base/TextCase.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
 
 namespace {
 
-constexpr int kModuleIdTimeout = 500;    // ms: an empty bay must not hold up the connect sequence
-constexpr int kFPGADoneTimeout = 30000;  // ms: programming the FPGA takes a while
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Splits at every comma, keeping empty parts.
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
-    if (comma == std::string::npos) return parts;
-    start = comma + 1;
-  }
-}
+constexpr int kModuleIdTimeoutMs = 500;    // an empty bay must not hold up the connect sequence
+constexpr int kFPGADoneTimeoutMs = 30000;  // programming the FPGA takes a while
 
 // A controller command: prefix + the zone number 1..4 + CR. Ids past VOKDE get none.
 std::string ControllerCommand(const char* prefix, TVOKID id) {
@@ -39,35 +26,35 @@ std::string ControllerCommand(const char* prefix, TVOKID id) {
 std::string TRouterInterface::ReadRouterVersion() {
   BeginCommand(pcRouterVersion);
   SendCommand("~V\r");
-  WaitForReply(pcRouterVersion, -1);
+  WaitForReply(pcRouterVersion);
   return ReplyText();
 }
 
 std::string TRouterInterface::ReadCommVersion() {
   BeginCommand(pcCommVersion);
   SendCommand("~FV\r");
-  WaitForReply(pcCommVersion, -1);
+  WaitForReply(pcCommVersion);
   return ReplyText();
 }
 
 int TRouterInterface::VersionToNumber(std::string_view text) {
   const size_t dot = text.find('.');
-  if (dot == std::string_view::npos || dot == 0 || !IsDigit(text[dot - 1])) return 0;
+  if (dot == std::string_view::npos || dot == 0 || !IsAsciiDigit(text[dot - 1])) return 0;
   int result = 100 * (text[dot - 1] - '0');
-  if (dot + 1 >= text.size() || !IsDigit(text[dot + 1])) return result;
+  if (dot + 1 >= text.size() || !IsAsciiDigit(text[dot + 1])) return result;
   result += 10 * (text[dot + 1] - '0');
   // The third digit follows the second point ("1.0.6"), or, without one, the second digit
   // directly ("2.05", as controllers write their versions).
   const size_t second = text.find('.', dot + 1);
   const size_t third = second != std::string_view::npos ? second + 1 : dot + 2;
-  if (third < text.size() && IsDigit(text[third])) result += text[third] - '0';
+  if (third < text.size() && IsAsciiDigit(text[third])) result += text[third] - '0';
   return result;
 }
 
 TVOKS TRouterInterface::ReadConnectStatus() {
   BeginCommand(pcConnectStatus);
   SendCommand("~FC\r");
-  WaitForReply(pcConnectStatus, -1);
+  WaitForReply(pcConnectStatus);
   const std::string text = ReplyText();
   TVOKS connected;
   if (text.size() < 4) {
@@ -94,9 +81,12 @@ void TRouterInterface::ReadControllerStatusBlock(TVOKID id,
   if (!NewRouterExperience) return;
   BeginCommand(pcStatusBlock);
   if (const std::string c = ControllerCommand("~F#Z", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcStatusBlock, -1);
+  WaitForReply(pcStatusBlock);
   const std::string text = ReplyText();
-  auto digit = [&](size_t i) { return i < text.size() ? HexDigitValue(text[i]) : 0; };
+  // Two upper-case digits a byte; a missing digit, or any other character, counts as 0.
+  auto digit = [&](size_t i) {
+    return i < text.size() ? std::max(0, UpperHexDigitValue(text[i])) : 0;
+  };
   for (size_t i = 0; i < block.size(); ++i)
     block[i] = static_cast<uint8_t>(16 * digit(2 * i) + digit(2 * i + 1));
 }
@@ -110,7 +100,7 @@ int TRouterInterface::ReadSubZoneVersion(int n) {
   }
   BeginCommand(pcSubZoneVersion);
   if (n >= 0 && n <= 3) SendCommand("~FD" + std::to_string(n + 1) + "\r");
-  WaitForReply(pcSubZoneVersion, -1);
+  WaitForReply(pcSubZoneVersion);
   return ReplyValue();
 }
 
@@ -136,7 +126,7 @@ void TRouterInterface::ReadControllerVersion(TVOKID id, int& number, std::string
   }
   BeginCommand(pcControllerVersion);
   if (const std::string c = ControllerCommand("~FZ", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcControllerVersion, -1);
+  WaitForReply(pcControllerVersion);
   text = ReplyText();
   number = -1;
   const size_t space = text.find(' ');
@@ -149,30 +139,29 @@ void TRouterInterface::ReadControllerVersion(TVOKID id, int& number, std::string
 int TRouterInterface::ReadControllerMode(TVOKID id) {
   BeginCommand(pcControllerMode);
   if (const std::string c = ControllerCommand("~FQ", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcControllerMode, -1);
+  WaitForReply(pcControllerMode);
   return ReplyValue();
 }
 
 int TRouterInterface::ReadControllerChecksum(TVOKID id) {
   BeginCommand(pcChecksum);
   if (const std::string c = ControllerCommand("~FK", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcChecksum, -1);
+  WaitForReply(pcChecksum);
   return ReplyValue();
 }
 
 void TRouterInterface::IdentifyModule(int bay, std::string& typeCode, std::string& version,
                                       std::string& name) {
   BeginCommand(pcModuleId);
-  if (bay >= 1 && bay <= 4)
-    SendCommand(std::string("~E") + static_cast<char>('A' + bay - 1) + "V\r");
-  WaitForReply(pcModuleId, kModuleIdTimeout);
+  if (const std::string prefix = BayPrefix(bay); !prefix.empty()) SendCommand(prefix + "V\r");
+  WaitForReply(pcModuleId, kModuleIdTimeoutMs);
   const std::string text = ReplyText();
   if (text.empty()) {
     typeCode.clear();
     version.clear();
     return;
   }
-  const std::vector<std::string> parts = SplitCommas(text);
+  const std::vector<std::string> parts = SplitAtEvery(text, ',');
   typeCode = parts[0];
   name = parts.size() > 1 ? parts[1] : std::string();
   version = parts.size() > 2 ? parts[2] : std::string();
@@ -185,13 +174,13 @@ bool TRouterInterface::ConfigureFPGA() {
   bool ok = true;
   BeginCommand(pcFPGAStart, 0);
   SendCommand("~FXF\r");
-  if (!WaitForReply(pcFPGAStart, -1)) {
+  if (!WaitForReply(pcFPGAStart)) {
     ReportStatus("Unable to begin programming.");
     ok = false;
   }
   // The router may have started without saying so: its DONE is still worth waiting for.
   BeginCommand(pcFPGADone, 0);
-  if (!WaitForReply(pcFPGADone, kFPGADoneTimeout)) {
+  if (!WaitForReply(pcFPGADone, kFPGADoneTimeoutMs)) {
     ReportStatus("No reply after programming.");
     ok = false;
   }
@@ -241,16 +230,8 @@ uint16_t TRouterInterface::YSourceWord(TSourceCode d, TPageCode page) {
   return static_cast<uint16_t>(SourceToRouterCode(d) | (Ord(page) & 7) << 5);
 }
 
-int TRouterInterface::HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
-}
-
 void TRouterInterface::SendSourceWord(char letter, uint16_t word) {
-  char command[16];
-  std::snprintf(command, sizeof command, "~%c%.4x\r", letter, static_cast<unsigned>(word));
-  SendCommand(command);
+  SendCommand(std::string("~") + letter + HexWord(word, THexCase::Lower) + "\r");
 }
 
 void TRouterInterface::SetSourceA(TSourceCode source) {

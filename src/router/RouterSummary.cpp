@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "base/Bytes.h"
+#include "base/Hex.h"
 #include "base/ReplaceFile.h"
 #include "router/RouterInterface.h"
 
@@ -28,12 +28,6 @@ std::string NameField(const uint8_t* field, size_t size) {
   std::string text(reinterpret_cast<const char*>(field), size);
   for (char& c : text)
     if (c == '\0') c = ' ';
-  return text;
-}
-
-std::string Hex4(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
   return text;
 }
 
@@ -91,7 +85,7 @@ std::string SummaryText(const TRouterImage& image, const std::string& generatedO
     for (int k = 0; k < listed; ++k) {
       const uint8_t* entry = table + kOffsetFirstSourceCode + k * kSourceEntryStride;
       r.Line("          " + NameField(entry + 2, kSourceNameFieldSize) + " (" +
-             Hex4(GetU16(entry)) + ")");
+             HexWord(GetU16(entry)) + ")");
     }
     r.Line();
   }

@@ -3,8 +3,10 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cctype>
 #include <tuple>
+
+#include "base/Paths.h"
+#include "base/TextCase.h"
 
 namespace kel {
 namespace {
@@ -24,9 +26,7 @@ bool Classify(const std::string& name, TDevice& device) {
     const std::string prefix = kKinds[k];
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string digits = name.substr(prefix.size());
-    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(),
-                                          [](unsigned char c) { return std::isdigit(c) != 0; }))
-      continue;
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), IsAsciiDigit)) continue;
     device = {k, std::stoul(digits), name};
     return true;
   }
@@ -47,11 +47,9 @@ std::vector<std::string> ListSerialDevices(const std::string& devDir) {
   std::sort(found.begin(), found.end(), [](const TDevice& a, const TDevice& b) {
     return std::tie(a.kind, a.number, a.name) < std::tie(b.kind, b.number, b.name);
   });
-  std::string prefix = devDir;
-  if (prefix.empty() || prefix.back() != '/') prefix += '/';
   std::vector<std::string> paths;
   paths.reserve(found.size());
-  for (const auto& d : found) paths.push_back(prefix + d.name);
+  for (const auto& d : found) paths.push_back(JoinPath(devDir, d.name));
   return paths;
 }
 

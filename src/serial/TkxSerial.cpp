@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <system_error>
+
+#include "base/TextCase.h"
 
 namespace kel {
 
@@ -20,17 +21,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kChunkSize = 255;
+constexpr int kWaitWithoutTimeout = -1;  // poll(): until something happens
 
 ESerialError LastError() {
   return ESerialError(errno);
 }
 
 bool IsComName(const std::string& name) {
-  if (name.size() < 4 || name.size() > 12) return false;
-  for (size_t i = 0; i < 3; ++i)
-    if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return false;
-  return std::all_of(name.begin() + 3, name.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  if (name.size() < 4 || name.size() > 12 || !StartsWithIgnoringCase(name, "COM")) return false;
+  return std::all_of(name.begin() + 3, name.end(), IsAsciiDigit);
 }
 
 // DTR and RTS held inactive. A pseudo-terminal has no modem lines and refuses the call.
@@ -162,7 +161,7 @@ void TkxSerial::WriteAll(const uint8_t* data, int count) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) throw LastError();
     pollfd out{FPort.Get(), POLLOUT, 0};
-    if (::poll(&out, 1, -1) < 0 && errno != EINTR) throw LastError();
+    if (::poll(&out, 1, kWaitWithoutTimeout) < 0 && errno != EINTR) throw LastError();
   }
 }
 
@@ -186,7 +185,7 @@ TkxSerial::TChunkEnd TkxSerial::ReadChunk(uint8_t* buffer, int& count) {
   count = 0;
   Clock::time_point lastByte;
   for (;;) {
-    int timeoutMs = -1;
+    int timeoutMs = kWaitWithoutTimeout;  // until the first byte
     if (count > 0) {
       const auto left = lastByte + std::chrono::milliseconds(FReadInterval.load()) - Clock::now();
       if (left <= Clock::duration::zero()) return TChunkEnd::Ready;

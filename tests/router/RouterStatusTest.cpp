@@ -98,14 +98,6 @@ TEST(VersionToNumber, Examples) {
     EXPECT_EQ(TRouterInterface::VersionToNumber(c.text), c.want) << '"' << c.text << '"';
 }
 
-TEST(HexDigitValue, UpperCaseDigitsOnly) {
-  const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9}, {'A', 10}, {'F', 15},
-                                        {'a', 0},  {'f', 0}, {'G', 0},  {' ', 0},
-                                        {'\0', 0}, {'/', 0}, {':', 0},  {'@', 0}};
-  for (const auto& [c, want] : cases)
-    EXPECT_EQ(TRouterInterface::HexDigitValue(c), want) << static_cast<int>(c);
-}
-
 TEST(SourceWords, RouterCodesAndPacking) {
   using S = TSourceCode;
   const std::pair<S, int> codes[] = {
@@ -239,6 +231,7 @@ TEST_F(StatusTest, StatusBlockShortOrOddRepliesAndSilence) {
       {"short: the rest is zero", "#ZS1 0140", {0x01, 0x40, 0x00}},
       {"odd length: a lone digit is the high nibble", "#ZS1 014", {0x01, 0x40, 0x00}},
       {"lower case counts as 0", "#ZS1 0a4F", {0x00, 0x4F, 0x00}},
+      {"any other character counts as 0", "#ZS1 G1:F@9", {0x01, 0x0F, 0x09}},
       {"no reply", nullptr, {0x00, 0x00, 0x00}},
   };
   for (const auto& c : cases) {
