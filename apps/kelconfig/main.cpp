@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
       "Configuration tool for the KEL multi-zone audio system.\n"
       "Switches: DEMO (go on without a router's reply), NOUPGRADE (skip the forced router\n"
       "firmware upgrades), NOSUCK (do not read the router's tables).\n"
-      "Data folder: " +
+      "Data folder without --data-dir: " +
       QString::fromStdString(kel::DescribeProgramFolder(kel::LocateProgramFolder(programDir))));
   args.addHelpOption();
   // Qt's own version option prints the name only; this one names the data folder as well.
