@@ -22,6 +22,8 @@ run_preset() {
 }
 
 run_preset dev
+echo "=== package: build it, run the installed programs from an unpacked root, validate"
+./scripts/check-package.sh build/dev
 run_preset asan
 # ThreadSanitizer needs a fixed memory layout on kernels with high address randomisation.
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" setarch "$(uname -m)" -R bash -c \

@@ -68,6 +68,7 @@ std::string KelsimUsage() {
          "                             P0 the next time, alternating\n"
          "  --verbose                  log every command received on standard error\n"
          "  --help                     show this text\n"
+         "  --version                  show the version\n"
          "\n"
          "Protocol errors (malformed or unknown commands) are always logged on standard error.\n";
 }
@@ -88,6 +89,8 @@ TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args) {
     const auto need = [&](size_t n) { return i + n < args.size(); };
     if (opt == "--help" || opt == "-h") {
       a.Help = true;
+    } else if (opt == "--version") {
+      a.Version = true;
     } else if (opt == "--no-comm") {
       a.Options.CommSilent = true;
     } else if (opt == "--pace") {

@@ -21,6 +21,7 @@ struct TKelsimArgs {
   int PttMask = 0;
   bool Verbose = false;
   bool Help = false;
+  bool Version = false;
 };
 
 struct TKelsimParse {

@@ -1,24 +1,20 @@
 #include "CliArgs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
+
+#include "base/TextCase.h"
 
 namespace kel {
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // kelcfg's own options; the first word of the simulator's options must not be one of them.
 bool IsGlobalOption(const std::string& word) {
-  static const char* const kOptions[] = {"--port",       "--sim",        "--data-dir", "--quiet",
-                                         "--no-upgrade", "--time-scale", "--help",     "-h"};
+  static const char* const kOptions[] = {"--port",  "--sim",        "--data-dir",
+                                         "--quiet", "--no-upgrade", "--time-scale",
+                                         "--help",  "-h",           "--version"};
   const std::string name = word.substr(0, word.find('='));
   return std::find(std::begin(kOptions), std::end(kOptions), name) != std::end(kOptions);
 }
@@ -86,6 +82,13 @@ void RejectOptions(const std::vector<std::string>& words) {
 
 const std::map<std::string, std::string>& CommandHelp() {
   static const std::map<std::string, std::string> help = {
+      {"ports",
+       "Usage: kelcfg ports\n"
+       "Lists the serial ports of this machine as the port dialog offers them, one\n"
+       "\"port: PATH\" line each: the ports the kernel has hardware behind (a driver bound to\n"
+       "the device, a known UART type), a USB adapter first by its stable name under\n"
+       "/dev/serial/by-id/ (maker, model, serial number), then by its ttyUSBn name. Needs no\n"
+       "LINE.\n"},
       {"info",
        "Usage: kelcfg LINE info\n"
        "Connects and prints, one \"key: value\" line each: router-version, comm-version,\n"
@@ -199,6 +202,8 @@ TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--data-dir") {
       g.DataDir = OptionValue(args, i, "--data-dir");
       if (g.DataDir.empty()) throw ECliUsage("--data-dir needs a folder");
+    } else if (arg == "--version") {
+      g.Version = true;
     } else if (arg == "--quiet") {
       g.Quiet = true;
     } else if (arg == "--no-upgrade") {
@@ -295,16 +300,23 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
   return c;
 }
 
+bool IsPortsCommand(const std::vector<std::string>& words) {
+  if (words.empty() || words[0] != "ports") return false;
+  RejectOptions(words);
+  Expect(words, 1, "ports");
+  return true;
+}
+
 int ParseBay(const std::string& text) {
   if (text.size() != 1) return 0;
-  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  const char c = AsciiUpper(text[0]);
   if (c >= 'A' && c <= 'D') return c - 'A' + 1;
   if (c >= '1' && c <= '4') return c - '0';
   return 0;
 }
 
 bool ParseControllerId(const std::string& text, TVOKID& id) {
-  std::string t = Lower(text);
+  std::string t = AsciiLowerText(text);
   if (t.starts_with("vok")) {
     t = t.substr(3);
     if (t.size() == 2 && t[1] == 'e') t = t.substr(0, 1) + "-sub";
@@ -346,14 +358,16 @@ std::string CliUsage() {
          "\n"
          "OPTIONS (before or after the command):\n"
          "  --data-dir DIR       the program's data folder (CUSTOMEQ.TXT, default.vtb, the IR\n"
-         "                       code libraries); default: a data folder beside kelcfg, else\n"
-         "                       the one it was built from\n"
+         "                       code libraries); default: the installed one\n"
+         "                       (../share/kelconfig from kelcfg's folder), else a data folder\n"
+         "                       beside kelcfg, else the one it was built from\n"
          "  --quiet              no status or progress lines on standard error\n"
          "  --no-upgrade         go on with a router whose firmware needs the forced upgrade\n"
          "                       chain (otherwise its message is printed and kelcfg exits 1)\n"
          "  --time-scale F       run every pause, time-out and serial pacing at F times its\n"
          "                       length (0 < F <= 1); for the simulator and tests\n"
          "  --help               this text; COMMAND --help describes one command\n"
+         "  --version            the version and the data folder in use\n"
          "\n"
          "COMMANDS:\n"
          "  info                             versions, router kind, connected controllers and\n"
@@ -371,6 +385,7 @@ std::string CliUsage() {
          "  ir read BAY -o FILE.MCF          save a RAX-232's configuration (and FILE.RCF)\n"
          "  ir write BAY FILE.MCF            load a configuration into a RAX-232\n"
          "  ir send ID FILE.RCF              send IR command data to a controller\n"
+         "  ports                            the serial ports the port dialog offers (no LINE)\n"
          "BAY is A, B, C or D; ID is a controller: A to D, or A-Sub to D-Sub.\n"
          "\n"
          "Results go to standard output, one \"key: value\" line each (the summary report as\n"
@@ -383,6 +398,7 @@ std::string CliCommandUsage(const std::string& command) {
   const auto& help = CommandHelp();
   const auto it = help.find(command);
   if (it == help.end()) return {};
+  if (command == "ports") return it->second;
   return it->second +
          "LINE is --port DEVICE or --sim [SIMOPTIONS]; see kelcfg --help for the options.\n";
 }

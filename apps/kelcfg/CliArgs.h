@@ -25,6 +25,7 @@ struct TCliGlobalOptions {
   bool NoUpgrade = false;            // skip the forced router firmware upgrade chain
   double TimeScale = 1.0;            // --time-scale: share of every pause and time-out
   bool Help = false;
+  bool Version = false;  // --version
 };
 
 enum class TCliCommandKind {
@@ -65,6 +66,10 @@ TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args);
 
 // The command and its arguments (TCliCommandLine::Words). Raises ECliUsage.
 TCliCommand ParseCliCommand(const std::vector<std::string>& words);
+
+// True when the words are the "ports" command, which lists this machine's serial ports and
+// needs no line. Raises ECliUsage when it has arguments.
+bool IsPortsCommand(const std::vector<std::string>& words);
 
 // Splits option text at blanks; single or double quotes keep blanks inside a word
 // ("--router-version 'HQ 2.0.3'"). Raises ECliUsage on an unclosed quote.

@@ -50,8 +50,7 @@ void Require(const TFlowResult& result) {
 
 // The model's object for a controller named on the command line.
 TVOK& ControllerOf(TCliSession& s, TVOKID id) {
-  for (auto& c : s.Model.FControllers)
-    if (c->ID == id) return *c;
+  if (TVOK* controller = FindController(s.Model.FControllers, id)) return *controller;
   throw ECliFailure("Controller " + ControllerLabel(id) + " is not known.");
 }
 

@@ -8,6 +8,7 @@
 #include "CliLine.h"
 #include "CliSession.h"
 #include "flows/ProgramFolder.h"
+#include "serial/SerialPorts.h"
 
 namespace kel {
 
@@ -26,7 +27,9 @@ int Help(const TCliCommandLine& line, const TCliEnvironment& env) {
   const std::string topic =
       helpWord ? (words.size() > 1 ? words[1] : "") : (words.empty() ? "" : words[0]);
   if (topic.empty()) {
-    env.Out << CliUsage();
+    env.Out << CliUsage() << "\nData folder: "
+            << DescribeProgramFolder(LocateProgramFolder(env.ExecutableDir, line.Global.DataDir))
+            << "\n";
     return kCliSuccess;
   }
   const std::string text = CliCommandUsage(topic);
@@ -43,6 +46,18 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
   try {
     line = ParseCliCommandLine(args);
     if (const int status = Help(line, env); status >= 0) return status;
+    if (line.Global.Version) {
+      env.Out << "kelcfg " << KEL_VERSION << "\ndata-folder: "
+              << DescribeProgramFolder(LocateProgramFolder(env.ExecutableDir, line.Global.DataDir))
+              << "\n";
+      return kCliSuccess;
+    }
+    if (IsPortsCommand(line.Words)) {
+      if (!line.Global.Port.empty() || line.Global.Sim) throw ECliUsage("ports needs no line");
+      for (const auto& port : ListSerialPorts(env.DevDir, env.SysDir))
+        env.Out << "port: " << port.Path << "\n";
+      return kCliSuccess;
+    }
     command = ParseCliCommand(line.Words);
     if (line.Global.Port.empty() && !line.Global.Sim)
       throw ECliUsage("the command needs a line: --port DEVICE or --sim");

@@ -14,8 +14,10 @@ inline constexpr int kCliUsage = 2;    // bad arguments
 struct TCliEnvironment {
   std::ostream& Out;
   std::ostream& Err;
-  bool ErrIsTerminal = false;  // progress is then rewritten in place
-  std::string ExecutableDir;   // where to look for the data folder
+  bool ErrIsTerminal = false;   // progress is then rewritten in place
+  std::string ExecutableDir;    // where to look for the data folder
+  std::string DevDir = "/dev";  // where `ports` looks for devices
+  std::string SysDir = "";      // and the kernel's view of them; empty: "sys" beside DevDir
 };
 
 // `args` without the program name.

@@ -12,7 +12,11 @@
 int main(int argc, char** argv) {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  kel::TCliEnvironment env{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
-                           error ? std::string(".") : self.parent_path().string()};
+  kel::TCliEnvironment env{
+      .Out = std::cout,
+      .Err = std::cerr,
+      .ErrIsTerminal = ::isatty(STDERR_FILENO) == 1,
+      .ExecutableDir = error ? std::string(".") : self.parent_path().string(),
+  };
   return kel::RunKelcfg(std::vector<std::string>(argv + 1, argv + argc), env);
 }

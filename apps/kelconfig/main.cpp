@@ -1,6 +1,7 @@
 // kelconfig: the installer's configuration tool.
 //   kelconfig [--port COMn|DEVICE] [--connect] [--data-dir DIR]
 //             [--screenshot FILE] [--quit-after-connect] [DEMO] [NOUPGRADE] [NOSUCK]
+//   kelconfig --help | --version
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -53,13 +54,19 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("KEL Config");
   QApplication::setOrganizationName("KEL Audio");
+  QApplication::setApplicationVersion(KEL_VERSION);
+  const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
 
   QCommandLineParser args;
   args.setApplicationDescription(
       "Configuration tool for the KEL multi-zone audio system.\n"
       "Switches: DEMO (go on without a router's reply), NOUPGRADE (skip the forced router\n"
-      "firmware upgrades), NOSUCK (do not read the router's tables).");
+      "firmware upgrades), NOSUCK (do not read the router's tables).\n"
+      "Data folder without --data-dir: " +
+      QString::fromStdString(kel::DescribeProgramFolder(kel::LocateProgramFolder(programDir))));
   args.addHelpOption();
+  // Qt's own version option prints the name only; this one names the data folder as well.
+  QCommandLineOption version("version", "Show the version and the data folder in use.");
   QCommandLineOption port("port", "Serial port to connect to: COMn or a device path.", "port");
   QCommandLineOption connectNow("connect",
                                 "Connect at start-up without asking how (needs nobody at the "
@@ -69,15 +76,21 @@ int main(int argc, char** argv) {
   QCommandLineOption quit("quit-after-connect",
                           "Exit after start-up (and the picture); questions are answered "
                           "cautiously and printed.");
-  args.addOptions({port, connectNow, dataDir, shot, quit});
+  args.addOptions({port, connectNow, dataDir, shot, quit, version});
   args.addPositionalArgument("switches", "DEMO, NOUPGRADE, NOSUCK", "[switches...]");
   args.process(app);
+  const kel::TProgramFolder folder =
+      kel::LocateProgramFolder(programDir, args.value(dataDir).toStdString());
+  if (args.isSet(version)) {
+    std::printf("kelconfig %s\ndata-folder: %s\n", KEL_VERSION,
+                kel::DescribeProgramFolder(folder).c_str());
+    return 0;
+  }
 
   const bool unattended = args.isSet(quit);
   kel::TRealTiming timing;
   kel::TAppState state;
-  state.ProgramFolder = kel::FindProgramFolder(QCoreApplication::applicationDirPath().toStdString(),
-                                               args.value(dataDir).toStdString());
+  state.ProgramFolder = folder.Path;
   std::unique_ptr<kel::TUserPrompts> prompts;
   if (unattended)
     prompts = std::make_unique<TConsolePrompts>();

@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
     std::cout << kelsim::KelsimUsage();
     return 0;
   }
+  if (args.Version) {
+    std::cout << "kelsim " << KEL_VERSION << "\n";
+    return 0;
+  }
 
   // Block the stop signals before any thread starts, so only sigtimedwait below sees them.
   sigset_t stopSignals;

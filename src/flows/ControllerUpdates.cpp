@@ -6,13 +6,6 @@ namespace kel {
 
 namespace {
 
-const TVOK* LastConnectedSubZone(const TControllerList& controllers, int number) {
-  const TVOK* found = nullptr;
-  for (const auto& c : controllers)
-    if (c->IsSubZone() && c->Connected && c->Number == number) found = c.get();
-  return found;
-}
-
 // One controller's update. False when refused or failed (reported).
 bool UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
                     const std::string& failureText, TAppState& state, const TFlowEvents& events,

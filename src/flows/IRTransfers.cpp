@@ -11,13 +11,6 @@ namespace {
 constexpr const char* kIRDataFailed =
     "There was an error while attempting to update the RAX data. The error message was: ";
 
-const TVOK* LastConnectedSubZone(const TControllerList& controllers, int number) {
-  const TVOK* found = nullptr;
-  for (const auto& c : controllers)
-    if (c->IsSubZone() && c->Connected && c->Number == number) found = c.get();
-  return found;
-}
-
 void SendOne(TRouterInterface& router, const TVOK& controller, const std::string& name,
              const std::string& fileName, const TFlowEvents& events) {
   if (controller.NeedsReboot) {

@@ -6,8 +6,29 @@
 
 namespace kel {
 
-// The first of: `chosen` (given on the command line) when not empty; a "data" folder beside the
-// executable; the source tree's data folder this program was built from; the executable's folder.
+// How the data folder was found, in the order the places are tried.
+enum class TProgramFolderKind {
+  Chosen,         // --data-dir
+  Installed,      // the installed data (share/kelconfig beside the bin folder)
+  BesideProgram,  // a "data" folder beside the executable
+  SourceTree,     // the data folder of the sources the program was built from
+  ProgramOnly,    // none of these: the executable's own folder
+};
+
+struct TProgramFolder {
+  std::string Path;
+  TProgramFolderKind Kind = TProgramFolderKind::ProgramOnly;
+};
+
+// The first of: `chosen` (given on the command line) when not empty; the installed data folder,
+// found relative to the executable so that a package unpacked anywhere finds its own; a "data"
+// folder beside the executable; the source tree's data folder this program was built from; the
+// executable's folder.
+TProgramFolder LocateProgramFolder(const std::string& executableDir,
+                                   const std::string& chosen = "");
 std::string FindProgramFolder(const std::string& executableDir, const std::string& chosen = "");
+
+// "PATH (how it was found)", for --help and --version.
+std::string DescribeProgramFolder(const TProgramFolder& folder);
 
 }  // namespace kel

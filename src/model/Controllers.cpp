@@ -39,4 +39,17 @@ void SetConnected(TControllerList& controllers, TVOKS connected) {
   for (auto& c : controllers) c->Connected = connected.Contains(c->ID);
 }
 
+TVOK* FindController(const TControllerList& controllers, TVOKID id) {
+  for (const auto& c : controllers)
+    if (c->ID == id) return c.get();
+  return nullptr;
+}
+
+const TVOK* LastConnectedSubZone(const TControllerList& controllers, int number) {
+  const TVOK* found = nullptr;
+  for (const auto& c : controllers)
+    if (c->IsSubZone() && c->Connected && c->Number == number) found = c.get();
+  return found;
+}
+
 }  // namespace kel

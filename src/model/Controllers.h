@@ -78,4 +78,10 @@ void CreateDefaultControllers(TControllerList& controllers, TVOKS connected);
 // Connected := ID in `connected`, for every controller.
 void SetConnected(TControllerList& controllers, TVOKS connected);
 
+// The controller of that ID, or nullptr when the list has none.
+TVOK* FindController(const TControllerList& controllers, TVOKID id);
+// The last connected sub-zone controller of main controller `number` (1..4) in list order, or
+// nullptr.
+const TVOK* LastConnectedSubZone(const TControllerList& controllers, int number);
+
 }  // namespace kel

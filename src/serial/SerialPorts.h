@@ -7,9 +7,26 @@
 
 namespace kel {
 
-// Full paths of the serial devices present under devDir (ttyS*, ttyUSB*, ttyACM*), sorted by
-// kind and then by number, so ttyS2 comes before ttyS10.
-std::vector<std::string> ListSerialDevices(const std::string& devDir = "/dev");
+// One port on offer: the path to open and the kernel's name of the device behind it.
+struct TSerialPort {
+  std::string Path;    // devDir/ttyUSB0, or a stable name such as devDir/serial/by-id/usb-...
+  std::string Device;  // ttyUSB0
+  bool operator==(const TSerialPort&) const = default;
+};
+
+// The serial devices under devDir (ttyS*, ttyUSB*, ttyACM*) that have hardware behind them, as the
+// kernel tells in sysDir/class/tty/NAME: a device with a driver bound to it and, for a UART port,
+// a known UART type (all 32 ttyS nodes exist whether or not there is a port). Sorted by kind and
+// then by number, so ttyS2 comes before ttyS10. A USB adapter is offered by its stable names
+// under devDir/serial/by-id/ (maker, model, serial number: the same across re-plugging), then by
+// its kernel name. An empty sysDir is the "sys" folder beside devDir (/sys for /dev), so a test
+// builds both in one temporary folder.
+std::vector<TSerialPort> ListSerialPorts(const std::string& devDir = "/dev",
+                                         const std::string& sysDir = "");
+
+// The paths of ListSerialPorts, in its order.
+std::vector<std::string> ListSerialDevices(const std::string& devDir = "/dev",
+                                           const std::string& sysDir = "");
 
 // The port as shown in texts: "COM" + comPort when no device path is chosen, else the path.
 std::string PortText(int comPort, const std::string& devicePath);

@@ -55,9 +55,9 @@ class FlowTest : public ::testing::Test {
     return lines;
   }
   TVOK& Controller(TVOKID id) {
-    for (auto& c : model_.FControllers)
-      if (c->ID == id) return *c;
-    throw std::logic_error("no such controller");
+    TVOK* controller = FindController(model_.FControllers, id);
+    if (!controller) throw std::logic_error("no such controller");
+    return *controller;
   }
 
   TBlockingPump pump_;

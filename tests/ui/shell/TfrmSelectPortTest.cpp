@@ -7,15 +7,14 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QSpinBox>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "UiTestUtil.h"
+#include "support/FakeSerialTree.h"
 #include "support/ModalDriver.h"
-#include "support/SyntheticFirmware.h"
 
 namespace kel {
 namespace {
@@ -23,18 +22,21 @@ namespace {
 class SelectPortTest : public ::testing::Test {
  protected:
   SelectPortTest() {
-    for (const char* name : {"ttyUSB0", "ttyS3", "ttyS12", "null"})
-      std::ofstream(dir_.Path() + "/" + name).put('x');
-    dialog_.SetDeviceFolder(dir_.Path());
+    for (const char* name : {"ttyS3", "ttyS12"}) tree_.Port(name, "serial8250", 4);
+    tree_.Port("ttyS4", "serial8250", 0);  // no UART at this slot
+    tree_.Port("ttyUSB0", "ftdi_sio");
+    tree_.StableName("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB0");
+    tree_.Node("null");
+    dialog_.SetDeviceFolder(tree_.DevDir());
   }
-  std::string Dev(const char* name) const { return dir_.Path() + "/" + name; }
+  std::string Dev(const char* name) const { return tree_.Dev(name); }
   QStringList Entries() const {
     QStringList items;
     for (int i = 0; i < dialog_.cbDevice->count(); ++i) items << dialog_.cbDevice->itemText(i);
     return items;
   }
 
-  TScratchDir dir_;
+  test::TFakeSerialTree tree_;
   TfrmSelectPort dialog_;
   TModalDriver driver_;
 };
@@ -75,6 +77,8 @@ TEST_F(SelectPortTest, OffersTheDevicesFoundAndTheExtraOneAndReturnsTheChoice) {
   dialog_.Execute(port, device);
   EXPECT_EQ(entries, (QStringList{"COM port number", QString::fromStdString(Dev("ttyS3")),
                                   QString::fromStdString(Dev("ttyS12")),
+                                  QString::fromStdString(Dev(
+                                      "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")),
                                   QString::fromStdString(Dev("ttyUSB0")), "/dev/pts/9"}));
   EXPECT_EQ(device, "/dev/pts/9");
   EXPECT_EQ(port, 3);
