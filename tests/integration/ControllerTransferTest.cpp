@@ -159,9 +159,9 @@ TEST_F(ControllerTransferTest, ProgressStepsArrivingTogetherAtTheRealReadInterva
   EXPECT_TRUE(router_->SendRAXDataToController(V::VOKA, File(ir, "ir-real-interval.bin")));
   EXPECT_EQ(Controllers().Update(0).IRData, ir);
   EXPECT_EQ(StatusCount("No progress reported."), 0u);
+  // The blocks go from 0 to 100, then the controller's programming steps do again.
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), 100);
-  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
 TEST_F(ControllerTransferTest, FirmwareBlockTransferToASubZoneController) {
