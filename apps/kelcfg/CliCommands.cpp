@@ -1,10 +1,9 @@
 #include "CliCommands.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "CliIR.h"
+#include "base/WholeFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
 #include "flows/ControllerUpdates.h"
@@ -20,17 +19,12 @@ namespace {
 
 using TUpgradeUse = TCliSession::TUpgradeUse;
 
-bool FileExists(const std::string& name) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(name, error);
-}
-
 std::string BayLetter(int bay) {
   return std::string(1, static_cast<char>('A' + bay - 1));
 }
 
 void RequireFirmwareFile(const std::string& name) {
-  if (!FirmwareFileExists(name)) throw ECliFailure(MissingFirmwareFile(name));
+  if (!IsRegularFile(name)) throw ECliFailure(MissingFirmwareFile(name));
 }
 
 // What a flow reports goes to the console: activities and statuses as status lines, progress on
@@ -70,7 +64,7 @@ void LoadConfiguration(const TIniFile& ini, TSystemModel& model, TCliConsole* co
 }
 
 void CheckConfigurationFile(const std::string& name) {
-  if (!FileExists(name)) throw ECliFailure("The file " + Quoted(name) + " does not exist.");
+  if (!IsRegularFile(name)) throw ECliFailure("The file " + Quoted(name) + " does not exist.");
   const TIniFile ini(name);
   bool system = false;
   for (const auto& section : ini.ReadSections())
@@ -165,16 +159,12 @@ void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
   s.Console().Result("loaded", command.File);
 }
 
-// kelcfg adds the router's last status to the dialogs' failure texts.
-std::string WithTheLastStatus(const std::string& text, const TRouterInterface& router) {
-  return text + " The last status was " + Quoted(router.LastStatus()) + ".";
-}
-
+// kelcfg adds the router's last status to the dialogs' failure texts of the FPGA and the RAX-232.
 void FirmwareFPGA(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   const TFPGAResult loaded =
       LoadFPGAFirmwareFile(s.Router(), command.File, ConsoleEvents(s.Console()));
-  if (!loaded.Ok) throw ECliFailure(WithTheLastStatus(loaded.Message, s.Router()));
+  if (!loaded.Ok) throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -186,7 +176,7 @@ void FirmwareRAX(const TCliCommand& command, TCliSession& s) {
   RequireRAXModule(s, command.Bay);
   const TFlowResult loaded =
       LoadRAXFirmwareFile(s.Router(), command.File, command.Bay, ConsoleEvents(s.Console()));
-  if (!loaded.Ok) throw ECliFailure(WithTheLastStatus(loaded.Message, s.Router()));
+  if (!loaded.Ok) throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -233,13 +223,13 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
     case TCliCommandKind::Volume: {
       TAppState state;
       state.ProgramFolder = dataFolder;
-      if (!FileExists(state.ProgramFile(TRouterInterface::kVolumeTableFile)))
+      if (!IsRegularFile(state.ProgramFile(TRouterInterface::kVolumeTableFile)))
         throw ECliFailure(kVolumeFileMissing);
       break;
     }
     case TCliCommandKind::IRWrite:
     case TCliCommandKind::IRSend:
-      if (!FileExists(command.File))
+      if (!IsRegularFile(command.File))
         throw ECliFailure("The file " + Quoted(command.File) + " does not exist.");
       break;
     default:

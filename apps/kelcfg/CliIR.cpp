@@ -39,12 +39,6 @@ TRouterInterface& Prepare(const TCliCommand& command, TCliSession& s, TIRWork& w
   return s.Router();
 }
 
-// The first nine converted devices take the slots; slots beyond the list keep theirs.
-void FillSlots(TIRWork& work, TIRDeviceList& devices) {
-  for (size_t i = 0; i < devices.size() && i < work.Slots.size(); ++i)
-    work.Slots[i] = std::move(devices[i]);
-}
-
 void IRRead(const TCliCommand& command, TCliSession& s) {
   TIRWork work;
   TRouterInterface& router = Prepare(command, s, work);
@@ -70,7 +64,7 @@ void IRWrite(const TCliCommand& command, TCliSession& s) {
   if (!LoadModuleConfiguration(&router, s.Model.FInputs, devices, work.Library,
                                work.MaxLearnedKeyID, command.File))
     throw ECliFailure("The file " + Quoted(command.File) + " is not a module configuration file.");
-  FillSlots(work, devices);
+  FillDeviceSlots(work.Slots, devices);
   const TFlowResult written =
       WriteModuleIRData(router, command.Bay, work.Slots, work.Library, ConsoleEvents(s.Console()));
   if (!written.Ok) throw ECliFailure(written.Message);

@@ -31,6 +31,11 @@ class TFileDescriptor {
 
 }  // namespace
 
+bool IsRegularFile(const std::string& fileName) {
+  struct stat info {};
+  return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
   // Non-blocking open so that a FIFO given by mistake cannot hang the caller; it is refused below.
   TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

@@ -15,6 +15,9 @@ class EMappingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Whether the name is an existing regular file (following links); false on any error.
+bool IsRegularFile(const std::string& fileName);
+
 // The whole of a regular file, read-only. Raises EMappingError with the system's text.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "base/Quoted.h"
+
 namespace kel {
 
 namespace {
@@ -30,10 +32,6 @@ bool KindFromText(const std::string& text, TInputKind& kind) {
     }
   }
   return false;
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
 }
 
 // A trim beyond the range of a single cannot be held by the model: taken as no number.

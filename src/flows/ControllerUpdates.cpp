@@ -1,32 +1,29 @@
 #include "flows/ControllerUpdates.h"
 
+#include "base/WholeFile.h"
 #include "flows/FirmwareUpdates.h"
 
 namespace kel {
 
 namespace {
 
-// One controller's update. False when refused or failed (reported).
-bool UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
-                    const std::string& failureText, TAppState& state, const TFlowEvents& events,
-                    TSettingsUpdate& result) {
+constexpr const char* kSettingsFailed =
+    "There was an error while attempting to update the settings table. The error message was: ";
+
+// One controller of a single-controller update; `name` is what a refusal calls it.
+void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
+                    TAppState& state, const TFlowEvents& events, TSettingsUpdate& result) {
   if (controller.NeedsReboot) {
     ++result.Refused;
     ReportProblem(events, NeedsRebootRefusal(name));
-    return false;
-  }
-  if (!router.UpdateControllerSettings(controller.ID)) {
+  } else if (!router.UpdateControllerSettings(controller.ID)) {
     ++result.Failed;
-    ReportProblem(events, WithLastStatus(failureText, router));
-    return false;
+    ReportProblem(events, WithLastStatus(kSettingsFailed, router));
+  } else {
+    ++result.Updated;
+    state.ControllersChanged = false;
   }
-  ++result.Updated;
-  state.ControllersChanged = false;
-  return true;
 }
-
-constexpr const char* kSettingsFailed =
-    "There was an error while attempting to update the settings table. The error message was: ";
 
 }  // namespace
 
@@ -51,10 +48,10 @@ TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
                                            const TFlowEvents& events) {
   TFlowProgress progress(router, events);
   TSettingsUpdate result;
-  UpdateSettings(router, main, entryText, kSettingsFailed, state, events, result);
+  UpdateSettings(router, main, entryText, state, events, result);
   Wait(router, events, kSettingsUpdatePauseMs);
   if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number))
-    UpdateSettings(router, *sub, sub->Name, kSettingsFailed, state, events, result);
+    UpdateSettings(router, *sub, sub->Name, state, events, result);
   return result;
 }
 
@@ -92,7 +89,7 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
 TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
                               const TFlowEvents& events) {
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
-  if (!FirmwareFileExists(file)) return {false, kVolumeFileMissing};
+  if (!IsRegularFile(file)) return {false, kVolumeFileMissing};
   TFlowProgress progress(router, events);
   if (!router.SendVolumeTable(controller.ID, file))
     return {false, WithLastStatus("There was an error while attempting to download the volume "
@@ -104,7 +101,7 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
 
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events) {
-  if (!FirmwareFileExists(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
   TFlowProgress progress(router, events);
   if (!router.UpdateControllerFirmware(controller.ID, fileName))
     return {false, WithLastStatus("There was an error while attempting to upgrade the firmware. "

@@ -1,45 +1,40 @@
 #include "flows/FirmwareUpdates.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "base/WholeFile.h"
 #include "flows/SystemConnect.h"
 
 namespace kel {
-
-bool FirmwareFileExists(const std::string& fileName) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(fileName, error);
-}
 
 std::string MissingFirmwareFile(const std::string& fileName) {
   return "The file " + Quoted(fileName) + " does not exists. Select a new filename and try again.";
 }
 
-std::string RouterFirmwareRefusal(const std::string& routerVersion, const std::string& commVersion,
-                                  const std::string& fileName) {
-  if (!FirmwareFileExists(fileName)) return MissingFirmwareFile(fileName);
-  if (RefusesEarlierRouterFirmware(routerVersion, commVersion, fileName))
-    return kEarlierRouterFirmware;
-  return {};
-}
-
-TFlowResult LoadRouterFirmwareFile(TRouterInterface& router, const TAppState& state,
-                                   const std::string& routerVersion, const std::string& commVersion,
-                                   const std::string& fileName, const TFlowEvents& events) {
-  if (std::string refusal = RouterFirmwareRefusal(routerVersion, commVersion, fileName);
-      !refusal.empty())
-    return {false, std::move(refusal)};
+TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAppState& state,
+                                             const std::string& routerVersion,
+                                             const std::string& commVersion,
+                                             const std::string& fileName,
+                                             const TFlowEvents& events) {
+  TRouterFirmwareResult result;
+  result.Refused = true;
+  if (!IsRegularFile(fileName)) {
+    result.Message = MissingFirmwareFile(fileName);
+    return result;
+  }
+  if (RefusesEarlierRouterFirmware(routerVersion, commVersion, fileName)) {
+    result.Message = kEarlierRouterFirmware;
+    return result;
+  }
+  result.Refused = false;
   TFlowProgress progress(router, events);
-  if (!router.LoadRouterFirmware(fileName, state.LegacyLayoutPart1, state.LegacyLayoutPart2))
-    return {false, router.LastStatus()};
-  return {true, kRouterFirmwareLoaded};
+  result.Ok = router.LoadRouterFirmware(fileName, state.LegacyLayoutPart1, state.LegacyLayoutPart2);
+  result.Message = result.Ok ? kRouterFirmwareLoaded : router.LastStatus();
+  return result;
 }
 
 TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fileName,
                                  const TFlowEvents& events) {
   TFPGAResult result;
-  if (!FirmwareFileExists(fileName)) {
+  if (!IsRegularFile(fileName)) {
     result.Message = MissingFirmwareFile(fileName);
     return result;
   }
@@ -62,7 +57,7 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
 
 TFlowResult LoadRAXFirmwareFile(TRouterInterface& router, const std::string& fileName, int bay,
                                 const TFlowEvents& events) {
-  if (!FirmwareFileExists(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
   TFlowProgress progress(router, events);
   if (!router.LoadRAXModuleFirmware(fileName, bay)) return {false, kRAXFirmwareFailed};
   return {true, kRAXFirmwareLoaded};

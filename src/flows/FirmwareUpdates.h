@@ -32,21 +32,20 @@ inline constexpr const char* kRAXFirmwareLoaded =
 inline constexpr const char* kRAXFirmwareFailed =
     "Could not download firmware to the RAX-232 module.";
 
-bool FirmwareFileExists(const std::string& fileName);
 // "The file "<name>" does not exists. Select a new filename and try again."
 std::string MissingFirmwareFile(const std::string& fileName);
 
-// What refuses a router firmware file before anything is sent: a missing file, or a file of the
-// forced upgrade chain once the router is past it. Empty when the file may be loaded.
-std::string RouterFirmwareRefusal(const std::string& routerVersion, const std::string& commVersion,
-                                  const std::string& fileName);
-
-// Router firmware, with the layout markers the forced upgrade chain set. Refuses a missing file and
-// a file of the chain once the router is past it. On a failed load Message is the router's last
-// status (the dialog shows none: the status bar has it).
-TFlowResult LoadRouterFirmwareFile(TRouterInterface& router, const TAppState& state,
-                                   const std::string& routerVersion, const std::string& commVersion,
-                                   const std::string& fileName, const TFlowEvents& events);
+// Router firmware, with the layout markers the forced upgrade chain set. Refuses (Refused, nothing
+// sent) a missing file and a file of the chain once the router is past it. On a failed load
+// Message is the router's last status (the dialog shows none: the status bar has it).
+struct TRouterFirmwareResult : TFlowResult {
+  bool Refused = false;
+};
+TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAppState& state,
+                                             const std::string& routerVersion,
+                                             const std::string& commVersion,
+                                             const std::string& fileName,
+                                             const TFlowEvents& events);
 
 // FPGA configuration: the load, 1 s, configuring; when that fails 2 s and a second try.
 // FailedInLoad tells the two failures apart (the dialog keeps its buttons disabled after one).

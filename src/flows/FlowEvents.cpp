@@ -4,12 +4,12 @@
 
 namespace kel {
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 std::string WithLastStatus(const std::string& text, const TRouterInterface& router) {
   return text + Quoted(router.LastStatus()) + ".";
+}
+
+std::string WithLastStatusSentence(const std::string& text, const TRouterInterface& router) {
+  return text + " The last status was " + Quoted(router.LastStatus()) + ".";
 }
 
 void Say(const TFlowEvents& events, const std::string& activity) {

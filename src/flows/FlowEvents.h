@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/Quoted.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -26,10 +27,11 @@ struct TFlowResult {
   std::string Message;
 };
 
-std::string Quoted(const std::string& text);
 // The transfer dialogs' failure texts end with the router's last status between double quotes and
 // a full stop.
 std::string WithLastStatus(const std::string& text, const TRouterInterface& router);
+// A sentence of its own: text + " The last status was "<status>"."
+std::string WithLastStatusSentence(const std::string& text, const TRouterInterface& router);
 
 // Helpers for the flows' own use.
 void Say(const TFlowEvents& events, const std::string& activity);

@@ -37,11 +37,10 @@ TFlowResult ReadModuleIRData(TRouterInterface& router, int bay, const TInputList
   TFlowProgress progress(router, events);
   // A partial read would be taken for the module's configuration.
   if (!router.ReadRAXTables(bay))
-    return {false, "Could not read the RAX-232 tables. The last status was " +
-                       Quoted(router.LastStatus()) + "."};
+    return {false, WithLastStatusSentence("Could not read the RAX-232 tables.", router)};
   TIRDeviceList devices;
   ConvertRouterFormatToIRData(&router, inputs, devices, library, maxLearnedKeyID);
-  for (size_t i = 0; i < devices.size() && i < slots.size(); ++i) slots[i] = std::move(devices[i]);
+  FillDeviceSlots(slots, devices);
   return {true, kRAXTablesRead};
 }
 

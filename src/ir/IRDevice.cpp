@@ -19,4 +19,8 @@ void CreateDefaultIRDevices(const TInputList& inputs, TIRDeviceList& slots) {
     slots.push_back(std::make_unique<TIRDevice>(IRSlotInput(inputs, slot)));
 }
 
+void FillDeviceSlots(TIRDeviceList& slots, TIRDeviceList& devices) {
+  for (size_t i = 0; i < devices.size() && i < slots.size(); ++i) slots[i] = std::move(devices[i]);
+}
+
 }  // namespace kel

@@ -59,4 +59,8 @@ const TInput* IRSlotInput(const TInputList& inputs, int slot);
 // Nine new devices bound to their inputs, replacing the slots' contents.
 void CreateDefaultIRDevices(const TInputList& inputs, TIRDeviceList& slots);
 
+// Devices converted from a module or a file take the slots in order; slots beyond the list keep
+// theirs, devices beyond the slots are dropped.
+void FillDeviceSlots(TIRDeviceList& slots, TIRDeviceList& devices);
+
 }  // namespace kel

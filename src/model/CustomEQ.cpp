@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
 
 #include "base/Hex.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
+#include "base/WholeFile.h"
 #include "model/ModelError.h"
 
 namespace kel {
@@ -115,9 +115,7 @@ void ReadCustomEQEntries(std::istream& in, TCustomEQList& list) {
 
 void LoadCustomEQList(const std::string& fileName, std::unique_ptr<TCustomEQList>& list) {
   list.reset();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fileName, ec))
-    throw EModelError("Could not find file: " + fileName + ".");
+  if (!IsRegularFile(fileName)) throw EModelError("Could not find file: " + fileName + ".");
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EModelError("Could not open file: " + fileName + ". " + std::strerror(errno));
   list = std::make_unique<TCustomEQList>();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Bytes.h"
+#include "base/Quoted.h"
 #include "firmware/FirmwareFiles.h"
 #include "router/RouterFlashSession.h"
 
@@ -19,10 +20,6 @@ constexpr int kSector = TRouterInterface::kFlashSectorSize;
 // the second half of every sector after it.
 constexpr int kHalfSector = kSector / 2;
 constexpr int kMaxRetries = 10;
-
-std::string Quoted(const std::string& fileName) {
-  return "\"" + fileName + "\"";
-}
 
 // Opens a firmware file; on a file that cannot be used reports why and returns nothing.
 template <typename TFile>

@@ -69,20 +69,16 @@ int TfrmLoadRouterFirmware::Execute(TRouterInterface& router, const std::string&
 
 void TfrmLoadRouterFirmware::StartDownload() {
   if (!FRouter || Transferring()) return;
-  const std::string file = Edit1->text().toStdString();
-  if (const std::string refusal = RouterFirmwareRefusal(FPrimaryVersion, FCommVersion, file);
-      !refusal.empty()) {
-    Inform(refusal);
-    return;
-  }
-
-  TFlowResult loaded;
+  TRouterFirmwareResult loaded;
   {
     const TTransfer transfer(*this);
     // The bar already shows the router's progress while the dialog is open.
-    loaded = LoadRouterFirmwareFile(*FRouter, FState, FPrimaryVersion, FCommVersion, file, {});
+    loaded = LoadRouterFirmwareFile(*FRouter, FState, FPrimaryVersion, FCommVersion,
+                                    Edit1->text().toStdString(), {});
   }
-  if (!loaded.Ok) return;  // the router interface has reported why, in the status bar and log
+  // A refusal is shown; a failed load is not: the status bar and log have the router's reason.
+  if (loaded.Refused) Inform(loaded.Message);
+  if (!loaded.Ok) return;
 
   Inform(loaded.Message);
   if (OnTerminate) OnTerminate();

@@ -557,7 +557,7 @@ TEST_F(ConnectToSystemTest, PicturesOfTheWindowAndTheConnectionDialogs) {
   ASSERT_TRUE(form.Connected());
   EXPECT_EQ(FDriver.Seen().size(), 3u);
   EXPECT_EQ(form.DevicePath(), FSim->SlavePath()) << "the port dialog kept the device";
-  SaveScreenshot(&form, "router-page-connected.png", QSize(632, 496));
+  SaveScreenshot(&form, {}, QSize(632, 496));  // TForm1.png: connected, on the router page
   for (const auto& [icon, file] : {std::pair{"imgInputs", "inputs-page.png"},
                                    std::pair{"imgControllers", "controllers-page.png"},
                                    std::pair{"imgUpgrade", "modules-page.png"}}) {
