@@ -45,13 +45,22 @@ std::string KelsimUsage() {
   return "Usage: kelsim [options]\n"
          "Simulates the router end of the serial line on a pseudo-terminal. Prints the slave\n"
          "device path on the first line of standard output and runs until SIGINT or SIGTERM.\n"
+         "SIGHUP power-cycles the simulated system.\n"
          "\n"
          "  --router-kind 1|2          router firmware generation (default 2)\n"
          "  --router-version TEXT      reply to ~V (default \"HQ 2.0.3\", kind 1 \"HQ 1.6.5\")\n"
          "  --comm-version TEXT        version in the ~FV reply (default 2.0.1, kind 1 1.0.5)\n"
          "  --no-comm                  the communications processor does not answer ~FV\n"
+         "  --comm-reply prefixed|bare|labelled\n"
+         "                             form of the ~FV reply: \">V 2.0.1\" (default), the\n"
+         "                             version alone, or \"COMM 2.0.1\" (older firmware)\n"
+         "  --loaded-router-version TEXT\n"
+         "                             ~V reply once router firmware loaded into the\n"
+         "                             simulator runs (after a power cycle)\n"
+         "  --loaded-comm-version TEXT the same for the communications processor\n"
          "  --pace                     send at the real 9600 baud\n"
-         "  --crlf                     end lines with CR LF instead of CR\n"
+         "  --crlf                     end lines with CR LF instead of CR (FLASH START and\n"
+         "                             FLASH DONE too)\n"
          "  --controllers LIST         connected controllers, e.g. A,B,D or none (default "
          "A,B,C,D)\n"
          "  --subzones LIST            zones whose controller has a sub-zone controller\n"
@@ -107,6 +116,23 @@ TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args) {
       if (!need(1) || !ValidVersionText(*value()))
         return fail(opt + " needs a non-empty text without line ends");
       (opt == "--router-version" ? a.Options.RouterVersion : a.Options.CommVersion) = *value();
+      ++i;
+    } else if (opt == "--loaded-router-version" || opt == "--loaded-comm-version") {
+      if (!need(1) || !ValidVersionText(*value()))
+        return fail(opt + " needs a non-empty text without line ends");
+      (opt == "--loaded-router-version" ? a.Options.LoadedRouterVersion
+                                        : a.Options.LoadedCommVersion) = *value();
+      ++i;
+    } else if (opt == "--comm-reply") {
+      const std::string form = need(1) ? *value() : std::string();
+      if (form == "prefixed")
+        a.Options.CommReply = TSimCommReply::Prefixed;
+      else if (form == "bare")
+        a.Options.CommReply = TSimCommReply::Bare;
+      else if (form == "labelled")
+        a.Options.CommReply = TSimCommReply::Labelled;
+      else
+        return fail("--comm-reply needs prefixed, bare or labelled");
       ++i;
     } else if (opt == "--controllers" || opt == "--subzones") {
       if (!need(1) || !ParseZoneList(*value(), opt == "--controllers" ? a.Options.Controllers

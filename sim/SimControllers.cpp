@@ -210,6 +210,30 @@ void TSimControllers::SetProgressStep(std::chrono::milliseconds step) {
   progressStep_ = step;
 }
 
+std::vector<std::string> TSimControllers::TakeErrors() {
+  std::lock_guard lk(mu_);
+  return std::exchange(errors_, {});
+}
+
+void TSimControllers::PowerCycle() {
+  std::lock_guard lk(mu_);
+  for (auto& u : updates_) {
+    u.Mode = 0;
+    u.Memory.clear();
+    u.SectorOpen = u.SectorFilled = u.JustMoved = false;
+  }
+  active_.fill(-1);
+  settingsArmed_.fill(false);
+  for (auto& z : zones_) z.ModeRegister = z.ChecksumRegister = 0;
+  passTarget_ = passZone_ = -1;
+  passKind_ = 0;
+  passArmed_ = passFresh_ = passData_ = false;
+  passLeft_ = passDone_ = 0;
+  passSum_ = 0;
+  blocks_.clear();
+  blockAnnounced_ = false;
+}
+
 void TSimControllers::SetUpdateFaults(TSimUpdateFaults faults) {
   std::lock_guard lk(mu_);
   faults_ = faults;
@@ -253,6 +277,9 @@ void TSimControllers::EndPass() {
   if (passKind_ == '5') {
     if (!passData_) return;  // recovery filler: the register keeps what it had
     ++u.SectorsWritten;
+    u.SectorOpen = false;
+    u.SectorFilled = true;
+    u.JustMoved = false;
     if (faults_.WrongChecksumSector == u.Sector + 1 && faults_.WrongChecksumTimes > 0) {
       --faults_.WrongChecksumTimes;
       sum = (sum + 1) % 256;
@@ -311,6 +338,7 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
     u.Streamed = dir == '>' && mode[0] != 'C';
     u.Sector = 0;
     u.Memory.clear();
+    u.SectorOpen = u.SectorFilled = u.JustMoved = false;
     active_[static_cast<size_t>(zone)] = controller;
     settingsArmed_[static_cast<size_t>(zone)] = false;
     uint32_t size = 0;
@@ -343,8 +371,19 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
     const int controller = active_[static_cast<size_t>(zone)];
     if (!c.Connected || controller < 0) return {TSimVerdict::Handled, {}};
     TSimUpdate& u = updates_[static_cast<size_t>(controller)];
+    // Commands out of order are refused like a malformed one: not taken, not acknowledged.
+    if (letter == 'E' && u.SectorFilled)
+      return Malformed("\"E\" on sector " + std::to_string(u.Sector + 1) + ", which holds data");
+    if (letter == 'N' && u.JustMoved)
+      return Malformed("a second \"N\" without \"F\" or \"E\" between");
     switch (letter) {
+      case 'F':
+        u.SectorOpen = true;
+        u.JustMoved = false;
+        break;
       case 'E':
+        u.SectorOpen = false;
+        u.JustMoved = false;
         u.Memory.resize(std::max(u.Memory.size(), static_cast<size_t>(u.Sector + 1) * kSector),
                         0xFF);
         std::fill_n(u.Memory.begin() + static_cast<std::ptrdiff_t>(u.Sector * kSector), kSector,
@@ -353,6 +392,8 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
         break;
       case 'N':
         ++u.Sector;
+        u.SectorOpen = u.SectorFilled = false;
+        u.JustMoved = true;
         break;
       case 'D':
         Commit(u);
@@ -397,6 +438,13 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
     passDone_ = 0;
     passData_ = std::exchange(passFresh_, false);
     passSum_ = 0;
+    if (passData_ && passKind_ == '5' && passTarget_ >= 0 &&
+        !updates_[static_cast<size_t>(passTarget_)].SectorOpen) {
+      // Sector data the controller did not open a sector for: it takes none of it.
+      errors_.push_back("sector data for controller " + std::to_string(passTarget_ + 1) +
+                        " without \"F\": " + std::to_string(count) + " bytes ignored");
+      passTarget_ = -1;
+    }
     return {TSimVerdict::Handled, {}};
   }
   // "~S" + settings letter A..H.
@@ -467,8 +515,10 @@ TSimOutcome TSimControllers::HandleBlock(std::string_view command,
     if (args.size() != 4 + 128 || !ParseHex(args.substr(0, 4), number))
       return Malformed("#FS needs a block number and 64 bytes");
     const size_t at = static_cast<size_t>(number) * 64;
+    const std::chrono::milliseconds after =
+        number == faults_.DelayBlock ? faults_.DelayBlockBy : std::chrono::milliseconds(0);
     if (!blockAnnounced_ || at + 64 > blocks_.size() || number == faults_.RejectBlock) {
-      replies.push_back({"#FF"});
+      replies.push_back({"#FF", after});
       return {TSimVerdict::Handled, {}};
     }
     for (size_t i = 0; i < 64; ++i) {
@@ -476,7 +526,7 @@ TSimOutcome TSimControllers::HandleBlock(std::string_view command,
       if (!ParseHex(args.substr(4 + 2 * i, 2), b)) return Malformed("#FS data is not hexadecimal");
       blocks_[at + i] = static_cast<uint8_t>(b);
     }
-    replies.push_back({"#FS"});
+    replies.push_back({"#FS", after});
     return {TSimVerdict::Handled, {}};
   }
   if (verb == "#FX") {

@@ -75,6 +75,10 @@ struct TSimUpdate {
   std::vector<uint8_t> IRData;
   std::vector<uint8_t> Settings;  // the router's table for the controller, as last applied
   int SettingsUpdates = 0;
+  // Where the sector transfer stands, to catch commands out of order.
+  bool SectorOpen = false;    // "F" taken; the sector's data has not come yet
+  bool SectorFilled = false;  // the current sector holds data of this transfer
+  bool JustMoved = false;     // the last thing taken was an "N"
 };
 
 // Faults of the update peers, on request.
@@ -85,6 +89,8 @@ struct TSimUpdateFaults {
   int WithholdAckTimes = 0;     // ... this many times
   bool RefuseModes = false;     // the mode register stays 0: no update mode is entered
   int RejectBlock = -1;         // the newer router answers "#FF" to this block number
+  int DelayBlock = -1;          // and answers this block number only after DelayBlockBy
+  std::chrono::milliseconds DelayBlockBy{0};
   bool SilentProgress = false;  // no "#p" steps after "#FX"
 };
 
@@ -113,6 +119,11 @@ class TSimControllers final : public TSimDevice {
   size_t Pass(const uint8_t* data, size_t len);  // returns the bytes it took
   // Time between two programming steps the newer router reports after "#FX" (default 100 ms).
   void SetProgressStep(std::chrono::milliseconds step);
+  // Protocol mistakes seen outside a command (sector data without "F"), oldest first; taking
+  // them empties the list. Mistakes in commands are reported as malformed commands.
+  std::vector<std::string> TakeErrors();
+  // Power lost: every update mode, pass-through and block transfer ends unfinished.
+  void PowerCycle();
 
  private:
   TSimOutcome HandleUpdate(std::string_view command, std::vector<TSimReply>& replies);
@@ -144,6 +155,7 @@ class TSimControllers final : public TSimDevice {
   int blockMask_ = 0;
   bool blockAnnounced_ = false;
   std::chrono::milliseconds progressStep_{100};
+  std::vector<std::string> errors_;
 };
 
 }  // namespace kelsim

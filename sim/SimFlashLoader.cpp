@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "sim/SimLine.h"
 #include "sim/SimModules.h"
@@ -28,8 +29,8 @@ std::span<const uint8_t> Head(const std::vector<uint8_t>& data, size_t size) {
 
 }  // namespace
 
-TSimFlashLoader::TSimFlashLoader(TSimRouter& router, TSimBays& bays)
-    : router_(router), bays_(bays) {}
+TSimFlashLoader::TSimFlashLoader(TSimRouter& router, TSimBays& bays, std::string lineEnd)
+    : router_(router), bays_(bays), lineEnd_(std::move(lineEnd)) {}
 
 TSimOutcome TSimFlashLoader::Handle(std::string_view command, std::vector<TSimReply>& replies) {
   std::optional<TSimFlashTarget> target;
@@ -106,6 +107,17 @@ size_t TSimFlashLoader::Feed(const uint8_t* data, size_t len, std::vector<std::s
       break;
     }
     Byte(data[used++], replies);
+    TSimFlashRecord& record = records_.back();
+    if (state_ != TState::Idle && state_ != TState::AwaitCount && record.PassCount >= 0 &&
+        record.Counted >= record.PassCount) {
+      // The router has relayed all it announced; the far end keeps waiting for the rest.
+      if (!record.Done) {
+        record.CountUsedUp = true;
+        errors_.push_back("pass count of " + std::to_string(record.PassCount) +
+                          " used up before the transfer's \"D\"");
+      }
+      state_ = TState::Idle;
+    }
   }
   return used;
 }
@@ -162,7 +174,7 @@ void TSimFlashLoader::Byte(uint8_t b, std::vector<std::string>& replies) {
       break;
     case TState::AfterDone:  // only "M" reaches here
       ++record.Restarts;
-      Reply(TSimFlashReply::Start, "FLASH START\r", replies);
+      Reply(TSimFlashReply::Start, "FLASH START" + lineEnd_, replies);
       state_ = TState::Ready;
       return;
   }
@@ -195,7 +207,7 @@ void TSimFlashLoader::Byte(uint8_t b, std::vector<std::string>& replies) {
       if (state_ == TState::SectorDone) ++sector_;
       record.Done = true;
       Commit();
-      Reply(TSimFlashReply::Done, "FLASH DONE\r", replies);
+      Reply(TSimFlashReply::Done, "FLASH DONE" + lineEnd_, replies);
       state_ = Restartable() ? TState::AfterDone : TState::Idle;
       return;
     default:
@@ -220,12 +232,15 @@ void TSimFlashLoader::Commit() {
       break;
     case TSimFlashTarget::FPGA:
       fpga_ = data_;
+      loaded_.FPGA = true;
       break;
     case TSimFlashTarget::CommController:
       comm_ = data_;
+      loaded_.CommController = true;
       break;
     case TSimFlashTarget::PrimaryController:
       primary_ = data_;
+      loaded_.PrimaryController = true;
       break;
     case TSimFlashTarget::ModuleFirmware:
       module_[static_cast<size_t>(r.Index - 1)] = data_;
@@ -265,6 +280,20 @@ std::vector<uint8_t> TSimFlashLoader::CommControllerImage() const {
 std::vector<uint8_t> TSimFlashLoader::PrimaryControllerImage() const {
   std::lock_guard lk(mu_);
   return primary_;
+}
+
+std::vector<uint8_t> TSimFlashLoader::RunningFPGAImage() const {
+  std::lock_guard lk(mu_);
+  return runningFpga_;
+}
+
+TSimLoadedFirmware TSimFlashLoader::PowerCycle() {
+  std::lock_guard lk(mu_);
+  state_ = TState::Idle;
+  countText_.clear();
+  data_.clear();
+  if (loaded_.FPGA) runningFpga_ = fpga_;
+  return std::exchange(loaded_, {});
 }
 
 std::vector<uint8_t> TSimFlashLoader::ModuleFirmware(int bay) const {

@@ -46,12 +46,20 @@ struct TSimFlashFaults {
 struct TSimFlashRecord {
   TSimFlashTarget Target = TSimFlashTarget::RouterOptions;
   int Index = 0;
-  int PassCount = -1;  // announced; -1 when the transfer has none
-  int Counted = 0;     // bytes after the pass count up to and including the last "D"
-  int Sectors = 0;     // sectors opened with "F", repeats included
-  int Erased = 0;      // sectors taken with "E"
-  int Restarts = 0;    // "M" re-starts
-  bool Done = false;   // ended with "D"
+  int PassCount = -1;        // announced; -1 when the transfer has none
+  int Counted = 0;           // bytes after the pass count up to and including the last "D"
+  int Sectors = 0;           // sectors opened with "F", repeats included
+  int Erased = 0;            // sectors taken with "E"
+  int Restarts = 0;          // "M" re-starts
+  bool Done = false;         // ended with "D"
+  bool CountUsedUp = false;  // the relay ended with the pass count, before the transfer's "D"
+};
+
+// Firmware stored since the last power cycle; it runs only after the next one.
+struct TSimLoadedFirmware {
+  bool CommController = false;
+  bool PrimaryController = false;
+  bool FPGA = false;
 };
 
 // Thread-safe. Handle and Feed run under the simulator's lock.
@@ -59,7 +67,8 @@ class TSimFlashLoader final : public TSimDevice {
  public:
   static constexpr size_t kSectorSize = 512;
 
-  TSimFlashLoader(TSimRouter& router, TSimBays& bays);
+  // `lineEnd` ends the text replies "FLASH START" and "FLASH DONE" sent from the raw stream.
+  TSimFlashLoader(TSimRouter& router, TSimBays& bays, std::string lineEnd = "\r");
 
   // Claims the load commands; one the device takes opens the transfer and answers "FLASH START".
   TSimOutcome Handle(std::string_view command, std::vector<TSimReply>& replies) override;
@@ -67,7 +76,9 @@ class TSimFlashLoader final : public TSimDevice {
   // True while raw transfer bytes are expected instead of commands.
   bool Active() const;
   // Takes transfer bytes; returns how many it used (fewer than `len` once the transfer has
-  // ended). Raw replies, without line ends added, go to `replies`.
+  // ended). Raw replies, without line ends added, go to `replies`. A relayed transfer ends when
+  // its pass count is used up, as the router relays exactly that many bytes: what follows is a
+  // command again, and a transfer not closed by then is left unfinished (not stored).
   size_t Feed(const uint8_t* data, size_t len, std::vector<std::string>& replies);
 
   void SetFaults(TSimFlashFaults faults);
@@ -79,6 +90,11 @@ class TSimFlashLoader final : public TSimDevice {
   std::vector<uint8_t> CommControllerImage() const;
   std::vector<uint8_t> PrimaryControllerImage() const;
   std::vector<uint8_t> ModuleFirmware(int bay) const;  // bay 1..4
+  // The configuration the FPGA runs: the one stored before the last power cycle.
+  std::vector<uint8_t> RunningFPGAImage() const;
+  // Power lost: a transfer left open ends unfinished (nothing of it is stored); returns the
+  // firmware stored since the last power cycle, which now starts to run.
+  TSimLoadedFirmware PowerCycle();
 
  private:
   enum class TState { Idle, AwaitCount, Ready, InSector, SectorDone, AfterDone };
@@ -92,6 +108,7 @@ class TSimFlashLoader final : public TSimDevice {
 
   TSimRouter& router_;
   TSimBays& bays_;
+  const std::string lineEnd_;
   mutable std::mutex mu_;
   TState state_ = TState::Idle;
   TSimFlashFaults faults_;
@@ -104,7 +121,8 @@ class TSimFlashLoader final : public TSimDevice {
   std::vector<uint8_t> data_;
   std::vector<TSimFlashRecord> records_;
   std::vector<std::string> errors_;
-  std::vector<uint8_t> fpga_, comm_, primary_;
+  std::vector<uint8_t> fpga_, comm_, primary_, runningFpga_;
+  TSimLoadedFirmware loaded_;
   std::array<std::vector<uint8_t>, 4> module_;
 };
 

@@ -73,6 +73,11 @@ void TSimRouter::SetCommSilent(bool silent) {
   commSilent_ = silent;
 }
 
+void TSimRouter::SetCommReply(TSimCommReply form) {
+  std::lock_guard lk(mu_);
+  commReply_ = form;
+}
+
 std::vector<uint8_t> TSimRouter::ReadMemory(uint32_t address, size_t count) const {
   if (address > kRouterMemorySize || count > kRouterMemorySize - address)
     throw std::out_of_range("router memory read past 0xFFFF");
@@ -101,7 +106,8 @@ TSimOutcome TSimRouter::Handle(std::string_view command, std::vector<TSimReply>&
   if (command.starts_with("~FV")) {
     if (command != "~FV") return Malformed("comm version query with extra characters");
     std::lock_guard lk(mu_);
-    if (!commSilent_) replies.push_back({">V " + commVersion_});
+    static constexpr const char* kPrefix[] = {">V ", "", "COMM "};
+    if (!commSilent_) replies.push_back({kPrefix[static_cast<size_t>(commReply_)] + commVersion_});
     return {TSimVerdict::Handled, {}};
   }
   if (command.starts_with("~R")) return HandleRead(command.substr(2), replies);

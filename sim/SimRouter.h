@@ -20,6 +20,14 @@ namespace kelsim {
 std::string DefaultRouterVersion(int kind);  // "HQ 1.6.5", "HQ 2.0.3"
 std::string DefaultCommVersion(int kind);    // "1.0.5", "2.0.1"
 
+// How the communications processor words its "~FV" reply. Older firmware answers with a line
+// that holds the version without the ">V " prefix.
+enum class TSimCommReply {
+  Prefixed,  // ">V " + version
+  Bare,      // the version alone
+  Labelled,  // "COMM " + version
+};
+
 // What the router does with a DAP's audio ("~N", "~P", "~M" after selecting it with "~n").
 enum class TSimDapMode { Normal, Page, Mute };
 
@@ -39,6 +47,7 @@ class TSimRouter final : public TSimDevice {
   void SetCommVersion(std::string text);
   bool CommSilent() const;
   void SetCommSilent(bool silent);  // the communications processor does not answer "~FV"
+  void SetCommReply(TSimCommReply form);
 
   // Test and device access to memory; a range past 0xFFFF throws std::out_of_range.
   std::vector<uint8_t> ReadMemory(uint32_t address, size_t count) const;
@@ -67,6 +76,7 @@ class TSimRouter final : public TSimDevice {
   std::string version_;
   std::string commVersion_;
   bool commSilent_ = false;
+  TSimCommReply commReply_ = TSimCommReply::Prefixed;
   std::vector<uint8_t> memory_;
   std::chrono::milliseconds fpgaTime_{250};
   int fpgaStarts_ = 0;

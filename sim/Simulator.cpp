@@ -17,6 +17,7 @@ TSimulator::TSimulator(TSimOptions options) : options_(std::move(options)) {
   if (!options_.RouterVersion.empty()) router->SetVersion(options_.RouterVersion);
   if (!options_.CommVersion.empty()) router->SetCommVersion(options_.CommVersion);
   router->SetCommSilent(options_.CommSilent);
+  router->SetCommReply(options_.CommReply);
   router_ = router.get();
   devices_.push_back(std::move(router));
   auto controllers = std::make_unique<TSimControllers>(
@@ -28,7 +29,7 @@ TSimulator::TSimulator(TSimOptions options) : options_(std::move(options)) {
   bays_ = bays.get();
   devices_.push_back(std::move(bays));
   // First in line: its load commands would otherwise reach the bays as module commands.
-  auto flash = std::make_unique<TSimFlashLoader>(*router_, *bays_);
+  auto flash = std::make_unique<TSimFlashLoader>(*router_, *bays_, LineEnd());
   flash_ = flash.get();
   devices_.insert(devices_.begin(), std::move(flash));
 }
@@ -68,6 +69,7 @@ void TSimulator::Receive(const uint8_t* data, size_t len) {
       Split(data + at, n);
       at += n;
     }
+    for (auto& e : controllers_->TakeErrors()) errors_.push_back(std::move(e));
   }
   output_.Deliver();
 }
@@ -95,6 +97,17 @@ void TSimulator::Split(const uint8_t* data, size_t len) {
 void TSimulator::PushPTT(int mask) {
   output_.Post("P" + std::to_string(mask) + LineEnd(), TSimOutputQueue::TClock::now());
   output_.Deliver();
+}
+
+void TSimulator::PowerCycle() {
+  std::lock_guard lk(mu_);
+  const TSimLoadedFirmware loaded = flash_->PowerCycle();
+  controllers_->PowerCycle();
+  splitter_ = TSimLineSplitter();
+  if (loaded.PrimaryController && !options_.LoadedRouterVersion.empty())
+    router_->SetVersion(options_.LoadedRouterVersion);
+  if (loaded.CommController && !options_.LoadedCommVersion.empty())
+    router_->SetCommVersion(options_.LoadedCommVersion);
 }
 
 void TSimulator::Dispatch(const std::string& command) {

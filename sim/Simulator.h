@@ -23,9 +23,14 @@ struct TSimOptions {
   int RouterKind = 2;         // 1 or 2; chooses the default version texts
   std::string RouterVersion;  // empty: the kind's default
   std::string CommVersion;    // empty: the kind's default
-  bool CommSilent = false;    // the communications processor does not answer
-  bool Pace9600 = false;      // pty runner: pace output at 9600 baud
-  bool CrLf = false;          // end every line with CR LF instead of CR
+  // The versions router firmware loaded into the simulator reports once the system has been
+  // power-cycled (primary and communications processor); empty: the version stays.
+  std::string LoadedRouterVersion;
+  std::string LoadedCommVersion;
+  bool CommSilent = false;  // the communications processor does not answer
+  TSimCommReply CommReply = TSimCommReply::Prefixed;  // the form of its "~FV" reply
+  bool Pace9600 = false;                              // pty runner: pace output at 9600 baud
+  bool CrLf = false;  // end every line with CR LF instead of CR, the flash loader's too
   // Bits 0..3 for zones A..D: controllers connected, and those with a sub-zone controller.
   uint8_t Controllers = kDefaultControllerMask;
   uint8_t SubZones = kDefaultSubZoneMask;
@@ -55,6 +60,10 @@ class TSimulator {
   void Receive(std::string_view bytes);
   // The unsolicited push-to-talk line "P" + mask in decimal; never subject to faults.
   void PushPTT(int mask);
+  // Switches the system off and on: a flash transfer or controller update left open ends
+  // unfinished, a half-received command is lost, and firmware loaded into the router or its FPGA
+  // since the last power cycle starts to run (the router's version replies change only now).
+  void PowerCycle();
 
   TSimRouter& Router() { return *router_; }
   TSimControllers& Controllers() { return *controllers_; }

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);  // not a stop: a power cycle
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   int status = 0;
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
       const timespec tick{0, std::chrono::nanoseconds(kTick).count()};
       const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
       if (sig == SIGINT || sig == SIGTERM) break;
+      if (sig == SIGHUP) {
+        pty.Sim().PowerCycle();
+        std::cerr << "kelsim: power cycled" << std::endl;
+      }
       if (args.PttEverySeconds > 0 && Clock::now() >= nextPtt) {
         pty.Sim().PushPTT(pttDown ? args.PttMask : 0);
         pttDown = !pttDown;

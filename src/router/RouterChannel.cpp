@@ -31,6 +31,7 @@ enum class TValueKind {
   Progress,  // value: decimal from +skip; a line that is not a number leaves the state pending
   Append,    // text from +skip appended; the state stays pending
   Finish,    // the state completes, nothing stored
+  Block,     // a block confirmation: value a constant, matched to its block (NoteBlockReply)
 };
 
 struct TLineTest {
@@ -45,8 +46,8 @@ struct TLineTest {
 // In the order the dispatcher tries them. The version replies and push-to-talk sit between "#RM"
 // and ">Z" and are handled in code.
 constexpr TLineTest kLeadingTests[] = {
-    {"#FF", {pcTransferResult}, TValueKind::Fixed, 0, 0},
-    {"#FS", {pcTransferResult}, TValueKind::Fixed, 0, 1},
+    {"#FF", {pcTransferResult}, TValueKind::Block, 0, 0},
+    {"#FS", {pcTransferResult}, TValueKind::Block, 0, 1},
     {"#p", {pcTransferProgress}, TValueKind::Progress, 4},
     {"#ZS", {pcStatusBlock}, TValueKind::Text, 5},
     {"#MP3L", {pcLevelWrite, pcLevelRead}, TValueKind::Decimal, 5},
@@ -224,6 +225,63 @@ void TRouterInterface::NoteProgress(int32_t step) {
   FPump->Wake();
 }
 
+void TRouterInterface::NoteBlockReply(int32_t value) {
+  {
+    std::lock_guard lock(FReplyLock);
+    const bool pending = FPendingCommand.load(std::memory_order_relaxed) == pcTransferResult;
+    if (FBlocks.Listening) {
+      // The router answers the blocks in the order they were sent: this reply answers the
+      // block of its number. Only that block's own wait may take it.
+      const uint64_t number = ++FBlocks.Received;
+      if (number > FBlocks.Sent) {  // more replies than blocks: nothing to answer
+        FBlocks.Received = FBlocks.Sent;
+        return;
+      }
+      if (number < FBlocks.Sent || !pending) {  // a block whose wait has timed out
+        if (value == 0)
+          FBlocks.LateRefusal = true;
+        else
+          ++FBlocks.LateConfirmations;
+        return;
+      }
+    } else if (!pending) {
+      return;
+    }
+    FReplyValue.store(value, std::memory_order_relaxed);
+    FPendingCommand.store(pcNone, std::memory_order_release);
+  }
+  FPump->Wake();
+}
+
+void TRouterInterface::ListenForBlocks(bool on) {
+  std::lock_guard lock(FReplyLock);
+  FBlocks = TBlockReplies{};
+  FBlocks.Listening = on;
+}
+
+uint64_t TRouterInterface::BeginBlock() {
+  {
+    std::lock_guard lock(FReplyLock);
+    ++FBlocks.Sent;  // before the state is published: an older reply can never complete it
+  }
+  const uint64_t received = BlockRepliesSoFar().Received;
+  BeginCommand(pcTransferResult);
+  return received;
+}
+
+void TRouterInterface::BlockTimedOut(uint64_t receivedAtBegin) {
+  std::lock_guard lock(FReplyLock);
+  // Replies came during the wait, but not this block's: one was lost on the way, not late.
+  // Counting on from here keeps the next blocks matched to their own replies.
+  if (FBlocks.Received > receivedAtBegin && FBlocks.Received < FBlocks.Sent)
+    FBlocks.Received = FBlocks.Sent;
+}
+
+TRouterInterface::TBlockReplies TRouterInterface::BlockRepliesSoFar() const {
+  std::lock_guard lock(FReplyLock);
+  return FBlocks;
+}
+
 void TRouterInterface::ListenForProgress(bool on) {
   std::lock_guard lock(FReplyLock);
   FProgressListening = on;
@@ -301,6 +359,10 @@ void TRouterInterface::MatchLine(std::string_view line) {
       if (ParseReplyDecimal(From(r, static_cast<size_t>(test.skip)), step)) NoteProgress(step);
       return;
     }
+    if (test.kind == TValueKind::Block) {
+      NoteBlockReply(test.fixed);
+      return;
+    }
     const int32_t state = PendingCommand();
     if (state == pcNone ||
         std::find(test.states.begin(), test.states.end(), state) == test.states.end())
@@ -330,6 +392,7 @@ void TRouterInterface::MatchLine(std::string_view line) {
         completed = Complete(state, v, nullptr);
         break;
       case TValueKind::Progress:  // taken by NoteProgress
+      case TValueKind::Block:     // taken by NoteBlockReply
         break;
       case TValueKind::Append:
         AppendReplyText(state, value);
@@ -382,10 +445,11 @@ void TRouterInterface::MatchFlashing() {
   const int32_t state = PendingCommand();
   char peek[kMaxLineLength + 1];
 
-  // The queued bytes as the zero-terminated text the matches look at.
+  // The queued bytes the matches look at, as bytes: a zero byte (a line break reads as one) must
+  // not hide a marker behind it.
   auto peekText = [&]() -> std::string_view {
     const int n = FQueue->Get(peek, kMaxLineLength, kBHOMPeek);
-    return std::string_view(peek, strnlen(peek, static_cast<size_t>(n)));
+    return std::string_view(peek, static_cast<size_t>(std::max(n, 0)));
   };
   auto firstByte = [&](char& c) { return FQueue->Get(&c, 1, kBHOMPeek) == 1; };
   auto consume = [&](int count) {
@@ -411,13 +475,30 @@ void TRouterInterface::MatchFlashing() {
     }
   };
 
+  // With CR LF line ends the LF of "FLASH START" can arrive after the marker was taken, even in a
+  // later chunk; it would stand in front of an "E" that must be the very next byte.
+  if (FLineFeedMayFollowStart) {
+    char c;
+    if (!firstByte(c)) return;
+    FLineFeedMayFollowStart = false;
+    if (c == kLF) consume(1);
+  }
+
   switch (state) {
     case pcNone:
       return;
     case pcFlashStart:
       dropLineEnds();
       if (FQueue->Used() < 12) return;
-      if (consumeThrough("FLASH START\r")) Complete(state, ReplyValue(), nullptr);
+      if (consumeThrough("FLASH START\r")) {
+        FLineFeedMayFollowStart = true;
+        char c;
+        if (firstByte(c)) {
+          FLineFeedMayFollowStart = false;
+          if (c == kLF) consume(1);
+        }
+        Complete(state, ReplyValue(), nullptr);
+      }
       return;
     case pcFlashAck: {
       // The acknowledgement is a lone F; complete lines (an "F" with its CR among them) are old.

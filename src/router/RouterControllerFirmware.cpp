@@ -29,6 +29,8 @@ constexpr int kBlockPauseMs = 50;            // after each block sent
 constexpr int kBeforeExecutePauseMs = 1000;  // before "#FX"
 constexpr int kAfterTransferPauseMs = 3000;  // once the router has reported its last step
 constexpr int kStreamCommandPauseMs = 100;   // after the stream's mode and pass count commands
+constexpr int kStreamChecksumPauseMs = 200;  // after the stream, before its checksum reading
+constexpr int kStreamChecksumReadings = 2;   // the stream's tail may still be on the line
 
 // The file padded with erased bytes to Size, so no transfer reads past its end.
 std::vector<uint8_t> ReadPadded(const std::string& fileName, size_t size, size_t& fileSize) {
@@ -65,6 +67,17 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
       "#FI" + HexByte(static_cast<uint8_t>(kind)) + HexByte(static_cast<uint8_t>(mask)) +
       HexByte(static_cast<uint8_t>(blocks)) + HexByte(static_cast<uint8_t>(blocks >> 8)));
   Pause(kInfoCommandPauseMs);
+  struct TBlockListening {
+    TRouterInterface& router;
+    explicit TBlockListening(TRouterInterface& r) : router(r) { router.ListenForBlocks(true); }
+    ~TBlockListening() { router.ListenForBlocks(false); }
+  } blockListening(*this);
+  // A refusal that came after its block's time-out still ends the transfer.
+  const auto refused = [this] {
+    if (!BlockRepliesSoFar().LateRefusal) return false;
+    ReportStatus("Failed to flash sector.");
+    return true;
+  };
   int unanswered = 0;
   for (int i = 0; i < blocks; ++i) {
     const uint8_t* block = data + static_cast<ptrdiff_t>(i) * kBlockSize;
@@ -72,19 +85,24 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
       std::string text =
           "#FS" + HexByte(static_cast<uint8_t>(i >> 8)) + HexByte(static_cast<uint8_t>(i));
       for (int b = 0; b < kBlockSize; ++b) text += HexByte(block[b]);
-      BeginCommand(pcTransferResult);
+      const uint64_t receivedBefore = BeginBlock();
       SendChecksummedCommand(text);
       if (!WaitForReply(pcTransferResult, kBlockReplyTimeout)) {
+        BlockTimedOut(receivedBefore);
+        if (refused()) return false;
         ReportStatus("No reply at all. Power cycle router and try again.");
         ++unanswered;
       } else if (ReplyValue() == 0) {
         ReportStatus("Failed to flash sector.");
+        return false;
+      } else if (refused()) {
         return false;
       }
       Pause(kBlockPauseMs);
     }
     if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(i, blocks - 1));
   }
+  if (refused()) return false;
   Pause(kBeforeExecutePauseMs);
   // Listening starts before "#FX" leaves, so the first step cannot slip past; each look takes
   // the latest step, however many came since the last one.
@@ -113,6 +131,8 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
   }
   Pause(kAfterTransferPauseMs);
   if (!done) return false;
+  if (refused()) return false;
+  unanswered -= BlockRepliesSoFar().LateConfirmations;
   if (unanswered > 0) {
     // The router finished, but it never confirmed every block it was sent.
     ReportStatus(std::to_string(unanswered) + " block(s) were never confirmed; update the " +
@@ -129,10 +149,30 @@ bool TRouterInterface::StreamTransfer(TVOKID id, char kind, const uint8_t* data,
   Pause(kStreamCommandPauseMs);
   SendCommand("~p" + std::to_string(count) + "\r");
   Pause(kStreamCommandPauseMs);
+  unsigned sum = 0;
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % kStreamProgressEvery == 0 && OnFlashProgress)
       OnFlashProgress(PercentHalfToEven(i, base));
+    sum += data[i];
     WriteProtocol(reinterpret_cast<const char*>(data + i), 1);
+  }
+  // The controller's checksum register now holds the sum of what it received.
+  Pause(kStreamChecksumPauseMs);
+  int received = -1;
+  for (int reading = 0; reading < kStreamChecksumReadings && received < 0; ++reading)
+    received = ReadControllerChecksum(id);
+  const int sent = static_cast<int>(sum % 256);
+  if (received == -1) {
+    ReportStatus(
+        "The controller did not report what it received, so the update cannot be "
+        "confirmed. Power cycle the system and send the update again.");
+    return false;
+  }
+  if ((received & 0xFF) != sent) {
+    ReportStatus("The data did not reach the controller intact: the controller's checksum is " +
+                 std::to_string(received & 0xFF) + ", the data sent adds up to " +
+                 std::to_string(sent) + ". Power cycle the system and send the update again.");
+    return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The router flash transfer for the configuration tables: the router options table and the eight
 // controller source tables.
 #include <span>
+#include <string>
 
 #include "base/Rounding.h"
 #include "router/RouterFlashSession.h"
@@ -20,7 +21,18 @@ struct TTableUpload {
   int ProgressStep;
 };
 
-// Load command, then the data in padded sectors; checksums are not compared for tables.
+}  // namespace
+
+std::string TRouterInterface::SectorChecksumMismatch(int sector, int received, int sent) {
+  return "Sector " + std::to_string(sector) + " did not reach the router intact: the router's " +
+         "checksum is " + std::to_string(received) + ", the data sent adds up to " +
+         std::to_string(sent) + ". Send the table again.";
+}
+
+namespace {
+
+// Load command, then the data in padded sectors. A sector whose checksum is not the sum of what
+// was sent ends the transfer as failed: the protocol has no way to repeat a table sector.
 bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
   TFlashSession session(router);
   session.Send(pcFlashStart, upload.LoadCommand);
@@ -29,15 +41,21 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
 
   size_t next = 0;
   const size_t size = upload.Data.size();
-  for (;;) {
+  for (int sector = 1;; ++sector) {
     if (!session.Step(pcFlashAck, "F", "Failed to erase sector.")) return false;
     router.BeginCommand(pcFlashChecksum);
+    unsigned sum = 0;
     for (int i = 1; i <= TRouterInterface::kFlashSectorSize; ++i) {
-      session.SendByte(next < size ? upload.Data[next++] : kTablePad);
+      const uint8_t byte = next < size ? upload.Data[next++] : kTablePad;
+      sum += byte;
+      session.SendByte(byte);
       if (i % upload.ProgressStep == 0)
         session.Progress(PercentHalfToEven(i, TRouterInterface::kFlashSectorSize));
     }
     if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
+    if (session.Checksum() != static_cast<int32_t>(sum % 256))
+      return session.Fail(TRouterInterface::SectorChecksumMismatch(sector, session.Checksum(),
+                                                                   static_cast<int>(sum % 256)));
     if (next >= size) break;
     router.BeginCommand(pcFlashNext);
     session.Pause(TFlashSession::kNextSectorPauseMs);

@@ -273,6 +273,9 @@ class TRouterInterface : public TRouterImage {
   bool FlashSourceTable(TVOKID controller);  // the VOK or sub-zone table of the controller
   // Bytes a relayed transfer of L data bytes announces: "F", 512 bytes and "N" or "D" a sector.
   static int PassCount(int dataLength);
+  // The failure of a table upload whose sector (from 1) came back with another checksum than the
+  // sum of the bytes sent (both modulo 256, in decimal).
+  static std::string SectorChecksumMismatch(int sector, int received, int sent);
 
   // --- Controller transfers and table updates (RouterControllerTransfers.cpp) ---
   // The controller's update modes. The controller reports the size it now expects through
@@ -340,7 +343,8 @@ class TRouterInterface : public TRouterImage {
   // The newer router's block transfer of Data (Blocks x 64 bytes, already padded) to the
   // controllers in Mask; Kind 0x20 IR data, 0x04 / 0x08 firmware.
   bool BlockTransfer(const uint8_t* data, int blocks, int kind, int mask);
-  // The older router's stream of Count bytes; progress against Base.
+  // The older router's stream of Count bytes; progress against Base. True only when the
+  // controller's checksum register ("~FKn", read after the stream) holds the stream's byte sum.
   bool StreamTransfer(TVOKID id, char kind, const uint8_t* data, int count, int base);
 
   // --- Router, FPGA and module firmware loading (RouterFirmwareLoading.cpp) ---
@@ -400,6 +404,22 @@ class TRouterInterface : public TRouterImage {
   // the waiter takes the latest. Under FReplyLock, so a step is either seen by the waiter's next
   // look or completes its wait.
   void NoteProgress(int32_t step);
+  // Block confirmations ("#FS" / "#FF") while a block transfer listens: the nth reply answers the
+  // nth block sent, so a reply that comes after its block's time-out never completes a later
+  // block's wait; a late refusal is kept for the transfer to see. Under FReplyLock.
+  struct TBlockReplies {
+    bool Listening = false;
+    uint64_t Sent = 0;      // blocks sent
+    uint64_t Received = 0;  // replies counted
+    bool LateRefusal = false;
+    int LateConfirmations = 0;
+  };
+  void NoteBlockReply(int32_t value);
+  void ListenForBlocks(bool on);
+  uint64_t BeginBlock();  // counts the block, then begins its wait; the replies counted before it
+  void BlockTimedOut(uint64_t receivedAtBegin);
+  TBlockReplies BlockRepliesSoFar() const;
+  TBlockReplies FBlocks;  // under FReplyLock
   void ListenForProgress(bool on);
   int32_t LatestProgress() const;
   bool FProgressListening = false;  // under FReplyLock
@@ -422,6 +442,8 @@ class TRouterInterface : public TRouterImage {
   std::string FReplyText;
   std::string FLastStatus;
   bool FDiscardingLine = false;  // reader thread: the rest of an over-long line is still to come
+  // Reader thread: "FLASH START" CR was taken and the byte after it has not been seen yet.
+  bool FLineFeedMayFollowStart = false;
 
   // Live-control state (GUI thread). The defaults are what the setters would leave at
   // construction, where nothing can be sent yet.

@@ -133,6 +133,40 @@ TEST_F(ConnectFlowTest, AnUpgradeStepGoesToTheFrontEndWithBothVersions) {
   EXPECT_FALSE(upgradeSeen_);
 }
 
+// The communications processor's reply in the forms its firmware words it: with ">V ", or, on the
+// oldest firmware, a line holding the version without the prefix, which counts only for 1.0.3.
+TEST_F(ConnectFlowTest, CommunicationsVersionRepliesWithAndWithoutThePrefix) {
+  const struct {
+    const char* Name;
+    kelsim::TSimCommReply Form;
+    const char* RouterVersion;
+    const char* CommVersion;
+    std::string Want;
+    int Step;
+    int Questions;
+  } cases[] = {
+      {"prefixed", kelsim::TSimCommReply::Prefixed, "HQ 1.0.3", "1.0.3", "1.0.3", 1, 0},
+      {"bare", kelsim::TSimCommReply::Bare, "HQ 1.0.3", "1.0.3", "1.0.3", 1, 0},
+      {"labelled", kelsim::TSimCommReply::Labelled, "HQ 1.0.3", "1.0.3", "COMM 1.0.3", 1, 0},
+      {"bare, newer", kelsim::TSimCommReply::Bare, "HQ 2.0.3", "2.0.1", "Unknown", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    kelsim::TSimOptions options;
+    options.RouterVersion = c.RouterVersion;
+    options.CommVersion = c.CommVersion;
+    options.CommReply = c.Form;
+    Start(options);
+    commQuestions_ = 0;
+    upgradeSeen_.reset();
+    const TConnection connection = Connect();
+    EXPECT_EQ(connection.CommVersion, c.Want);
+    EXPECT_EQ(connection.Upgrade.Step, c.Step);
+    EXPECT_EQ(commQuestions_, c.Questions);
+    EXPECT_EQ(connection.Outcome, c.Step ? TConnectOutcome::Upgrading : TConnectOutcome::Connected);
+  }
+}
+
 TEST_F(ConnectFlowTest, AReplyCutShortIsAskedAgainAndNeverReadAsAnOlderRouter) {
   Start();
   sim_->Faults().GarbleNext(kelsim::TSimGarble::Cut);  // "HQ 2.0.3" arrives as "HQ 2"

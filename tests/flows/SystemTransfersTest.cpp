@@ -170,5 +170,23 @@ TEST_F(SendMasterSourceTableTest, StopsAtTheFirstFailedUpload) {
   EXPECT_EQ(std::find(log_.begin(), log_.end(), "Sending Controller C Data..."), log_.end());
 }
 
+// A table sector the router received differently from what was sent fails the save, the text
+// names the sector, and the flags stay set so the user can send again.
+TEST_F(SendMasterSourceTableTest, AWrongSectorChecksumFailsTheSaveAndKeepsTheFlags) {
+  kelsim::TSimFlashFaults faults;
+  faults.BadChecksumFrom = 1;
+  faults.BadChecksumCount = 1;
+  sim_.FlashLoader().SetFaults(faults);
+  state_.SourceTableChanged = state_.RouterOptionsChanged = true;
+  const TFlowResult result = SendMasterSourceTable(router_, "HQ 2.0.3", state_, events_);
+  EXPECT_FALSE(result.Ok);
+  EXPECT_TRUE(result.Message.starts_with(std::string(kSourceTableSaveFailed) +
+                                         "\"Sector 1 did not reach the router intact: "))
+      << result.Message;
+  EXPECT_TRUE(state_.SourceTableChanged);
+  EXPECT_TRUE(state_.RouterOptionsChanged);
+  EXPECT_EQ(LoadCommands(), (std::vector<std::string>{"~LA"}));
+}
+
 }  // namespace
 }  // namespace kel

@@ -218,13 +218,33 @@ TEST_F(ControllerTransferTest, ControllerFaultsEndTheTransfer) {
   EXPECT_EQ(statuses_.back(), "Unable to place VOK in volume update mode.");
 }
 
+// A block confirmation that comes after its block's time-out answers that block: the next
+// block's refusal behind it still ends the update. At the real read interval, so the late reply
+// and the next one may come in one piece.
+TEST_F(ControllerTransferTest, ALateBlockReplyIsNotTakenForTheNextBlock) {
+  kelsim::TSimOptions o;
+  o.RouterKind = 2;
+  OpenLine(o, {0.02, 0, 50, {}});  // the 10 s block time-out takes 200 ms
+  Controllers().SetUpdateFaults(
+      {.RejectBlock = 4, .DelayBlock = 3, .DelayBlockBy = std::chrono::milliseconds(300)});
+  EXPECT_FALSE(router_->SendRAXDataToController(V::VOKA, File(Image(12288, 4), "ir-late.bin")));
+  EXPECT_EQ(statuses_.back(), "Failed to flash sector.");
+  EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 1u);
+  size_t blocks = 0;
+  for (const auto& c : Sim().CommandsSeen()) blocks += c.starts_with("~F#FS");
+  EXPECT_EQ(blocks, 5u);  // blocks 0 to 4: nothing after the refusal, no "#FX"
+}
+
 TEST_F(ControllerTransferTest, BlockTransferFaults) {
   Connect(2);
   const std::string ir = File(Image(12288, 2), "ir-block.bin");
-  // A lost block reply: reported, the next block follows, but the update is not confirmed.
+  // A lost block reply: reported, the next block follows, but the update is not confirmed. The
+  // next block's reply is first taken as the late answer of the lost one, so that block's wait
+  // times out too before the count is set straight.
   Sim().Faults().DropNext(1);
   EXPECT_FALSE(router_->SendRAXDataToController(V::VOKA, ir));
-  EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 1u);
+  EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 2u);
+  EXPECT_EQ(statuses_.back(), "1 block(s) were never confirmed; update the IR data again.");
   EXPECT_EQ(StatusCount("RAX Data Update Completed."), 0u);
   // Garbage between replies changes nothing.
   Sim().Faults().GarbageBeforeNext({.Count = 12});

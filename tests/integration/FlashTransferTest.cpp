@@ -27,7 +27,8 @@ using kelsim::TSimFlashTarget;
 // The router interface wired straight to a simulator. The simulator is declared last, so it
 // stops delivering before the router goes away.
 struct TLink {
-  explicit TLink(double scale = 0.002) : timing(scale), router(timing, pump) {
+  explicit TLink(double scale = 0.002, kelsim::TSimOptions options = {})
+      : timing(scale), router(timing, pump), sim(std::move(options)) {
     test::LinkInProcess(router, sim);
     router.OnStatusMessage = [this](const std::string& m) { statuses.push_back(m); };
   }
@@ -139,6 +140,30 @@ TEST(FlashTransfer, FirmwareAndCommandTableAreStoredAsSent) {
   EXPECT_TRUE(link.Loader().Errors().empty());
 }
 
+// CR LF line ends, the flash loader's replies included: the LF after "FLASH START" must not stand
+// in front of the "E" of a blank first sector, nor of the next "F".
+TEST(FlashTransfer, CrLfLineEndsThroughTheSimulator) {
+  kelsim::TSimOptions options;
+  options.CrLf = true;
+  TLink link(0.002, options);
+  for (size_t i = 0; i < link.router.RAXImage.size(); ++i)
+    link.router.RAXImage[i] = static_cast<uint8_t>(i * 7 / 5);
+  std::fill_n(link.router.RAXImage.begin(), 512, uint8_t{0xFF});
+  ASSERT_TRUE(link.router.LoadRAXCommandTable(1)) << link.router.LastStatus();
+  const auto stored = link.sim.Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.router.RAXImage.begin()));
+  EXPECT_EQ(link.Last().Erased, 1);
+
+  TScratchDir dir;
+  const Bytes comm = SyntheticImage(768, 3);
+  ASSERT_TRUE(link.router.LoadRouterFirmware(
+      dir.Write("a.qrf", QRFFile(comm, SyntheticImage(1300, 4))), false, false))
+      << link.router.LastStatus();
+  ASSERT_TRUE(link.router.FlashRouterOptionsTable()) << link.router.LastStatus();
+  EXPECT_TRUE(link.Loader().Errors().empty());
+  EXPECT_TRUE(link.sim.ProtocolErrors().empty());
+}
+
 // Each reply the loader withholds ends the transfer with its own text.
 TEST(FlashTransfer, EveryFailureTextThroughTheSimulator) {
   TScratchDir dir;
@@ -190,37 +215,35 @@ TEST(FlashTransfer, EveryFailureTextThroughTheSimulator) {
   }
 }
 
-// Wrong checksums from the nth sector on: ten are survived, the eleventh ends the transfer.
-TEST(FlashTransfer, ChecksumRetriesThroughTheSimulator) {
+// The router relays exactly the announced pass count. A repeated sector makes the transfer longer
+// than announced, so its end reaches the router as commands, the module never sees its "D", and
+// the transfer must not be reported as done. (The retry budget itself is tested against a
+// scripted loader.)
+TEST(FlashTransfer, ASectorRepeatOverrunsThePassCount) {
   TScratchDir dir;
   const std::string rax = dir.Write("m.rax", ModuleFile(kModuleTypeRAX, SyntheticImage(1536)));
-  struct Case {
-    int from, count;
-    bool ok;
-    int sectors;
-  };
-  const Case cases[] = {{2, 1, true, 4}, {1, 10, true, 13}, {2, 11, false, 12}};
-  for (const auto& c : cases) {
-    TLink link;
-    link.Loader().SetFaults(BadChecksums(c.from, c.count));
-    EXPECT_EQ(link.router.LoadRAXModuleFirmware(rax, 1), c.ok) << link.router.LastStatus();
-    EXPECT_EQ(link.Last().Sectors, c.sectors);
-    const auto retries = std::count_if(link.statuses.begin(), link.statuses.end(),
-                                       [](auto& s) { return s.starts_with("Checksum Failure: "); });
-    EXPECT_EQ(retries, std::min(c.count, 10));
-    if (c.ok) {
-      EXPECT_EQ(link.Loader().ModuleFirmware(1), SyntheticImage(1536));
-    } else {
-      EXPECT_EQ(link.router.LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
-    }
-  }
-  // The command table shares the budget rule.
   TLink link;
-  link.Loader().SetFaults(BadChecksums(5, 11));
-  std::fill(link.router.RAXImage.begin(), link.router.RAXImage.end(), uint8_t{0x42});
-  EXPECT_FALSE(link.router.LoadRAXCommandTable(1));
-  EXPECT_EQ(link.router.LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
-  EXPECT_EQ(link.Last().Sectors, 15);
+  link.Loader().SetFaults(BadChecksums(2, 1));
+  EXPECT_FALSE(link.router.LoadRAXModuleFirmware(rax, 1));
+  EXPECT_FALSE(link.router.Flashing());
+  EXPECT_EQ(std::count_if(link.statuses.begin(), link.statuses.end(),
+                          [](auto& s) { return s.starts_with("Checksum Failure: "); }),
+            1);
+  EXPECT_EQ(link.Last().PassCount, 1542);
+  EXPECT_EQ(link.Last().Counted, 1542);
+  EXPECT_TRUE(link.Last().CountUsedUp);
+  EXPECT_FALSE(link.Last().Done);
+  EXPECT_TRUE(link.Loader().ModuleFirmware(1).empty());  // nothing stored
+  ASSERT_EQ(link.Loader().Errors().size(), 1u);
+  EXPECT_EQ(link.Loader().Errors()[0], "pass count of 1542 used up before the transfer's \"D\"");
+
+  // The command table likewise.
+  TLink table;
+  table.Loader().SetFaults(BadChecksums(5, 1));
+  std::fill(table.router.RAXImage.begin(), table.router.RAXImage.end(), uint8_t{0x42});
+  EXPECT_FALSE(table.router.LoadRAXCommandTable(1));
+  EXPECT_TRUE(table.Last().CountUsedUp);
+  EXPECT_EQ(table.Last().Counted, 28784);
 }
 
 TEST(FlashTransfer, GarbageBetweenRepliesIsSkipped) {

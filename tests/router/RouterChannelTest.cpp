@@ -367,6 +367,66 @@ TEST_F(RouterChannelTest, FlashStartIsFoundBehindMoreStaleRepliesThanOnePeekHold
   EXPECT_EQ(router_.QueuedBytes(), 1);
 }
 
+// CR LF line ends: the LF after "FLASH START" CR is dropped, whether it comes in the same chunk
+// or later, so an "E" or "N" that must be the very next byte is still found; an "N" behind a CR
+// stays unrecognised.
+TEST_F(RouterChannelTest, LineFeedAfterFlashStartIsDropped) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // chunks with FLASH START pending
+    int32_t next;                     // the state begun after it
+    std::vector<std::string> after;
+    int32_t wantState;
+  };
+  const Case cases[] = {
+      {"SameChunk", {"FLASH START\r\n"}, pcFlashErased, {"E"}, pcNone},
+      {"LineFeedLater", {"FLASH START\r"}, pcFlashErased, {"\n", "E"}, pcNone},
+      {"LineFeedWithTheReply", {"FLASH START\r"}, pcFlashErased, {"\nE"}, pcNone},
+      {"NextAfterLineFeed", {"FLASH START\r\n"}, pcFlashNext, {"N"}, pcNone},
+      {"OnlyOneLineFeed", {"FLASH START\r\n"}, pcFlashErased, {"\nE"}, pcFlashErased},
+      {"NotACarriageReturn", {"FLASH START\r"}, pcFlashNext, {"\rN"}, pcFlashNext},
+  };
+  for (const auto& c : cases) {
+    TRouterInterface router(timing_, pump_);
+    router.SetFlashing(true);
+    router.BeginCommand(pcFlashStart);
+    auto feed = [&](const std::string& bytes) {
+      router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                 static_cast<int>(bytes.size()));
+    };
+    for (const auto& chunk : c.before) feed(chunk);
+    ASSERT_EQ(router.PendingCommand(), pcNone) << c.name;
+    router.BeginCommand(c.next);
+    for (const auto& chunk : c.after) feed(chunk);
+    EXPECT_EQ(router.PendingCommand(), c.wantState) << c.name;
+  }
+}
+
+// A zero byte in the raw stream (a line break on a real line) hides no marker behind it, in one
+// peek or behind a backlog longer than one.
+TEST_F(RouterChannelTest, FlashMarkersAreFoundBehindAZeroByte) {
+  router_.SetFlashing(true);
+  const std::string zero(1, '\0');
+  router_.BeginCommand(pcFlashStart);
+  Feed("x" + zero + "yFLASH START\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.QueuedBytes(), 0);
+
+  router_.BeginCommand(pcFlashDone);
+  Feed(zero + "FLASH DONE\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.QueuedBytes(), 1);
+  Feed("");
+
+  // More than one peek queued: the window drop must not take the marker with it.
+  std::string replies;
+  while (replies.size() < 320) replies += "F3CN";
+  router_.BeginCommand(pcFlashStart);
+  Feed("\r" + zero + "F3CNF3CNFLASH START\r" + replies);
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.QueuedBytes(), static_cast<int>(replies.size()));
+}
+
 TEST_F(RouterChannelTest, FlashingModeRejectsALineState) {
   router_.SetFlashing(true);
   router_.BeginCommand(pcRouterMemory);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,49 @@ TEST_F(ControllerFirmwareTest, MissingBlockReplyIsReportedAndTheNextBlockFollows
   EXPECT_EQ(router_.LastStatus(), "1 block(s) were never confirmed; update the IR data again.");
 }
 
+// Replies come in the order of the blocks: one that comes after its block's 10 s time-out answers
+// that block, never the next one's wait. Scripted: what the router sends back while each block
+// is sent ("" nothing; a late reply and the block's own in one piece).
+TEST_F(ControllerFirmwareTest, EachConfirmationAnswersItsOwnBlock) {
+  const struct {
+    const char* name;
+    std::deque<std::string> replies;
+    bool ok;
+    const char* status;
+    size_t blocks;
+    int noReply;  // "No reply at all" reports
+  } cases[] = {
+      {"late confirmation, then a refusal",
+       {"", "#FS\r#FF"},
+       false,
+       "Failed to flash sector.",
+       2,
+       1},
+      {"late refusal", {"", "#FF\r#FS"}, false, "Failed to flash sector.", 2, 1},
+      {"late confirmation counts", {"", "#FS\r#FS"}, true, "RAX Data Update Completed.", 192, 1},
+      {"lost reply",
+       {"", "#FS"},
+       false,
+       "1 block(s) were never confirmed; update the IR data again.",
+       192,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_.Writes.clear();
+    peer_.Statuses.clear();
+    router_.NewRouterExperience = true;
+    peer_.BlockReplies = c.replies;
+    peer_.ProgressSteps = {23};
+    EXPECT_EQ(router_.SendRAXDataToController(V::VOKA, Write(Image(12288), "ir.bin")), c.ok);
+    EXPECT_EQ(router_.LastStatus(), c.status);
+    EXPECT_EQ(Blocks().size(), c.blocks);
+    EXPECT_EQ(std::count(peer_.Statuses.begin(), peer_.Statuses.end(),
+                         "No reply at all. Power cycle router and try again."),
+              c.noReply);
+  }
+}
+
 TEST_F(ControllerFirmwareTest, NoProgressFailsTheUpdate) {
   router_.NewRouterExperience = true;
   peer_.ProgressSteps = {3, 40};
@@ -168,14 +212,59 @@ TEST_F(ControllerFirmwareTest, StandardControllerGetsTheStreamOfTheReportedSize)
   peer_.ModeRegister = 0x3E00;         // 15,872
   const std::vector<uint8_t> file = Image(15360);
   EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKB, Write(file)));
-  EXPECT_EQ(peer_.Commands(),
-            (std::vector<std::string>{"~FZ2\r", "~F2>F\r", "~FQ2\r", "~Fb2\r", "~p15872\r"}));
+  EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"~FZ2\r", "~F2>F\r", "~FQ2\r", "~Fb2\r",
+                                                        "~p15872\r", "~FK2\r"}));
   const std::string data = DataAfter("~p15872\r");
   ASSERT_EQ(data.size(), 15872u);
   EXPECT_EQ(data.substr(0, 15360), std::string(file.begin(), file.end()));
   EXPECT_EQ(data.substr(15360), std::string(512, '\xFF'));  // past the file: erased bytes
   EXPECT_EQ(peer_.Progress.front(), 1);                     // 200 x 100 / 15,360
   EXPECT_EQ(peer_.Progress.back(), 103);                    // 15,800 x 100 / 15,360
+}
+
+// The controller's checksum register holds the stream's sum: a stream it did not receive whole
+// is not reported as done. A silent first reading is asked once more.
+TEST_F(ControllerFirmwareTest, StreamEndsFailedUnlessTheControllerHoldsItsSum) {
+  const std::vector<uint8_t> ir = Image(12288);
+  unsigned sum = 0;
+  for (uint8_t b : ir) sum += b;
+  const int sent = static_cast<int>(sum % 256);
+  const struct {
+    const char* name;
+    std::deque<int> readings;
+    bool ok;
+    std::string status;
+    size_t reads;
+  } cases[] = {
+      {"honest", {}, true, "", 1},
+      {"silent once", {TControllerPeer::kSilent}, true, "", 2},
+      {"wrong sum",
+       {(sent + 1) % 256},
+       false,
+       "The data did not reach the controller intact: the controller's checksum is " +
+           std::to_string((sent + 1) % 256) + ", the data sent adds up to " + std::to_string(sent) +
+           ". Power cycle the system and send the update again.",
+       1},
+      {"silent",
+       {TControllerPeer::kSilent, TControllerPeer::kSilent},
+       false,
+       "The controller did not report what it received, so the update cannot be confirmed. "
+       "Power cycle the system and send the update again.",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_.Writes.clear();
+    peer_.Statuses.clear();
+    peer_.VersionReply = ">Z3 2.05 00";
+    peer_.ModeRegister = 12288;
+    peer_.ChecksumReadings = c.readings;
+    EXPECT_EQ(router_.SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")), c.ok);
+    EXPECT_EQ(peer_.Count("~FK3\r"), c.reads);
+    if (!c.ok) {
+      EXPECT_EQ(router_.LastStatus(), c.status);
+    }
+  }
 }
 
 TEST_F(ControllerFirmwareTest, SizeAndProcedureRules) {
@@ -246,8 +335,8 @@ TEST_F(ControllerFirmwareTest, IRDataToOlderRouter) {
   peer_.VersionReply = ">Z3 2.05 00";
   peer_.ModeRegister = 12288;
   EXPECT_TRUE(router_.SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")));
-  EXPECT_EQ(peer_.Commands(),
-            (std::vector<std::string>{"~FZ3\r", "~F3>X\r", "~FQ3\r", "~Fc3\r", "~p12288\r"}));
+  EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"~FZ3\r", "~F3>X\r", "~FQ3\r", "~Fc3\r",
+                                                        "~p12288\r", "~FK3\r"}));
   EXPECT_EQ(DataAfter("~p12288\r"), std::string(ir.begin(), ir.end()));
   // Sub-zone: 24 verified sectors.
   peer_.Writes.clear();

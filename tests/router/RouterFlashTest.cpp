@@ -96,10 +96,39 @@ TEST_F(RouterFlashTest, BadControllerIdSendsNothing) {
   EXPECT_TRUE(peer_.Tokens.empty());
 }
 
-TEST_F(RouterFlashTest, AWrongChecksumDoesNotFailATableUpload) {
-  peer_.Checksum = [](int, int sum) { return sum ^ 0x5A; };
-  EXPECT_TRUE(router_.FlashSourceTable(TVOKID::VOKB));
-  EXPECT_TRUE(router_.FlashRouterOptionsTable());
+// A sector the router did not receive as sent ends the upload at once: there is no repeat of a
+// table sector, and nothing more is sent. The text names the sector and both sums.
+TEST_F(RouterFlashTest, AWrongChecksumFailsATableUpload) {
+  struct Case {
+    const char* name;
+    int wrongSector;  // from 1
+    bool options;
+    size_t tokens;
+  };
+  const Case cases[] = {
+      {"source table", 1, false, 3},
+      {"options table, sector 2", 2, true, 6},
+      {"options table, last sector", 4, true, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFlashPeer peer(router_);
+    int sent = -1;
+    peer.Checksum = [&](int n, int sum) {
+      if (n != c.wrongSector) return sum;
+      sent = sum;
+      return (sum + 0x5A) % 256;
+    };
+    EXPECT_FALSE(c.options ? router_.FlashRouterOptionsTable()
+                           : router_.FlashSourceTable(TVOKID::VOKB));
+    EXPECT_EQ(router_.LastStatus(),
+              "Sector " + std::to_string(c.wrongSector) +
+                  " did not reach the router intact: the router's checksum is " +
+                  std::to_string((sent + 0x5A) % 256) + ", the data sent adds up to " +
+                  std::to_string(sent) + ". Send the table again.");
+    EXPECT_EQ(peer.Tokens.size(), c.tokens) << peer.Joined();
+    EXPECT_FALSE(router_.Flashing());
+  }
 }
 
 // Every awaited reply, when it never comes, ends the transfer with its own text and nothing more

@@ -71,6 +71,7 @@ class TKelsimProcess {
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   int Out() const { return out_; }
   int Err() const { return err_; }
 
@@ -121,6 +122,29 @@ TEST(KelsimProgramTest, ServesTheSlaveLinksItAndStopsCleanlyOnSigterm) {
   EXPECT_EQ(kelsim.Stop(SIGTERM), 0);
   struct stat st {};
   EXPECT_NE(::lstat(link.c_str(), &st), 0) << "the link is removed at exit";
+}
+
+// SIGHUP power-cycles the simulated system: router firmware loaded over the line runs only then.
+TEST(KelsimProgramTest, SighupPowerCyclesTheSystem) {
+  TKelsimProcess kelsim({"--loaded-router-version", "HQ 2.1.0"});
+  ASSERT_TRUE(kelsim.Started());
+  const std::string first = ReadUntil(kelsim.Out(), "\n");
+  ASSERT_FALSE(first.empty()) << "kelsim printed no device path";
+  const int fd = ::open(first.substr(0, first.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  const std::string load = "~LM\rF" + std::string(512, 'x') + "D~V\r";
+  ASSERT_EQ(::write(fd, load.data(), load.size()), static_cast<ssize_t>(load.size()));
+  EXPECT_NE(ReadUntil(fd, "HQ 2.0.3\r").find("FLASH DONE\rHQ 2.0.3\r"), std::string::npos);
+  ::kill(kelsim.Pid(), SIGHUP);
+  EXPECT_NE(ReadUntil(kelsim.Err(), "power cycled").find("power cycled"), std::string::npos);
+  ASSERT_EQ(::write(fd, "~V\r", 3), 3);
+  EXPECT_EQ(ReadUntil(fd, "\r"), "HQ 2.1.0\r");
+  ::close(fd);
+  EXPECT_EQ(kelsim.Stop(SIGTERM), 0);
 }
 
 TEST(KelsimProgramTest, BadOptionExitsWithCode2AndAMessage) {

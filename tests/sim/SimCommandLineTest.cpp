@@ -32,6 +32,12 @@ TEST(KelsimArgsTest, ParsesEveryOption) {
                                   "--ptt-every",
                                   "2.5",
                                   "9",
+                                  "--comm-reply",
+                                  "bare",
+                                  "--loaded-router-version",
+                                  "HQ 1.0.6",
+                                  "--loaded-comm-version",
+                                  "1.0.4",
                                   "--verbose"});
   ASSERT_TRUE(r.Ok) << r.Error;
   const TKelsimArgs& a = r.Args;
@@ -49,6 +55,9 @@ TEST(KelsimArgsTest, ParsesEveryOption) {
   EXPECT_DOUBLE_EQ(a.PttEverySeconds, 2.5);
   EXPECT_EQ(a.PttMask, 9);
   EXPECT_TRUE(a.Verbose);
+  EXPECT_EQ(a.Options.CommReply, TSimCommReply::Bare);
+  EXPECT_EQ(a.Options.LoadedRouterVersion, "HQ 1.0.6");
+  EXPECT_EQ(a.Options.LoadedCommVersion, "1.0.4");
   EXPECT_FALSE(a.Help);
 }
 
@@ -64,14 +73,26 @@ TEST(KelsimArgsTest, DefaultsWithoutOptions) {
 
 TEST(KelsimArgsTest, RejectsBadOptionsWithAMessage) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--router-kind", "3"},     {"--router-kind"},
-      {"--router-kind", "2x"},    {"--router-version", ""},
-      {"--comm-version", "1\r2"}, {"--link"},
-      {"--drop", "-1"},           {"--delay", "ten"},
-      {"--garbage", ""},          {"--garble", "upper"},
-      {"--ptt-every", "0", "1"},  {"--ptt-every", "1"},
-      {"--ptt-every", "x", "1"},  {"--ptt-every", "1", "-2"},
-      {"--frobnicate"},           {"kind=2"},
+      {"--router-kind", "3"},
+      {"--router-kind"},
+      {"--router-kind", "2x"},
+      {"--router-version", ""},
+      {"--comm-version", "1\r2"},
+      {"--link"},
+      {"--drop", "-1"},
+      {"--delay", "ten"},
+      {"--garbage", ""},
+      {"--garble", "upper"},
+      {"--ptt-every", "0", "1"},
+      {"--ptt-every", "1"},
+      {"--ptt-every", "x", "1"},
+      {"--ptt-every", "1", "-2"},
+      {"--frobnicate"},
+      {"kind=2"},
+      {"--comm-reply", "plain"},
+      {"--comm-reply"},
+      {"--loaded-router-version", ""},
+      {"--loaded-comm-version"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

@@ -138,25 +138,94 @@ TEST_F(SimControllerUpdatesTest, ErasedSectorsAndTheStream) {
   EXPECT_EQ(u.SectorsWritten, 1);
 }
 
+// Sector transfers out of order are protocol errors, and the controller does not take them:
+// sector data without "F", a second "N", an "E" on a sector that already holds data.
+TEST_F(SimControllerUpdatesTest, SectorTransferMistakesAreProtocolErrors) {
+  const std::string kData = "DATA";  // "~Fa5", "~p512", then 512 bytes
+  const struct {
+    const char* name;
+    std::vector<std::string> steps;
+    std::string error;
+    int written;
+    int sector;
+  } cases[] = {
+      {"data without F",
+       {kData},
+       "sector data for controller 1 without \"F\": 512 bytes ignored",
+       0,
+       0},
+      {"data after N",
+       {"~Fq1F", kData, "~Fq1N", kData},
+       "sector data for controller 1 without \"F\": 512 bytes ignored",
+       1,
+       1},
+      {"second N",
+       {"~Fq1E", "~Fq1N", "~Fq1N"},
+       "malformed command \"~Fq1N\": a second \"N\" without \"F\" or \"E\" between",
+       0,
+       1},
+      {"E on data",
+       {"~Fq1F", kData, "~Fq1E"},
+       "malformed command \"~Fq1E\": \"E\" on sector 1, which holds data",
+       1,
+       0},
+      {"in order",
+       {"~Fq1F", kData, "~Fq1N", "~Fq1E", "~Fq1N", "~Fq1F", kData, "~Fq1F", kData},
+       "",
+       3,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(2);
+    Ask("~F1}X");
+    for (const auto& step : c.steps) {
+      if (step == kData) {
+        Ask("~Fa5");
+        Ask("~p512");
+        Raw(Sector(4));
+      } else {
+        Ask(step);
+      }
+    }
+    const auto errors = sim_->ProtocolErrors();
+    EXPECT_EQ(errors,
+              c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    const TSimUpdate u = sim_->Controllers().Update(0);
+    EXPECT_EQ(u.SectorsWritten, c.written);
+    EXPECT_EQ(u.Sector, c.sector);
+  }
+  // A refused command is not acknowledged: the register keeps the last letter taken.
+  Make(2);
+  Ask("~F1}X");
+  Ask("~Fq1F");
+  Ask("~Fa5");
+  Ask("~p512");
+  Raw(Sector(4));
+  Ask("~Fq1E");
+  EXPECT_EQ(Ask("~FK1"), ">K1 " + Hex2(Sum(Sector(4))) + "\r");
+}
+
 TEST_F(SimControllerUpdatesTest, FaultsWrongChecksumAndWithheldAcknowledgement) {
   sim_->Controllers().SetUpdateFaults({.WrongChecksumSector = 1,
                                        .WrongChecksumTimes = 1,
-                                       .WithholdAck = 'N',
+                                       .WithholdAck = 'F',
                                        .WithholdAckTimes = 1});
   Ask("~F1}F");
-  Ask("~Fq1F");
   const std::vector<uint8_t> data = Sector(9);
   for (int pass = 0; pass < 2; ++pass) {
+    Ask("~Fq1F");  // the first is taken, not acknowledged
+    EXPECT_EQ(Ask("~FK1"), pass == 0 ? ">K1 00\r" : ">K1 46\r") << pass;
     Ask("~Fa5");
     Ask("~p512");
     Raw(data);
     EXPECT_EQ(Ask("~FK1"), ">K1 " + Hex2(Sum(data) + (pass == 0 ? 1 : 0)) + "\r") << pass;
   }
-  Ask("~Fq1N");  // taken, not acknowledged
-  EXPECT_EQ(Ask("~FK1"), ">K1 " + Hex2(Sum(data)) + "\r");
-  EXPECT_EQ(sim_->Controllers().Update(0).Sector, 1);
   Ask("~Fq1N");
   EXPECT_EQ(Ask("~FK1"), ">K1 4E\r");
+  EXPECT_EQ(sim_->Controllers().Update(0).Sector, 1);
+  EXPECT_EQ(sim_->Controllers().Update(0).SectorsWritten, 2);
+  EXPECT_TRUE(sim_->ProtocolErrors().empty());
 }
 
 TEST_F(SimControllerUpdatesTest, SettingsComeFromTheRoutersTables) {

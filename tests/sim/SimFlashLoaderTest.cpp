@@ -105,6 +105,78 @@ TEST_F(SimFlashLoaderTest, FaultsOnRequest) {
   EXPECT_EQ(Send("F" + sector), "x\rF" + Hex(sector));  // the third is right again
 }
 
+// The router relays exactly the pass count: what follows it is a command again, and a transfer
+// the count did not close is left unfinished.
+TEST_F(SimFlashLoaderTest, RelayEndsWithThePassCount) {
+  const std::string sector = Sector(5);
+  EXPECT_EQ(Send("~EALM\r~b1514\rF" + sector + "F~V\r"),
+            "FLASH START\rF" + Hex(sector) + "F" + DefaultRouterVersion(2) + "\r");
+  EXPECT_FALSE(sim_.FlashLoader().Active());
+  const auto r = sim_.FlashLoader().Transfers().at(0);
+  EXPECT_EQ(r.Counted, 514);
+  EXPECT_TRUE(r.CountUsedUp);
+  EXPECT_FALSE(r.Done);
+  EXPECT_TRUE(sim_.FlashLoader().ModuleFirmware(1).empty());
+  EXPECT_EQ(sim_.FlashLoader().Errors(),
+            std::vector<std::string>{"pass count of 514 used up before the transfer's \"D\""});
+
+  // A count that ends with the "D" closes the transfer as usual.
+  EXPECT_EQ(Send("~EALM\r~b1514\rF" + sector + "D~V\r"),
+            "FLASH START\rF" + Hex(sector) + "FLASH DONE\r" + DefaultRouterVersion(2) + "\r");
+  EXPECT_FALSE(sim_.FlashLoader().Transfers().at(1).CountUsedUp);
+  EXPECT_EQ(sim_.FlashLoader().ModuleFirmware(1).size(), 512u);
+}
+
+TEST(SimFlashLoaderCrLf, RawTextRepliesEndWithCrLfToo) {
+  TSimOptions options;
+  options.CrLf = true;
+  TSimulator sim(options);
+  test::TCollector out;
+  sim.SetOutput(out.Sink());
+  const std::string first = Sector(9, 256, static_cast<char>(0x88));
+  const std::string second = Sector(40);
+  sim.Receive("~FLM\r~p1029\rF" + first + "DMF" + second + "D");
+  EXPECT_EQ(out.Take(), "FLASH START\r\nF" + Hex(first) + "FLASH DONE\r\nFLASH START\r\nF" +
+                            Hex(second) + "FLASH DONE\r\n");
+}
+
+// A power cycle abandons a transfer left open and starts what was loaded: router firmware
+// changes the version replies, an FPGA configuration becomes the running one.
+TEST(SimPowerCycle, AbandonsOpenTransfersAndStartsLoadedFirmware) {
+  TSimOptions options;
+  options.LoadedRouterVersion = "HQ 2.1.0";
+  options.LoadedCommVersion = "2.1.1";
+  TSimulator sim(options);
+  test::TCollector out;
+  sim.SetOutput(out.Sink());
+  const std::string image = Sector(3);
+  sim.Receive("~LM\rF" + image + "D~V\r~FV\r");
+  EXPECT_EQ(out.Take(), "FLASH START\rF" + Hex(image) + "FLASH DONE\rHQ 2.0.3\r>V 2.0.1\r");
+  sim.Receive("~FLX\r~p514\rF" + image + "D");
+  out.Take();
+  EXPECT_TRUE(sim.FlashLoader().RunningFPGAImage().empty());
+  sim.Receive("~F1}X\r");
+  EXPECT_EQ(sim.Controllers().Update(0).Mode, 'X');
+  sim.Receive("~LR\rF" + image.substr(0, 100));  // left open, as by a failed transfer
+  EXPECT_TRUE(sim.FlashLoader().Active());
+
+  sim.PowerCycle();
+  EXPECT_FALSE(sim.FlashLoader().Active());
+  EXPECT_EQ(sim.Controllers().Update(0).Mode, 0);
+  sim.Receive("~V\r~FV\r~FQ1\r");
+  // Only the primary controller was loaded: the communications processor keeps its version.
+  EXPECT_EQ(out.Take(), "FLASH START\rFHQ 2.1.0\r>V 2.0.1\r>Q1 0\r");
+  EXPECT_EQ(sim.FlashLoader().RunningFPGAImage(), std::vector<uint8_t>(image.begin(), image.end()));
+  const auto options0 = sim.Router().ReadMemory(kRouterOptionsAddress, 100);
+  EXPECT_NE(std::string(options0.begin(), options0.end()), image.substr(0, 100));
+  EXPECT_TRUE(sim.ProtocolErrors().empty());
+
+  // A second cycle without a new load changes nothing.
+  sim.PowerCycle();
+  sim.Receive("~V\r");
+  EXPECT_EQ(out.Take(), "HQ 2.1.0\r");
+}
+
 TEST_F(SimFlashLoaderTest, EmptyBayAndBadPassCount) {
   EXPECT_EQ(Send("~ECLM\r"), "");  // nothing in bay C answers
   EXPECT_FALSE(sim_.FlashLoader().Active());
