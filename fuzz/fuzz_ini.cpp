@@ -53,7 +53,6 @@ void CheckSystemConfig(const kel::TIniFile& ini) {
     return;  // the specified outcome of a bad number
   }
   kel::TIniFile written;
-  written.DecimalSeparator = ini.DecimalSeparator;
   kel::WriteSources(written, model);
   kel::WriteControllers(written, model);
   kel::WriteRouterOptions(written, model);
@@ -74,7 +73,6 @@ void CheckSystemConfig(const kel::TIniFile& ini) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kel::TIniFile ini;
-  ini.DecimalSeparator = (size % 2) ? ',' : '.';
   ini.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
   CheckIni(ini);
   CheckEdits(ini);

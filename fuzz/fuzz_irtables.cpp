@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto tables = std::make_unique<TRouterImage>();
   try {
-    BuildVOKIRImage(tables.get(), &devices, setup.library);
+    BuildVOKIRImage(tables.get(), &devices, setup.inputs, setup.library);
   } catch (const EIRError& e) {
     if (!IsWriteMessage(e.what())) std::abort();
     return 0;
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int maxAgain = 0;
   ConvertRouterFormatToIRData(tables.get(), setup.inputs, again, setup.library, maxAgain);
   auto second = std::make_unique<TRouterImage>();
-  ConvertIRDataToRouterFormat(second.get(), &again, setup.library);
+  ConvertIRDataToRouterFormat(second.get(), &again, setup.inputs, setup.library);
   if (second->RAXImage != tables->RAXImage) std::abort();
   return 0;
 }

@@ -57,29 +57,31 @@ void DrawTile(TSimTableWriter& w, size_t entry, int seed) {
 
 }  // namespace
 
+// The codes are those of the code library the application ships (data/devicecodes.csv and
+// data/keycodes.csv), so that a module read and written back is the same module.
 TSimRAXConfiguration DefaultRAXConfiguration() {
   TSimRAXConfiguration c;
 
   TSimRAXDevice tv;
   tv.SourceOrdinal = 1;  // Input1A
-  tv.TypeCode = "01";
-  tv.DeviceCode = "0123";
+  tv.TypeCode = "00";    // TV, Corvana
+  tv.DeviceCode = "1075";
   tv.Description = "Living Room TV";
   tv.Icons = {
-      {"POWER", "0C"},
-      {"VOL UP", "10"},
-      {"VOL DN", "11", -1, -1, 1},
+      {"POWER", "01"},
+      {"VOL UP", "20"},
+      {"VOL DN", "21", -1, -1, 1},
       {"ALL ON", "", -1, 0, 0, true},
-      {"GUIDE", "2F", -1, -1, 0, false, true},
+      {"GUIDE", "41", -1, -1, 0, false, true},
   };
   c.Devices.push_back(tv);
 
   TSimRAXDevice dvd;
   dvd.SourceOrdinal = 3;  // Input2A
-  dvd.TypeCode = "03";
-  dvd.DeviceCode = "0456";
+  dvd.TypeCode = "06";    // DVD, Optivane
+  dvd.DeviceCode = "6351";
   dvd.Description = "DVD Player";
-  dvd.Icons = {{"PLAY", "31"}, {"STOP", "32"}, {"PAUSE", "33"}};
+  dvd.Icons = {{"PLAY", "30"}, {"STOP", "31"}, {"PAUSE", "32"}};
   c.Devices.push_back(dvd);
 
   TSimRAXDevice tuner;
@@ -92,7 +94,7 @@ TSimRAXConfiguration DefaultRAXConfiguration() {
   // "ALL ON": the television and the disc player on, a pause, a serial command to the projector,
   // then the tuner through its learned key.
   c.Script = {
-      {0x12, "ISK0101230C8000"},   {0x00, "CD1500"}, {0x20, "ISK0304560C8000"}, {0x00, "CSCPWR ON"},
+      {0x12, "ISK001075018000"},   {0x00, "CD1500"}, {0x20, "ISK066351018000"}, {0x00, "CSCPWR ON"},
       {0xF0, "ISK00000000A00001"},
   };
   return c;

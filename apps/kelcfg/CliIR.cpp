@@ -16,6 +16,7 @@ TFlowEvents ConsoleEvents(TCliConsole& console) {
   TFlowEvents events;
   events.Status = [&console](const std::string& text) { console.Status(text); };
   events.Progress = [&console](int percent) { console.Progress(percent); };
+  events.Problem = [&console](const std::string& text) { console.Warning(text); };
   return events;
 }
 
@@ -35,7 +36,7 @@ TRouterInterface& Prepare(const TCliCommand& command, TCliSession& s, TIRWork& w
   RequireRAXModule(s, command.Bay);
   work.Library.LoadDeviceCodes(s.State.ProgramFolder, s.Prompts());
   work.Library.LoadKeyCodes(s.State.ProgramFolder, s.Prompts());
-  CreateDefaultIRDevices(s.Model.FInputs, work.Slots);
+  CreateDefaultIRDevices(work.Slots);
   return s.Router();
 }
 
@@ -49,9 +50,9 @@ void IRRead(const TCliCommand& command, TCliSession& s) {
   s.Console().Status(read.Message);
 
   const std::string rcf = ControllerCommandFileName(command.Output);
-  if (!SaveModuleConfiguration(&router, &work.Slots, work.Library, command.Output))
+  if (!SaveModuleConfiguration(&router, &work.Slots, s.Model.FInputs, work.Library, command.Output))
     throw ECliFailure("Could not write " + Quoted(command.Output) + ".");
-  if (!SaveControllerCommandFile(&router, &work.Slots, work.Library, rcf))
+  if (!SaveControllerCommandFile(&router, &work.Slots, s.Model.FInputs, work.Library, rcf))
     throw ECliFailure("Could not write " + Quoted(rcf) + ".");
   s.Console().Result("saved", command.Output);
   s.Console().Result("saved", rcf);
@@ -64,9 +65,10 @@ void IRWrite(const TCliCommand& command, TCliSession& s) {
   if (!LoadModuleConfiguration(&router, s.Model.FInputs, devices, work.Library,
                                work.MaxLearnedKeyID, command.File))
     throw ECliFailure("The file " + Quoted(command.File) + " is not a module configuration file.");
-  FillDeviceSlots(work.Slots, devices);
-  const TFlowResult written =
-      WriteModuleIRData(router, command.Bay, work.Slots, work.Library, ConsoleEvents(s.Console()));
+  for (const auto& left : PlaceDevicesInSlots(work.Slots, devices))
+    s.Console().Warning(UnplacedDeviceText(*left));
+  const TFlowResult written = WriteModuleIRData(router, command.Bay, work.Slots, s.Model.FInputs,
+                                                work.Library, ConsoleEvents(s.Console()));
   if (!written.Ok) throw ECliFailure(written.Message);
   s.Console().Status(written.Message);
   s.Console().Result("loaded", command.File);

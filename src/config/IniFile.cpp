@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -43,13 +42,6 @@ std::string OneLine(std::string_view text) {
 
 // ---- Value texts --------------------------------------------------------------------------------
 
-char LocaleDecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr || conv->decimal_point[0] == '\0')
-    return '.';
-  return conv->decimal_point[0];
-}
-
 bool ParseIniInteger(std::string_view text, int32_t& value) {
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
@@ -84,7 +76,7 @@ namespace {
 // The shortest %g-style text of at most 15 significant digits that `readsBack` accepts; 15 digits
 // when none does.
 template <typename Accept>
-std::string ShortestText(double value, char decimalSeparator, Accept readsBack) {
+std::string ShortestText(double value, Accept readsBack) {
   if (value == 0) value = 0;  // no "-0"
   char buffer[64];
   std::string text;
@@ -96,19 +88,18 @@ std::string ShortestText(double value, char decimalSeparator, Accept readsBack) 
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), back);
     if (parsed.ec == std::errc() && readsBack(back)) break;
   }
-  std::replace(text.begin(), text.end(), '.', decimalSeparator);
-  return text;
+  return text;  // to_chars writes a point in every locale
 }
 
 }  // namespace
 
-std::string FormatIniFloat(double value, char decimalSeparator) {
-  return ShortestText(value, decimalSeparator, [value](double back) { return back == value; });
+std::string FormatIniFloat(double value) {
+  return ShortestText(value, [value](double back) { return back == value; });
 }
 
-std::string FormatIniSingle(float value, char decimalSeparator) {
+std::string FormatIniSingle(float value) {
   // Checked along the path a reader takes: text to double, double to single.
-  return ShortestText(value, decimalSeparator, [value](double back) {
+  return ShortestText(value, [value](double back) {
     float single = 0;
     return DoubleToSingle(back, single) && single == value;
   });
@@ -122,8 +113,8 @@ bool DoubleToSingle(double value, float& single) {
   return true;
 }
 
-bool ParseIniFloat(std::string_view text, char decimalSeparator, double& value) {
-  // Check the shape first: from_chars alone would take a '.' where the user's locale has ','.
+bool ParseIniFloat(std::string_view text, double& value) {
+  // Check the shape first, then hand from_chars a text with a point.
   std::string canonical;
   size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -133,7 +124,7 @@ bool ParseIniFloat(std::string_view text, char decimalSeparator, double& value) 
   canonical += '0';  // so that ".5" and "5." both read
   int digits = 0;
   for (; i < text.size() && IsAsciiDigit(text[i]); ++i, ++digits) canonical += text[i];
-  if (i < text.size() && text[i] == decimalSeparator) {
+  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
     canonical += '.';
     for (++i; i < text.size() && IsAsciiDigit(text[i]); ++i, ++digits) canonical += text[i];
     canonical += '0';
@@ -188,6 +179,9 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view text) {
 
 void TIniFile::SetText(std::string_view text) {
   Clear();
+  // Editors that save UTF-8 may put a byte-order mark first; it would hide the first section.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t end = text.find_first_of("\r\n", pos);
@@ -306,7 +300,7 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view key,
   const TSection* s = FindSection(section);
   const TLine* line = s ? FindKey(*s, key) : nullptr;
   double value = 0;
-  return (line && ParseIniFloat(line->Value, DecimalSeparator, value)) ? value : defaultValue;
+  return (line && ParseIniFloat(line->Value, value)) ? value : defaultValue;
 }
 
 // ---- Changes ------------------------------------------------------------------------------------
@@ -343,7 +337,7 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 }
 
 void TIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
-  WriteString(section, key, FormatIniFloat(value, DecimalSeparator));
+  WriteString(section, key, FormatIniFloat(value));
 }
 
 void TIniFile::EraseSection(std::string_view section) {

@@ -22,23 +22,22 @@ class EIniFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The decimal separator of the current C locale (the user's once the application has adopted it).
-char LocaleDecimalSeparator();
-
 // Value texts, shared with anything that writes or reads the same encodings.
 // Integer: optional sign, then decimal digits or "0x" and up to 8 hexadecimal digits (taken as
 // 32 bits). False for anything else, including an out-of-range decimal.
 bool ParseIniInteger(std::string_view text, int32_t& value);
 // Float: the shortest text with at most 15 significant digits that reads back as the same value;
-// a whole number has no fraction ("-3"), a very large or small one an exponent ("1e+20").
-std::string FormatIniFloat(double value, char decimalSeparator);
+// a whole number has no fraction ("-3"), a very large or small one an exponent ("1e+20"). The
+// separator is always a point, whatever the user's locale: a file must read the same everywhere.
+std::string FormatIniFloat(double value);
 // The same for a single-precision value: "0.1", not the digits of its double.
-std::string FormatIniSingle(float value, char decimalSeparator);
+std::string FormatIniSingle(float value);
 // A double that rounds to a finite single-precision value, converted; false otherwise.
 bool DoubleToSingle(double value, float& single);
-// Optional sign, digits with at most one `decimalSeparator`, optional exponent. False for anything
-// else (another separator, "inf", "nan", a number beyond the double range).
-bool ParseIniFloat(std::string_view text, char decimalSeparator, double& value);
+// Optional sign, digits with at most one decimal separator, a point or a comma (files written
+// under a locale with a decimal comma carry "2,5"), optional exponent. False for anything else
+// ("1,000.5", "inf", "nan", a number beyond the double range).
+bool ParseIniFloat(std::string_view text, double& value);
 
 class TIniFile {
  public:
@@ -51,10 +50,9 @@ class TIniFile {
   explicit TIniFile(std::string fileName, TOpen mode = TOpen::Load);
 
   const std::string& FileName() const { return FFileName; }
-  // Separator of float texts; the user's locale unless set.
-  char DecimalSeparator = LocaleDecimalSeparator();
 
-  // The whole content, replacing what the object held; any line end (CR LF, LF, CR) is accepted.
+  // The whole content, replacing what the object held; any line end (CR LF, LF, CR) is accepted,
+  // and a UTF-8 byte-order mark at the start is skipped.
   void SetText(std::string_view text);
   // The content as it would be saved: every line ended by CR LF.
   std::string Text() const;

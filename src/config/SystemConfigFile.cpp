@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/Quoted.h"
+#include "model/ModelError.h"
 
 namespace kel {
 
@@ -46,7 +47,7 @@ void WriteSource(TIniFile& ini, const std::string& section, const TInput& input)
   ini.WriteBool(section, "ACTIVE", input.Active);
   ini.WriteString(section, "NAME", input.Name);
   ini.WriteString(section, "CONNECTIONNAME", input.ConnectionName);
-  ini.WriteString(section, "TRIM", FormatIniSingle(input.Trim, ini.DecimalSeparator));
+  ini.WriteString(section, "TRIM", FormatIniSingle(input.Trim));
   for (int z = 0; z < 4; ++z)
     ini.WriteBool(section, kRestrictKeys[z], input.Restrict.Contains(kMainControllers[z]));
 }
@@ -176,18 +177,34 @@ void ReadSources(const TIniFile& ini, TSystemModel& model, std::vector<std::stri
 
 void ReadControllers(const TIniFile& ini, TSystemModel& model) {
   model.FControllers.clear();
+  // Each controller's table is built from one controller of the list: a second section for the
+  // same controller would write over the first one's settings.
+  std::string sectionOf[kControllerCount];
+  auto claim = [&sectionOf](const TVOK& c, const std::string& section) {
+    std::string& owner = sectionOf[Ord(c.ID)];
+    if (!owner.empty())
+      throw EModelError("Sections " + Quoted(owner) + " and " + Quoted(section) +
+                        " describe the same controller.");
+    owner = section;
+  };
   for (const std::string& section : ini.ReadSections()) {
     const int32_t number = ini.ReadInteger(section, "NUMBER", -1);
     if (section.starts_with("CONTROL")) {
       auto vok = std::make_unique<TVOK>(number);  // may raise "Invalid VOK Controller Number."
+      claim(*vok, section);
       vok->Name = ini.ReadString(section, "NAME", kUnknown);
       vok->AllowMonitor = ini.ReadBool(section, "ALLOWMONITOR", true);
       vok->DenyPages = ini.ReadBool(section, "DENYPAGES", true);
       ReadControllerSettings(ini, section, *vok);
       model.FControllers.push_back(std::move(vok));
     } else if (section.starts_with("C30")) {
+      // Number 0 would leave the sub-zone with VOK A's identity, and so with VOK A's table.
+      if (number == 0)
+        throw EModelError("Bad " + Quoted("NUMBER") + " field in section " + Quoted(section) +
+                          ": a sub-zone belongs to controller 1 to 4.");
       // Repeat IR, options and deny-pages are not in the file: the constructor's values stay.
       auto subZone = std::make_unique<TVOK30>(number);
+      claim(*subZone, section);
       subZone->Name = ini.ReadString(section, "NAME", kUnknown);
       ReadControllerSettings(ini, section, *subZone);
       model.FControllers.push_back(std::move(subZone));

@@ -40,13 +40,20 @@ TFlowResult ReadModuleIRData(TRouterInterface& router, int bay, const TInputList
     return {false, WithLastStatusSentence("Could not read the RAX-232 tables.", router)};
   TIRDeviceList devices;
   ConvertRouterFormatToIRData(&router, inputs, devices, library, maxLearnedKeyID);
-  FillDeviceSlots(slots, devices);
+  for (const auto& left : PlaceDevicesInSlots(slots, devices))
+    ReportProblem(events, UnplacedDeviceText(*left));
   return {true, kRAXTablesRead};
 }
 
+std::string UnplacedDeviceText(const TIRDevice& device) {
+  return "The device " + Quoted(device.Description) +
+         " is not on an IR input of its own and was left out.";
+}
+
 TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
-                              const TIRCodeLibrary& library, const TFlowEvents& events) {
-  ConvertIRDataToRouterFormat(&router, &slots, library);
+                              const TInputList& inputs, const TIRCodeLibrary& library,
+                              const TFlowEvents& events) {
+  ConvertIRDataToRouterFormat(&router, &slots, inputs, library);
   TFlowProgress progress(router, events);
   if (!router.LoadRAXCommandTable(bay))
     return {false, WithLastStatus(kRAXTablesSaveFailed, router)};

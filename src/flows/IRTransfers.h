@@ -27,17 +27,20 @@ inline constexpr int kIRDataNextPauseMs = 3000;     // every controller, after e
 // Whether the module in `bay` answers as a RAX-232 (asked twice when silent the first time).
 bool HasRAXModule(TRouterInterface& router, int bay);
 
-// The module's tables into the router image, then into devices placed in `slots` (the first nine;
-// slots beyond keep theirs). A partial read fails with the router's last status and leaves the
-// slots as they were. Conversion errors raise EIRError.
+// The module's tables into the router image, then into devices that replace the nine `slots`, each
+// in the slot of its input (PlaceDevicesInSlots); a device without a slot of its own is reported
+// to events.Problem (UnplacedDeviceText). A partial read fails with the router's last status and
+// leaves the slots as they were. Conversion errors raise EIRError.
 TFlowResult ReadModuleIRData(TRouterInterface& router, int bay, const TInputList& inputs,
                              const TIRCodeLibrary& library, TIRDeviceList& slots,
                              int& maxLearnedKeyID, const TFlowEvents& events);
+std::string UnplacedDeviceText(const TIRDevice& device);
 
-// The devices converted into the module's tables and written to the module in `bay`.
-// Conversion errors raise EIRError.
+// The devices converted into the module's tables (against the current `inputs`) and written to
+// the module in `bay`. Conversion errors raise EIRError.
 TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
-                              const TIRCodeLibrary& library, const TFlowEvents& events);
+                              const TInputList& inputs, const TIRCodeLibrary& library,
+                              const TFlowEvents& events);
 
 // A controller command file into one controller.
 TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string& fileName,

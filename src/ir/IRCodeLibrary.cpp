@@ -76,6 +76,14 @@ std::ifstream OpenLibraryFile(const std::string& folder, const char* fileName,
   return in;
 }
 
+// Script records hold the code at fixed positions, four characters wide: a longer code is cut, a
+// shorter one gets leading zeros (as a one-digit key code does), so "12" is the code 0012.
+std::string DeviceCodeText(std::string_view field) {
+  std::string code(field.substr(0, kDeviceCodeLength));
+  code.insert(0, kDeviceCodeLength - code.size(), '0');
+  return code;
+}
+
 }  // namespace
 
 int DeviceTypeIndex(const std::string& typeCode) {
@@ -118,7 +126,7 @@ int TIRCodeLibrary::LoadDeviceCodes(std::istream& in) {
         lost = true;
         break;
       }
-      DeviceCodes.push_back({DeviceTypeLookup[type].Code, fields[1], fields[i].substr(0, 4)});
+      DeviceCodes.push_back({DeviceTypeLookup[type].Code, fields[1], DeviceCodeText(fields[i])});
     }
     if (lost) ++rejected;
   }

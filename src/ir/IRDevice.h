@@ -35,14 +35,18 @@ class TIRCommand {
 
 class TIRDevice {
  public:
-  explicit TIRDevice(const TInput* input) : Input(input) {}
+  TIRDevice() = default;
+  explicit TIRDevice(TSourceCode input) : Input(input) {}
 
   int CodeIndex = -1;  // into the device code table; -1 without a library device
   std::string Description = "Undefined Device";
   bool UserDefined = false;
   std::vector<std::unique_ptr<TIRCommand>> Commands;
   std::vector<std::unique_ptr<TLearnedKey>> LearnedKeys;
-  const TInput* Input = nullptr;  // not owned; nullptr when the input list lacks it
+  // The input the device is connected to, by its source code and not by address: file loads,
+  // router reads and restoring defaults replace every input object, and the device must follow
+  // to the new list. Invalid: no input.
+  TSourceCode Input = TSourceCode::Invalid;
   bool IconMode = true;
 
   bool Defined() const { return CodeIndex != -1 || UserDefined; }
@@ -52,15 +56,25 @@ using TIRDeviceList = std::vector<std::unique_ptr<TIRDevice>>;
 
 inline constexpr int kIRDeviceSlots = 9;  // input module inputs 1..8, then the router input
 
+// The input `device` is connected to in the current list: the first of that source code; nullptr
+// when the list has none (or the device names no input).
+const TInput* DeviceInput(const TIRDevice& device, const TInputList& inputs);
+
 // The input slot `slot` is bound to: the first input module input numbered slot + 1 (slots
 // 0..7), the first router local input (slot 8); nullptr when the list has none.
 const TInput* IRSlotInput(const TInputList& inputs, int slot);
+// The source code of those inputs (Input1A.. for slots 0..7, LocalInput for slot 8), and the
+// slot of a source code; -1 for a source no slot stands for.
+TSourceCode IRSlotSource(int slot);
+int IRSlotOf(TSourceCode source);
 
-// Nine new devices bound to their inputs, replacing the slots' contents.
-void CreateDefaultIRDevices(const TInputList& inputs, TIRDeviceList& slots);
+// Nine new devices, each connected to its slot's input, replacing the slots' contents.
+void CreateDefaultIRDevices(TIRDeviceList& slots);
 
-// Devices converted from a module or a file take the slots in order; slots beyond the list keep
-// theirs, devices beyond the slots are dropped.
-void FillDeviceSlots(TIRDeviceList& slots, TIRDeviceList& devices);
+// Devices converted from a module or a file replace all nine slots: each device goes to the slot
+// of its input, and a slot no device names gets a new empty device. Returns the devices that
+// have no slot (their input is none of the nine, or an earlier device took it), in list order;
+// script steps of the placed devices that send keys of those devices lose their device.
+TIRDeviceList PlaceDevicesInSlots(TIRDeviceList& slots, TIRDeviceList& devices);
 
 }  // namespace kel

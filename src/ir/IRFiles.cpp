@@ -45,9 +45,9 @@ std::vector<uint8_t> ReadModuleFile(const std::string& fileName) {
 
 }  // namespace
 
-bool SaveModuleConfiguration(TRouterImage* RI, TIRDeviceList* Devices,
+bool SaveModuleConfiguration(TRouterImage* RI, TIRDeviceList* Devices, const TInputList& inputs,
                              const TIRCodeLibrary& library, const std::string& fileName) {
-  ConvertIRDataToRouterFormat(RI, Devices, library);
+  ConvertIRDataToRouterFormat(RI, Devices, inputs, library);
   std::vector<uint8_t> bytes(kMCFFileSize, 0);
   bytes[0] = 'Q';
   bytes[1] = 'J';
@@ -59,9 +59,9 @@ bool SaveModuleConfiguration(TRouterImage* RI, TIRDeviceList* Devices,
   return WriteWholeFile(fileName, bytes.data(), bytes.size());
 }
 
-bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices,
+bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices, const TInputList& inputs,
                                const TIRCodeLibrary& library, const std::string& fileName) {
-  BuildVOKIRImage(RI, Devices, library);
+  BuildVOKIRImage(RI, Devices, inputs, library);
   return WriteWholeFile(fileName, RI->VOKIRImage.data(), RI->VOKIRImage.size());
 }
 

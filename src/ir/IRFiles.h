@@ -18,9 +18,9 @@ inline constexpr int kMCFFileSize = kMCFHeaderSize + kRAXImageSize;  // 28,688
 // Conversion errors raise before any file is touched; a file that cannot be created raises
 // EIRError with the system's text. True when every byte was written; the new file replaces the
 // old one only then, so a failed save leaves the old file as it was.
-bool SaveModuleConfiguration(TRouterImage* RI, TIRDeviceList* Devices,
+bool SaveModuleConfiguration(TRouterImage* RI, TIRDeviceList* Devices, const TInputList& inputs,
                              const TIRCodeLibrary& library, const std::string& fileName);
-bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices,
+bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices, const TInputList& inputs,
                                const TIRCodeLibrary& library, const std::string& fileName);
 
 // fileName with its extension replaced by ".RCF".

@@ -39,6 +39,8 @@ std::string TIRScriptCommand_Serial::GetTerminatedText() const {
 
 namespace {
 
+constexpr size_t kLibraryKeyRecordLength = 15;  // "ISK", type 2, code 4, key 2, "8000"
+
 // Up to `count` characters from `pos`; fewer (or none) when the text ends first.
 std::string_view Piece(std::string_view text, size_t pos, size_t count = std::string_view::npos) {
   return pos < text.size() ? text.substr(pos, count) : std::string_view{};
@@ -68,6 +70,12 @@ std::string EncodeSendKey(const TIRScriptCommand_SendKey& key, const TIRCodeLibr
   const CodeRec& rec = library.DeviceCodes[device->CodeIndex];
   return TRouterInterface::CodeCommandText(rec.DeviceType, rec.Code,
                                            library.KeyCodes[key.KeyIndex].KeyCode);
+}
+
+// A library key of type 00 and device code 0000 begins like a learned key; its record ends in
+// the library form's "8000" where a learned key has "A0" and the key's number.
+bool IsLibraryKeyRecord(std::string_view text) {
+  return text.size() == kLibraryKeyRecordLength && text.substr(11) == "8000";
 }
 
 std::unique_ptr<TIRScriptCommand> DecodeLearnedKey(std::string_view text, TIRDevice& owner) {
@@ -139,7 +147,8 @@ std::unique_ptr<TIRScriptCommand> DecodeScriptCommand(const std::string& text, T
     wait->SetText(std::string(view.substr(2)));
     return wait;
   }
-  if (StartsWithIgnoringCase(view, "ISK000000")) return DecodeLearnedKey(view, owner);
+  if (StartsWithIgnoringCase(view, "ISK000000") && !IsLibraryKeyRecord(view))
+    return DecodeLearnedKey(view, owner);
   if (StartsWithIgnoringCase(view, "ISK")) return DecodeLibraryKey(view, owner, library);
   return nullptr;
 }

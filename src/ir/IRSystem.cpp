@@ -15,9 +15,9 @@ std::string FindIconDirectory(const TIRSystem& ir) {
 
 }  // namespace
 
-void LoadIRDefaults(TIRSystem& ir, const TInputList& inputs, std::vector<std::string>* errorList,
+void LoadIRDefaults(TIRSystem& ir, std::vector<std::string>* errorList,
                     std::vector<TIRBitmap>* imageList) {
-  CreateDefaultIRDevices(inputs, ir.IRDevices);
+  CreateDefaultIRDevices(ir.IRDevices);
   ir.MaxLearnedKeyID = 0;
 
   // The old set goes first: should the new one fail, no set is left pointing at an image list

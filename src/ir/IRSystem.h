@@ -29,9 +29,10 @@ class TIRSystem {
   TIconFolderStore* FolderStore = nullptr;  // not owned; nullptr: the default folder is used
 };
 
-// Nine default devices, MaxLearnedKeyID 0, a new icon set given imageList, icons reloaded from
-// the icon folder (errors into errorList when given).
-void LoadIRDefaults(TIRSystem& ir, const TInputList& inputs, std::vector<std::string>* errorList,
+// Nine default devices (each connected to its slot's input; see DeviceInput), MaxLearnedKeyID 0, a
+// new icon set given imageList, icons reloaded from the icon folder (errors into errorList when
+// given).
+void LoadIRDefaults(TIRSystem& ir, std::vector<std::string>* errorList,
                     std::vector<TIRBitmap>* imageList);
 
 // Remembers the folder (state and store) and reloads the icon set from it when there is one.

@@ -90,10 +90,6 @@ std::string Piece(const std::string& text, size_t pos, size_t count) {
   return pos < text.size() ? text.substr(pos, count) : std::string();
 }
 
-TSourceCode InputSource(const TInput* input) {
-  return input ? input->SourceCode : TSourceCode::Invalid;
-}
-
 const CodeRec* LibraryCode(const TIRDevice& device, const TIRCodeLibrary& library) {
   if (device.CodeIndex < 0 || device.CodeIndex >= library.DeviceCodeCount()) return nullptr;
   return &library.DeviceCodes[device.CodeIndex];
@@ -116,8 +112,9 @@ bool HoldsConfiguration(const TIRDevice& device) {
 
 class TRAXTableWriter {
  public:
-  TRAXTableWriter(TRAXBytes& image, const TIRDeviceList& devices, const TIRCodeLibrary& library)
-      : image_(image), library_(library), usedActionCodes_(0x10000, false) {
+  TRAXTableWriter(TRAXBytes& image, const TIRDeviceList& devices, const TInputList& inputs,
+                  const TIRCodeLibrary& library)
+      : image_(image), inputs_(inputs), library_(library), usedActionCodes_(0x10000, false) {
     image_.fill(kFree);
     for (const auto& device : devices)
       for (const auto& command : device->Commands)
@@ -125,7 +122,7 @@ class TRAXTableWriter {
   }
 
   void WriteDevice(TIRDevice& device, size_t slot) {
-    if (device.Input == nullptr) {
+    if (DeviceInput(device, inputs_) == nullptr) {
       if (!HoldsConfiguration(device)) return;
       throw EIRError("IR device \"" + device.Description + "\" (" + SlotName(slot) +
                      ") has no input in the source table and cannot be stored.");
@@ -139,7 +136,7 @@ class TRAXTableWriter {
     const int commandsAfter = device.IconMode ? icons_ : strings_;
     WriteLearnedKeys(device);
 
-    PutU16(entry + kSrcIdentifier, SourceToTableCode(device.Input->SourceCode));
+    PutU16(entry + kSrcIdentifier, SourceToTableCode(device.Input));
     PutU16(entry + kSrcFirstCommand,
            commandsAfter > firstCommand ? static_cast<uint16_t>(firstCommand) : kNone);
     uint16_t flags = device.IconMode ? kDeviceIconMode : kDeviceStringMode;
@@ -165,7 +162,7 @@ class TRAXTableWriter {
   }
 
   void WriteCommands(TIRDevice& device) {
-    const uint16_t group = IconSourceGroupMask(InputSource(device.Input));
+    const uint16_t group = IconSourceGroupMask(device.Input);
     uint16_t pending = 0;
     bool firstIconWritten = false;
     for (auto& owned : device.Commands) {
@@ -268,7 +265,7 @@ class TRAXTableWriter {
       if (text.empty()) continue;
       uint8_t control = scriptOffset_ == start ? kScriptStart : 0;
       if (const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(owned.get()))
-        control |= ScriptSourceGroupMask(InputSource(key->Device ? key->Device->Input : nullptr));
+        control |= ScriptSourceGroupMask(key->Device ? key->Device->Input : TSourceCode::Invalid);
       if (static_cast<int>(text.size()) + scriptOffset_ + 2 > kRAXScriptSize)
         throw EIRError(kScriptOverflow);
       table[scriptOffset_] = control;
@@ -293,6 +290,7 @@ class TRAXTableWriter {
   }
 
   TRAXBytes& image_;
+  const TInputList& inputs_;
   const TIRCodeLibrary& library_;
   std::vector<bool> usedActionCodes_;
   uint32_t nextActionCode_ = 1;
@@ -344,7 +342,7 @@ class TRAXTableReader {
   }
 
   std::unique_ptr<TIRDevice> ReadDevice(const uint8_t* entry, uint16_t id, uint16_t flags) {
-    auto device = std::make_unique<TIRDevice>(FindInput(id));
+    auto device = std::make_unique<TIRDevice>(FindInput(id)->SourceCode);
     device->IconMode = (flags & kDeviceIconMode) != 0;
     device->UserDefined = (flags & kDeviceUserDefined) != 0;
     if (!device->UserDefined) {
@@ -491,7 +489,7 @@ class TRAXTableReader {
              SameTextIgnoringCase(rec->Code, pending.DeviceCode);
     };
     auto onGroup = [&](const TIRDevice& d) {
-      return ScriptSourceGroupMask(InputSource(d.Input)) == pending.Group;
+      return ScriptSourceGroupMask(d.Input) == pending.Group;
     };
     if (named(*pending.Owner) && onGroup(*pending.Owner)) return pending.Owner;
     TIRDevice* lastNamed = nullptr;
@@ -515,7 +513,7 @@ class TRAXTableReader {
 
 }  // namespace
 
-void ConvertIRDataToRouterFormat(TRouterImage* RI, TIRDeviceList* Devices,
+void ConvertIRDataToRouterFormat(TRouterImage* RI, TIRDeviceList* Devices, const TInputList& inputs,
                                  const TIRCodeLibrary& library) {
   if (RI == nullptr) throw EIRError(kNullRI);
   if (Devices == nullptr || Devices->empty()) return;
@@ -525,13 +523,14 @@ void ConvertIRDataToRouterFormat(TRouterImage* RI, TIRDeviceList* Devices,
 
   // Built aside: a conversion that fails leaves the image as it was.
   auto scratch = std::make_unique<TRAXBytes>();
-  TRAXTableWriter writer(*scratch, *Devices, library);
+  TRAXTableWriter writer(*scratch, *Devices, inputs, library);
   for (size_t slot = 0; slot < Devices->size(); ++slot) writer.WriteDevice(*(*Devices)[slot], slot);
   RI->RAXImage = *scratch;
 }
 
-void BuildVOKIRImage(TRouterImage* RI, TIRDeviceList* Devices, const TIRCodeLibrary& library) {
-  ConvertIRDataToRouterFormat(RI, Devices, library);
+void BuildVOKIRImage(TRouterImage* RI, TIRDeviceList* Devices, const TInputList& inputs,
+                     const TIRCodeLibrary& library) {
+  ConvertIRDataToRouterFormat(RI, Devices, inputs, library);
   const uint8_t* rax = RI->RAXImage.data();
   uint8_t* vok = RI->VOKIRImage.data();
   RI->VOKIRImage.fill(kFree);

@@ -79,23 +79,6 @@ int TrimToTableDb(float trim) {
   return static_cast<int>(std::nearbyint(trim));
 }
 
-int VersionTextAsNumber(const std::string& text) {
-  std::string_view t = TrimLeadingChars(text, " ");
-  bool negative = false;
-  if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
-    negative = t.front() == '-';
-    t.remove_prefix(1);
-  }
-  if (t.empty()) return -1;
-  long long value = 0;
-  for (char c : t) {
-    if (!IsAsciiDigit(c)) return -1;
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return -1;
-  }
-  return static_cast<int>(negative ? -value : value);
-}
-
 void TSystemModel::CreateDefaultModel() {
   CreateDefaultInputs(FInputs);
   FControllers.clear();
@@ -226,8 +209,10 @@ void TSystemModel::BuildControllerTables(TRouterImage& image) const {
     } else {
       uint16_t monitor = 0;
       if (c.AllowMonitor) {
-        monitor = VersionTextAsNumber(c.Version) >= kMonitorWordFirmware ? kAllowMonitorNew
-                                                                         : kAllowMonitorOld;
+        // Controllers report "2.05" or "2.05 01": the version number rule, not a whole number.
+        monitor = TRouterInterface::VersionToNumber(c.Version) >= kMonitorWordFirmware
+                      ? kAllowMonitorNew
+                      : kAllowMonitorOld;
       }
       image.SetControllerWord(id, kOffsetAllowMonitor, monitor);
       WriteCommonSettings(image, c);

@@ -76,7 +76,4 @@ std::vector<const TInput*> ControllerSources(TVOKID id, const TInputList& inputs
 // signed byte.
 int TrimToTableDb(float trim);
 
-// A controller firmware version text read as a decimal whole number; -1 when it is none.
-int VersionTextAsNumber(const std::string& text);
-
 }  // namespace kel

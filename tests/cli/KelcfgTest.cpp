@@ -533,6 +533,20 @@ TEST(KelcfgIR, ModuleConfigurationRoundTripAndControllerData) {
   ASSERT_EQ(module.size(), 16u + kelsim::kRAXTablesSize);
   const Bytes image(module.begin() + 16, module.end());
   EXPECT_NE(image, Bytes(kelsim::kRAXTablesSize, 0xFF)) << "the module's devices were read";
+  // Each device in the slot of its input: one source entry per IR input, in slot order, the
+  // module's three devices on theirs (TV on input 1, DVD player on input 3, tuner on the router's
+  // input), the TV with its library device from the shipped code file.
+  const std::string names[9] = {"Living Room TV",   "Undefined Device", "DVD Player",
+                                "Undefined Device", "Undefined Device", "Undefined Device",
+                                "Undefined Device", "Undefined Device", "Tuner"};
+  for (size_t k = 0; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    const uint8_t* entry = image.data() + 50 * k;
+    EXPECT_EQ(entry[0] | entry[1] << 8, 0x4001 + static_cast<int>(k));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry) + 14, names[k].size()), names[k]);
+  }
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()) + 6, 6), "001075");
+  EXPECT_EQ(image[50 * 9], 0xFF) << "no tenth device";
 
   const TRun write = RunKelcfg(OnPort(line.Path(), {"ir", "write", "B", mcf}));
   ASSERT_EQ(write.Status, 0) << Describe(write);

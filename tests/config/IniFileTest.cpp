@@ -26,7 +26,6 @@ using Strings = std::vector<std::string>;
 
 TIniFile FromText(std::string_view text) {
   TIniFile ini;
-  ini.DecimalSeparator = '.';
   ini.SetText(text);
   return ini;
 }
@@ -107,6 +106,8 @@ TEST(IniParsing, LineEndsAndOddLines) {
       {"key before any section", "K=v\n[S]\n", "(none)"},
       {"NUL inside value", std::string("[S]\nK=a\0b\n", 10), std::string("a\0b", 3)},
       {"quotes are kept", "[S]\nK=\"v\"\n", "\"v\""},
+      {"UTF-8 byte-order mark first", "\xEF\xBB\xBF[S]\r\nK=v\r\n", "v"},
+      {"byte-order mark further on is text", "[S]\n\xEF\xBB\xBFK=v\n", "(none)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,58 +275,53 @@ TEST(IniValues, Booleans) {
 TEST(IniValues, FloatTexts) {
   struct Case {
     double value;
-    char separator;
     const char* want;
   };
   const Case cases[] = {
-      {2.5, '.', "2.5"},
-      {2.5, ',', "2,5"},
-      {-3, '.', "-3"},
-      {-3, ',', "-3"},
-      {0, '.', "0"},
-      {-0.0, '.', "0"},
-      {0.1, '.', "0.1"},
-      {1.0 / 3, '.', "0.333333333333333"},  // 15 significant digits at most
-      {123456.75, ',', "123456,75"},
-      {1e20, '.', "1e+20"},
-      {-1.25e-7, ',', "-1,25e-07"},
+      {2.5, "2.5"},
+      {-3, "-3"},
+      {0, "0"},
+      {-0.0, "0"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.333333333333333"},  // 15 significant digits at most
+      {123456.75, "123456.75"},
+      {1e20, "1e+20"},
+      {-1.25e-7, "-1.25e-07"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
-    EXPECT_EQ(FormatIniFloat(c.value, c.separator), c.want);
+    EXPECT_EQ(FormatIniFloat(c.value), c.want);
   }
   // A single is written with its own shortest digits, not those of its double.
-  EXPECT_EQ(FormatIniSingle(0.1f, '.'), "0.1");
-  EXPECT_EQ(FormatIniSingle(-2.5f, ','), "-2,5");
-  EXPECT_EQ(FormatIniSingle(6.0f, '.'), "6");
-  EXPECT_EQ(FormatIniSingle(std::numeric_limits<float>::max(), '.'), "3.4028235e+38");
+  EXPECT_EQ(FormatIniSingle(0.1f), "0.1");
+  EXPECT_EQ(FormatIniSingle(-2.5f), "-2.5");
+  EXPECT_EQ(FormatIniSingle(6.0f), "6");
+  EXPECT_EQ(FormatIniSingle(std::numeric_limits<float>::max()), "3.4028235e+38");
 }
 
+// Files written under a locale with a decimal comma carry "2,5"; either separator reads.
 TEST(IniValues, FloatReading) {
   struct Case {
     const char* text;
-    char separator;
     bool ok;
     double want;
   };
   const Case cases[] = {
-      {"2.5", '.', true, 2.5},      {"2,5", ',', true, 2.5},
-      {"2.5", ',', false, 0},  // another locale's separator is no number here
-      {"2,5", '.', false, 0},       {"-3", ',', true, -3},
-      {"+4", '.', true, 4},         {".5", '.', true, 0.5},
-      {"5.", '.', true, 5},         {"1e3", '.', true, 1000},
-      {"1,5E-2", ',', true, 0.015}, {"1e+20", '.', true, 1e20},
-      {"1e999", '.', false, 0},  // beyond a double
-      {"1e", '.', false, 0},        {".", '.', false, 0},
-      {"-", '.', false, 0},         {"", '.', false, 0},
-      {"inf", '.', false, 0},       {"nan", '.', false, 0},
-      {"0x10", '.', false, 0},      {"1.2.3", '.', false, 0},
-      {"2.5 dB", '.', false, 0},
+      {"2.5", true, 2.5},    {"2,5", true, 2.5},    {"-3", true, -3},
+      {"+4", true, 4},       {".5", true, 0.5},     {",5", true, 0.5},
+      {"5.", true, 5},       {"1e3", true, 1000},   {"1,5E-2", true, 0.015},
+      {"1e+20", true, 1e20}, {"-2,5", true, -2.5},  {"123456,75", true, 123456.75},
+      {"1e999", false, 0},  // beyond a double
+      {"1e", false, 0},      {".", false, 0},       {",", false, 0},
+      {"-", false, 0},       {"", false, 0},        {"inf", false, 0},
+      {"nan", false, 0},     {"0x10", false, 0},    {"1.2.3", false, 0},
+      {"1,2,3", false, 0},   {"1,000.5", false, 0}, {"1.000,5", false, 0},
+      {"2.5 dB", false, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " sep " + c.separator);
+    SCOPED_TRACE(c.text);
     double value = 77;
-    EXPECT_EQ(ParseIniFloat(c.text, c.separator, value), c.ok);
+    EXPECT_EQ(ParseIniFloat(c.text, value), c.ok);
     if (c.ok) {
       EXPECT_DOUBLE_EQ(value, c.want);
     }
@@ -335,20 +331,16 @@ TEST(IniValues, FloatReading) {
 TEST(IniValues, FloatsRoundTripThroughTheFile) {
   const double values[] = {0,    2.5,   -2.5,    6,       -30,     0.1,
                            1e-5, 1e300, -1e-300, 3.14159, 1.0 / 7, 123456789012345.0};
-  for (char separator : {'.', ','}) {
-    TIniFile ini;
-    ini.DecimalSeparator = separator;
-    for (size_t i = 0; i < std::size(values); ++i)
-      ini.WriteFloat("S", "V" + std::to_string(i), values[i]);
-    TIniFile reread;
-    reread.DecimalSeparator = separator;
-    reread.SetText(ini.Text());
-    for (size_t i = 0; i < std::size(values); ++i) {
-      SCOPED_TRACE(ini.ReadString("S", "V" + std::to_string(i), ""));
-      const double got = reread.ReadFloat("S", "V" + std::to_string(i), -1);
-      // Fifteen digits carry the value to within one part in 10^14.
-      EXPECT_NEAR(got, values[i], std::fabs(values[i]) * 1e-14);
-    }
+  TIniFile ini;
+  for (size_t i = 0; i < std::size(values); ++i)
+    ini.WriteFloat("S", "V" + std::to_string(i), values[i]);
+  TIniFile reread;
+  reread.SetText(ini.Text());
+  for (size_t i = 0; i < std::size(values); ++i) {
+    SCOPED_TRACE(ini.ReadString("S", "V" + std::to_string(i), ""));
+    const double got = reread.ReadFloat("S", "V" + std::to_string(i), -1);
+    // Fifteen digits carry the value to within one part in 10^14.
+    EXPECT_NEAR(got, values[i], std::fabs(values[i]) * 1e-14);
   }
 }
 

@@ -28,9 +28,8 @@ using Strings = std::vector<std::string>;
 
 const TVOKS kAllZones{TVOKID::VOKA, TVOKID::VOKB, TVOKID::VOKC, TVOKID::VOKD};
 
-TIniFile FromText(std::string_view text, char separator = '.') {
+TIniFile FromText(std::string_view text) {
   TIniFile ini;
-  ini.DecimalSeparator = separator;
   ini.SetText(text);
   return ini;
 }
@@ -106,7 +105,6 @@ TEST_F(SCFTest, SectionsCarryTheirKeysInOrder) {
   model_.RoutePages = false;
 
   TIniFile ini;
-  ini.DecimalSeparator = '.';
   WriteSources(ini, model_);
   WriteControllers(ini, model_);
   WriteRouterOptions(ini, model_);
@@ -185,23 +183,35 @@ TEST_F(SCFTest, SaveReplacesEverythingTheOldFileHeld) {
   EXPECT_EQ(ReadRaw(Path("site.scf")), ini.Text());
 }
 
-TEST_F(SCFTest, TrimFollowsTheDecimalSeparator) {
+// Whatever the user's locale, a trim is written with a point; a file written under a decimal
+// comma (as older saves were) still reads.
+TEST_F(SCFTest, TrimIsWrittenWithAPointAndReadWithEither) {
   model_.FInputs.push_back(std::make_unique<TNIVInput>(1));
   model_.FInputs[0]->Trim = 2.5f;
-  for (char separator : {'.', ','}) {
-    TIniFile ini;
-    ini.DecimalSeparator = separator;
-    WriteSources(ini, model_);
-    EXPECT_EQ(ini.ReadString("SOURCE0", "TRIM", ""), std::string("2") + separator + "5");
+  TIniFile ini;
+  WriteSources(ini, model_);
+  EXPECT_EQ(ini.ReadString("SOURCE0", "TRIM", ""), "2.5");
+  for (const char* text : {"2.5", "2,5"}) {
+    SCOPED_TRACE(text);
     TSystemModel back(state_);
-    ReadSources(FromText(ini.Text(), separator), back);
+    ReadSources(Section("SOURCE0", std::string("KIND=NIV\nNUMBER=1\nTRIM=") + text + "\n"), back);
     ASSERT_EQ(back.FInputs.size(), 1u);
     EXPECT_EQ(back.FInputs[0]->Trim, 2.5f);
   }
-  // A comma file read where the separator is a point: not a number, so the default.
-  TSystemModel back(state_);
-  ReadSources(Section("SOURCE0", "KIND=NIV\nNUMBER=1\nTRIM=2,5\n"), back);
-  EXPECT_EQ(back.FInputs.at(0)->Trim, 0.0f);
+}
+
+// An editor that saves UTF-8 may put a byte-order mark before the first section.
+TEST_F(SCFTest, ByteOrderMarkDoesNotHideTheFirstSection) {
+  const std::string path = Path("marked.scf");
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF[SOURCE0]\r\nKIND=NIV\r\nNUMBER=2\r\n"
+                                           "NAME=DVD\r\n[CONTROL1]\r\nNUMBER=1\r\n";
+  const TIniFile ini(path);
+  ReadSources(ini, model_);
+  ReadControllers(ini, model_);
+  ASSERT_EQ(model_.FInputs.size(), 1u);
+  EXPECT_EQ(model_.FInputs[0]->Name, "DVD");
+  EXPECT_EQ(model_.FInputs[0]->SourceCode, TSourceCode::Input1B);
+  EXPECT_EQ(model_.FControllers.size(), 1u);
 }
 
 TEST_F(SCFTest, FractionalTrimFromAFileReachesTheRouterRoundedToEven) {
@@ -474,6 +484,49 @@ TEST_F(SCFTest, ControllerNumbers) {
     EXPECT_EQ(raised, c.raises);
     EXPECT_EQ(model_.FControllers.size(), c.kept);
   }
+}
+
+// A sub-zone numbered 0 would carry VOK A's identity, and a second section for a controller its
+// table: either would write over another controller's settings.
+TEST_F(SCFTest, NoSectionTakesAnotherControllersTable) {
+  struct Case {
+    const char* file;
+    const char* message;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"[CONTROL0]\nNUMBER=1\nBASSLEVEL=30\n[C301]\nNUMBER=0\nBASSLEVEL=2\n",
+       "Bad \"NUMBER\" field in section \"C301\": a sub-zone belongs to controller 1 to 4.", 1},
+      {"[C301]\nNUMBER=0\n",
+       "Bad \"NUMBER\" field in section \"C301\": a sub-zone belongs to "
+       "controller 1 to 4.",
+       0},
+      {"[CONTROL0]\nNUMBER=1\nBASSLEVEL=30\n[CONTROL2]\nNUMBER=1\nBASSLEVEL=2\n",
+       "Sections \"CONTROL0\" and \"CONTROL2\" describe the same controller.", 1},
+      {"[CONTROL0]\nNUMBER=1\nBASSLEVEL=30\n[CONTROL5]\nNUMBER=0\n",
+       "Sections \"CONTROL0\" and \"CONTROL5\" describe the same controller.", 1},
+      {"[C301]\nNUMBER=2\n[C303]\nNUMBER=2\n",
+       "Sections \"C301\" and \"C303\" describe the same controller.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      ReadControllers(FromText(c.file), model_);
+      ADD_FAILURE() << "loaded";
+    } catch (const EModelError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    ASSERT_EQ(model_.FControllers.size(), c.kept);
+    TRouterImage image;
+    model_.BuildControllerTables(image);
+    if (!model_.FControllers.empty() && model_.FControllers[0]->ID == TVOKID::VOKA) {
+      EXPECT_EQ(image.GetControllerWord(0, kOffsetBass), 30);  // VOK A's own settings
+    }
+  }
+  // A main controller and its own sub-zone, and every zone once, load as before.
+  ReadControllers(FromText("[CONTROL0]\nNUMBER=1\n[C301]\nNUMBER=1\n[CONTROL2]\nNUMBER=2\n"),
+                  model_);
+  EXPECT_EQ(model_.FControllers.size(), 3u);
 }
 
 TEST_F(SCFTest, ValuesAreTakenWithoutRangeChecks) {

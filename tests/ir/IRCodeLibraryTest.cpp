@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         CodeLineCase{"Projector,Acme,0001", {}},
         CodeLineCase{"  tv ,Acme,0001", {{"00", "Acme", "0001"}}},
         CodeLineCase{"cd PLAYER,Acme,0001", {{"09", "Acme", "0001"}}},
-        CodeLineCase{"Lighting/Automation,Glow,A1", {{"10", "Glow", "A1"}}},
+        // Short codes take leading zeros, so that they fill the record's four places.
+        CodeLineCase{"Lighting/Automation,Glow,A1", {{"10", "Glow", "00A1"}}},
+        CodeLineCase{"TV,Acme,12,7,0",
+                     {{"00", "Acme", "0012"}, {"00", "Acme", "0007"}, {"00", "Acme", "0000"}}},
         CodeLineCase{"Reserved,Acme,0001", {{"11", "Acme", "0001"}}},
         CodeLineCase{"TVs,Acme,0001", {}}, CodeLineCase{"TV,Acme,00123", {{"00", "Acme", "0012"}}},
         CodeLineCase{"TV,,0001", {}}, CodeLineCase{"TV,Acme", {}}, CodeLineCase{"\n", {}},
@@ -146,7 +149,7 @@ TEST(DeviceCodeFileTest, CodesBeyondTheCapacityAreDroppedAndTheirLinesRejected) 
     EXPECT_EQ(c.rejected, LoadCodes(library, SingleCodeLines(c.before) + c.tail)) << c.tail;
     ASSERT_EQ(kDeviceCodeCapacity, library.DeviceCodeCount()) << c.tail;
     // What made it in is the file's first codes, in order.
-    EXPECT_EQ(c.before == kDeviceCodeCapacity ? std::to_string(kDeviceCodeCapacity - 1) : "X1",
+    EXPECT_EQ(c.before == kDeviceCodeCapacity ? std::to_string(kDeviceCodeCapacity - 1) : "00X1",
               library.DeviceCodes.back().Code)
         << c.tail;
   }

@@ -55,8 +55,8 @@ class IRFilesTest : public ::testing::Test {
   }
   // A saved module configuration file of the nine example devices.
   std::vector<uint8_t> SavedConfiguration() {
-    MakeNineDevices(inputs_, slots_);
-    EXPECT_TRUE(SaveModuleConfiguration(&image_, &slots_, library_, File("saved.MCF")));
+    MakeNineDevices(slots_);
+    EXPECT_TRUE(SaveModuleConfiguration(&image_, &slots_, inputs_, library_, File("saved.MCF")));
     return ReadAll(File("saved.MCF"));
   }
   bool Load(const std::string& name) {
@@ -84,8 +84,8 @@ TEST_F(IRFilesTest, ModuleFileIsHeaderAndImage) {
 }
 
 TEST_F(IRFilesTest, ControllerFileIsTheExtract) {
-  MakeNineDevices(inputs_, slots_);
-  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, library_, File("x.RCF")));
+  MakeNineDevices(slots_);
+  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("x.RCF")));
   const std::vector<uint8_t> bytes = ReadAll(File("x.RCF"));
   ASSERT_EQ(bytes.size(), 12288u);
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image_.VOKIRImage.begin()));
@@ -93,9 +93,9 @@ TEST_F(IRFilesTest, ControllerFileIsTheExtract) {
 }
 
 TEST_F(IRFilesTest, ControllerFileWithoutCommandsHoldsOnlySourceHeads) {
-  CreateDefaultIRDevices(inputs_, slots_);
+  CreateDefaultIRDevices(slots_);
   slots_[3]->UserDefined = true;
-  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, library_, File("empty.RCF")));
+  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("empty.RCF")));
   const std::vector<uint8_t> bytes = ReadAll(File("empty.RCF"));
   ASSERT_EQ(bytes.size(), 12288u);
   std::vector<uint8_t> want(12288, 0xFF);
@@ -161,7 +161,7 @@ TEST_F(IRFilesTest, OnlyTheMarkerAndTheLengthDecideALoad) {
     WriteAll(File("case.MCF"), bytes);
     image_.RAXImage.fill(0x33);
     loaded_.clear();
-    loaded_.push_back(std::make_unique<TIRDevice>(nullptr));
+    loaded_.push_back(std::make_unique<TIRDevice>());
     TIRDevice* before = loaded_[0].get();
     ASSERT_EQ(Load("case.MCF"), c.loads);
     if (c.loads) {
@@ -180,7 +180,7 @@ TEST_F(IRFilesTest, TableErrorsOfALoadedFileRaise) {
   std::vector<uint8_t> bytes = SavedConfiguration();
   bytes[16] = 0x77;  // the first source identifier: 0x4077, an input nobody has
   WriteAll(File("bad.MCF"), bytes);
-  loaded_.push_back(std::make_unique<TIRDevice>(nullptr));
+  loaded_.push_back(std::make_unique<TIRDevice>());
   try {
     Load("bad.MCF");
     FAIL() << "no error";
@@ -199,7 +199,7 @@ TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
               "Cannot open file \"" + File("missing.MCF") + "\". No such file or directory");
   }
   // Whether the file cannot be made or cannot be put in place, the message is the same.
-  CreateDefaultIRDevices(inputs_, slots_);
+  CreateDefaultIRDevices(slots_);
   fs::create_directory(dir_ / "taken.MCF");
   const struct {
     std::string path;
@@ -210,7 +210,7 @@ TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
   };
   for (const auto& c : cases) {
     try {
-      SaveModuleConfiguration(&image_, &slots_, library_, c.path);
+      SaveModuleConfiguration(&image_, &slots_, inputs_, library_, c.path);
       ADD_FAILURE() << "no error for " << c.path;
     } catch (const EIRError& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + c.path + "\". " + c.text);
@@ -221,18 +221,20 @@ TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
 
 TEST_F(IRFilesTest, FailedSavesLeaveTheOldFiles) {
   const std::vector<uint8_t> old = SavedConfiguration();
-  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, library_, File("saved.RCF")));
+  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("saved.RCF")));
   const std::vector<uint8_t> oldRCF = ReadAll(File("saved.RCF"));
 
   // A conversion error: nothing is written.
   for (int i = 0; i < 200; ++i) AddLearnedKey(*slots_[0], 100 + i, "K");
-  EXPECT_THROW(SaveModuleConfiguration(&image_, &slots_, library_, File("saved.MCF")), EIRError);
-  EXPECT_THROW(SaveControllerCommandFile(&image_, &slots_, library_, File("saved.RCF")), EIRError);
+  EXPECT_THROW(SaveModuleConfiguration(&image_, &slots_, inputs_, library_, File("saved.MCF")),
+               EIRError);
+  EXPECT_THROW(SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("saved.RCF")),
+               EIRError);
   EXPECT_EQ(ReadAll(File("saved.MCF")), old);
   EXPECT_EQ(ReadAll(File("saved.RCF")), oldRCF);
 
   // A write that stops half-way (the file size limit): false, and the old files stay.
-  MakeNineDevices(inputs_, slots_);
+  MakeNineDevices(slots_);
   slots_[0]->Description = "Changed";
   struct rlimit saved;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -240,8 +242,9 @@ TEST_F(IRFilesTest, FailedSavesLeaveTheOldFiles) {
   small.rlim_cur = 4096;
   const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool mcf = SaveModuleConfiguration(&image_, &slots_, library_, File("saved.MCF"));
-  const bool rcf = SaveControllerCommandFile(&image_, &slots_, library_, File("saved.RCF"));
+  const bool mcf = SaveModuleConfiguration(&image_, &slots_, inputs_, library_, File("saved.MCF"));
+  const bool rcf =
+      SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("saved.RCF"));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(mcf);

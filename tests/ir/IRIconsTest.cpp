@@ -293,7 +293,7 @@ TEST_F(IRDefaultsTest, ResetsTheDevicesAndLoadsTheIconsFromTheRightFolder) {
     std::vector<TIRBitmap> images;
     std::vector<std::string> errors{"old message"};
 
-    LoadIRDefaults(ir_, inputs_, &errors, &images);
+    LoadIRDefaults(ir_, &errors, &images);
 
     EXPECT_EQ(ir_.IRDevices.size(), static_cast<size_t>(kIRDeviceSlots));
     EXPECT_EQ(ir_.MaxLearnedKeyID, 0);
@@ -310,7 +310,7 @@ TEST_F(IRDefaultsTest, ResetsTheDevicesAndLoadsTheIconsFromTheRightFolder) {
 TEST_F(IRDefaultsTest, ReportsIconErrorsIntoTheGivenList) {
   const std::string wide = Add(icons_, "wide.bmp", Pattern(48, 16));
   std::vector<std::string> errors;
-  LoadIRDefaults(ir_, inputs_, &errors, nullptr);
+  LoadIRDefaults(ir_, &errors, nullptr);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "The file \"" + wide +
                            "\" contains a bitmap which is 48 pixels in width. Bitmaps for use "
@@ -320,11 +320,11 @@ TEST_F(IRDefaultsTest, ReportsIconErrorsIntoTheGivenList) {
 }
 
 TEST_F(IRDefaultsTest, AMissingPageBitmapLeavesNoIconSet) {
-  LoadIRDefaults(ir_, inputs_, nullptr, nullptr);
+  LoadIRDefaults(ir_, nullptr, nullptr);
   ASSERT_TRUE(ir_.IRIconSet);
   bitmaps_.erase(program_ + "pageright.bmp");
   ir_.MaxLearnedKeyID = 5;
-  EXPECT_THROW(LoadIRDefaults(ir_, inputs_, nullptr, nullptr), EIRError);
+  EXPECT_THROW(LoadIRDefaults(ir_, nullptr, nullptr), EIRError);
   EXPECT_FALSE(ir_.IRIconSet);
   EXPECT_EQ(ir_.MaxLearnedKeyID, 0);  // the devices were reset before the icons
 }
@@ -333,7 +333,7 @@ TEST_F(IRDefaultsTest, ProgramFolderWithoutSlashStillFindsTheIcons) {
   const TIRBitmap icon = Pattern(16, 16, 9);
   Add(icons_, "x.bmp", icon);
   ir_.ProgramFolder = root_.string();
-  LoadIRDefaults(ir_, inputs_, nullptr, nullptr);
+  LoadIRDefaults(ir_, nullptr, nullptr);
   EXPECT_EQ(ir_.IconDirectory, icons_);
   EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
 }
@@ -345,7 +345,7 @@ TEST_F(IRDefaultsTest, SettingTheFolderReloadsTheSetIntoItsImageList) {
   Add(other + "/", "chosen.BMP", chosen);
   ir_.FolderStore = &store_;
   std::vector<TIRBitmap> images;
-  LoadIRDefaults(ir_, inputs_, nullptr, &images);
+  LoadIRDefaults(ir_, nullptr, &images);
   ASSERT_EQ(images.size(), 1u);
 
   SetIconDirectory(ir_, other);
@@ -357,7 +357,7 @@ TEST_F(IRDefaultsTest, SettingTheFolderReloadsTheSetIntoItsImageList) {
 
   // The next defaults load comes back to the folder chosen.
   images.clear();
-  LoadIRDefaults(ir_, inputs_, nullptr, &images);
+  LoadIRDefaults(ir_, nullptr, &images);
   EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(chosen)});
 }
 

@@ -99,12 +99,12 @@ class ScriptFixture : public ::testing::Test {
   }
 
   TIRCodeLibrary library_;
-  TIRDevice tv_{nullptr};
-  TIRDevice noCode_{nullptr};
+  TIRDevice tv_;
+  TIRDevice noCode_;
 };
 
 TEST_F(ScriptFixture, EncodesEachKindOfCommand) {
-  TIRDevice badCode(nullptr);
+  TIRDevice badCode;
   badCode.CodeIndex = 2;  // past the end of the code table
   struct {
     std::function<std::unique_ptr<TIRScriptCommand>()> make;
@@ -197,9 +197,9 @@ TEST_F(ScriptFixture, DecodesSerialAndDelayRecords) {
 }
 
 TEST_F(ScriptFixture, DecodesKeyRecordsAndBindsThemWhenTheOwnerFits) {
-  TIRDevice dvd(nullptr);
+  TIRDevice dvd;
   dvd.CodeIndex = 1;
-  TIRDevice outOfTable(nullptr);
+  TIRDevice outOfTable;
   outOfTable.CodeIndex = 9;
   struct {
     const char* text;
@@ -241,6 +241,42 @@ TEST_F(ScriptFixture, DecodesKeyRecordsAndBindsThemWhenTheOwnerFits) {
     EXPECT_EQ(c.keyIndex, key->KeyIndex);
     EXPECT_EQ(c.bound ? c.owner : nullptr, key->Device);
   }
+}
+
+// Every code the loader takes keeps its place in the record: a short one, and type 00 code 0000,
+// whose record begins like a learned key's.
+TEST(ScriptCodeTest, EveryLoadedCodeSurvivesItsRecord) {
+  TIRCodeLibrary library;
+  std::istringstream codes("TV,Acme,0000,12,7,00001\nDVD,Disco,A\n");
+  ASSERT_EQ(library.LoadDeviceCodes(codes), 0);
+  std::istringstream keys("7,Volume Up\n00,Zero\n");
+  ASSERT_EQ(library.LoadKeyCodes(keys), 0);
+  for (int code = 0; code < library.DeviceCodeCount(); ++code) {
+    for (int keyIndex = 0; keyIndex < library.KeyCodeCount(); ++keyIndex) {
+      TIRDevice device;
+      device.CodeIndex = code;
+      TIRScriptCommand_SendKey key(keyIndex);
+      key.Device = &device;
+      const std::string text = EncodeScriptCommand(key, library);
+      SCOPED_TRACE(text);
+      EXPECT_EQ(text.size(), 15u);
+      const auto decoded = DecodeScriptCommand(text, device, library);
+      const auto* back = dynamic_cast<const TIRScriptCommand_SendKey*>(decoded.get());
+      ASSERT_NE(back, nullptr);
+      EXPECT_FALSE(back->Learned);
+      EXPECT_EQ(back->KeyIndex, keyIndex);
+      EXPECT_EQ(back->Device, &device);
+    }
+  }
+  // A learned key's record is still one.
+  TIRDevice owner;
+  owner.LearnedKeys.push_back(std::make_unique<TLearnedKey>());
+  owner.LearnedKeys.back()->ID = 0x8000;
+  const auto learned = DecodeScriptCommand("ISK00000000A08000", owner, library);
+  const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(learned.get());
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->Learned);
+  EXPECT_EQ(key->KeyIndex, 0);
 }
 
 TEST_F(ScriptFixture, OtherTextsYieldNoCommand) {

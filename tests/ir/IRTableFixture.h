@@ -126,8 +126,8 @@ std::vector<std::unique_ptr<TIRScriptCommand>> Steps(T... steps) {
 // Nine devices that use every field the tables carry: library, user-defined and string-mode
 // devices, spacers, dividers, wide icons, learned keys, scripts with keys of other devices, an
 // empty script, a device left at its defaults. Only the first icon has an action code yet.
-inline void MakeNineDevices(const TInputList& inputs, TIRDeviceList& slots) {
-  CreateDefaultIRDevices(inputs, slots);
+inline void MakeNineDevices(TIRDeviceList& slots) {
+  CreateDefaultIRDevices(slots);
   TIRDevice& tv = *slots[0];
   TIRDevice& projector = *slots[1];
   TIRDevice& dvd = *slots[2];
@@ -207,9 +207,10 @@ inline void MakeNineDevices(const TInputList& inputs, TIRDeviceList& slots) {
 // Every field of the devices that the tables carry, as text; inputs and script key devices by
 // their position in their lists.
 inline std::string Dump(const TIRDeviceList& devices, const TInputList& inputs) {
-  auto inputIndex = [&](const TInput* input) {
+  auto inputIndex = [&](const TIRDevice& device) {
+    const TInput* input = DeviceInput(device, inputs);
     for (size_t i = 0; i < inputs.size(); ++i)
-      if (inputs[i].get() == input) return static_cast<int>(i);
+      if (input != nullptr && inputs[i].get() == input) return static_cast<int>(i);
     return -1;
   };
   auto deviceIndex = [&](const TIRDevice* device) {
@@ -221,7 +222,7 @@ inline std::string Dump(const TIRDeviceList& devices, const TInputList& inputs) 
   char line[256];
   for (const auto& d : devices) {
     std::snprintf(line, sizeof line, "device input %d code %d user %d icons %d \"%s\"\n",
-                  inputIndex(d->Input), d->CodeIndex, d->UserDefined, d->IconMode,
+                  inputIndex(*d), d->CodeIndex, d->UserDefined, d->IconMode,
                   d->Description.c_str());
     out += line;
     for (const auto& k : d->LearnedKeys)

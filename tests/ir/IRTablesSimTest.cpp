@@ -1,7 +1,9 @@
-// A simulated RAX-232's tables, read through the router interface, as devices and back.
+// A simulated RAX-232's tables, read through the router interface with the code library the
+// application ships, as devices and back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +20,12 @@ namespace {
 
 class IRTablesSimTest : public ::testing::Test {
  protected:
-  IRTablesSimTest() : library_(irtest::MakeLibrary()) {
+  IRTablesSimTest() {
+    const std::string data = std::string(KEL_SOURCE_DIR) + "/data";
+    std::ifstream codes(data + "/devicecodes.csv");
+    std::ifstream keys(data + "/keycodes.csv");
+    EXPECT_EQ(library_.LoadDeviceCodes(codes), 0);
+    EXPECT_EQ(library_.LoadKeyCodes(keys), 0);
     CreateDefaultInputs(inputs_);
     sim_ = std::make_unique<kelsim::TSimulator>(kelsim::TSimOptions{});  // a RAX-232 in bay A
     test::LinkInProcess(router_, *sim_);
@@ -46,8 +53,8 @@ TEST_F(IRTablesSimTest, ModuleTablesBecomeDevicesAndTheSameBytesAgain) {
     const kelsim::TSimRAXDevice& want = module.Devices[d];
     SCOPED_TRACE(want.Description);
     EXPECT_EQ(device.Description, want.Description);
-    ASSERT_NE(device.Input, nullptr);
-    EXPECT_EQ(Ord(device.Input->SourceCode), want.SourceOrdinal);
+    ASSERT_NE(DeviceInput(device, inputs_), nullptr);
+    EXPECT_EQ(Ord(device.Input), want.SourceOrdinal);
     EXPECT_EQ(device.UserDefined, want.TypeCode.empty());
     if (!want.TypeCode.empty()) {
       ASSERT_NE(device.CodeIndex, -1);
@@ -104,7 +111,7 @@ TEST_F(IRTablesSimTest, ModuleTablesBecomeDevicesAndTheSameBytesAgain) {
   }
 
   TRouterImage again;
-  ConvertIRDataToRouterFormat(&again, &devices, library_);
+  ConvertIRDataToRouterFormat(&again, &devices, inputs_, library_);
   const std::vector<uint8_t> memory =
       sim_->Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
   const auto [mine, theirs] =

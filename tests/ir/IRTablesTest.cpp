@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "IRTableFixture.h"
+#include "config/SystemConfigFile.h"
 #include "ir/IRError.h"
 
 namespace kel {
@@ -44,7 +45,7 @@ std::string Raised(const std::function<void()>& action) {
 struct Scene {
   Scene() : library_(MakeLibrary()) {
     CreateDefaultInputs(inputs_);
-    CreateDefaultIRDevices(inputs_, slots_);
+    CreateDefaultIRDevices(slots_);
   }
 
   uint8_t* Source(int k) { return image_.RAXImage.data() + 50 * k; }
@@ -52,7 +53,9 @@ struct Scene {
   uint8_t* LearnedEntry(int k) { return image_.RAXImage.data() + kLearnedBase + 30 * k; }
   uint8_t* Script(int offset) { return image_.RAXImage.data() + kScriptBase + offset; }
 
-  void Convert(TIRDeviceList& devices) { ConvertIRDataToRouterFormat(&image_, &devices, library_); }
+  void Convert(TIRDeviceList& devices) {
+    ConvertIRDataToRouterFormat(&image_, &devices, inputs_, library_);
+  }
   void Convert() { Convert(slots_); }
   TIRDeviceList ReadBack() {
     TIRDeviceList devices;
@@ -77,7 +80,7 @@ class IRTablesTest : public ::testing::Test, public Scene {};
 // ---- Whole configurations -----------------------------------------------------------------------
 
 TEST_F(IRTablesTest, NineDevicesComeBackEqualInEveryStoredField) {
-  MakeNineDevices(inputs_, slots_);
+  MakeNineDevices(slots_);
   Convert();
   const auto first = image_.RAXImage;
 
@@ -94,7 +97,7 @@ TEST_F(IRTablesTest, NineDevicesComeBackEqualInEveryStoredField) {
 }
 
 TEST_F(IRTablesTest, ActionCodesAreGivenOnceAndKept) {
-  MakeNineDevices(inputs_, slots_);
+  MakeNineDevices(slots_);
   slots_[1]->Commands[0]->ActionCode = 2;
   Convert();
   std::vector<uint16_t> codes;
@@ -243,7 +246,7 @@ TEST_F(IRTablesTest, IconFlagsCarryFirstPageAndSpacers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.commands);
-    CreateDefaultIRDevices(inputs_, slots_);
+    CreateDefaultIRDevices(slots_);
     AddCommands(*slots_[0], c.commands);
     Convert();
     for (size_t i = 0; i < c.flags.size(); ++i)
@@ -343,7 +346,7 @@ TEST_F(IRTablesTest, PixelBitsAreColumnsOfRows) {
       {32, 5, 12, 0, 18 + 5, 0x10},
   };
   for (const auto& c : cases) {
-    CreateDefaultIRDevices(inputs_, slots_);
+    CreateDefaultIRDevices(slots_);
     auto icon = Icon("P", -1, c.width);
     icon->Bitmap = TIRBitmap(c.width, 16, kIRBlack);
     icon->Bitmap.SetPixel(c.x, c.y, kIRWhite);
@@ -381,7 +384,7 @@ TEST_F(IRTablesTest, KeyFieldsOfLibraryLearnedAndMissingKeys) {
       {-1, true, "\xFF\xFF\xFF\xFF"}, {8, false, "\xFF\xFF\xFF\xFF"},  // outside the key table
   };
   for (const auto& c : cases) {
-    CreateDefaultIRDevices(inputs_, slots_);
+    CreateDefaultIRDevices(slots_);
     auto icon = Icon("K", c.keyIndex);
     icon->Learned = c.learned;
     slots_[0]->Commands.push_back(std::move(icon));
@@ -424,7 +427,7 @@ TEST_F(IRTablesTest, TheLearnedKeyTableHolds199Keys) {
     bool fits;
   } const cases[] = {{199, 0, true}, {100, 99, true}, {200, 0, false}, {100, 100, false}};
   for (const auto& c : cases) {
-    CreateDefaultIRDevices(inputs_, slots_);
+    CreateDefaultIRDevices(slots_);
     for (int i = 0; i < c.first; ++i) AddLearnedKey(*slots_[0], i + 1, "A");
     for (int i = 0; i < c.second; ++i) AddLearnedKey(*slots_[5], 1000 + i, "B");
     EXPECT_EQ(Raised([&] { Convert(); }), c.fits ? "" : "RAX Learned Key Table overflow")
@@ -477,7 +480,7 @@ TEST_F(IRTablesTest, EmptyScriptPointsOutsideTheTable) {
 TEST_F(IRTablesTest, ScriptTableHolds4096Bytes) {
   // One record: control byte, "CSN", the text, zero.
   for (const auto& [length, fits] : {std::pair{4091, true}, std::pair{4092, false}}) {
-    CreateDefaultIRDevices(inputs_, slots_);
+    CreateDefaultIRDevices(slots_);
     slots_[0]->Commands.push_back(ScriptIcon("S", Steps(Serial(std::string(length, 'x'), 0))));
     EXPECT_EQ(Raised([&] { Convert(); }), fits ? "" : "RAX Script table overflow.") << length;
   }
@@ -497,12 +500,12 @@ TEST_F(IRTablesTest, OverflowsRaiseAndLeaveTheImageAsItWas) {
   } const cases[] = {
       {"40 devices",
        [&](TIRDeviceList& d) {
-         while (d.size() < 40) d.push_back(std::make_unique<TIRDevice>(inputs_[0].get()));
+         while (d.size() < 40) d.push_back(std::make_unique<TIRDevice>(inputs_[0]->SourceCode));
        },
        ""},
       {"41 devices",
        [&](TIRDeviceList& d) {
-         while (d.size() < 41) d.push_back(std::make_unique<TIRDevice>(inputs_[0].get()));
+         while (d.size() < 41) d.push_back(std::make_unique<TIRDevice>(inputs_[0]->SourceCode));
        },
        "RAX Source Lookup Table overflow"},
       {"136 icons", [&](TIRDeviceList& d) { icons(*d[0], 100), icons(*d[8], 36); }, ""},
@@ -528,7 +531,7 @@ TEST_F(IRTablesTest, OverflowsRaiseAndLeaveTheImageAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CreateDefaultIRDevices(inputs_, slots_);
+    CreateDefaultIRDevices(slots_);
     c.build(slots_);
     Scribble();
     const auto before = image_.RAXImage;
@@ -540,13 +543,13 @@ TEST_F(IRTablesTest, OverflowsRaiseAndLeaveTheImageAsItWas) {
 }
 
 TEST_F(IRTablesTest, MissingImageOrDevices) {
-  EXPECT_EQ(Raised([&] { ConvertIRDataToRouterFormat(nullptr, &slots_, library_); }),
+  EXPECT_EQ(Raised([&] { ConvertIRDataToRouterFormat(nullptr, &slots_, inputs_, library_); }),
             "ConvertIRDataToRouterFormat: RI must not be NULL.");
   Scribble();
   const auto before = image_.RAXImage;
   TIRDeviceList none;
-  ConvertIRDataToRouterFormat(&image_, nullptr, library_);
-  ConvertIRDataToRouterFormat(&image_, &none, library_);
+  ConvertIRDataToRouterFormat(&image_, nullptr, inputs_, library_);
+  ConvertIRDataToRouterFormat(&image_, &none, inputs_, library_);
   EXPECT_EQ(image_.RAXImage, before);
   slots_[4].reset();
   EXPECT_EQ(Raised([&] { Convert(); }),
@@ -557,8 +560,8 @@ TEST_F(IRTablesTest, MissingImageOrDevices) {
 TEST_F(IRTablesTest, DeviceWithoutInputIsLeftOutOnlyWhenItHoldsNothing) {
   // No router input in the list: slot 8 has no input.
   inputs_.erase(inputs_.begin() + 8);
-  CreateDefaultIRDevices(inputs_, slots_);
-  ASSERT_EQ(slots_[8]->Input, nullptr);
+  CreateDefaultIRDevices(slots_);
+  ASSERT_EQ(DeviceInput(*slots_[8], inputs_), nullptr);
   Convert();
   EXPECT_EQ(U16(Source(7)), 0x4008);
   EXPECT_EQ(Bytes(Source(8), 50), std::string(50, '\xFF'));
@@ -571,7 +574,7 @@ TEST_F(IRTablesTest, DeviceWithoutInputIsLeftOutOnlyWhenItHoldsNothing) {
       [](TIRDevice& d) { d.Commands.push_back(Spacer()); },
   };
   for (const auto& edit : edits) {
-    CreateDefaultIRDevices(inputs_, slots_);
+    CreateDefaultIRDevices(slots_);
     edit(*slots_[8]);
     Scribble();
     const auto before = image_.RAXImage;
@@ -580,6 +583,33 @@ TEST_F(IRTablesTest, DeviceWithoutInputIsLeftOutOnlyWhenItHoldsNothing) {
                            "\" (Local) has no input in the source table and cannot be stored.");
     EXPECT_EQ(image_.RAXImage, before);
   }
+}
+
+// Loading a configuration file replaces every input object. Devices made for the old list are
+// stored against the new one: by the inputs it has, never through the old objects.
+TEST_F(IRTablesTest, DevicesConvertAgainstTheInputsOfAReloadedFile) {
+  TAppState state;
+  TSystemModel model(state);
+  model.CreateDefaultModel();
+  CreateDefaultIRDevices(slots_);
+  ASSERT_NE(DeviceInput(*slots_[2], model.FInputs), nullptr);
+  slots_[2]->Description = "DVD";
+  slots_[8]->Description = "Tuner";
+
+  TIniFile file;
+  file.SetText(
+      "[SOURCE0]\nKIND=ROUTER\nNUMBER=0\n[SOURCE1]\nKIND=NIV\nNUMBER=3\n"
+      "[SOURCE2]\nKIND=NIV\nNUMBER=5\n");
+  ReadSources(file, model);
+  ASSERT_EQ(model.FInputs.size(), 3u);
+
+  ConvertIRDataToRouterFormat(&image_, &slots_, model.FInputs, library_);
+  EXPECT_EQ(U16(Source(0)), 0x4003);
+  EXPECT_EQ(Bytes(Source(0) + 14, 3), "DVD");
+  EXPECT_EQ(U16(Source(1)), 0x4005);
+  EXPECT_EQ(U16(Source(2)), 0x4009);
+  EXPECT_EQ(Bytes(Source(2) + 14, 5), "Tuner");
+  EXPECT_EQ(Bytes(Source(3), 50), std::string(50, '\xFF'));  // the others' inputs are gone
 }
 
 // ---- NextFreeActionCode -----------------------------------------------------------------------
@@ -593,8 +623,8 @@ TEST(NextFreeActionCodeTest, SmallestUnusedFromOne) {
   };
   for (const auto& c : cases) {
     TIRDeviceList devices;
-    devices.push_back(std::make_unique<TIRDevice>(nullptr));
-    devices.push_back(std::make_unique<TIRDevice>(nullptr));
+    devices.push_back(std::make_unique<TIRDevice>());
+    devices.push_back(std::make_unique<TIRDevice>());
     for (size_t i = 0; i < c.used.size(); ++i) {
       auto command = i % 2 ? Spacer() : Icon("A", -1);  // commands of every kind count
       command->ActionCode = c.used[i];
@@ -606,7 +636,7 @@ TEST(NextFreeActionCodeTest, SmallestUnusedFromOne) {
 
 TEST(NextFreeActionCodeTest, ZeroWhenEveryCodeIsTaken) {
   TIRDeviceList devices;
-  devices.push_back(std::make_unique<TIRDevice>(nullptr));
+  devices.push_back(std::make_unique<TIRDevice>());
   for (uint32_t code = 0xFFFF; code >= 1; --code) {
     auto command = std::make_unique<TIRCommand>();
     command->ActionCode = static_cast<uint16_t>(code);
@@ -620,8 +650,8 @@ TEST(NextFreeActionCodeTest, ZeroWhenEveryCodeIsTaken) {
 // ---- The controllers' extract -------------------------------------------------------------------
 
 TEST_F(IRTablesTest, ControllerExtractCopiesTheHeadsOfTheEntries) {
-  MakeNineDevices(inputs_, slots_);
-  BuildVOKIRImage(&image_, &slots_, library_);
+  MakeNineDevices(slots_);
+  BuildVOKIRImage(&image_, &slots_, inputs_, library_);
   std::array<uint8_t, kVOKIRImageSize> want;
   want.fill(0xFF);
   for (int i = 0; i < 40; ++i) std::copy_n(Source(i), 6, want.data() + 6 * i);
@@ -635,7 +665,7 @@ TEST_F(IRTablesTest, ControllerExtractCopiesTheHeadsOfTheEntries) {
   // A failed conversion leaves both images alone.
   for (int i = 0; i < 200; ++i) AddLearnedKey(*slots_[0], i, "K");
   image_.VOKIRImage.fill(0x11);
-  EXPECT_EQ(Raised([&] { BuildVOKIRImage(&image_, &slots_, library_); }),
+  EXPECT_EQ(Raised([&] { BuildVOKIRImage(&image_, &slots_, inputs_, library_); }),
             "RAX Learned Key Table overflow");
   EXPECT_EQ(image_.VOKIRImage[0], 0x11);
 }
@@ -686,7 +716,7 @@ TEST_F(ReadBackTest, TablesThatDoNotHoldTogetherRaiseAndChangeNothing) {
     ReadBackScene t;
     c.spoil(t);
     TIRDeviceList devices;
-    devices.push_back(std::make_unique<TIRDevice>(nullptr));
+    devices.push_back(std::make_unique<TIRDevice>());
     TIRDevice* kept = devices[0].get();
     int maxId = 3;
     EXPECT_EQ(Raised([&] {
@@ -741,7 +771,7 @@ TEST_F(ReadBackTest, OddButReadableTables) {
        },
        [](const TIRDeviceList& d) {
          ASSERT_EQ(d.size(), 6u);
-         EXPECT_EQ(d[1]->Input->SourceCode, TSourceCode::Input3A);
+         EXPECT_EQ(d[1]->Input, TSourceCode::Input3A);
        }},
       {"the last learned key entry",
        [](ReadBackScene& t) {

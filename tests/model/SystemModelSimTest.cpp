@@ -105,9 +105,18 @@ TEST_F(SimulatedRouterTest, ReadsTheInstallationIntoTheModel) {
 TEST_F(SimulatedRouterTest, TablesBuiltFromTheModelMatchTheRoutersOwn) {
   Start({});
   ReadSystem();
-  // Monitoring words 3 and 1 come from the controllers' firmware, which connecting reads.
-  Controller(TVOKID::VOKA).Version = "210";
-  Controller(TVOKID::VOKB).Version = "118";
+  // Monitoring words 3 and 1 come from the controllers' firmware, which connecting reads: VOK A
+  // runs 2.05, VOK B is given 2.04.
+  auto b = sim_->Controllers().Controller(1);
+  b.Version = "2.04";
+  sim_->Controllers().SetController(1, b);
+  for (TVOKID id : {TVOKID::VOKA, TVOKID::VOKB}) {
+    int hardware = 0;
+    std::string text;
+    router_.ReadControllerVersion(id, hardware, text);
+    ASSERT_FALSE(text.empty());
+    Controller(id).Version = text;
+  }
 
   TRouterImage built;
   model_.BuildRouterOptionsTable(built);

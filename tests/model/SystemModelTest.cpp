@@ -134,7 +134,7 @@ TEST_F(SystemModelTest, EditedModelKeepsWhatTheTablesCarryAndDropsTheRest) {
   a.Balance = 40;
   a.EQ = 1;
   a.DenyMenu = true;
-  a.Version = "210";
+  a.Version = "2.10";
   a.Connected = true;  // connection and versions come from queries, not tables
   a.NeedsReboot = true;
   TVOK& c = Controller(model_, TVOKID::VOKC);
@@ -187,7 +187,7 @@ TEST_F(SystemModelTest, EditedModelKeepsWhatTheTablesCarryAndDropsTheRest) {
   EXPECT_EQ(a2.EQ, 1);
   EXPECT_TRUE(a2.DenyMenu);
   EXPECT_TRUE(a2.AllowMonitor);
-  EXPECT_EQ(image_.GetControllerWord(0, kOffsetAllowMonitor), 3);  // firmware 210
+  EXPECT_EQ(image_.GetControllerWord(0, kOffsetAllowMonitor), 3);  // firmware 2.10
   // A main controller's name travels as its monitor input's name.
   EXPECT_EQ(a2.Name, "VOK A");
   CopyInputsToControllers(back.FControllers, back.FInputs);
@@ -527,9 +527,13 @@ TEST_F(SystemModelTest, MonitoringWordDependsOnTheControllerFirmware) {
     uint16_t want;
   };
   const Case cases[] = {
-      {false, "300", 0}, {true, "205", 3},         {true, "204", 1}, {true, " 210", 3},
-      {true, "2.05", 1}, {true, "Unknown", 1},     {true, "", 1},    {true, "Not Connected", 1},
-      {true, "205a", 1}, {true, "99999999999", 1},
+      // Controllers report "d.dd", and "d.dd hh" through an older router.
+      {false, "3.00", 0},         {true, "2.05", 3},
+      {true, "2.05 01", 3},       {true, "2.10", 3},
+      {true, "3.00 00", 3},       {true, "2.04", 1},
+      {true, "2.04 01", 1},       {true, "1.99", 1},
+      {true, "Unknown", 1},       {true, "", 1},
+      {true, "Not Connected", 1}, {true, "205", 1},  // no point: not a version text
   };
   for (const auto& c : cases) {
     model_.FControllers.clear();

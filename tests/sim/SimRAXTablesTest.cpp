@@ -43,8 +43,8 @@ TEST_F(DefaultRAXTablesTest, SourceLookupEntries) {
     const char* Description;
   };
   const Want want[] = {
-      {0x4001, 0, 0x0001, "01", "0123", 0xFFFF, "Living Room TV"},
-      {0x4003, 6, 0x0001, "03", "0456", 0xFFFF, "DVD Player"},
+      {0x4001, 0, 0x0001, "00", "1075", 0xFFFF, "Living Room TV"},
+      {0x4003, 6, 0x0001, "06", "6351", 0xFFFF, "DVD Player"},
       {0x4009, 9, 0x0005, "", "", 0, "Tuner"},  // user-defined: type and code are zero bytes
   };
   for (int k = 0; k < 3; ++k) {
@@ -73,15 +73,15 @@ TEST_F(DefaultRAXTablesTest, IconEntries) {
   };
   const auto key = [](const char* k) { return static_cast<uint16_t>(k[0] | k[1] << 8); };
   const Want want[] = {
-      {0x0106, "POWER", 1, key("0C"), 0xFFFF, 0},  // first icon: new page, first of device
-      {0x0100, "VOL UP", 2, key("10"), 0xFFFF, 0},
-      {0x1100, "VOL DN", 3, key("11"), 0xFFFF, 0},  // one spacer before it
+      {0x0106, "POWER", 1, key("01"), 0xFFFF, 0},  // first icon: new page, first of device
+      {0x0100, "VOL UP", 2, key("20"), 0xFFFF, 0},
+      {0x1100, "VOL DN", 3, key("21"), 0xFFFF, 0},  // one spacer before it
       {0x0114, "ALL ON", 4, 0xFFFF, 0xFFFF, 0},     // new page, plays the script at 0
-      {0x0100, "GUIDE", 5, key("2F"), 0xFFFF, 0},   // 32 pixels wide ...
-      {0x0101, "GUIDE", 5, key("2F"), 0xFFFF, 0},   // ... continued
-      {0x0206, "PLAY", 6, key("31"), 0xFFFF, 0},    // input 3 (Input2A)
-      {0x0200, "STOP", 7, key("32"), 0xFFFF, 0},
-      {0x0200, "PAUSE", 8, key("33"), 0xFFFF, 0},
+      {0x0100, "GUIDE", 5, key("41"), 0xFFFF, 0},   // 32 pixels wide ...
+      {0x0101, "GUIDE", 5, key("41"), 0xFFFF, 0},   // ... continued
+      {0x0206, "PLAY", 6, key("30"), 0xFFFF, 0},    // input 3 (Input2A)
+      {0x0200, "STOP", 7, key("31"), 0xFFFF, 0},
+      {0x0200, "PAUSE", 8, key("32"), 0xFFFF, 0},
       {0x0F0E, "POWER", 9, 0, 0, 0},  // the local input's group; a learned key, position 0
       {0x0F08, "PRESET1", 10, 0, 1, 0},
   };
@@ -115,10 +115,10 @@ TEST_F(DefaultRAXTablesTest, LearnedKeysStringsAndScript) {
   const std::string script(block_.begin() + 0x6000, block_.begin() + 0x6000 + 72);
   using namespace std::string_literals;
   EXPECT_EQ(script,
-            "\x12ISK0101230C8000\0"s
+            "\x12ISK001075018000\0"s
             "\x00"
             "CD1500\0"s
-            "\x20ISK0304560C8000\0"s
+            "\x20ISK066351018000\0"s
             "\x00"
             "CSCPWR ON\0"s
             "\xF0ISK00000000A00001\0"s);
