@@ -50,7 +50,7 @@ std::string KelsimUsage() {
          "  --router-version TEXT      reply to ~V (default \"HQ 2.0.3\", kind 1 \"HQ 1.6.5\")\n"
          "  --comm-version TEXT        version in the ~FV reply (default 2.0.1, kind 1 1.0.5)\n"
          "  --no-comm                  the communications processor does not answer ~FV\n"
-         "  --pace                     send at the real 9600 baud\n"
+         "  --pace                     send and receive at the real 9600 baud\n"
          "  --crlf                     end lines with CR LF instead of CR\n"
          "  --controllers LIST         connected controllers, e.g. A,B,D or none (default "
          "A,B,C,D)\n"

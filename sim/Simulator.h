@@ -24,7 +24,7 @@ struct TSimOptions {
   std::string RouterVersion;  // empty: the kind's default
   std::string CommVersion;    // empty: the kind's default
   bool CommSilent = false;    // the communications processor does not answer
-  bool Pace9600 = false;      // pty runner: pace output at 9600 baud
+  bool Pace9600 = false;      // pty runner: the line runs at 9600 baud both ways
   bool CrLf = false;          // end every line with CR LF instead of CR
   // Bits 0..3 for zones A..D: controllers connected, and those with a sub-zone controller.
   uint8_t Controllers = kDefaultControllerMask;
