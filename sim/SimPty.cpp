@@ -8,13 +8,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 namespace kelsim {
 
 namespace {
 
-constexpr int kRetryReadMs = 50;  // after the master reported a hang-up or an error
+constexpr std::chrono::milliseconds kRetryRead{
+    50};  // after the master reported a hang-up or an error
 constexpr size_t kWriteChunk = 4096;
 
 [[noreturn]] void ThrowErrno(const char* what) {
@@ -97,72 +99,101 @@ void TPtySimulator::Wake() {
   [[maybe_unused]] const ssize_t n = ::write(wakeWrite_, &b, 1);
 }
 
-// How many bytes may go out now; when none, the milliseconds until the next one may.
-int TPtySimulator::PaceTimeoutMs(size_t& allowed) {
-  const auto now = std::chrono::steady_clock::now();
-  if (!burstActive_) {
-    burstActive_ = true;
-    burstStart_ = now;
-    burstWritten_ = 0;
-  }
-  const auto onLine = static_cast<size_t>((now - burstStart_) / kByteTime);
-  allowed = onLine > burstWritten_ ? onLine - burstWritten_ : 0;
-  if (allowed > 0) return -1;
-  const auto next = burstStart_ + kByteTime * static_cast<int64_t>(burstWritten_ + 1);
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
-  return static_cast<int>(std::max<int64_t>(1, wait.count()));
-}
-
-bool TPtySimulator::WriteOutput() {
+void TPtySimulator::WriteOutput() {
   std::string chunk;
   {
     std::lock_guard lk(outMu_);
     chunk = out_.substr(0, kWriteChunk);
   }
-  if (chunk.empty()) return false;
+  if (chunk.empty()) return;
   size_t allowed = chunk.size();
-  if (pace_ && PaceTimeoutMs(allowed) >= 0) return false;
-  allowed = std::min(allowed, chunk.size());
+  if (pace_) allowed = std::min(allowed, outPace_.Due(Clock::now()));
+  if (allowed == 0) return;
   const ssize_t n = ::write(master_, chunk.data(), allowed);
-  if (n <= 0) return false;
-  burstWritten_ += static_cast<size_t>(n);
+  if (n <= 0) return;
+  outPace_.Took(static_cast<size_t>(n));
   std::lock_guard lk(outMu_);
   out_.erase(0, static_cast<size_t>(n));
-  return true;
+}
+
+void TPtySimulator::ReadInput() {
+  uint8_t buffer[256];
+  const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n > 0)
+    sim_.Receive(buffer, static_cast<size_t>(n));
+  else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+    masterOk_ = false;
+}
+
+void TPtySimulator::TakePacedInput(Clock::time_point now) {
+  uint8_t buffer[256];
+  const size_t due = std::min(inPace_.Due(now), sizeof buffer);
+  if (due == 0) return;
+  const ssize_t n = ::read(master_, buffer, due);
+  if (n < 0 && errno == EINTR) return;
+  if (n == 0 || (n < 0 && errno != EAGAIN)) {
+    masterOk_ = false;
+    inPace_.Stop();
+    return;
+  }
+  const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
+  if (got > 0) {
+    inPace_.Took(got);
+    sim_.Receive(buffer, got);
+  }
+  // The line carried more than was sent: it is idle, and the next byte starts a new burst.
+  if (got < due) inPace_.Stop();
 }
 
 void TPtySimulator::Run() {
-  uint8_t buffer[256];
-  bool masterOk = true;
   while (!stop_) {
+    auto now = Clock::now();
+    if (pace_ && masterOk_ && inPace_.Active()) {
+      TakePacedInput(now);
+      now = Clock::now();  // the simulator may have taken a while over them
+    }
+
+    std::optional<Clock::time_point> wakeAt;
+    auto wakeBy = [&](Clock::time_point t) {
+      if (!wakeAt || t < *wakeAt) wakeAt = t;
+    };
     bool pending;
     {
       std::lock_guard lk(outMu_);
       pending = !out_.empty();
     }
-    if (!pending) burstActive_ = false;
-
-    int timeout = -1;
-    bool wantWrite = false;
-    if (pending) {
-      size_t allowed = 0;
-      timeout = pace_ ? PaceTimeoutMs(allowed) : -1;
-      wantWrite = timeout < 0;
+    bool wantWrite = pending;
+    if (!pending) {
+      outPace_.Stop();
+    } else if (pace_) {
+      if (!outPace_.Active()) outPace_.Start(now);
+      wantWrite = outPace_.Due(now) > 0;
+      if (!wantWrite) wakeBy(outPace_.NextDue());
     }
-    if (!masterOk) timeout = timeout < 0 ? kRetryReadMs : std::min(timeout, kRetryReadMs);
+    // While a paced input burst runs the bytes wait in the pty for their time on the line.
+    const bool pacingInput = pace_ && inPace_.Active();
+    if (pacingInput) wakeBy(inPace_.NextDue());
+    if (!masterOk_) wakeBy(now + kRetryRead);
 
     pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, 0, 0}};
-    if (masterOk)
-      fds[1].events = static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0));
+    if (masterOk_)
+      fds[1].events = static_cast<short>((pacingInput ? 0 : POLLIN) | (wantWrite ? POLLOUT : 0));
     else
       fds[1].fd = -1;
-    const int rc = ::poll(fds, 2, timeout);
+    timespec timeout{};
+    if (wakeAt) {
+      const auto left = std::max(Clock::duration::zero(), *wakeAt - now);
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+      timeout.tv_sec = static_cast<time_t>(seconds.count());
+      timeout.tv_nsec = static_cast<long>(std::chrono::nanoseconds(left - seconds).count());
+    }
+    const int rc = ::ppoll(fds, 2, wakeAt ? &timeout : nullptr, nullptr);
     if (rc < 0) {
       if (errno == EINTR) continue;
-      masterOk = false;  // nothing sensible is left to wait on; retry after a pause
+      masterOk_ = false;  // nothing sensible is left to wait on; retry after a pause
       continue;
     }
-    if (rc == 0 && !masterOk) masterOk = true;
+    if (rc == 0 && !masterOk_) masterOk_ = true;
 
     if (fds[0].revents & POLLIN) {
       char drain[64];
@@ -172,14 +203,13 @@ void TPtySimulator::Run() {
     if (stop_) break;
 
     if (fds[1].revents & POLLIN) {
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n > 0) {
-        sim_.Receive(buffer, static_cast<size_t>(n));
-      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-        masterOk = false;
-      }
+      if (pace_)
+        inPace_.Start(Clock::now());  // the first byte is on its way down the line
+      else
+        ReadInput();
     } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      masterOk = false;  // stop reading for a while rather than spin
+      masterOk_ = false;  // stop reading for a while rather than spin
+      inPace_.Stop();
     }
     if (fds[1].revents & POLLOUT) WriteOutput();
   }

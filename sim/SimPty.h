@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "sim/SimLinePace.h"
 #include "sim/Simulator.h"
 
 namespace kelsim {
@@ -17,8 +18,10 @@ namespace kelsim {
 // The slave is set up raw, 9600 8N1, without flow control. The runner keeps its own slave
 // descriptor open, so the application may close and reopen the slave without the master seeing
 // a hang-up; bytes written while the application has the slave closed wait in the slave's
-// input queue. One thread reads the master, feeds the simulator and writes its output (paced by
-// deadlines at 9600 baud when the options ask for it).
+// input queue. One thread reads the master, feeds the simulator and writes its output. When the
+// options ask for pacing, both directions run at 9600 baud: the simulator takes each byte the
+// application sent only once the line would have carried it, so a reply never leaves before its
+// command has arrived, and its own output goes out at the same rate.
 class TPtySimulator {
  public:
   explicit TPtySimulator(TSimOptions options = {});  // throws std::system_error
@@ -29,14 +32,17 @@ class TPtySimulator {
   const std::string& SlavePath() const { return slavePath_; }
   TSimulator& Sim() { return sim_; }
 
-  static constexpr std::chrono::nanoseconds kByteTime{1041667};  // 10 bits at 9600 baud
+  static constexpr std::chrono::nanoseconds kByteTime = TLinePace::kByteTime;
 
  private:
+  using Clock = TLinePace::Clock;
+
   void Queue(const uint8_t* data, size_t len);  // the simulator's output sink
   void Wake();
   void Run();
-  bool WriteOutput();  // false when nothing could be written yet
-  int PaceTimeoutMs(size_t& allowed);
+  void WriteOutput();
+  void ReadInput();                            // unpaced: whatever the master holds
+  void TakePacedInput(Clock::time_point now);  // the bytes the line has carried by now
 
   TSimulator sim_;
   const bool pace_;
@@ -49,11 +55,12 @@ class TPtySimulator {
   std::mutex outMu_;
   std::string out_;  // bytes waiting for the master
 
-  // Pacing, touched by the I/O thread only: a burst starts when output arrives on an idle line;
-  // byte i of it is written at burstStart_ + (i + 1) byte times.
-  bool burstActive_ = false;
-  std::chrono::steady_clock::time_point burstStart_;
-  size_t burstWritten_ = 0;
+  // Pacing, touched by the I/O thread only. Output: a burst starts when output waits on an idle
+  // line. Input: a burst starts when the master turns readable on an idle line, and ends when
+  // the line has carried more than the application sent.
+  TLinePace outPace_;
+  TLinePace inPace_;
+  bool masterOk_ = true;  // I/O thread: false after a hang-up or an error, until a retry
 
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -29,8 +29,8 @@ struct TSimOptions {
   std::string LoadedCommVersion;
   bool CommSilent = false;  // the communications processor does not answer
   TSimCommReply CommReply = TSimCommReply::Prefixed;  // the form of its "~FV" reply
-  bool Pace9600 = false;                              // pty runner: pace output at 9600 baud
-  bool CrLf = false;  // end every line with CR LF instead of CR, the flash loader's too
+  bool Pace9600 = false;  // pty runner: the line runs at 9600 baud both ways
+  bool CrLf = false;      // end every line with CR LF instead of CR, the flash loader's too
   // Bits 0..3 for zones A..D: controllers connected, and those with a sub-zone controller.
   uint8_t Controllers = kDefaultControllerMask;
   uint8_t SubZones = kDefaultSubZoneMask;

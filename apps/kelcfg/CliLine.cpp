@@ -76,6 +76,7 @@ TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console)
   FRouter->OnProtocolWrite = [this](const char* pc, int len) { FSerial->Write(pc, len); };
   FSerial->SetOnData(
       [this](const uint8_t* data, int count) { FRouter->ProcessReceivedData(data, count); });
+  FSerial->SetOnLineLost([this](const std::string& text) { FRouter->LineLost(text); });
 }
 
 TCliLine::~TCliLine() {

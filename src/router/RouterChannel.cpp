@@ -170,14 +170,46 @@ bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
   const uint64_t transaction = FTransactions;
   const auto deadline = FTiming->DeadlineAfter(timeout);
   while (PendingCommand() == state) {
-    if (FTiming->Now() >= deadline) {
+    if (FTiming->Now() >= deadline || LineIsLost()) {
       ReplyTimerExpired();
       break;
     }
     PumpUntil(deadline);
   }
   // Only a reply to this transaction completes it.
-  return PendingCommand() == pcNone && FTransactions == transaction;
+  const bool completed = PendingCommand() == pcNone && FTransactions == transaction;
+  if (!completed) ReportLineLost();
+  return completed;
+}
+
+void TRouterInterface::LineLost(const std::string& text) {
+  {
+    std::lock_guard lock(FReplyLock);
+    FLostText = text;
+    FLineLost.store(true, std::memory_order_release);
+    // No reply can come any more: the wait ends now rather than at its time-out.
+    if (FPendingCommand.load(std::memory_order_relaxed) != pcNone)
+      FPendingCommand.store(pcTimedOut, std::memory_order_release);
+  }
+  FPump->Wake();
+}
+
+void TRouterInterface::LineOpened() {
+  std::lock_guard lock(FReplyLock);
+  FLineLost.store(false, std::memory_order_release);
+  FLostText.clear();
+  FLossReported = false;
+}
+
+void TRouterInterface::ReportLineLost() {
+  if (!LineIsLost() || FLossReported) return;
+  FLossReported = true;
+  std::string text;
+  {
+    std::lock_guard lock(FReplyLock);
+    text = FLostText;
+  }
+  ReportStatus(text);
 }
 
 void TRouterInterface::ReplyTimerExpired() {

@@ -124,6 +124,15 @@ class TRouterInterface : public TRouterImage {
   void ReplyTimerExpired();
   // Receive entry, called on the serial reader thread with every chunk as read.
   void ProcessReceivedData(const uint8_t* data, int len);
+  // The line has gone away (any thread): the pending wait fails at once, and so does every wait
+  // until LineOpened. The waiting thread reports `text` through ReportStatus.
+  void LineLost(const std::string& text);
+  // A fresh line replaces the lost one (the caller's thread, before the new port reads).
+  void LineOpened();
+  bool LineIsLost() const { return FLineLost.load(std::memory_order_acquire); }
+  // Reports the loss through ReportStatus, once per loss (the caller's thread); nothing while the
+  // line is up.
+  void ReportLineLost();
   void ReportStatus(const std::string& msg);
   // A fixed pause that keeps the caller's events running.
   void Pause(int milliseconds);
@@ -440,6 +449,9 @@ class TRouterInterface : public TRouterImage {
   // the time-out can never interleave.
   mutable std::mutex FReplyLock;
   std::string FReplyText;
+  std::string FLostText;       // under FReplyLock
+  bool FLossReported = false;  // the caller's thread
+  std::atomic<bool> FLineLost{false};
   std::string FLastStatus;
   bool FDiscardingLine = false;  // reader thread: the rest of an over-long line is still to come
   // Reader thread: "FLASH START" CR was taken and the byte after it has not been seen yet.

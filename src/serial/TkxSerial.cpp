@@ -43,6 +43,9 @@ void DropModemLines(int fd) {
 ESerialError::ESerialError(int errorCode)
     : runtime_error(std::system_category().message(errorCode)), FErrorCode(errorCode) {}
 
+ESerialError::ESerialError(int errorCode, const std::string& text)
+    : runtime_error(text), FErrorCode(errorCode) {}
+
 TkxSerial::TFd& TkxSerial::TFd::operator=(TFd&& other) noexcept {
   if (this != &other) {
     if (FFd >= 0) ::close(FFd);
@@ -68,11 +71,21 @@ TkxSerial::TkxSerial(int portNumber) : TkxSerial("COM" + std::to_string(portNumb
 
 TkxSerial::TkxSerial(const std::string& name)
     : FPortName(name), FPort(OpenPort(DeviceForPort(name), FLineState)) {
+  try {
+    StartReader();
+  } catch (...) {
+    ::ioctl(FPort.Get(), TIOCNXCL);  // see the destructor: the next opener would find it busy
+    throw;
+  }
+}
+
+void TkxSerial::StartReader() {
   CreateWakePipe();
   FReading = true;
   try {
     FReader = std::thread(&TkxSerial::ReaderLoop, this);
   } catch (const std::system_error& e) {
+    FReading = false;
     throw ESerialError(e.code().value());
   }
 }
@@ -91,9 +104,18 @@ TkxSerial::TFd TkxSerial::OpenPort(const std::string& device, termios& applied) 
   TFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) throw LastError();
   if (::ioctl(fd.Get(), TIOCEXCL) != 0) throw LastError();
+  try {
+    ConfigurePort(fd.Get(), applied);
+  } catch (...) {
+    ::ioctl(fd.Get(), TIOCNXCL);  // exclusive mode belongs to the device, not to this descriptor
+    throw;
+  }
+  return fd;
+}
 
+void TkxSerial::ConfigurePort(int fd, termios& applied) {
   termios tio{};
-  if (::tcgetattr(fd.Get(), &tio) != 0) throw LastError();
+  if (::tcgetattr(fd, &tio) != 0) throw LastError();
   ::cfmakeraw(&tio);
   tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -102,14 +124,13 @@ TkxSerial::TFd TkxSerial::OpenPort(const std::string& device, termios& applied) 
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   if (::cfsetispeed(&tio, B9600) != 0 || ::cfsetospeed(&tio, B9600) != 0) throw LastError();
-  if (::tcsetattr(fd.Get(), TCSANOW, &tio) != 0) throw LastError();
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) throw LastError();
   // tcsetattr succeeds when any part was taken; keep what the driver really holds.
-  if (::tcgetattr(fd.Get(), &applied) != 0) throw LastError();
-  DropModemLines(fd.Get());
+  if (::tcgetattr(fd, &applied) != 0) throw LastError();
+  DropModemLines(fd);
   // Whatever waited in the driver from before the port was ours is not a reply to us.
-  ::tcflush(fd.Get(), TCIFLUSH);
+  ::tcflush(fd, TCIFLUSH);
   // Linux has no call to size the driver's queues; its tty buffers serve as they are.
-  return fd;
 }
 
 void TkxSerial::CreateWakePipe() {
@@ -131,10 +152,25 @@ void TkxSerial::SetOnData(TSerialDataEvent handler) {
   FOnData.swap(next);
 }
 
+void TkxSerial::SetOnLineLost(TSerialLineLostEvent handler) {
+  TSerialLineLostEvent owed;
+  {
+    std::lock_guard lock(FHandlerLock);
+    FOnLineLost = handler;
+    if (FLineLostOwed && handler) {
+      FLineLostOwed = false;
+      owed = std::move(handler);
+    }
+  }
+  if (owed) owed(LostText());
+}
+
 // ---- Writing ----
 
 void TkxSerial::Write(const void* buffer, int count) {
   if (count <= 0) return;
+  // Nobody would hear the reply; a port whose device has gone may even take the bytes.
+  if (!FReading) throw ESerialError(EIO, LostText());
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   if (CharDelay == 0) {
     WriteAll(bytes, count);
@@ -144,25 +180,42 @@ void TkxSerial::Write(const void* buffer, int count) {
   for (int i = 0; i < count; ++i) {
     WriteAll(bytes + i, 1);
     while (::tcdrain(FPort.Get()) != 0)
-      if (errno != EINTR) throw LastError();
+      if (errno != EINTR) RaiseWriteError();
     std::this_thread::sleep_until(Clock::now() + pause);
   }
 }
 
 // The port is non-blocking for the reader's sake, so a full driver queue is waited out here.
 void TkxSerial::WriteAll(const uint8_t* data, int count) {
+  auto lastTaken = Clock::now();
   while (count > 0) {
     const ssize_t n = ::write(FPort.Get(), data, static_cast<size_t>(count));
     if (n > 0) {
       data += n;
       count -= static_cast<int>(n);
+      lastTaken = Clock::now();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) throw LastError();
+    if (n < 0 && errno != EAGAIN) RaiseWriteError();
+    const auto left = lastTaken + std::chrono::milliseconds(kWriteStallMs) - Clock::now();
+    if (left <= Clock::duration::zero()) {
+      throw ESerialError(ETIMEDOUT, FPortName + ": the line has taken nothing for " +
+                                        std::to_string(kWriteStallMs / 1000) +
+                                        " seconds; the other end is not reading.");
+    }
     pollfd out{FPort.Get(), POLLOUT, 0};
-    if (::poll(&out, 1, kWaitWithoutTimeout) < 0 && errno != EINTR) throw LastError();
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    if (::poll(&out, 1, static_cast<int>(waitMs)) < 0 && errno != EINTR) RaiseWriteError();
   }
+}
+
+// A device that has hung up or gone away answers EIO (ENXIO, ENODEV once unplugged).
+void TkxSerial::RaiseWriteError() const {
+  const int code = errno;
+  if (code == EIO || code == ENXIO || code == ENODEV || !FReading)
+    throw ESerialError(code, LostText());
+  throw ESerialError(code);
 }
 
 // ---- Reading ----
@@ -174,9 +227,28 @@ void TkxSerial::ReaderLoop() {
     const TChunkEnd end = ReadChunk(buffer.data(), count);
     if (end == TChunkEnd::Shutdown) break;
     if (count > 0) Deliver(buffer.data(), count);
-    if (end == TChunkEnd::LineGone) break;
+    if (end == TChunkEnd::LineGone) {
+      FReading = false;
+      ReportLineLost();
+      return;
+    }
   }
   FReading = false;
+}
+
+void TkxSerial::ReportLineLost() {
+  TSerialLineLostEvent handler;
+  {
+    std::lock_guard lock(FHandlerLock);
+    handler = FOnLineLost;
+    FLineLostOwed = !handler;
+  }
+  if (!handler) return;
+  try {
+    handler(LostText());
+  } catch (...) {
+    ++FHandlerErrors;
+  }
 }
 
 // Waits for a first byte, then gathers until the buffer is full or the line has been silent for

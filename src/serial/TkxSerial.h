@@ -27,12 +27,16 @@ struct TSerialTimeouts {
 
 // Called on the reader thread with each received chunk (1 to 255 bytes).
 using TSerialDataEvent = std::function<void(const uint8_t* buffer, int count)>;
+// Called once when the line has gone away (hang-up, unplugged adapter, read error), with the text
+// that says so ("COM1: connection lost").
+using TSerialLineLostEvent = std::function<void(const std::string& text)>;
 
-// Carries the operating system's text for the error code.
+// Carries the operating system's text for the error code, or a text of the port's own.
 class ESerialError : public std::runtime_error {
  public:
   using runtime_error::runtime_error;
   explicit ESerialError(int errorCode);
+  ESerialError(int errorCode, const std::string& text);
   int ErrorCode() const { return FErrorCode; }
 
  private:
@@ -59,12 +63,23 @@ class TkxSerial {
   const TSerialTimeouts& Timeouts() const { return FTimeouts; }
 
   // Sends count bytes; with CharDelay != 0 one byte at a time, each drained and followed by a
-  // pause of max(CharDelay, MinimumTimerPeriod()) ms. Raises ESerialError on failure.
+  // pause of max(CharDelay, MinimumTimerPeriod()) ms. Raises ESerialError on failure: with
+  // LostText() once the line has gone away, and when the port has taken no byte for
+  // kWriteStallMs (a far end that stopped reading).
   void Write(const void* buffer, int count);
+  // A driver queue of 4 KB drains to its wake-up mark in about 4 s at 9600 baud; a port that takes
+  // nothing for longer than this has stopped.
+  static constexpr int kWriteStallMs = 10000;
 
   // Replaces the data handler in one step; an empty handler drops received chunks. A call already
   // running on the reader thread finishes with the handler it started with.
   void SetOnData(TSerialDataEvent handler);
+  // The line-lost handler fires once, on the reader thread; when the line went before a handler
+  // was set, the next one set fires at once on the caller's thread.
+  void SetOnLineLost(TSerialLineLostEvent handler);
+
+  static constexpr const char* kConnectionLost = "connection lost";
+  std::string LostText() const { return FPortName + ": " + kConnectionLost; }
 
   int CharDelay = 0;  // ms between bytes written; 0 = each buffer in one write
   static constexpr int MinimumTimerPeriod() { return 1; }
@@ -97,12 +112,16 @@ class TkxSerial {
   enum class TWaitResult { Data, Timeout, Wake, LineGone };
 
   static TFd OpenPort(const std::string& device, termios& applied);
+  static void ConfigurePort(int fd, termios& applied);
+  void StartReader();
   void CreateWakePipe();
   void ReaderLoop();
   TChunkEnd ReadChunk(uint8_t* buffer, int& count);
   TWaitResult WaitForPort(int timeoutMs) const;
   void Deliver(const uint8_t* buffer, int count);
+  void ReportLineLost();
   void WriteAll(const uint8_t* data, int count);
+  [[noreturn]] void RaiseWriteError() const;
 
   std::string FPortName;
   TSerialTimeouts FTimeouts;
@@ -112,8 +131,10 @@ class TkxSerial {
   TFd FWakeRead;  // self-pipe that wakes the reader for shutdown
   TFd FWakeWrite;
 
-  std::mutex FHandlerLock;  // guards FOnData
+  std::mutex FHandlerLock;  // guards FOnData, FOnLineLost and FLineLostOwed
   std::shared_ptr<const TSerialDataEvent> FOnData;
+  TSerialLineLostEvent FOnLineLost;
+  bool FLineLostOwed = false;  // the line went while no line-lost handler was set
   std::atomic<int> FHandlerErrors{0};
   std::atomic<int> FDroppedChunks{0};
   std::atomic<bool> FReading{false};

@@ -135,6 +135,7 @@ class TKelsim {
     path_ = child_.Out.substr(0, child_.Out.find('\n'));
   }
   const std::string& Path() const { return path_; }  // empty when kelsim did not start
+  void Kill() { child_.Kill(); }                     // the line goes away under the program
   // kelsim's standard error so far (its protocol errors and, with --verbose, every command).
   std::string Log() {
     child_.ReadUntil([] { return false; }, std::chrono::milliseconds(200));

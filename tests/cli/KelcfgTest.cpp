@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -189,6 +191,25 @@ TEST(KelcfgFailures, ASilentOrMissingLineExitsWithStatus1) {
     EXPECT_TRUE(Has(run.Err, std::string("kelcfg: ") + c.Says));
     EXPECT_EQ(run.Out, "");
   }
+}
+
+// kelsim killed in the middle of a read: kelcfg names the port and says the line was lost,
+// rather than quoting the system's "Input/output error".
+TEST(KelcfgFailures, ALineLostMidReadSaysConnectionLostWithThePort) {
+  TKelsim kelsim({"--pace"});
+  ASSERT_FALSE(kelsim.Path().empty());
+  TScratchDir dir;
+  clitest::TChild kelcfg(KELCFG_PATH,
+                         OnPort(kelsim.Path(), {"read", "-o", dir.Path() + "/house.SCF"}));
+  ASSERT_TRUE(kelcfg.Started());
+  kelcfg.ReadUntil([&] { return Has(kelcfg.Err, "Reading VOK A"); }, std::chrono::seconds(30));
+  ASSERT_TRUE(Has(kelcfg.Err, "Reading VOK A")) << kelcfg.Err;
+  kelsim.Kill();
+  const int status = kelcfg.Wait(std::chrono::seconds(60));
+  EXPECT_EQ(status, 1) << kelcfg.Err;
+  EXPECT_TRUE(Has(kelcfg.Err, "kelcfg: " + kelsim.Path() + ": connection lost\n")) << kelcfg.Err;
+  EXPECT_FALSE(Has(kelcfg.Err, "Input/output error")) << kelcfg.Err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/house.SCF"));
 }
 
 TEST(KelcfgFailures, TheForcedUpgradeChainStopsEveryCommandButTheRouterLoader) {

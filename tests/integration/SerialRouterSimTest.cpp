@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "router/RouterInterface.h"
@@ -103,6 +104,31 @@ TEST_F(LineTest, PushToTalkArrivesOnTheReaderThread) {
   std::unique_lock lock(m);
   ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return !seen.empty(); }));
   EXPECT_EQ(seen[0], (TVOKS{TVOKID::VOKA, TVOKID::VOKC}));
+}
+
+// The simulator goes away while a reply is awaited (its pseudo-terminal closes, as when kelsim
+// is killed): the read fails at once and says why, and the next command is refused the same way.
+TEST_F(LineTest, ALostLineEndsTheWaitingReadAtOnceAndSaysSo) {
+  Connect({}, 1.0, 0);
+  sim_->Sim().Faults().DropNext(1000);
+  const std::string lost = sim_->SlavePath() + ": connection lost";
+  std::thread killer([this] {
+    std::this_thread::sleep_for(200ms);
+    sim_.reset();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(router_->ReadRouterVersion(), "");
+  const auto took = std::chrono::steady_clock::now() - start;
+  killer.join();
+  EXPECT_LT(took, std::chrono::milliseconds(TRouterInterface::kDefaultTimeout))
+      << "the wait ran into its time-out";
+  EXPECT_EQ(statuses_, std::vector<std::string>{lost});
+  try {
+    router_->ReadRouterVersion();
+    ADD_FAILURE() << "a command went out on the lost line";
+  } catch (const ESerialError& e) {
+    EXPECT_EQ(e.what(), lost);
+  }
 }
 
 }  // namespace

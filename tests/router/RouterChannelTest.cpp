@@ -474,6 +474,38 @@ TEST_F(RouterChannelTest, WaitEndsWhenTheReaderThreadCompletes) {
   EXPECT_EQ(router_.ReplyText(), "1111");
 }
 
+// The line goes while a reply is awaited: the wait fails now, not at its time-out; every wait
+// fails until a fresh line is opened, and the loss is reported once.
+TEST_F(RouterChannelTest, ALostLineFailsTheWaitAtOnceUntilAFreshLineOpens) {
+  std::vector<std::string> statuses;
+  router_.OnStatusMessage = [&](const std::string& m) { statuses.push_back(m); };
+  router_.BeginCommand(pcRouterVersion);
+  std::thread reader([this] {
+    std::this_thread::sleep_for(20ms);
+    router_.LineLost("COM1: connection lost");
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(router_.WaitForReply(pcRouterVersion, 60000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 60s) << "ended by its time-out";
+  reader.join();
+  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+  EXPECT_TRUE(router_.LineIsLost());
+
+  router_.BeginCommand(pcRouterMemory);
+  EXPECT_FALSE(router_.WaitForReply(pcRouterMemory, 60000));
+  router_.ReportLineLost();
+  EXPECT_EQ(statuses, std::vector<std::string>{"COM1: connection lost"});
+  EXPECT_EQ(router_.LastStatus(), "COM1: connection lost");
+
+  router_.LineOpened();
+  EXPECT_FALSE(router_.LineIsLost());
+  router_.BeginCommand(pcRouterMemory);
+  Feed("RM 01\r");
+  EXPECT_TRUE(router_.WaitForReply(pcRouterMemory, 60000));
+  router_.ReportLineLost();  // nothing to report on a line that is up
+  EXPECT_EQ(statuses.size(), 1u);
+}
+
 // A reply racing the time-out: either it completed the state (true, its text) or the time-out won
 // (false, state 1, reset result) — never a completed reply reported as a time-out, never a
 // time-out that carries a reply.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,49 @@ TEST(SerialOpen, AFailedOpenRaisesTheSystemTextAndLeavesNothingOpen) {
   }
 }
 
+// Whether the terminal is in exclusive mode, asked through a descriptor of its own.
+bool Exclusive(int fd) {
+  int exclusive = -1;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) != 0) return true;  // unknown: not given back
+  return exclusive != 0;
+}
+
+// The descriptor limit lowered for a scope, so that only `free` more descriptors can be opened.
+class TDescriptorLimit {
+ public:
+  explicit TDescriptorLimit(int free) {
+    ::getrlimit(RLIMIT_NOFILE, &FSaved);
+    const int lowest = ::dup(0);  // the lowest free descriptor
+    ::close(lowest);
+    rlimit lowered = FSaved;
+    lowered.rlim_cur = static_cast<rlim_t>(lowest + free);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~TDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &FSaved); }
+
+ private:
+  rlimit FSaved{};
+};
+
+TEST(SerialOpen, AnOpenThatFailsAfterTakingThePortLeavesItFreeForTheNextOpener) {
+  TPty pty;
+  ASSERT_FALSE(Exclusive(pty.Slave()));
+  {
+    // The device opens and turns exclusive; the reader's wake-up pipe then finds no descriptors.
+    TDescriptorLimit limit(1);
+    try {
+      TkxSerial port(pty.SlavePath);
+      ADD_FAILURE() << "opened";
+    } catch (const ESerialError& e) {
+      EXPECT_STREQ(e.what(), "Too many open files");
+    }
+  }
+  EXPECT_FALSE(Exclusive(pty.Slave())) << "a second open would be refused as busy";
+  // And the port opens normally afterwards.
+  TkxSerial port(pty.SlavePath);
+  EXPECT_TRUE(Exclusive(pty.Slave()));
+}
+
 class SerialPortTest : public testing::Test {
  protected:
   void SetUp() override { port = std::make_unique<TkxSerial>(pty.SlavePath); }
@@ -410,13 +454,79 @@ TEST_F(SerialPortTest, AHungUpLineStopsTheReaderAndWritesRaise) {
   port->SetOnData(log.Handler());
   pty.CloseMaster();
   ASSERT_TRUE(WaitUntil([&] { return !port->Reading(); }));
-  try {
-    port->Write("x", 1);
-    ADD_FAILURE() << "a write to a hung-up line succeeded";
-  } catch (const ESerialError& e) {
-    EXPECT_STREQ(e.what(), "Input/output error");
+  for (const int charDelay : {0, 1}) {
+    SCOPED_TRACE(charDelay);
+    port->CharDelay = charDelay;
+    try {
+      port->Write("x", 1);
+      ADD_FAILURE() << "a write to a hung-up line succeeded";
+    } catch (const ESerialError& e) {
+      EXPECT_EQ(e.what(), pty.SlavePath + ": connection lost");
+    }
   }
   EXPECT_TRUE(DestroysPromptly(port));
+}
+
+// The application learns that the line has gone, whether its handler was set before or after.
+TEST_F(SerialPortTest, AHungUpLineIsReportedOnceAsLost) {
+  for (const bool setBefore : {true, false}) {
+    SCOPED_TRACE(setBefore);
+    TPty line;
+    auto lost = std::make_unique<TkxSerial>(line.SlavePath);
+    std::mutex lock;
+    std::vector<std::string> reports;
+    auto handler = [&](const std::string& text) {
+      std::lock_guard guard(lock);
+      reports.push_back(text);
+    };
+    if (setBefore) lost->SetOnLineLost(handler);
+    line.CloseMaster();
+    ASSERT_TRUE(WaitUntil([&] { return !lost->Reading(); }));
+    if (!setBefore) lost->SetOnLineLost(handler);
+    ASSERT_TRUE(WaitUntil([&] {
+      std::lock_guard guard(lock);
+      return !reports.empty();
+    }));
+    lost->SetOnLineLost(handler);  // a loss is reported once
+    EXPECT_TRUE(DestroysPromptly(lost));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(reports, std::vector<std::string>{line.SlavePath + ": connection lost"});
+  }
+}
+
+// A far end that takes nothing (a stopped simulator, a stuck adapter) fills the driver's queue;
+// the write then gives up with a clear error instead of freezing the program. Real interval.
+TEST_F(SerialPortTest, AWriteTheLineStopsTakingEndsWithAnError) {
+  const std::string big(1 << 20, 'x');  // far more than any terminal queue holds
+  std::mutex lock;
+  std::condition_variable cv;
+  bool done = false;
+  std::string error;
+  std::thread writer([&] {
+    try {
+      port->Write(big.data(), static_cast<int>(big.size()));
+    } catch (const ESerialError& e) {
+      error = e.what();
+    }
+    std::lock_guard guard(lock);
+    done = true;
+    cv.notify_all();
+  });
+  {
+    std::unique_lock guard(lock);
+    // The terminal may make room a few times as its buffers settle; each time the bound starts
+    // again from the last byte taken.
+    if (!cv.wait_for(guard, 3 * std::chrono::milliseconds(TkxSerial::kWriteStallMs) + kPatience,
+                     [&] { return done; })) {
+      ADD_FAILURE() << "the write is still waiting for the line";
+      guard.unlock();
+      pty.CloseMaster();  // lets it end
+    }
+  }
+  writer.join();
+  EXPECT_EQ(
+      error,
+      pty.SlavePath + ": the line has taken nothing for 10 seconds; the other end is not reading.");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The simulator on a pseudo-terminal, talked to through the slave as an application would.
 #include "sim/SimPty.h"
 
+#include "sim/SimLinePace.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace kelsim {
 namespace {
@@ -120,6 +124,58 @@ TEST(PtySimulatorTest, PacedOutputTakesAtLeastTheTimeOf9600Baud) {
   ASSERT_EQ(got.size(), 102u);  // 2 x ("RM" + 16 x " XX" + CR)
   EXPECT_EQ(got.substr(0, 12), "RM 51 4A 03 ");
   EXPECT_GE(elapsed, 100ms) << "102 bytes at 9600 baud take 106 ms";
+}
+
+// The simulator takes what the application sends at the line rate too: a reply cannot start
+// before the line has carried its whole command, however fast the application wrote it.
+TEST(PtySimulatorTest, PacedInputIsTakenAtTheRateOf9600Baud) {
+  TSimOptions options;
+  options.Pace9600 = true;
+  TPtySimulator pty(options);
+  TSlave app(pty.SlavePath());
+  ASSERT_GE(app.Fd(), 0);
+  // Blanks before a command are line noise the simulator skips without complaint.
+  const std::string sent = std::string(96, ' ') + "~V\r";
+  const auto start = Clock::now();
+  ASSERT_TRUE(app.Send(sent));
+  EXPECT_EQ(app.ReadLines(1), "HQ 2.0.3\r");
+  const auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, TPtySimulator::kByteTime * static_cast<int64_t>(sent.size() + 9))
+      << "99 bytes in and 9 out take 112 ms at 9600 baud";
+  EXPECT_EQ(pty.Sim().ProtocolErrors(), std::vector<std::string>{});
+
+  // A pause on the line starts the next burst afresh: the line does not save up idle time.
+  std::this_thread::sleep_for(300ms);
+  const auto again = Clock::now();
+  ASSERT_TRUE(app.Send(sent));
+  EXPECT_EQ(app.ReadLines(1), "HQ 2.0.3\r");
+  EXPECT_GE(Clock::now() - again, TPtySimulator::kByteTime * static_cast<int64_t>(sent.size() + 9));
+}
+
+// Deadlines from the start of a burst: a late look takes every byte the line has carried since.
+TEST(LinePaceTest, BytesAreDueByDeadlinesFromTheStartOfTheBurst) {
+  const auto t0 = Clock::now();
+  const auto byte = TLinePace::kByteTime;
+  TLinePace pace;
+  EXPECT_EQ(pace.Due(t0 + 1s), 0u) << "an idle line carries nothing";
+  pace.Start(t0);
+  const struct {
+    std::chrono::nanoseconds at;
+    size_t took;  // taken before looking
+    size_t due;
+  } cases[] = {
+      {byte - 1ns, 0, 0}, {byte, 0, 1},     {byte * 3 + 500us, 0, 3},
+      {byte * 3, 3, 0},   {byte * 4, 0, 1}, {byte * 100, 0, 97},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.count());
+    pace.Took(c.took);
+    EXPECT_EQ(pace.Due(t0 + c.at), c.due);
+  }
+  EXPECT_EQ(pace.NextDue(), t0 + byte * 4);
+  pace.Stop();
+  EXPECT_FALSE(pace.Active());
+  EXPECT_EQ(pace.Due(t0 + byte * 100), 0u);
 }
 
 TEST(PtySimulatorTest, StopsCleanlyWithPacedOutputStillQueued) {

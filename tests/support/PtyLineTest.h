@@ -42,6 +42,7 @@ class PtyLineTest : public ::testing::Test {
     serial_->SetTimeouts(timeouts);
     serial_->SetOnData(
         [this](const uint8_t* data, int count) { router_->ProcessReceivedData(data, count); });
+    serial_->SetOnLineLost([this](const std::string& text) { router_->LineLost(text); });
   }
   void TearDown() override {
     serial_.reset();  // the reader stops before the router it feeds goes away

@@ -100,18 +100,31 @@ void TForm1::ConnectToSystem() {
 
 void TForm1::OpenPort() {
   const std::string name = PortName(FComPort, FDevicePath);
-  if (FSerial && FSerialName != name) {
-    FSerial.reset();
-    FSerialName.clear();
-  }
+  // A port whose line has gone (the device closed under it, an adapter re-plugged) never comes
+  // back: the same name is opened afresh.
+  if (FSerial && (FSerialName != name || !FSerial->Reading())) ReleasePort();
   if (!FSerial) {
+    FRouter->LineOpened();
     auto serial = std::make_unique<TkxSerial>(name);
     serial->SetTimeouts(FOptions.SerialTimeouts);
     serial->CharDelay = kFirstCharDelay;
     serial->SetOnData([this](const uint8_t* buffer, int count) { SerialData(buffer, count); });
+    serial->SetOnLineLost([this](const std::string& text) { SerialLineLost(text); });
     FSerial = std::move(serial);
     FSerialName = name;
   }
+}
+
+void TForm1::ReleasePort() {
+  FSerial.reset();
+  FSerialName.clear();
+}
+
+void TForm1::SerialLineLost(const std::string& text) {
+  // On the reader thread: a waiting command fails now; the status line is the GUI thread's.
+  FRouter->LineLost(text);
+  QMetaObject::invokeMethod(
+      this, [this] { FRouter->ReportLineLost(); }, Qt::QueuedConnection);
 }
 
 TForm1::TConnectResult TForm1::ConnectToRouter() {
@@ -180,6 +193,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     FConfigFileName.clear();
     return TConnectResult::Connected;
   } catch (const std::exception&) {
+    if (FSerial && (!FSerial->Reading() || FRouter->LineIsLost())) ReleasePort();
     cursor.reset();
     FPrompts.Message(TMsgType::Plain, kApplicationTitle,
                      "Could not open serial port " + PortText() +

@@ -142,6 +142,7 @@ class TForm1 : public QWidget {
   int ChooseConnection();
   TConnectResult ConnectToRouter();
   void OpenPort();
+  void ReleasePort();
   // The step's message, then the router firmware dialog with the step's file; the application
   // ends afterwards.
   void ForcedUpgrade(const TUpgradeStep& step);
@@ -149,6 +150,7 @@ class TForm1 : public QWidget {
   void BindToFile(const std::string& fileName, bool loaded);
   void ProtocolWrite(const char* buffer, int count);
   void SerialData(const uint8_t* buffer, int count);
+  void SerialLineLost(const std::string& text);
   std::string PortText() const;
 
   // Saving.

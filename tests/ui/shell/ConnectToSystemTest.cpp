@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "MainWindowFixture.h"
 #include "config/SystemConfigFile.h"
@@ -383,6 +385,78 @@ TEST_F(ConnectToSystemTest, ChangingThePortReleasesTheOldOneAndTheNewNameIsQuote
   EXPECT_EQ(FPrompts.Shown()[1].type, TMsgType::Plain);
   EXPECT_EQ(FPrompts.Shown()[1].text, CouldNotOpen("COM250"));
 }
+
+// --- A line that is lost ---
+
+// The port is a fixed path (as a USB adapter's by-id name) that leads to a simulator. The first
+// simulator goes away, while a command waits for its reply or between two attempts; once a new
+// one stands behind the path, the next attempt opens the port afresh and connects.
+class LostLineTest : public ConnectToSystemTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void PointLinkAtSimulator() {
+    std::filesystem::remove(FDevicePath);
+    std::filesystem::create_symlink(FSim->SlavePath(), FDevicePath);
+  }
+};
+
+TEST_P(LostLineTest, TheSamePathConnectsAgainOnceARouterIsThere) {
+  const bool midCommand = GetParam();
+  FDevicePath = File("ttyKEL");
+  StartSimulator({});
+  if (!midCommand) Sim().Faults().DropNext(1000);
+  PointLinkAtSimulator();
+  TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
+
+  // Mid-command: the simulator goes as soon as the first command waits for its reply.
+  bool killed = false;
+  QTimer ticker;
+  ticker.setInterval(1);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (midCommand && !killed && form.Router().PendingCommand() != pcNone) {
+      FSim.reset();
+      killed = true;
+    }
+  });
+  Choose(FDriver, 1);
+  FDriver.Plan("frmConnectChoices", [&](QWidget* d) {
+    if (!midCommand) {  // the silent router is switched off between the attempts
+      FSim.reset();
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (form.Serial() && form.Serial()->Reading() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    StartSimulator({});
+    PointLinkAtSimulator();
+    d->findChild<QAbstractButton*>("rb1")->setChecked(true);
+    d->findChild<QAbstractButton*>("Button1")->click();
+  });
+  FDriver.Plan("frmConnectChoices",
+               [](QWidget* d) { d->findChild<QAbstractButton*>("Button2")->click(); });
+  ticker.start();
+  form.ConnectToSystem();
+  ticker.stop();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(killed, midCommand);
+  EXPECT_TRUE(form.Connected());
+  EXPECT_EQ(FTerminated, 0);
+  EXPECT_EQ(FDriver.Pending(), 1u) << "the exit was not needed";
+  ASSERT_NE(form.Serial(), nullptr);
+  EXPECT_TRUE(form.Serial()->Reading());
+  EXPECT_EQ(form.Router().ReadRouterVersion(), "HQ 2.0.3") << "the new port talks to the router";
+  EXPECT_EQ(FPrompts.Shown().size(), 1u);  // the failed attempt's message
+  if (midCommand) {                        // the log's lines start with the time
+    const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+    const QString lost = QString::fromStdString(" " + FDevicePath + ": connection lost");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& line) {
+      return line.endsWith(lost);
+    })) << log.join("|").toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, LostLineTest, ::testing::Values(true, false), [](const auto& info) {
+  return info.param ? "WhileACommandWaits" : "BetweenAttempts";
+});
 
 // --- Binding to a configuration file ---
 

@@ -67,7 +67,10 @@ class MainWindowTest : public ::testing::Test {
     options.Arguments = std::move(arguments);
     options.Terminate = [this] { ++FTerminated; };
     options.StartupTimer = false;
-    if (FSim) options.DevicePath = FSim->SlavePath();
+    if (!FDevicePath.empty())
+      options.DevicePath = FDevicePath;
+    else if (FSim)
+      options.DevicePath = FSim->SlavePath();
     options.SerialTimeouts.ReadInterval = 2;  // the simulator answers at once
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     FForm = std::make_unique<TForm1>(TForm1Services{FPrompts, *FTiming, FState}, options);
@@ -109,6 +112,7 @@ class MainWindowTest : public ::testing::Test {
   TAppState FState;
   std::unique_ptr<TScaledTiming> FTiming;
   std::unique_ptr<kelsim::TPtySimulator> FSim;
+  std::string FDevicePath;  // the window's port when not the simulator's own device
   std::function<std::optional<int>()> FConnectChoice;
   std::unique_ptr<TForm1> FForm;
   int FTerminated = 0;
