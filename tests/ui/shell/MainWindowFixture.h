@@ -70,6 +70,10 @@ class MainWindowTest : public ::testing::Test {
     if (FSim) options.DevicePath = FSim->SlavePath();
     options.SerialTimeouts.ReadInterval = 2;  // the simulator answers at once
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
+    options.Unattended = FUnattended;
+    options.ConnectedOnPort = [this](int comPort, const std::string& devicePath) {
+      FConnectedPorts.push_back(devicePath.empty() ? "COM" + std::to_string(comPort) : devicePath);
+    };
     FForm = std::make_unique<TForm1>(TForm1Services{FPrompts, *FTiming, FState}, options);
     FForm->show();
     return *FForm;
@@ -110,6 +114,8 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<TScaledTiming> FTiming;
   std::unique_ptr<kelsim::TPtySimulator> FSim;
   std::function<std::optional<int>()> FConnectChoice;
+  bool FUnattended = false;
+  std::vector<std::string> FConnectedPorts;  // the ports the window reported a router on
   std::unique_ptr<TForm1> FForm;
   int FTerminated = 0;
 };
