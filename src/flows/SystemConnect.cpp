@@ -278,9 +278,11 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
 
   if (!noSuck) {
     for (const auto& table : SystemTables(router, firmware)) {
+      if (StopAsked(events)) return {false, kConnectStopped};
       if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
     }
   }
+  if (StopAsked(events)) return {false, kConnectStopped};
 
   model.FConnectedSet = connected;
   SetConnected(model.FControllers, model.FConnectedSet);

@@ -136,6 +136,11 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
                                 const std::string& routerVersion, bool noSuck,
                                 TUserPrompts& prompts, const TFlowEvents& events);
 
+// The read was stopped at the user's request (events.StopAsked, checked before each table and
+// before the model is changed): nothing was loaded.
+inline constexpr const char* kConnectStopped =
+    "Connecting was stopped. Nothing was loaded from this router.";
+
 // What the user is told when a table could not be read: which one, the router's last status, and
 // what to do.
 std::string TableReadFailedMessage(const std::string& table, const std::string& lastStatus);

@@ -151,6 +151,13 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     TFlowEvents events;
     events.Activity = [this](const std::string& text) { SetPanel0(QString::fromStdString(text)); };
     events.Status = [this](const std::string& text) { StatusMessage(text); };
+    events.StopAsked = [this] { return FStopConnecting; };
+    FStopConnecting = false;
+    FConnecting = true;
+    struct TEnd {
+      bool& Flag;
+      ~TEnd() { Flag = false; }
+    } connecting{FConnecting};
     const TConnection connection =
         kel::ConnectToRouter(*FRouter, TConnectOptions{FDemo, FNoUpgrade}, hooks, events);
     FRouterVersion = connection.RouterVersion;
@@ -186,6 +193,12 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
 
     const TFlowResult read =
         ReadConnectedSystem(*FRouter, FModel, FRouterVersion, FNoSuck, FPrompts, events);
+    if (!read.Ok && FStopConnecting) {
+      // Asked while closing the window: the application ends.
+      ConnectFailed(TMsgType::Plain, kApplicationTitle, read.Message, false);
+      Terminate();
+      return TConnectResult::Terminated;
+    }
     if (!read.Ok) {
       cursor.reset();
       ConnectFailed(TMsgType::Warning, kApplicationTitle, read.Message);
@@ -219,7 +232,8 @@ QString TForm1::StartCaption() const {
   return "Kel Config " + lblVersion->text();
 }
 
-void TForm1::ConnectFailed(TMsgType type, const std::string& caption, const std::string& message) {
+void TForm1::ConnectFailed(TMsgType type, const std::string& caption, const std::string& message,
+                           bool tell) {
   // Back to how the window started, so nothing of the attempt looks connected.
   FConnected = false;
   FRouterVersion.clear();
@@ -229,7 +243,7 @@ void TForm1::ConnectFailed(TMsgType type, const std::string& caption, const std:
   lblRouterVersion->setText(kRouterVersionUnknown);
   SetPanel0(kNotConnected);
   StatusMessage(OneLine(message));
-  FPrompts.Message(type, caption, message);
+  if (tell) FPrompts.Message(type, caption, message);
 }
 
 void TForm1::ForcedUpgrade(const TUpgradeStep& step) {

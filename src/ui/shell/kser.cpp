@@ -455,7 +455,11 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // Not in the middle of a router operation; and a save that failed keeps the window open.
   bool close = false;
-  if (!Busy()) Guarded([&] { close = FormClose(); });
+  if (!Busy())
+    Guarded([&] { close = FormClose(); });
+  else if (FConnecting && !FStopConnecting)
+    FStopConnecting = FPrompts.Message(TMsgType::Confirmation, kStopConnectingCaption,
+                                       kStopConnecting, TMsgButtons::YesNo) == TMsgResult::Yes;
   if (close)
     event->accept();
   else

@@ -80,6 +80,10 @@ class TForm1 : public QWidget {
   static constexpr const char* kVersionText = "2.0.0 (Build 188)";
   static constexpr const char* kNotConnected = "Not Connected";
   static constexpr const char* kRouterVersionUnknown = "Not Available";
+  static constexpr const char* kStopConnectingCaption = "Stop Connecting?";
+  static constexpr const char* kStopConnecting =
+      "KEL Config is still reading the router. Stop after the current table and exit? Nothing "
+      "read so far is kept.";
 
   TForm1(TForm1Services services, TForm1Options options, QWidget* parent = nullptr);
   ~TForm1() override;
@@ -156,8 +160,9 @@ class TForm1 : public QWidget {
   TConnectResult ConnectToRouter();
   void OpenPort();
   // Puts the window back as it started (caption, router version, status panel 0), shows the
-  // reason in status panel 1 and the log, and in a message box.
-  void ConnectFailed(TMsgType type, const std::string& caption, const std::string& message);
+  // reason in status panel 1 and the log, and (when tell) in a message box.
+  void ConnectFailed(TMsgType type, const std::string& caption, const std::string& message,
+                     bool tell = true);
   QString StartCaption() const;
   // The step's message, then the router firmware dialog with the step's file; the application
   // ends afterwards.
@@ -199,6 +204,9 @@ class TForm1 : public QWidget {
   // Held while a router operation runs: what the user starts from the events pumped meanwhile is
   // ignored, since the line carries one command at a time.
   TOperationToken FOperations;
+  // A connect is running, and the user asked to stop it (closing the window meanwhile).
+  bool FConnecting = false;
+  bool FStopConnecting = false;
   TFirmwareLabels FFirmwareLabels;
   std::string FTransferActivity;  // shown with the progress of a running transfer
 

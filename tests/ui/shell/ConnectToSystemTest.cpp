@@ -314,6 +314,39 @@ TEST_F(ConnectToSystemTest, AReadThatStopsMidwayFailsAndLeavesTheWindowAsItStart
   }));
 }
 
+// Closing the window during the read asks, then stops after the table being read: nothing of
+// the router is kept and the application ends.
+TEST_F(ConnectToSystemTest, ClosingTheWindowDuringTheReadStopsAfterTheCurrentTable) {
+  StartSimulator({});
+  TForm1& form = CreateForm();
+  const auto inputsBefore = Rows(Find<QTreeWidget>("lvInputs"));
+  const auto show = form.Router().OnStatusMessage;
+  size_t seenAtClose = 0;
+  form.Router().OnStatusMessage = [&, show](const std::string& s) {
+    show(s);
+    if (s != "Reading VOK B Table") return;
+    FPrompts.Answer(TMsgResult::Yes);
+    form.close();  // asks, and is refused while the read runs
+    seenAtClose = Sim().CommandsSeen().size();
+  };
+  Choose(FDriver, 1);
+
+  form.tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FTerminated, 1);
+  EXPECT_FALSE(form.Connected());
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Stop Connecting?");
+  // VOK B's table is finished (30 requests), then nothing more.
+  const auto after = Sim().CommandsSeen(seenAtClose);
+  EXPECT_EQ(after.size(), 30u);
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(),
+                          [](const std::string& c) { return c.starts_with("~RE"); }));
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvInputs")), inputsBefore);
+  EXPECT_EQ(form.PanelText(0), "Not Connected");
+}
+
 TEST_F(ConnectToSystemTest, NoUpgradeSkipsTheChainAndConnects) {
   kelsim::TSimOptions options;
   options.RouterKind = 1;
