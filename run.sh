@@ -20,32 +20,58 @@ app=build/dev/apps/kelconfig
 sim=build/dev/apps/kelsim
 args=()
 port=""
-simopts="${KELSIM_OPTS:-}"
+simopts=()
+# Split an options text the way a shell splits words, quotes and backslashes included, without
+# running anything in it.
+add_simopts() {
+  local words
+  mapfile -d '' -t words < <(printf '%s' "$1" | xargs -r printf '%s\0')
+  simopts+=("${words[@]}")
+}
+add_simopts "${KELSIM_OPTS:-}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --port) port=$2; shift 2 ;;
-    --sim-opts) simopts="$simopts $2"; shift 2 ;;
+    --sim-opts) add_simopts "$2"; shift 2 ;;
     *) args+=("$1"); shift ;;
   esac
 done
 
 simpid=""
-cleanup() { [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null; true; }
+simdir=""
+cleanup() {
+  [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
+  [ -n "$simdir" ] && rm -rf "$simdir"
+  true
+}
 trap cleanup EXIT INT TERM
 
 if [ -z "$port" ]; then
-  log=$(mktemp /tmp/kelsim.XXXXXX)
-  # shellcheck disable=SC2086  # the simulator options are several words
-  "$sim" $simopts >"$log" 2>&1 &
+  simdir=$(mktemp -d /tmp/kelsim.XXXXXX)
+  # The device path is the first line of the simulator's standard output; what it says on its
+  # error output is shown only when it stops.
+  "$sim" "${simopts[@]}" >"$simdir/out" 2>"$simdir/err" &
   simpid=$!
   for _ in $(seq 100); do
-    port=$(head -n 1 "$log")
+    port=$(head -n 1 "$simdir/out")
     [ -n "$port" ] && break
-    kill -0 "$simpid" 2>/dev/null || { cat "$log" >&2; exit 1; }
+    if ! kill -0 "$simpid" 2>/dev/null; then
+      status=0
+      wait "$simpid" || status=$?
+      simpid=""
+      cat "$simdir/err" >&2
+      echo "the simulator stopped (status $status)" >&2
+      exit 1
+    fi
     sleep 0.1
   done
-  [ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
-  echo "simulator (kelsim${simopts:+ $simopts}) on $port"
+  case "$port" in
+    /*) ;;
+    *) cat "$simdir/out" "$simdir/err" >&2
+       echo "the simulator did not give a device path" >&2
+       exit 1 ;;
+  esac
+  echo "simulator (kelsim${simopts[*]:+ ${simopts[*]}}) on $port"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -52,25 +52,25 @@ std::string KelsimUsage() {
          "  --comm-version TEXT        version in the ~FV reply (default 2.0.1, kind 1 1.0.5)\n"
          "  --no-comm                  the communications processor does not answer ~FV\n"
          "  --comm-reply prefixed|bare|labelled
-"
+         "
          "                             form of the ~FV reply: \">V 2.0.1\" (default), the
-"
+         "
          "                             version alone, or \"COMM 2.0.1\" (older firmware)
-"
+         "
          "  --loaded-router-version TEXT
-"
+         "
          "                             ~V reply once router firmware loaded into the
-"
+         "
          "                             simulator runs (after a power cycle)
-"
+         "
          "  --loaded-comm-version TEXT the same for the communications processor
-"
+         "
          "  --pace                     send and receive at the real 9600 baud
-"
+         "
          "  --crlf                     end lines with CR LF instead of CR (FLASH START and
-"
+         "
          "                             FLASH DONE too)
-"
+         "
          "  --controllers LIST         connected controllers, e.g. A,B,D or none (default "
          "A,B,C,D)\n"
          "  --subzones LIST            zones whose controller has a sub-zone controller\n"

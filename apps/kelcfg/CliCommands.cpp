@@ -1,8 +1,10 @@
 #include "CliCommands.h"
 
+#include <cstring>
 #include <vector>
 
 #include "CliIR.h"
+#include "base/ReplaceFile.h"
 #include "base/WholeFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
@@ -10,6 +12,7 @@
 #include "flows/FirmwareUpdates.h"
 #include "flows/ReadBack.h"
 #include "flows/Summary.h"
+#include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"
 #include "model/ExpansionModule.h"
 
@@ -48,6 +51,13 @@ TVOK& ControllerOf(TCliSession& s, TVOKID id) {
   throw ECliFailure("Controller " + ControllerLabel(id) + " is not known.");
 }
 
+// The reads before a save take half a minute or more: an output that cannot be written is told
+// before they start.
+void RequireWritableOutput(const std::string& name) {
+  if (const int error = CheckReplaceable(name); error != 0)
+    throw ECliFailure("Cannot write " + Quoted(name) + ": " + std::strerror(error) + ".");
+}
+
 // ---- Configuration files --------------------------------------------------------------------
 
 // Sources, controllers and the page options of the file; the file carries no IR modulation, so
@@ -66,16 +76,15 @@ void LoadConfiguration(const TIniFile& ini, TSystemModel& model, TCliConsole* co
 void CheckConfigurationFile(const std::string& name) {
   if (!IsRegularFile(name)) throw ECliFailure("The file " + Quoted(name) + " does not exist.");
   const TIniFile ini(name);
-  bool system = false;
-  for (const auto& section : ini.ReadSections())
-    system = system || section.starts_with("SOURCE") || section.starts_with("CONTROL");
-  if (!system)
-    throw ECliFailure("The file " + Quoted(name) +
-                      " holds no system configuration (no SOURCE or CONTROL section).");
+  if (!HoldsSystemConfiguration(ini)) throw ECliFailure(NotAConfigurationFileMessage(name));
   // Loading it once now makes a bad file fail before the router is touched.
   TAppState state;
   TSystemModel scratch(state);
-  LoadConfiguration(ini, scratch, nullptr);
+  try {
+    LoadConfiguration(ini, scratch, nullptr);
+  } catch (const std::exception& e) {
+    throw ECliFailure(name + ": " + e.what());
+  }
 }
 
 // ---- Commands -------------------------------------------------------------------------------
@@ -213,6 +222,10 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
   switch (command.Kind) {
     case TCliCommandKind::Write:
       CheckConfigurationFile(command.File);
+      break;
+    case TCliCommandKind::Read:
+    case TCliCommandKind::IRRead:
+      if (!command.Output.empty()) RequireWritableOutput(command.Output);
       break;
     case TCliCommandKind::FirmwareRouter:
     case TCliCommandKind::FirmwareFPGA:

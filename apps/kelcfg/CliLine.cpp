@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CliConsole.h"
+#include "CliSession.h"
 #include "sim/SimCommandLine.h"
 #include "sim/Simulator.h"
 
@@ -69,7 +70,14 @@ TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console)
     return;
   }
 
-  FSerial = std::make_unique<TkxSerial>(options.Port);
+  try {
+    FSerial = std::make_unique<TkxSerial>(options.Port);
+  } catch (const ESerialError& e) {
+    // The system's text alone ("No such file or directory") names neither port nor device.
+    throw ECliFailure(
+        "Could not open serial port " + options.Port + ". " +
+        PortProblemDetail(TkxSerial::DeviceForPort(options.Port), e.ErrorCode(), e.what()));
+  }
   TSerialTimeouts timeouts;
   timeouts.ReadInterval = static_cast<uint32_t>(ScaledMilliseconds(kChunkSilence, FScale, 1));
   FSerial->SetTimeouts(timeouts);

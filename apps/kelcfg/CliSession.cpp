@@ -48,7 +48,9 @@ void TCliSession::Connect(TUpgradeUse use) {
 void TCliSession::ReadSystem(bool noSuck) {
   TFlowEvents events;
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
-  ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
+  const TFlowResult read =
+      ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
+  if (!read.Ok) throw ECliFailure(read.Message);
 }
 
 void TCliSession::LoadCustomEQList() {

@@ -35,7 +35,8 @@ class TCliSession {
   // variant. Raises ECliFailure.
   void Connect(TUpgradeUse use = TUpgradeUse::Refuse);
   // The rest of connecting: connection state, the tables unless noSuck, controller versions and
-  // the expansion modules.
+  // the expansion modules. Raises ECliFailure when a table could not be read, before anything
+  // is written or sent.
   void ReadSystem(bool noSuck);
   // CUSTOMEQ.TXT from the data folder; a missing or bad list is a warning.
   void LoadCustomEQList();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -12,12 +13,14 @@
 #include "flows/ProgramFolder.h"
 #include "model/AppState.h"
 #include "router/Services.h"
+#include "serial/SerialPorts.h"
 #include "ui/common/QtPrompts.h"
 #include "ui/shell/kser.h"
 
 namespace {
 
-constexpr int kUnattendedLimitMs = 180'000;  // an unattended run that hangs ends with an error
+constexpr int kUnattendedLimitMs = 180'000;       // an unattended run that hangs ends with an error
+constexpr const char* kLastPortKey = "LastPort";  // setting: the port that last connected
 
 // Unattended runs have nobody to answer: every box is printed, questions get the cautious
 // answer (No, or Cancel where offered) and file choosers are cancelled.
@@ -99,9 +102,13 @@ int main(int argc, char** argv) {
 
   kel::TForm1Options options;
   options.Arguments = QCoreApplication::arguments();
-  options.Terminate = [] { QCoreApplication::exit(0); };
-  if (args.isSet(port)) {
-    const QString value = args.value(port);
+  // Unattended, the application ends early only without a connection: a failure.
+  options.Terminate = [unattended] { QCoreApplication::exit(unattended ? 1 : 0); };
+  options.Unattended = unattended;
+  // The port that last connected is tried first, unless one is named.
+  const QString lastPort = QSettings().value(kLastPortKey).toString();
+  if (args.isSet(port) || !lastPort.isEmpty()) {
+    const QString value = args.isSet(port) ? args.value(port) : lastPort;
     const auto com =
         QRegularExpression("^COM([0-9]+)$", QRegularExpression::CaseInsensitiveOption).match(value);
     if (com.hasMatch())
@@ -120,6 +127,10 @@ int main(int argc, char** argv) {
       return std::nullopt;
     };
   }
+
+  options.ConnectedOnPort = [](int comPort, const std::string& devicePath) {
+    QSettings().setValue(kLastPortKey, QString::fromStdString(kel::PortName(comPort, devicePath)));
+  };
 
   kel::TForm1* formPtr = nullptr;
   options.AfterStartup = [&] {

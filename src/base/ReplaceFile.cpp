@@ -68,7 +68,37 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// Creates the temporary file beside fileName, so that the rename stays within one file system:
+// its descriptor, or minus the errno. folderPrefix is "dir/" for "dir/name", "/" for "/name",
+// nothing for a name in the current folder.
+int CreateTemporaryBeside(const std::string& fileName, std::string& folderPrefix,
+                          std::string& temporary) {
+  if (fileName.empty()) return -ENOENT;
+  const size_t slash = fileName.find_last_of('/');
+  const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  if (base.empty()) return -EISDIR;
+  folderPrefix = slash == std::string::npos ? "" : fileName.substr(0, slash + 1);
+  for (int attempt = 0;; ++attempt) {
+    temporary = TemporaryName(folderPrefix, base);
+    const int fd = OpenExclusive(temporary);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST || attempt + 1 >= kNameAttempts) return -errno;
+  }
+}
+
 }  // namespace
+
+int CheckReplaceable(const std::string& fileName) {
+  struct stat target {};
+  if (::stat(fileName.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return EISDIR;
+  std::string folderPrefix;
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(fileName, folderPrefix, temporary);
+  if (fd < 0) return -fd;
+  ::close(fd);
+  ::unlink(temporary.c_str());
+  return 0;
+}
 
 int ReplaceFileContents(const std::string& fileName, std::string_view bytes,
                         TReplaceStep* failedStep) {
@@ -76,22 +106,10 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes,
     if (failedStep != nullptr) *failedStep = step;
     return error;
   };
-  if (fileName.empty()) return fail(TReplaceStep::Create, ENOENT);
-  const size_t slash = fileName.find_last_of('/');
-  const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-  if (base.empty()) return fail(TReplaceStep::Create, EISDIR);
-  // "dir/" for "dir/name", "/" for "/name", nothing for a name in the current folder.
-  const std::string folderPrefix = slash == std::string::npos ? "" : fileName.substr(0, slash + 1);
-
-  // Beside the target, so that the rename stays within one file system.
+  std::string folderPrefix;
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temporary = TemporaryName(folderPrefix, base);
-    fd = OpenExclusive(temporary);
-    if (fd < 0 && (errno != EEXIST || attempt + 1 >= kNameAttempts))
-      return fail(TReplaceStep::Create, errno);
-  }
+  const int fd = CreateTemporaryBeside(fileName, folderPrefix, temporary);
+  if (fd < 0) return fail(TReplaceStep::Create, -fd);
 
   struct stat old {};
   if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))

@@ -24,4 +24,9 @@ enum class TReplaceStep {
 int ReplaceFileContents(const std::string& fileName, std::string_view bytes,
                         TReplaceStep* failedStep = nullptr);
 
+// Whether ReplaceFileContents could create its temporary file for `fileName` and put it in place
+// of a target that is not a folder: 0, or the errno that stands in the way. Checked before a long
+// read whose result is to be saved there; nothing is left behind.
+int CheckReplaceable(const std::string& fileName);
+
 }  // namespace kel

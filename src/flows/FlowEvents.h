@@ -18,6 +18,8 @@ struct TFlowEvents {
   std::function<void(const std::string&)> Problem;
   // The fixed pauses of a flow; when empty the router interface pauses (keeping events running).
   std::function<void(int ms)> Wait;
+  // True once the user asked to stop; a flow that can stop early checks it between its steps.
+  std::function<bool()> StopAsked;
 };
 
 // How a flow ended, with the text to show the user: the success message, or the failure with the
@@ -39,6 +41,9 @@ void ReportStatus(const TFlowEvents& events, const std::string& text);
 void ReportProblem(const TFlowEvents& events, const std::string& text);
 void ShowProgress(const TFlowEvents& events, int percent);
 void Wait(TRouterInterface& router, const TFlowEvents& events, int ms);
+inline bool StopAsked(const TFlowEvents& events) {
+  return events.StopAsked && events.StopAsked();
+}
 
 // The router's progress handler for the life of the scope; the previous one comes back however the
 // scope ends.

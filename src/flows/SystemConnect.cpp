@@ -1,7 +1,14 @@
 #include "flows/SystemConnect.h"
 
 #include <array>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <vector>
+
+#include "base/Quoted.h"
+#include "config/SystemConfigFile.h"
 
 namespace kel {
 
@@ -163,20 +170,129 @@ void RefreshConnectedControllers(TRouterInterface& router, TSystemModel& model) 
   SetConnected(model.FControllers, model.FConnectedSet);
 }
 
-void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
-                         const std::string& routerVersion, bool noSuck, TUserPrompts& prompts,
-                         const TFlowEvents& events) {
+bool HoldsSystemConfiguration(const TIniFile& ini) {
+  for (const auto& section : ini.ReadSections())
+    if (section.starts_with("SOURCE") || section.starts_with("CONTROL")) return true;
+  return false;
+}
+
+std::string NotAConfigurationFileMessage(const std::string& fileName) {
+  return "The file " + Quoted(fileName) +
+         " holds no system configuration (no SOURCE or CONTROL section).";
+}
+
+TFlowResult LoadConfigurationFile(const std::string& fileName, TSystemModel& model) {
+  TAppState state;
+  TSystemModel loaded(state);
+  loaded.FConnectedSet = model.FConnectedSet;
+  try {
+    const TIniFile ini(fileName);
+    if (std::filesystem::exists(fileName) && !HoldsSystemConfiguration(ini))
+      return {false, NotAConfigurationFileMessage(fileName)};
+    ReadSources(ini, loaded);
+    ReadControllers(ini, loaded);
+    ReadRouterOptions(ini, loaded);
+  } catch (const std::exception& e) {
+    return {false, std::string(e.what()) + "\n\nThe file " + Quoted(fileName) +
+                       " was not loaded; nothing has changed."};
+  }
+  loaded.CreateOfflineModules();
+  model.FInputs = std::move(loaded.FInputs);
+  model.FControllers = std::move(loaded.FControllers);
+  model.FModules = std::move(loaded.FModules);
+  model.RoutePages = loaded.RoutePages;
+  model.ReceivePages = loaded.ReceivePages;
+  model.State.IRModulation = loaded.State.IRModulation;
+  return {true, ""};
+}
+
+std::string TableReadFailedMessage(const std::string& table, const std::string& lastStatus) {
+  std::string text = "Could not read the " + table + " from the router";
+  text += lastStatus.empty() ? "." : " (" + lastStatus + ").";
+  return text +
+         " Nothing was loaded from this router. Check the cable and its connections, power cycle "
+         "the KEL system, and try again.";
+}
+
+namespace {
+
+// One table of the system read: its name as the user knows it and its read.
+struct TTableRead {
+  std::string Name;
+  std::function<bool()> Read;
+};
+
+std::vector<TTableRead> SystemTables(TRouterInterface& router, int firmware) {
+  std::vector<TTableRead> tables;
+  for (int z = 0; z < 4; ++z)
+    tables.push_back({std::string("VOK ") + static_cast<char>('A' + z) + " Table",
+                      [&router, z] { return router.ReadControllerTable(z); }});
+  if (firmware > kSubZoneTablesAbove) {
+    for (int z = 0; z < 4; ++z)
+      tables.push_back({std::string("VOK ") + static_cast<char>('A' + z) + " Expansion Table",
+                        [&router, z] { return router.ReadSubZoneTable(z); }});
+  }
+  tables.push_back({"Master Source Table", [&router] { return router.ReadRouterOptionsTable(); }});
+  return tables;
+}
+
+}  // namespace
+
+std::string PortProblemDetail(const std::string& device, int errorCode, const std::string& reason) {
+  switch (errorCode) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return "The device " + device +
+             " does not exist: check that the serial adapter is plugged in, or choose another "
+             "port.";
+    case EACCES:
+    case EPERM:
+      return "You have no permission to use " + device +
+             ": add your user to the dialout group (sudo usermod -aG dialout $USER) and log in "
+             "again.";
+    case EBUSY:
+      return "The device " + device + " is in use by another program.";
+    default:
+      return device + ": " + reason + ".";
+  }
+}
+
+std::string PortOpenFailedMessage(const std::string& portText, const std::string& detail) {
+  return "Could not open serial port " + portText +
+         ". Close any other applications which might be using the port, or select a different "
+         "port number.\n\n" +
+         detail;
+}
+
+std::string LineLostMessage(const std::string& portText) {
+  return "The connection to the router on " + portText +
+         " was lost. Check the cable and the adapter, make sure the router is powered, and "
+         "connect again.";
+}
+
+TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
+                                const std::string& routerVersion, bool noSuck,
+                                TUserPrompts& prompts, const TFlowEvents& events) {
   const int firmware = TRouterInterface::VersionToNumber(routerVersion);
 
   ReportStatus(events, "Retrieving status of controllers.");
   Wait(router, events, kConnectStatusPauseMs);
-  RefreshConnectedControllers(router, model);
+  // Kept aside until the tables are in: a failed read leaves the model untouched.
+  const TVOKS connected = router.ReadConnectStatus();
   Wait(router, events, kAfterConnectStatusPauseMs);
 
   if (!noSuck) {
-    router.ReadControllerTables();
-    if (firmware > kSubZoneTablesAbove) router.ReadSubZoneTables();
-    router.ReadRouterOptionsTable();
+    for (const auto& table : SystemTables(router, firmware)) {
+      if (StopAsked(events)) return {false, kConnectStopped};
+      if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
+    }
+  }
+  if (StopAsked(events)) return {false, kConnectStopped};
+
+  model.FConnectedSet = connected;
+  SetConnected(model.FControllers, model.FConnectedSet);
+  if (!noSuck) {
     if (router.HasOptionsSignature()) {
       model.LoadInputsFromRouter(router);
     } else {
@@ -205,6 +321,7 @@ void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
 
   ReportStatus(events, "Retrieving Expansion Module info.");
   model.ReadExpansionModules(router, prompts);
+  return {true, ""};
 }
 
 }  // namespace kel

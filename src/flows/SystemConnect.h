@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "config/IniFile.h"
 #include "flows/FlowEvents.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
@@ -128,10 +129,41 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
 // conversions unless noSuck, every controller's version (after "Retrieving version info from
 // controllers."), then the expansion modules (after "Retrieving Expansion Module info.").
 // routerVersion decides whether the sub-zone tables are read (firmware number above 160).
-// Reply time-outs are reported by the router interface and the read goes on.
-void ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
-                         const std::string& routerVersion, bool noSuck, TUserPrompts& prompts,
-                         const TFlowEvents& events);
+// The tables are read one after another, stopping at the first one not wholly read; the model is
+// changed only once every table was read, so a failed read (Ok false, TableReadFailedMessage)
+// leaves it as it was and nothing half-read can be saved or sent back.
+TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
+                                const std::string& routerVersion, bool noSuck,
+                                TUserPrompts& prompts, const TFlowEvents& events);
+
+// The read was stopped at the user's request (events.StopAsked, checked before each table and
+// before the model is changed): nothing was loaded.
+inline constexpr const char* kConnectStopped =
+    "Connecting was stopped. Nothing was loaded from this router.";
+
+// What the user is told when a table could not be read: which one, the router's last status, and
+// what to do.
+std::string TableReadFailedMessage(const std::string& table, const std::string& lastStatus);
+
+// Why a port could not be used, for a person: the device behind the port's name and the system's
+// reason, with what to do for the usual ones (no such device, no permission, busy). errorCode is
+// the system's error number, 0 when the reason is not one.
+std::string PortProblemDetail(const std::string& device, int errorCode, const std::string& reason);
+// The main window's text for a failed attempt on a port, with the detail after it.
+std::string PortOpenFailedMessage(const std::string& portText, const std::string& detail);
+// The line went dead during the attempt (adapter unplugged, router's side gone).
+std::string LineLostMessage(const std::string& portText);
+
+// Whether a configuration file holds a system's configuration: a SOURCE or a CONTROL section.
+bool HoldsSystemConfiguration(const TIniFile& ini);
+std::string NotAConfigurationFileMessage(const std::string& fileName);
+
+// Loading a configuration file through the connection dialog: sources, controllers and router
+// options (IRModulation 0), then the offline modules. It is read into a model of its own and
+// taken over only when the whole file was read, so a failure (Ok false, the reason and the file
+// named) leaves `model` and its state as they were. An existing file without a system's sections
+// is refused; a name that does not exist gives empty lists, as a new configuration would.
+TFlowResult LoadConfigurationFile(const std::string& fileName, TSystemModel& model);
 
 // Which controllers are connected now, into the model (F5 and the IR window refresh this).
 void RefreshConnectedControllers(TRouterInterface& router, TSystemModel& model);

@@ -139,14 +139,18 @@ class TRouterInterface : public TRouterImage {
 
   // --- Reading the system ---
   // Reads Count bytes of router memory from Address, 16 bytes a request. A failure is reported
-  // through ReportStatus; the bytes not read keep what Buffer held.
-  void ReadRouterMemory(uint8_t* buffer, int count, uint16_t address);
-  // The four VOKTables, A to D, each repaired by CheckControllerDefaults once read.
+  // through ReportStatus and gives false; the bytes not read keep what Buffer held.
+  bool ReadRouterMemory(uint8_t* buffer, int count, uint16_t address);
+  // The four VOKTables, A to D, each repaired by CheckControllerDefaults once read; a table that
+  // fails does not stop the next.
   void ReadControllerTables();
+  // One of them (zone 0 = A .. 3 = D); false when it was not wholly read.
+  bool ReadControllerTable(int zone);
   // The four SubZoneTables, AE to DE, likewise (only routers above version 160 hold them).
   void ReadSubZoneTables();
+  bool ReadSubZoneTable(int zone);
   // The RouterOptionsTable; its signature is left for the caller to check.
-  void ReadRouterOptionsTable();
+  bool ReadRouterOptionsTable();
 
   // --- Reading a module's memory (RouterRAXReading.cpp) ---
   // Reads Count bytes of the memory of the module in Bay (1 = A .. 4 = D) from Address, 16 bytes a

@@ -30,7 +30,7 @@ void DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count) {
   }
 }
 
-void TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t address) {
+bool TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t address) {
   uint8_t piece[kMaxReadPiece];
   while (count > 0) {
     const int n = std::min(count, kMaxReadPiece);
@@ -38,42 +38,51 @@ void TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t add
     SendCommand("~R" + HexWord(address) + " " + std::to_string(n) + "\r");
     if (!WaitForReply(pcRouterMemory)) {
       ReportStatus("Unable to read memory from main processor.");
-      return;
+      return false;
     }
     try {
       DecodeMemoryReply(ReplyText(), piece, n);
     } catch (const std::exception&) {
       ReportStatus("Internal error.");
-      return;
+      return false;
     }
     std::memcpy(buffer, piece, static_cast<size_t>(n));
     buffer += n;
     address = static_cast<uint16_t>(address + n);
     count -= n;
   }
+  return true;
+}
+
+bool TRouterInterface::ReadControllerTable(int zone) {
+  static constexpr const char* kStatus[4] = {"Reading VOK A Table.", "Reading VOK B Table",
+                                             "Reading VOK C Table", "Reading VOK D Table"};
+  ReportStatus(kStatus[zone]);
+  const bool read = ReadRouterMemory(VOKTable[zone].data(), kVOKTableSize, kVOKTableAddress[zone]);
+  CheckControllerDefaults(VOKTable[zone].data());
+  return read;
 }
 
 void TRouterInterface::ReadControllerTables() {
-  static constexpr const char* kStatus[4] = {"Reading VOK A Table.", "Reading VOK B Table",
-                                             "Reading VOK C Table", "Reading VOK D Table"};
-  for (int z = 0; z < 4; ++z) {
-    ReportStatus(kStatus[z]);
-    ReadRouterMemory(VOKTable[z].data(), kVOKTableSize, kVOKTableAddress[z]);
-    CheckControllerDefaults(VOKTable[z].data());
-  }
+  for (int z = 0; z < 4; ++z) ReadControllerTable(z);
+}
+
+bool TRouterInterface::ReadSubZoneTable(int zone) {
+  ReportStatus(std::string("Reading VOK ") + static_cast<char>('A' + zone) + " Expansion Table");
+  const bool read =
+      ReadRouterMemory(SubZoneTable[zone].data(), kSubZoneTableSize, kSubZoneTableAddress[zone]);
+  CheckControllerDefaults(SubZoneTable[zone].data());
+  return read;
 }
 
 void TRouterInterface::ReadSubZoneTables() {
-  for (int z = 0; z < 4; ++z) {
-    ReportStatus(std::string("Reading VOK ") + static_cast<char>('A' + z) + " Expansion Table");
-    ReadRouterMemory(SubZoneTable[z].data(), kSubZoneTableSize, kSubZoneTableAddress[z]);
-    CheckControllerDefaults(SubZoneTable[z].data());
-  }
+  for (int z = 0; z < 4; ++z) ReadSubZoneTable(z);
 }
 
-void TRouterInterface::ReadRouterOptionsTable() {
+bool TRouterInterface::ReadRouterOptionsTable() {
   ReportStatus("Reading Master Source Table");
-  ReadRouterMemory(RouterOptionsTable.data(), kRouterOptionsTableSize, kRouterOptionsAddress);
+  return ReadRouterMemory(RouterOptionsTable.data(), kRouterOptionsTableSize,
+                          kRouterOptionsAddress);
 }
 
 }  // namespace kel

@@ -112,6 +112,14 @@ TEST(KelcfgArguments, HelpDescribesTheToolAndEachCommand) {
         "firmware rax BAY FILE.RAX", "firmware controller ID FILE.VOK", "volume ID",
         "Exit status: 0 success; 1"})
     EXPECT_TRUE(Has(help.Out, part)) << part;
+  // What a configuration file leaves out, and what write does without asking: an installer
+  // must not learn these from a lost setting.
+  for (const char* part :
+       {"It does not hold the custom EQ choices, the IR modulation",
+        "the RAX-232's data: keep a RAX-232's configuration\nwith 'ir read BAY -o FILE.MCF'",
+        "write overwrites the router's tables without asking",
+        "only with --update-controllers or when the system is power cycled"})
+    EXPECT_TRUE(Has(help.Out, part)) << part;
 
   const struct {
     std::vector<std::string> Args;
@@ -173,6 +181,12 @@ TEST(KelcfgInfo, ReportsTheSameSystemOverAPseudoTerminalAndInProcess) {
 // ---- Line failures
 // --------------------------------------------------------------------------------
 
+// An output in a folder of its own that the failing command must not create.
+std::string NeverWritten() {
+  static const TScratchDir dir;
+  return dir.Path() + "/never.SCF";
+}
+
 TEST(KelcfgFailures, ASilentOrMissingLineExitsWithStatus1) {
   TKelsim silent({"--drop", "100000"});
   ASSERT_FALSE(silent.Path().empty());
@@ -181,8 +195,13 @@ TEST(KelcfgFailures, ASilentOrMissingLineExitsWithStatus1) {
     const char* Says;
   } cases[] = {
       {OnPort(silent.Path(), {"info"}), kNoResponse},
-      {OnSim("--drop 1000", {"read", "-o", "/nonexistent/never.SCF"}), kNoResponse},
-      {{"--port", "/nonexistent/ttyKEL0", "info"}, "No such file or directory"},
+      {OnSim("--drop 1000", {"read", "-o", NeverWritten()}), kNoResponse},
+      {{"--port", "/nonexistent/ttyKEL0", "info"},
+       "Could not open serial port /nonexistent/ttyKEL0. The device /nonexistent/ttyKEL0 does "
+       "not exist"},
+      // A COM number is told with the device it stands for.
+      {{"--port", "COM250", "info"},
+       "Could not open serial port COM250. The device /dev/ttyS249 does not exist"},
   };
   for (const auto& c : cases) {
     const TRun run = RunKelcfg(c.Args);
@@ -210,6 +229,85 @@ TEST(KelcfgFailures, ALineLostMidReadSaysConnectionLostWithThePort) {
   EXPECT_TRUE(Has(kelcfg.Err, "kelcfg: " + kelsim.Path() + ": connection lost\n")) << kelcfg.Err;
   EXPECT_FALSE(Has(kelcfg.Err, "Input/output error")) << kelcfg.Err;
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/house.SCF"));
+}
+
+// A line that goes quiet once this command has been sent, as a router that stalls there: from
+// that byte on nothing reaches the simulator.
+TTestLine::TFilter StallAt(const std::string& command) {
+  return [command, seen = std::string(), stalled = false](std::string& bytes) mutable {
+    std::string passed;
+    for (char b : bytes) {
+      if (stalled) continue;
+      seen += b;
+      if (seen.size() > command.size()) seen.erase(0, seen.size() - command.size());
+      if (seen == command) {
+        stalled = true;
+        continue;
+      }
+      passed += b;
+    }
+    bytes = passed;
+  };
+}
+
+// A read that fails partway must never leave a file of defaults or send anything: every command
+// that reads the system exits 1 and says which table could not be read.
+TEST(KelcfgFailures, AReadThatStopsMidwayFailsEveryCommandThatReadsTheSystem) {
+  TScratchDir dir;
+  const std::string house = dir.Path() + "/house.SCF";
+  const TRun read = RunKelcfg(OnSim("", {"read", "-o", house}));
+  ASSERT_EQ(read.Status, 0) << Describe(read);
+  const std::string output = dir.Path() + "/out";
+  const std::string says =
+      "kelcfg: Could not read the Master Source Table from the router (Unable to read memory from "
+      "main processor.). Nothing was loaded from this router.";
+  const std::vector<std::string> commands[] = {
+      {"read", "-o", output + ".SCF"},
+      {"summary", "-o", output + ".txt"},
+      {"ir", "read", "A", "-o", output + ".MCF"},
+      {"write", house},
+  };
+  for (const auto& command : commands) {
+    TTestLine line({}, StallAt("~RC800 16\r"));
+    const TRun run = RunKelcfg(OnPort(line.Path(), command));
+    SCOPED_TRACE(Describe(run));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Has(run.Err, says));
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(line.Seen("~L"), 0u) << "nothing was flashed";
+    for (const char* extension : {".SCF", ".txt", ".MCF"})
+      EXPECT_FALSE(std::filesystem::exists(output + extension)) << extension;
+  }
+}
+
+// The same at the real time-outs and pauses, stalled on the first table.
+TEST(KelcfgFailures, AReadThatStopsAtTheRealTimeOutFails) {
+  TScratchDir dir;
+  const std::string output = dir.Path() + "/house.SCF";
+  TTestLine line({}, StallAt("~RE800 16\r"));
+  const TRun run = RunKelcfg({"--port", line.Path(), "read", "-o", output});
+  EXPECT_EQ(run.Status, 1) << Describe(run);
+  EXPECT_TRUE(Has(run.Err, "kelcfg: Could not read the VOK A Table from the router")) << run.Err;
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST(KelcfgRead, AnOutputThatCannotBeWrittenIsToldBeforeTheRead) {
+  TScratchDir dir;
+  const struct {
+    std::string Output;
+    const char* Says;
+  } cases[] = {
+      {dir.Path() + "/no-such-folder/house.SCF", "No such file or directory."},
+      {dir.Path(), "Is a directory."},
+  };
+  for (const auto& c : cases) {
+    TTestLine line;
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"read", "-o", c.Output}));
+    SCOPED_TRACE(Describe(run));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(Has(run.Err, "kelcfg: Cannot write \"" + c.Output + "\": " + c.Says));
+    EXPECT_TRUE(line.Sim().CommandsSeen().empty());
+  }
 }
 
 TEST(KelcfgFailures, TheForcedUpgradeChainStopsEveryCommandButTheRouterLoader) {

@@ -167,7 +167,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
       if (onStatus_) onStatus_(s);
     };
     events.Wait = [this](int ms) { log_.push_back("wait " + std::to_string(ms)); };
-    ReadConnectedSystem(router_, model_, version_, noSuck, prompts_, events);
+    result_ = ReadConnectedSystem(router_, model_, version_, noSuck, prompts_, events);
   }
   const TVOK& Controller(TVOKID id) const {
     for (const auto& c : model_.FControllers)
@@ -201,6 +201,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
   std::string version_;
   std::vector<std::string> log_;
   std::function<void(const std::string&)> onStatus_;
+  TFlowResult result_;
 };
 
 TEST_F(ReadConnectedSystemTest, Version2RouterGivesEightControllersWithVersionsAndModules) {
@@ -301,6 +302,76 @@ TEST_F(ReadConnectedSystemTest, ControllersSilentOnTheVersionQueryShowUnknown) {
     EXPECT_EQ(c->Version, c->ID == TVOKID::VOKCE ? "Not Connected" : "Unknown") << Ord(c->ID);
   ASSERT_EQ(model_.FModules.size(), 4u) << "the read goes on to the bays";
   EXPECT_EQ(model_.FModules[0]->ModuleType, mtNone);
+}
+
+// The line stops answering, or answers garbled, at the start of one table.
+struct TFailedTableCase {
+  const char* StatusAtFault;  // the router's status just before the table's first request
+  bool Garbled;               // a malformed reply instead of none
+  const char* Table;
+  const char* LastStatus;
+};
+
+class FailedTableReadTest : public ReadConnectedSystemTest,
+                            public ::testing::WithParamInterface<TFailedTableCase> {};
+
+// Connecting must never end with a model that is part router, part defaults: that model would be
+// saved back over the router's tables.
+TEST_P(FailedTableReadTest, EndsTheReadNamingTheTableAndLeavesTheModelAsItWas) {
+  const TFailedTableCase& c = GetParam();
+  Start({});
+  model_.FInputs[0]->Name = "MINE";
+  model_.FControllers[0]->Name = "MY ROOM";
+  state_.IRModulation = 0x1234;
+  auto snapshot = [this] {
+    std::vector<std::string> lines;
+    for (const auto& input : model_.FInputs)
+      lines.push_back(input->Name + (input->Active ? " active" : ""));
+    for (const auto& controller : model_.FControllers)
+      lines.push_back(controller->Name + " " + controller->Version +
+                      (controller->Connected ? " connected" : ""));
+    return lines;
+  };
+  const auto before = snapshot();
+  router_.OnStatusMessage = [this, &c](const std::string& s) {
+    if (s != c.StatusAtFault) return;
+    if (c.Garbled)
+      sim_->Faults().GarbleNext(kelsim::TSimGarble::Corrupt);
+    else
+      sim_->Faults().DropNext(1);
+  };
+
+  Read(false);
+
+  EXPECT_FALSE(result_.Ok);
+  EXPECT_EQ(result_.Message, TableReadFailedMessage(c.Table, c.LastStatus));
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_TRUE(model_.FConnectedSet.Empty());
+  EXPECT_TRUE(model_.FModules.empty());
+  EXPECT_EQ(state_.IRModulation, 0x1234);
+  EXPECT_FALSE(state_.SourceTableChanged);
+  EXPECT_FALSE(state_.ControllersChanged);
+  // The read ends there: no versions, no modules.
+  EXPECT_EQ(log_, (std::vector<std::string>{"status Retrieving status of controllers.", "wait 500",
+                                            "wait 250"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FailedTableReadTest,
+    ::testing::Values(
+        TFailedTableCase{"Reading VOK B Table", false, "VOK B Table",
+                         "Unable to read memory from main processor."},
+        TFailedTableCase{"Reading VOK C Expansion Table", false, "VOK C Expansion Table",
+                         "Unable to read memory from main processor."},
+        TFailedTableCase{"Reading Master Source Table", false, "Master Source Table",
+                         "Unable to read memory from main processor."},
+        TFailedTableCase{"Reading VOK A Table.", true, "VOK A Table", "Internal error."}));
+
+TEST(TableReadFailedMessageTest, NamesTheTableTheReasonAndWhatToDo) {
+  EXPECT_EQ(TableReadFailedMessage("VOK B Table", "Unable to read memory from main processor."),
+            "Could not read the VOK B Table from the router (Unable to read memory from main "
+            "processor.). Nothing was loaded from this router. Check the cable and its "
+            "connections, power cycle the KEL system, and try again.");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "config/IniFile.h"
@@ -28,6 +29,19 @@ constexpr const char* kOpenFileCaption = "Open";
 
 const char* const kControllerLabelPrefix[kControllerCount] = {
     "A: ", "B: ", "C: ", "D: ", "A-Sub: ", "B-Sub: ", "C-Sub: ", "D-Sub: "};
+
+// A message box's text for the status panel, which holds one line.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+std::string UnattendedUpgradeMessage(const TUpgradeStep& step) {
+  return "The router needs step " + std::to_string(step.Step) +
+         " of the forced firmware upgrade, which needs someone at the Load Firmware dialog: "
+         "start KEL Config without --quit-after-connect to load " +
+         step.FileName + ".";
+}
 
 }  // namespace
 
@@ -80,10 +94,8 @@ void TForm1::ConnectToSystem() {
         break;
       case 5:
         if (const auto name =
-                FPrompts.OpenFileName(kOpenFileCaption, kSCFFileFilter, FState.ProgramFolder)) {
-          done = true;
-          BindToFile(*name, true);
-        }
+                FPrompts.OpenFileName(kOpenFileCaption, kSCFFileFilter, FState.ProgramFolder))
+          done = BindToFile(*name, true);
         break;
       case TfrmConnectChoices::kExit:
         Terminate();
@@ -120,6 +132,14 @@ void TForm1::ReleasePort() {
   FSerialName.clear();
 }
 
+bool TForm1::ReleaseLostPort() {
+  // A port whose reader has ended is dead (unplugged, closed under us): the next attempt opens it
+  // afresh instead of writing into it.
+  if (!FSerial || (FSerial->Reading() && !FRouter->LineIsLost())) return false;
+  ReleasePort();
+  return true;
+}
+
 void TForm1::SerialLineLost(const std::string& text) {
   // On the reader thread: a waiting command fails now; the status line is the GUI thread's.
   FRouter->LineLost(text);
@@ -152,6 +172,13 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     TFlowEvents events;
     events.Activity = [this](const std::string& text) { SetPanel0(QString::fromStdString(text)); };
     events.Status = [this](const std::string& text) { StatusMessage(text); };
+    events.StopAsked = [this] { return FStopConnecting; };
+    FStopConnecting = false;
+    FConnecting = true;
+    struct TEnd {
+      bool& Flag;
+      ~TEnd() { Flag = false; }
+    } connecting{FConnecting};
     const TConnection connection =
         kel::ConnectToRouter(*FRouter, TConnectOptions{FDemo, FNoUpgrade}, hooks, events);
     FRouterVersion = connection.RouterVersion;
@@ -159,12 +186,15 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     switch (connection.Outcome) {
       case TConnectOutcome::NoResponse:
         cursor.reset();
-        FPrompts.Message(TMsgType::Warning, kNoResponseCaption, kNoResponse);
+        ConnectFailed(TMsgType::Warning, kNoResponseCaption,
+                      std::string(kNoResponse) + "\n\nNo router answered on " + PortText() +
+                          ". If it is connected to another port, choose \"" +
+                          TfrmConnectChoices::kChangePortCaption + "\"");
         return TConnectResult::Retry;
       case TConnectOutcome::Garbled:
         cursor.reset();
-        FPrompts.Message(TMsgType::Warning, kNoResponseCaption,
-                         GarbledVersionMessage(connection.GarbledReply));
+        ConnectFailed(TMsgType::Warning, kNoResponseCaption,
+                      GarbledVersionMessage(connection.GarbledReply));
         return TConnectResult::Retry;
       case TConnectOutcome::Declined:
       case TConnectOutcome::Upgrading:
@@ -182,7 +212,19 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     FFirmwareLabels.CommVersion = FCommVersion;
     FFirmwareLabels.RouterLabel = "V " + FRouterVersion + "/" + FCommVersion;
 
-    ReadConnectedSystem(*FRouter, FModel, FRouterVersion, FNoSuck, FPrompts, events);
+    const TFlowResult read =
+        ReadConnectedSystem(*FRouter, FModel, FRouterVersion, FNoSuck, FPrompts, events);
+    if (!read.Ok && FStopConnecting) {
+      // Asked while closing the window: the application ends.
+      ConnectFailed(TMsgType::Plain, kApplicationTitle, read.Message, false);
+      Terminate();
+      return TConnectResult::Terminated;
+    }
+    if (!read.Ok) {
+      cursor.reset();
+      ConnectFailed(TMsgType::Warning, kApplicationTitle, read.Message);
+      return TConnectResult::Retry;
+    }
     SetFirmwareLabels();
     ShowExpansionModules();
 
@@ -191,19 +233,54 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     btnUpdateControllers->setEnabled(true);
     btnSaveSourceTable->setEnabled(true);
     FConfigFileName.clear();
+    if (FOptions.ConnectedOnPort) FOptions.ConnectedOnPort(FComPort, FDevicePath);
     return TConnectResult::Connected;
-  } catch (const std::exception&) {
-    if (FSerial && (!FSerial->Reading() || FRouter->LineIsLost())) ReleasePort();
+  } catch (const ESerialError& e) {
     cursor.reset();
-    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
-                     "Could not open serial port " + PortText() +
-                         ". Close any other applications which might be using the port, or "
-                         "select a different port number.");
+    if (ReleaseLostPort()) {
+      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(PortText()));
+      return TConnectResult::Retry;
+    }
+    const std::string device = TkxSerial::DeviceForPort(PortName(FComPort, FDevicePath));
+    ConnectFailed(
+        TMsgType::Plain, kApplicationTitle,
+        PortOpenFailedMessage(PortText(), PortProblemDetail(device, e.ErrorCode(), e.what())));
+    return TConnectResult::Retry;
+  } catch (const std::exception& e) {
+    cursor.reset();
+    if (ReleaseLostPort()) {
+      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(PortText()));
+      return TConnectResult::Retry;
+    }
+    ConnectFailed(TMsgType::Plain, kApplicationTitle, PortOpenFailedMessage(PortText(), e.what()));
     return TConnectResult::Retry;
   }
 }
 
+QString TForm1::StartCaption() const {
+  return "Kel Config " + lblVersion->text();
+}
+
+void TForm1::ConnectFailed(TMsgType type, const std::string& caption, const std::string& message,
+                           bool tell) {
+  // Back to how the window started, so nothing of the attempt looks connected.
+  FConnected = false;
+  FRouterVersion.clear();
+  FCommVersion.clear();
+  FFirmwareLabels = {};
+  setWindowTitle(StartCaption());
+  lblRouterVersion->setText(kRouterVersionUnknown);
+  SetPanel0(kNotConnected);
+  StatusMessage(OneLine(message));
+  if (tell) FPrompts.Message(type, caption, message);
+}
+
 void TForm1::ForcedUpgrade(const TUpgradeStep& step) {
+  if (FOptions.Unattended) {
+    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
+                     step.Message + "\n\n" + UnattendedUpgradeMessage(step));
+    return;
+  }
   QApplication::setOverrideCursor(Qt::ArrowCursor);  // the user acts from here on
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, step.Message);
   ApplyUpgradeMarkers(step, FState);
@@ -219,7 +296,15 @@ void TForm1::SetFirmwareLabels() {
         kControllerLabelPrefix[Ord(controller->ID)] + controller->Version;
 }
 
-void TForm1::BindToFile(const std::string& fileName, bool loaded) {
+bool TForm1::BindToFile(const std::string& fileName, bool loaded) {
+  if (loaded) {
+    const TFlowResult load = LoadConfigurationFile(fileName, FModel);
+    if (!load.Ok) {
+      StatusMessage(OneLine(load.Message));
+      FPrompts.Message(TMsgType::Error, kApplicationTitle, load.Message);
+      return false;
+    }
+  }
   FConnected = true;
   btnSaveSourceTable->setText("Save Master Source Table To File");
   btnSendRouter->setText("Save Changes to File");
@@ -227,12 +312,7 @@ void TForm1::BindToFile(const std::string& fileName, bool loaded) {
   const std::string shortName = std::filesystem::path(fileName).filename().string();
   SetPanel0(QString::fromStdString("Connected to \"" + shortName + "\""));
   FConfigFileName = fileName;
-  if (!loaded) return;  // a new file: the model keeps its defaults until the user saves
-  const TIniFile ini(fileName);
-  ReadSources(ini, FModel);
-  ReadControllers(ini, FModel);
-  ReadRouterOptions(ini, FModel);
-  FModel.CreateOfflineModules();
+  return true;
 }
 
 }  // namespace kel

@@ -179,7 +179,7 @@ void TForm1::CreateControls() {
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setGeometry(0, kClientHeight - TStatusPanels::kHeight, kClientWidth,
                           TStatusPanels::kHeight);
-  StatusBar1->SetPanelText(0, "Not Connected");
+  StatusBar1->SetPanelText(0, kNotConnected);
 
   tmrStartup = new QTimer(this);
   tmrStartup->setObjectName("tmrStartup");
@@ -220,8 +220,8 @@ QWidget* TForm1::CreateRouterPage() {
   constexpr int kValueX = 190;
   constexpr int kValueWidth = kPageWidth - kValueX - 12;
   MakeLabel(page, "Label3", "Router Firmware Version:", QRect(kCaptionX, 80, 155, 18));
-  lblRouterVersion =
-      MakeLabel(page, "lblRouterVersion", "Not Available", QRect(kValueX, 80, kValueWidth, 18));
+  lblRouterVersion = MakeLabel(page, "lblRouterVersion", kRouterVersionUnknown,
+                               QRect(kValueX, 80, kValueWidth, 18));
   MakeLabel(page, "Label5", "Serial Number:", QRect(kCaptionX, 104, 155, 18));
   lblSerialNumber = MakeLabel(page, "lblSerialNumber", "Not Available / See Label on Unit",
                               QRect(kValueX, 104, kValueWidth, 18));

@@ -43,7 +43,7 @@ TfrmConnectChoices::TfrmConnectChoices(QWidget* parent) : QDialog(parent) {
       NewNamed<QLabel>(this, "lblOffline", "I want to prepare a configuration file offline:");
 
   rb1 = NewNamed<QRadioButton>(this, "rb1");
-  rb2 = NewNamed<QRadioButton>(this, "rb2", "Change the serial port used for connections.");
+  rb2 = NewNamed<QRadioButton>(this, "rb2", kChangePortCaption);
   rb3 = NewNamed<QRadioButton>(this, "rb3", "Troubleshoot the connection.");
   rb3->hide();
   rb4 = NewNamed<QRadioButton>(this, "rb4", "Create a new System Configuration File");

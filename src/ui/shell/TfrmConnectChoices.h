@@ -14,6 +14,7 @@ class TfrmConnectChoices : public QDialog {
 
  public:
   static constexpr int kExit = 100;
+  static constexpr const char* kChangePortCaption = "Change the serial port used for connections.";
 
   explicit TfrmConnectChoices(QWidget* parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "serial/SerialPorts.h"
+#include "serial/TkxSerial.h"
 #include "ui/common/DialogKit.h"
 
 namespace kel {
@@ -26,8 +27,12 @@ TfrmSelectPort::TfrmSelectPort(QWidget* parent) : QDialog(parent) {
   SpinEdit1 = NewNamed<QSpinBox>(this, "SpinEdit1");
   SpinEdit1->setRange(1, 255);
   SpinEdit1->setValue(1);
+  lblComDevice = NewNamed<QLabel>(this, "lblComDevice");
   lblDevice = NewNamed<QLabel>(this, "lblDevice", "Device:");
   cbDevice = NewNamed<QComboBox>(this, "cbDevice");
+  // A device the list does not show (a pseudo-terminal, an adapter's link) can be typed.
+  cbDevice->setEditable(true);
+  cbDevice->setInsertPolicy(QComboBox::NoInsert);
   cbDevice->setMinimumContentsLength(18);
   cbDevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   Label3->setBuddy(SpinEdit1);
@@ -36,15 +41,21 @@ TfrmSelectPort::TfrmSelectPort(QWidget* parent) : QDialog(parent) {
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   // The number counts only while the first entry is chosen.
-  connect(cbDevice, &QComboBox::currentIndexChanged, this,
-          [this](int index) { SpinEdit1->setEnabled(index <= 0); });
+  connect(cbDevice, &QComboBox::editTextChanged, this,
+          [this] { SpinEdit1->setEnabled(TypedDevice().empty()); });
+  connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int n) { ShowComDevice(n); });
+  ShowComDevice(SpinEdit1->value());
 
   auto* fields = new QGridLayout;
   fields->setContentsMargins(12, 8, 0, 8);
   fields->addWidget(lblDevice, 0, 0);
   fields->addWidget(cbDevice, 0, 1);
   fields->addWidget(Label3, 1, 0);
-  fields->addWidget(SpinEdit1, 1, 1, Qt::AlignLeft);
+  auto* number = new QHBoxLayout;
+  number->addWidget(SpinEdit1);
+  number->addWidget(lblComDevice);
+  number->addStretch();
+  fields->addLayout(number, 1, 1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -77,11 +88,21 @@ void TfrmSelectPort::FillDevices(const std::string& selected) {
       devices.push_back(path);
   }
   cbDevice->clear();
-  cbDevice->addItem("COM port number");
+  cbDevice->addItem(kComNumberEntry);
   for (const auto& d : devices) cbDevice->addItem(QString::fromStdString(d));
   const int index = selected.empty() ? 0 : cbDevice->findText(QString::fromStdString(selected));
   cbDevice->setCurrentIndex(index < 0 ? 0 : index);
-  SpinEdit1->setEnabled(cbDevice->currentIndex() == 0);
+  SpinEdit1->setEnabled(TypedDevice().empty());
+}
+
+std::string TfrmSelectPort::TypedDevice() const {
+  const QString text = cbDevice->currentText().trimmed();
+  return text == kComNumberEntry ? "" : text.toStdString();
+}
+
+void TfrmSelectPort::ShowComDevice(int comPort) {
+  lblComDevice->setText(
+      QString::fromStdString("= " + TkxSerial::DeviceForPort("COM" + std::to_string(comPort))));
 }
 
 void TfrmSelectPort::Execute(int& comPort, std::string& devicePath) {
@@ -89,7 +110,7 @@ void TfrmSelectPort::Execute(int& comPort, std::string& devicePath) {
   FillDevices(devicePath);
   exec();
   comPort = SpinEdit1->value();
-  devicePath = cbDevice->currentIndex() > 0 ? cbDevice->currentText().toStdString() : "";
+  devicePath = TypedDevice();
 }
 
 }  // namespace kel

@@ -23,19 +23,25 @@ class TfrmSelectPort : public QDialog {
   void SetDeviceFolder(const std::string& folder);
 
   // Shows the current choice; however the dialog closes, the spin box's value becomes comPort
-  // and the chosen device devicePath (empty: the COM number is used).
+  // and the chosen or typed device devicePath (empty: the COM number is used).
   void Execute(int& comPort, std::string& devicePath);
 
   QLabel* Label1;  // "Select the serial port used for connecting"
   QLabel* Label2;  // "your KEL Router:"
   QLabel* Label3;  // "COM Port Number:"
   QSpinBox* SpinEdit1;
+  QLabel* lblComDevice;  // the device the COM number stands for: "= /dev/ttyS0"
   QLabel* lblDevice;
-  QComboBox* cbDevice;  // entry 0: the COM number; then device paths
+  QComboBox* cbDevice;  // entry 0: the COM number; then device paths; a path may be typed
   QPushButton* Button1;
+
+  static constexpr const char* kComNumberEntry = "COM port number";
 
  private:
   void FillDevices(const std::string& selected);
+  // The device chosen or typed; empty when the COM number counts.
+  std::string TypedDevice() const;
+  void ShowComDevice(int comPort);
 
   std::string FExtraDevice;
   std::string FDeviceFolder = "/dev";

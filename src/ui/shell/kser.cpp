@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -121,7 +122,7 @@ void TForm1::FormCreate() {
   FState.LegacyLayoutPart1 = false;
   FState.LegacyLayoutPart2 = false;
 
-  setWindowTitle("Kel Config " + lblVersion->text());
+  setWindowTitle(StartCaption());
 
   for (QPushButton* advanced : {btnAdvanced, Button10, Button17, Button1}) advanced->show();
   btnSendRouter->hide();
@@ -287,20 +288,34 @@ void TForm1::SetPanel0(const QString& text) {
   StatusBar1->update();  // its colour follows FConnected
 }
 
-void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
+QFont TForm1::StatusFont(int panel) const {
   QFont font = this->font();
+  font.setBold(panel == 0);
+  return font;
+}
+
+void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
+  const QFont font = StatusFont(panel);
   if (panel == 0) {
     painter.fillRect(rect, FConnected ? kConnectedColour : kNotConnectedColour);
-    font.setBold(true);
     painter.setPen(Qt::black);
   } else {
     painter.fillRect(rect, palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
   }
   painter.setFont(font);
-  const QRect text(rect.left() + 2, rect.top() + 6, rect.width() - 2, rect.height());
-  painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   StatusBar1->PanelText(panel));
+  painter.drawText(StatusTextRect(rect, QFontMetrics(font)),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StatusBar1->PanelText(panel));
+}
+
+QRect TForm1::StatusTextRect(const QRect& panel, const QFontMetrics& metrics) {
+  constexpr int kLeftPx = 2;
+  constexpr int kTopPx = 6;
+  // A font taller than the panel leaves below those 6 pixels is moved up, so that descenders
+  // ("Connecting...") are not cut off at the panel's edge.
+  const int top = std::max(0, std::min(kTopPx, panel.height() - metrics.height()));
+  return QRect(panel.left() + kLeftPx, panel.top() + top, panel.width() - kLeftPx,
+               panel.height() - top);
 }
 
 void TForm1::StatusBar1MouseDown(Qt::KeyboardModifiers modifiers) {
@@ -440,7 +455,11 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // Not in the middle of a router operation; and a save that failed keeps the window open.
   bool close = false;
-  if (!Busy()) Guarded([&] { close = FormClose(); });
+  if (!Busy())
+    Guarded([&] { close = FormClose(); });
+  else if (FConnecting && !FStopConnecting)
+    FStopConnecting = FPrompts.Message(TMsgType::Confirmation, kStopConnectingCaption,
+                                       kStopConnecting, TMsgButtons::YesNo) == TMsgResult::Yes;
   if (close)
     event->accept();
   else

@@ -23,6 +23,8 @@
 #include "ui/common/QtEventPump.h"
 
 class QCheckBox;
+class QFont;
+class QFontMetrics;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -53,6 +55,11 @@ struct TForm1Options {
   // Answers the connection dialog instead of showing it; nothing: show the dialog.
   std::function<std::optional<int>()> ConnectChoice;
   std::function<void()> AfterStartup;  // the start-up timer's work is done
+  // A router was connected on this port (the program remembers it for the next start).
+  std::function<void(int comPort, const std::string& devicePath)> ConnectedOnPort;
+  // Nobody is there to answer a dialog: a router that needs a forced firmware upgrade is
+  // reported and the application ends without opening the firmware dialog.
+  bool Unattended = false;
 };
 
 // What the firmware upgrade dialog shows of the connected system: both version texts, its router
@@ -71,6 +78,12 @@ class TForm1 : public QWidget {
   static constexpr int kClientWidth = 632;
   static constexpr int kClientHeight = 496;
   static constexpr const char* kVersionText = "2.0.0 (Build 188)";
+  static constexpr const char* kNotConnected = "Not Connected";
+  static constexpr const char* kRouterVersionUnknown = "Not Available";
+  static constexpr const char* kStopConnectingCaption = "Stop Connecting?";
+  static constexpr const char* kStopConnecting =
+      "KEL Config is still reading the router. Stop after the current table and exit? Nothing "
+      "read so far is kept.";
 
   TForm1(TForm1Services services, TForm1Options options, QWidget* parent = nullptr);
   ~TForm1() override;
@@ -106,6 +119,10 @@ class TForm1 : public QWidget {
   const TkxSerial* Serial() const { return FSerial.get(); }
   const TFirmwareLabels& FirmwareLabels() const { return FFirmwareLabels; }
   QString PanelText(int panel) const;
+  // Where a status panel's text is drawn: 2 pixels right of and 6 below the panel's corner, or
+  // higher when the font would not fit below that.
+  static QRect StatusTextRect(const QRect& panel, const QFontMetrics& metrics);
+  QFont StatusFont(int panel) const;  // bold for panel 0
 
   // The dialogs, created once after the window.
   TDialogs& Dialogs() { return *FDialogs; }
@@ -143,11 +160,19 @@ class TForm1 : public QWidget {
   TConnectResult ConnectToRouter();
   void OpenPort();
   void ReleasePort();
+  bool ReleaseLostPort();  // true when the port was released because its line was lost
+  // Puts the window back as it started (caption, router version, status panel 0), shows the
+  // reason in status panel 1 and the log, and (when tell) in a message box.
+  void ConnectFailed(TMsgType type, const std::string& caption, const std::string& message,
+                     bool tell = true);
+  QString StartCaption() const;
   // The step's message, then the router firmware dialog with the step's file; the application
   // ends afterwards.
   void ForcedUpgrade(const TUpgradeStep& step);
   void SetFirmwareLabels();
-  void BindToFile(const std::string& fileName, bool loaded);
+  // Binds the window to a new file, or to a file loaded whole; false when loading failed (told
+  // to the user), and then nothing has changed.
+  bool BindToFile(const std::string& fileName, bool loaded);
   void ProtocolWrite(const char* buffer, int count);
   void SerialData(const uint8_t* buffer, int count);
   void SerialLineLost(const std::string& text);
@@ -182,6 +207,9 @@ class TForm1 : public QWidget {
   // Held while a router operation runs: what the user starts from the events pumped meanwhile is
   // ignored, since the line carries one command at a time.
   TOperationToken FOperations;
+  // A connect is running, and the user asked to stop it (closing the window meanwhile).
+  bool FConnecting = false;
+  bool FStopConnecting = false;
   TFirmwareLabels FFirmwareLabels;
   std::string FTransferActivity;  // shown with the progress of a running transfer
 

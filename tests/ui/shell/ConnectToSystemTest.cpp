@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "MainWindowFixture.h"
+#include "base/WholeFile.h"
 #include "config/SystemConfigFile.h"
 #include "model/ExpansionModule.h"
 #include "ui/common/StatusPanels.h"
@@ -111,6 +112,7 @@ TEST_F(ConnectToSystemTest, Version2RouterConnectsAndIsReadWhileTheWindowKeepsPa
   EXPECT_EQ(form.Serial()->CharDelay, 1);
   EXPECT_EQ(Text("lblRouterVersion"), "HQ 2.0.3 / 2.0.1");
   EXPECT_EQ(form.PanelText(0).toStdString(), "Connected to " + FSim->SlavePath() + ".");
+  EXPECT_EQ(FConnectedPorts, std::vector<std::string>{FSim->SlavePath()}) << "to be remembered";
   EXPECT_EQ(form.PanelText(1), "");
   EXPECT_EQ(CurrentPage(), Page("tabRouter"));
   EXPECT_FALSE(Find("imgRouterDown")->isHidden());
@@ -240,6 +242,113 @@ INSTANTIATE_TEST_SUITE_P(
         TUpgradeCase{"HQ 1.0.4", nullptr, "upgrade is to version 1.0.6B", "QRF_1-0-6B.QRF", false,
                      true, false, false}));
 
+// Nobody is there to work the firmware dialog: the step is told and the run ends at once.
+TEST_F(ConnectToSystemTest, UnattendedARouterNeedingAnUpgradeIsReportedWithoutTheDialog) {
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.RouterVersion = "HQ 1.0.4";
+  options.CommVersion = "1.0.4";
+  StartSimulator(options);
+  FUnattended = true;
+  TForm1& form = CreateForm();
+  Choose(FDriver, 1);
+
+  form.tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << "the firmware dialog was opened";
+  EXPECT_EQ(FDriver.Seen(), std::vector<std::string>{"frmConnectChoices"});
+  EXPECT_EQ(FTerminated, 1);
+  EXPECT_FALSE(form.Connected());
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  const std::string& text = FPrompts.Shown()[0].text;
+  EXPECT_NE(text.find("You must upgrade to version 1.0.6 before"), std::string::npos) << text;
+  EXPECT_NE(text.find("QRF_1-0-6.QRF"), std::string::npos) << text;
+  EXPECT_NE(text.find("--quit-after-connect"), std::string::npos) << text;
+}
+
+// --- A read that fails ---
+
+// The line stops answering in the middle of the read (a stalled or unplugged router): the attempt
+// fails and says which table and what to do, and the window is as it started, with nothing of a
+// half-read router in it that could be saved back.
+TEST_F(ConnectToSystemTest, AReadThatStopsMidwayFailsAndLeavesTheWindowAsItStarted) {
+  StartSimulator({});
+  TForm1& form = CreateForm();
+  const auto inputsBefore = Rows(Find<QTreeWidget>("lvInputs"));
+  const auto controllersBefore = Rows(Find<QTreeWidget>("lvControllers"));
+  const QString captionBefore = form.windowTitle();
+  const auto show = form.Router().OnStatusMessage;
+  form.Router().OnStatusMessage = [this, show](const std::string& s) {
+    if (s == "Reading VOK B Table") Sim().Faults().DropNext(1);
+    show(s);
+  };
+  Choose(FDriver, 1);
+  QString panel0, panel1, caption, routerVersion;
+  FDriver.Plan("frmConnectChoices", [&](QWidget* d) {  // the dialog again after the failure
+    panel0 = form.PanelText(0);
+    panel1 = form.PanelText(1);
+    caption = form.windowTitle();
+    routerVersion = Text("lblRouterVersion");
+    d->findChild<QAbstractButton*>("Button2")->click();
+  });
+
+  form.tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_FALSE(form.Connected());
+  const std::string expected =
+      TableReadFailedMessage("VOK B Table", "Unable to read memory from main processor.");
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].type, TMsgType::Warning);
+  EXPECT_EQ(FPrompts.Shown()[0].text, expected);
+  EXPECT_EQ(panel0, "Not Connected");
+  EXPECT_EQ(panel1.toStdString(), expected);
+  EXPECT_EQ(caption, captionBefore);
+  EXPECT_EQ(routerVersion, "Not Available");
+  EXPECT_EQ(form.FirmwareLabels().RouterLabel, "");
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvInputs")), inputsBefore);
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvControllers")), controllersBefore);
+  EXPECT_TRUE(form.Model().FModules.empty());
+  EXPECT_TRUE(FConnectedPorts.empty()) << "a port that failed is not remembered";
+  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& line) {
+    return line.endsWith(QString::fromStdString(expected));
+  }));
+}
+
+// Closing the window during the read asks, then stops after the table being read: nothing of
+// the router is kept and the application ends.
+TEST_F(ConnectToSystemTest, ClosingTheWindowDuringTheReadStopsAfterTheCurrentTable) {
+  StartSimulator({});
+  TForm1& form = CreateForm();
+  const auto inputsBefore = Rows(Find<QTreeWidget>("lvInputs"));
+  const auto show = form.Router().OnStatusMessage;
+  size_t seenAtClose = 0;
+  form.Router().OnStatusMessage = [&, show](const std::string& s) {
+    show(s);
+    if (s != "Reading VOK B Table") return;
+    FPrompts.Answer(TMsgResult::Yes);
+    form.close();  // asks, and is refused while the read runs
+    seenAtClose = Sim().CommandsSeen().size();
+  };
+  Choose(FDriver, 1);
+
+  form.tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FTerminated, 1);
+  EXPECT_FALSE(form.Connected());
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Stop Connecting?");
+  // VOK B's table is finished (30 requests), then nothing more.
+  const auto after = Sim().CommandsSeen(seenAtClose);
+  EXPECT_EQ(after.size(), 30u);
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(),
+                          [](const std::string& c) { return c.starts_with("~RE"); }));
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvInputs")), inputsBefore);
+  EXPECT_EQ(form.PanelText(0), "Not Connected");
+}
+
 TEST_F(ConnectToSystemTest, NoUpgradeSkipsTheChainAndConnects) {
   kelsim::TSimOptions options;
   options.RouterKind = 1;
@@ -288,7 +397,11 @@ TEST_F(ConnectToSystemTest, ASilentRouterIsAskedThreeTimesThenNoResponse) {
   for (const auto& shown : FPrompts.Shown()) {
     EXPECT_EQ(shown.type, TMsgType::Warning);
     EXPECT_EQ(shown.caption, "No Response");
-    EXPECT_EQ(shown.text, kNoResponse);
+    // The router's own text, then the port tried and where to choose another.
+    EXPECT_EQ(shown.text, std::string(kNoResponse) + "\n\nNo router answered on " +
+                              FSim->SlavePath() +
+                              ". If it is connected to another port, choose \"Change the serial "
+                              "port used for connections.\"");
   }
   EXPECT_EQ(Sim().CommandsSeen(), std::vector<std::string>(6, "~V"));
   EXPECT_EQ(form.PanelText(0), "Not Connected");
@@ -383,7 +496,10 @@ TEST_F(ConnectToSystemTest, ChangingThePortReleasesTheOldOneAndTheNewNameIsQuote
   ASSERT_EQ(FPrompts.Shown().size(), 2u);
   EXPECT_EQ(FPrompts.Shown()[0].caption, "No Response");
   EXPECT_EQ(FPrompts.Shown()[1].type, TMsgType::Plain);
-  EXPECT_EQ(FPrompts.Shown()[1].text, CouldNotOpen("COM250"));
+  EXPECT_EQ(FPrompts.Shown()[1].text,
+            CouldNotOpen("COM250") +
+                "\n\nThe device /dev/ttyS249 does not exist: check that the "
+                "serial adapter is plugged in, or choose another port.");
 }
 
 // --- A line that is lost ---
@@ -539,22 +655,60 @@ INSTANTIATE_TEST_SUITE_P(, LoadFileTest,
                          ::testing::Values(TLoadCase{"house.SCF", true},
                                            TLoadCase{"typed-but-missing.SCF", false}));
 
-TEST_F(ConnectToSystemTest, AFileThatFailsToLoadIsReportedAndTheListsStayTrue) {
-  std::ofstream(File("broken.SCF")) << "[SOURCE0]\r\nKIND=NIV\r\nNUMBER=99\r\nNAME=X\r\n";
+struct TBadFileCase {
+  const char* Contents;
+  const char* MessageStart;  // the text of the error box begins so
+};
+
+class BadFileTest : public ConnectToSystemTest,
+                    public ::testing::WithParamInterface<TBadFileCase> {};
+
+// A file that fails to load must not leave the window bound to it with part of it loaded: one
+// save would then cut the file down to that part.
+TEST_P(BadFileTest, IsRefusedAndNothingChanges) {
+  const std::string path = File("bad.SCF");
+  std::ofstream(path) << GetParam().Contents;
+  const std::vector<uint8_t> before = ReadWholeFile(path);
   TForm1& form = CreateForm();
+  const auto inputsBefore = Rows(Find<QTreeWidget>("lvInputs"));
+  const auto controllersBefore = Rows(Find<QTreeWidget>("lvControllers"));
   Choose(FDriver, 5);
-  FPrompts.AnswerFile(File("broken.SCF"));
+  FPrompts.AnswerFile(path);
+  QString panel0, panel1;
+  FDriver.Plan("frmConnectChoices", [&](QWidget* d) {  // the dialog again after the failure
+    panel0 = form.PanelText(0);
+    panel1 = form.PanelText(1);
+    d->findChild<QAbstractButton*>("Button2")->click();
+  });
 
   form.tmrStartupTimer();
 
+  EXPECT_TRUE(FDriver.Unexpected().empty());
   ASSERT_EQ(FPrompts.Shown().size(), 2u);
   EXPECT_EQ(FPrompts.Shown()[1].type, TMsgType::Error);
-  EXPECT_EQ(FPrompts.Shown()[1].text, "Invalid input number.");
-  EXPECT_EQ(form.ConfigFileName(), File("broken.SCF")) << "bound before the file was read";
-  // The lists show the model as it now is, never inputs that were replaced.
-  EXPECT_EQ(Rows(Find<QTreeWidget>("lvInputs")).size(), form.Model().FInputs.size());
-  EXPECT_EQ(Rows(Find<QTreeWidget>("lvControllers")).size(), form.Model().FControllers.size());
+  const std::string& text = FPrompts.Shown()[1].text;
+  EXPECT_TRUE(text.starts_with(GetParam().MessageStart)) << text;
+  EXPECT_NE(text.find(path), std::string::npos) << "the file is named: " << text;
+  EXPECT_FALSE(form.Connected());
+  EXPECT_EQ(form.ConfigFileName(), "");
+  EXPECT_EQ(panel0, "Not Connected");
+  EXPECT_TRUE(panel1.startsWith(GetParam().MessageStart)) << panel1.toStdString();
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvInputs")), inputsBefore);
+  EXPECT_EQ(Rows(Find<QTreeWidget>("lvControllers")), controllersBefore);
+  EXPECT_TRUE(form.Model().FModules.empty()) << "no offline modules";
+  EXPECT_EQ(ReadWholeFile(path), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , BadFileTest,
+    ::testing::Values(
+        // The third section is bad: the first two would have replaced the model's inputs.
+        TBadFileCase{"[SOURCE0]\r\nKIND=NIV\r\nNUMBER=1\r\nNAME=ONE\r\n"
+                     "[SOURCE1]\r\nKIND=NIV\r\nNUMBER=2\r\nNAME=TWO\r\n"
+                     "[SOURCE2]\r\nKIND=NIV\r\nNUMBER=9\r\nNAME=NINE\r\n",
+                     "Invalid input number."},
+        TBadFileCase{"[Settings]\r\nColour=blue\r\n", "The file "},
+        TBadFileCase{"just some text\n", "The file "}));
 
 // --- F5 ---
 

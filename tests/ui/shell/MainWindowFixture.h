@@ -73,6 +73,10 @@ class MainWindowTest : public ::testing::Test {
       options.DevicePath = FSim->SlavePath();
     options.SerialTimeouts.ReadInterval = 2;  // the simulator answers at once
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
+    options.Unattended = FUnattended;
+    options.ConnectedOnPort = [this](int comPort, const std::string& devicePath) {
+      FConnectedPorts.push_back(devicePath.empty() ? "COM" + std::to_string(comPort) : devicePath);
+    };
     FForm = std::make_unique<TForm1>(TForm1Services{FPrompts, *FTiming, FState}, options);
     FForm->show();
     return *FForm;
@@ -114,6 +118,8 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<kelsim::TPtySimulator> FSim;
   std::string FDevicePath;  // the window's port when not the simulator's own device
   std::function<std::optional<int>()> FConnectChoice;
+  bool FUnattended = false;
+  std::vector<std::string> FConnectedPorts;  // the ports the window reported a router on
   std::unique_ptr<TForm1> FForm;
   int FTerminated = 0;
 };

@@ -1,6 +1,8 @@
 // The main window itself: its layout, start-up, the switches, page navigation, the status bar,
 // the lists and the prompts on closing.
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
@@ -330,6 +332,27 @@ TEST_F(MainWindowTest, PanelZeroIsRedUntilConnectedThenGreen) {
   EXPECT_LT(ink.Fill.red(), 60);
   EXPECT_GT(ink.Fill.green(), 150);
   EXPECT_FALSE(ink.Dark.isEmpty());
+}
+
+// On a desktop whose font is larger than the panel leaves room for below its 6 pixels, the bold
+// text moves up rather than lose its descenders at the panel's edge.
+TEST_F(MainWindowTest, PanelZeroTextKeepsItsDescendersWithALargerFont) {
+  FConnectChoice = [] { return 4; };
+  TForm1& form = CreateForm();
+  QFont large = form.font();
+  large.setPixelSize(16);
+  form.setFont(large);
+  FPrompts.AnswerFile(File("gjpqy.SCF"));
+  form.ConnectToSystem();
+  ASSERT_EQ(form.PanelText(0), "Connected to \"gjpqy.SCF\"");
+
+  const TInk ink = Panel0Ink(form);
+  QFont bold = large;
+  bold.setBold(true);
+  const QRect glyphs = QFontMetrics(bold).tightBoundingRect(form.PanelText(0));
+  ASSERT_FALSE(ink.Dark.isEmpty());
+  // Anti-aliased edge rows may fall short of the dark threshold; a cut loses more.
+  EXPECT_GE(ink.Dark.height(), glyphs.height() - 2) << "text cut off at the panel's edge";
 }
 
 TEST_F(MainWindowTest, StatusMessagesGoToPanelOneAndTheLog) {

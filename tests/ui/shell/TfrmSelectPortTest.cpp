@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <functional>
@@ -100,6 +101,42 @@ TEST_F(SelectPortTest, CurrentDeviceIsPreselectedAndTheFirstEntryMeansTheNumber)
   EXPECT_FALSE(spinEnabled);  // a device is chosen: the number does not count
   EXPECT_EQ(device, "");
   EXPECT_EQ(port, 12);
+}
+
+// A device the list cannot show (a link made for an adapter, a pseudo-terminal) is typed.
+TEST_F(SelectPortTest, ATypedDevicePathIsTaken) {
+  int port = 2;
+  std::string device;
+  bool spinEnabled = true;
+  driver_.Plan("frmSelectPort", [&](QWidget*) {
+    dialog_.cbDevice->setEditText("  /tmp/ttyKEL9 ");
+    spinEnabled = dialog_.SpinEdit1->isEnabled();
+    dialog_.Button1->click();
+  });
+  dialog_.Execute(port, device);
+  EXPECT_TRUE(driver_.Unexpected().empty());
+  EXPECT_EQ(device, "/tmp/ttyKEL9");
+  EXPECT_FALSE(spinEnabled);
+  EXPECT_EQ(port, 2);
+}
+
+TEST_F(SelectPortTest, ShowsTheDeviceEachComNumberStandsFor) {
+  const struct {
+    int Port;
+    const char* Shown;
+  } cases[] = {{1, "= /dev/ttyS0"}, {4, "= /dev/ttyS3"}, {255, "= /dev/ttyS254"}};
+  for (const auto& c : cases) {
+    dialog_.SpinEdit1->setValue(c.Port);
+    EXPECT_EQ(dialog_.lblComDevice->text().toStdString(), c.Shown) << c.Port;
+  }
+  int port = 1;
+  std::string device;
+  driver_.Plan("frmSelectPort", [&](QWidget*) {
+    dialog_.SpinEdit1->setValue(7);
+    dialog_.Button1->click();
+  });
+  dialog_.Execute(port, device);
+  EXPECT_EQ(dialog_.lblComDevice->text(), "= /dev/ttyS6");
 }
 
 }  // namespace
