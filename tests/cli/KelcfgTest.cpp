@@ -453,25 +453,45 @@ TEST_F(KelcfgWrite, SendsTheFileAndTheReadBackAgrees) {
 
 TEST_F(KelcfgWrite, ReadBackCatchesASectorDamagedOnTheLine) {
   const std::string file = EditedHouse();
-  // One bit of VOK B's table flips on its way: the table upload does not compare checksums.
-  TTestLine line({}, [state = std::string(), data = -1](std::string& bytes) mutable {
-    for (char& b : bytes) {
-      if (data >= 0) {
-        if (data++ == 30) b = static_cast<char>(b ^ 0x01);
-        continue;
-      }
-      state += b;
-      if (state.ends_with("~LB\rF")) data = 0;
-      if (state.size() > 16) state.erase(0, state.size() - 16);
-    }
-  });
-  const TRun run = RunKelcfg(OnPort(line.Path(), {"write", file}));
-  EXPECT_EQ(run.Status, 1) << Describe(run);
-  EXPECT_TRUE(Has(run.Err,
-                  "kelcfg: Read-back check failed: the router's VOK B Source Table differs from "
-                  "what was sent in 1 byte, first at offset 30"))
-      << Describe(run);
-  EXPECT_EQ(run.Out, "sent: 9 tables\n");
+  // VOK B's table is damaged on its way. A flipped bit changes the sector's sum and the upload
+  // itself fails; damage that keeps the sum (one byte up, the next down) passes the checksum and
+  // is caught by reading the table back.
+  const struct {
+    const char* Name;
+    bool KeepSum;
+    std::string Says;
+    const char* Out;
+  } cases[] = {
+      {"one bit flipped", false,
+       "The error message was \"Sector 1 did not reach the router intact: the router's checksum "
+       "is ",
+       ""},
+      {"sum kept", true,
+       "kelcfg: Read-back check failed: the router's VOK B Source Table differs from what was "
+       "sent in 2 bytes, first at offset 30",
+       "sent: 9 tables\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestLine line(
+        {}, [keepSum = c.KeepSum, state = std::string(), data = -1](std::string& bytes) mutable {
+          for (char& b : bytes) {
+            if (data >= 0) {
+              if (data == 30) b = static_cast<char>(keepSum ? b + 1 : b ^ 0x01);
+              if (data == 31 && keepSum) b = static_cast<char>(b - 1);
+              ++data;
+              continue;
+            }
+            state += b;
+            if (state.ends_with("~LB\rF")) data = 0;
+            if (state.size() > 16) state.erase(0, state.size() - 16);
+          }
+        });
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"write", file}));
+    EXPECT_EQ(run.Status, 1) << Describe(run);
+    EXPECT_TRUE(Has(run.Err, c.Says)) << Describe(run);
+    EXPECT_EQ(run.Out, c.Out);
+  }
 }
 
 TEST_F(KelcfgWrite, RefusesABadFileBeforeTouchingTheLine) {
