@@ -51,26 +51,16 @@ std::string KelsimUsage() {
          "  --router-version TEXT      reply to ~V (default \"HQ 2.0.3\", kind 1 \"HQ 1.6.5\")\n"
          "  --comm-version TEXT        version in the ~FV reply (default 2.0.1, kind 1 1.0.5)\n"
          "  --no-comm                  the communications processor does not answer ~FV\n"
-         "  --comm-reply prefixed|bare|labelled
-         "
-         "                             form of the ~FV reply: \">V 2.0.1\" (default), the
-         "
-         "                             version alone, or \"COMM 2.0.1\" (older firmware)
-         "
-         "  --loaded-router-version TEXT
-         "
-         "                             ~V reply once router firmware loaded into the
-         "
-         "                             simulator runs (after a power cycle)
-         "
-         "  --loaded-comm-version TEXT the same for the communications processor
-         "
-         "  --pace                     send and receive at the real 9600 baud
-         "
-         "  --crlf                     end lines with CR LF instead of CR (FLASH START and
-         "
-         "                             FLASH DONE too)
-         "
+         "  --comm-reply prefixed|bare|labelled\n"
+         "                             form of the ~FV reply: \">V 2.0.1\" (default), the\n"
+         "                             version alone, or \"COMM 2.0.1\" (older firmware)\n"
+         "  --loaded-router-version TEXT\n"
+         "                             ~V reply once router firmware loaded into the\n"
+         "                             simulator runs (after a power cycle)\n"
+         "  --loaded-comm-version TEXT the same for the communications processor\n"
+         "  --pace                     send and receive at the real 9600 baud\n"
+         "  --crlf                     end lines with CR LF instead of CR (FLASH START and\n"
+         "                             FLASH DONE too)\n"
          "  --controllers LIST         connected controllers, e.g. A,B,D or none (default "
          "A,B,C,D)\n"
          "  --subzones LIST            zones whose controller has a sub-zone controller\n"
