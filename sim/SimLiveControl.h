@@ -15,7 +15,8 @@ namespace kelsim {
 // them).
 uint8_t SourceOfRouterCode(int code);
 
-// The live state zone 0..3 shows: its own, with what the router routed to it and its DAP's mode.
+// The live state zone 0..3 shows: its own, with what the router routes to it now (a code no
+// source has routes nothing) and its DAP's mode.
 TSimLiveState ApplyLiveControls(int zone, TSimLiveState live,
                                 const TSimRouter::TLiveControls& router);
 

@@ -53,9 +53,9 @@ TEST_F(SimLiveControlTest, SourceWordsRouteTheZonesSources) {
   EXPECT_EQ(Block(2).first, 10);
   EXPECT_EQ(Block(3).first, 8);
   EXPECT_NE(before.first, 8);
-  // A code no source has leaves the zone's source as it was.
+  // A code no source has routes nothing: the zone shows its controller's own source again.
   Send("~X0010");  // A: 16
-  EXPECT_EQ(Block(0).first, 4);
+  EXPECT_EQ(Block(0).first, sim_.Controllers().Controller(0).Live.Source);
   EXPECT_TRUE(sim_.ProtocolErrors().empty());
 }
 
