@@ -4,6 +4,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 
 #include "ui/common/DialogKit.h"
 
@@ -45,12 +48,20 @@ QFrame* NewBanner(QWidget* parent, const char* name, const QString& title) {
 }
 
 QFrame* NewSideStrip(QWidget* parent, const char* name) {
-  auto* strip = NewNamed<QFrame>(parent, name);
+  // A picture stretched down the dialog's left edge.
+  QPixmap picture(kStripWidth, 256);
+  QPainter painter(&picture);
+  QLinearGradient gradient(0, 0, 0, picture.height());
+  gradient.setColorAt(0, QColor("#5a7fc0"));
+  gradient.setColorAt(1, QColor("#dbe4f3"));
+  painter.fillRect(picture.rect(), gradient);
+  painter.end();
+  auto* strip = NewNamed<QLabel>(parent, name);
   strip->setFixedWidth(kStripWidth);
-  strip->setStyleSheet(
-      QString("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5a7fc0, "
-              "stop:1 #dbe4f3); }")
-          .arg(name));
+  strip->setMinimumHeight(kBannerHeight);
+  strip->setPixmap(picture);
+  strip->setScaledContents(true);
+  strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);  // as tall as the dialog makes it
   return strip;
 }
 

@@ -42,6 +42,9 @@ QWidget* NewScale(QWidget* parent, const char* name, const char* left, const cha
   auto* l = new QLabel(left, scale);
   auto* c = new QLabel(centre, scale);
   auto* r = new QLabel(right, scale);
+  l->setObjectName(QString(name) + "Left");
+  c->setObjectName(QString(name) + "Centre");
+  r->setObjectName(QString(name) + "Right");
   c->setAlignment(Qt::AlignCenter);
   r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   for (QLabel* label : {l, c, r}) {
