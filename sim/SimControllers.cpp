@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "sim/SimLiveControl.h"
 #include "sim/SimRouter.h"
 #include "sim/SimRouterMemory.h"
 
@@ -43,6 +44,13 @@ int ZoneOf(std::string_view command, size_t prefixLength) {
 }
 
 }  // namespace
+
+// Under mu_: the controller as its status block shows it, the router's live controls applied.
+TSimController TSimControllers::LiveView(int zone, const TSimController& c) const {
+  TSimController shown = c;
+  if (router_) shown.Live = ApplyLiveControls(zone, c.Live, router_->LiveControls());
+  return shown;
+}
 
 std::array<TSimController, 4> DefaultControllers(uint8_t connected, uint8_t subZones) {
   std::array<TSimController, 4> c;
@@ -141,7 +149,7 @@ TSimOutcome TSimControllers::Handle(std::string_view command, std::vector<TSimRe
     switch (q.Kind) {
       case 'S': {
         line = "#ZS" + n + " ";
-        for (uint8_t b : StatusBlock(zone, c)) line += Hex2(b);
+        for (uint8_t b : StatusBlock(zone, LiveView(zone, c))) line += Hex2(b);
         break;
       }
       case 'Z':

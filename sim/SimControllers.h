@@ -128,6 +128,8 @@ class TSimControllers final : public TSimDevice {
  private:
   TSimOutcome HandleUpdate(std::string_view command, std::vector<TSimReply>& replies);
   TSimOutcome HandleBlock(std::string_view command, std::vector<TSimReply>& replies);
+  // Status blocks show the router's live controls (sources routed, DAP modes): SimLiveControl.
+  TSimController LiveView(int zone, const TSimController& controller) const;
   void EndPass();
   void Commit(TSimUpdate& u);
 

@@ -159,6 +159,16 @@ int TSimRouter::YSourceWord() const {
   return yWord_;
 }
 
+TSimRouter::TLiveControls TSimRouter::LiveControls() const {
+  std::lock_guard lk(mu_);
+  TLiveControls live;
+  live.XWord = xWord_;
+  live.YWord = yWord_;
+  for (size_t d = 0; d < 4; ++d)
+    if (dapModeSent_[d]) live.Modes[d] = dapModes_[d];
+  return live;
+}
+
 // DAP selection and modes are exact one-letter commands; "~X" and "~Y" carry at least four
 // lower-case hexadecimal digits. None of them is answered.
 TSimOutcome TSimRouter::HandleLiveControl(std::string_view command) {
@@ -173,6 +183,7 @@ TSimOutcome TSimRouter::HandleLiveControl(std::string_view command) {
     if (command != text) continue;
     if (selectedDap_ < 0) return Malformed("DAP mode before any DAP was selected");
     dapModes_[static_cast<size_t>(selectedDap_)] = mode;
+    dapModeSent_[static_cast<size_t>(selectedDap_)] = true;
     return {TSimVerdict::Handled, {}};
   }
   if (command.starts_with("~X") || command.starts_with("~Y")) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,6 +65,14 @@ class TSimRouter final : public TSimDevice {
   TSimDapMode DapMode(int dap) const;
   int XSourceWord() const;  // -1 before any "~X"
   int YSourceWord() const;  // -1 before any "~Y"
+  // The source words and the modes sent to each DAP (nothing for a DAP no mode was sent to), as
+  // the controllers show them in their status blocks.
+  struct TLiveControls {
+    int XWord = -1;
+    int YWord = -1;
+    std::array<std::optional<TSimDapMode>, 4> Modes;
+  };
+  TLiveControls LiveControls() const;
 
   TSimOutcome Handle(std::string_view command, std::vector<TSimReply>& replies) override;
 
@@ -82,6 +91,7 @@ class TSimRouter final : public TSimDevice {
   int fpgaStarts_ = 0;
   int selectedDap_ = -1;
   std::array<TSimDapMode, 4> dapModes_{};
+  std::array<bool, 4> dapModeSent_{};
   int xWord_ = -1;
   int yWord_ = -1;
 };

@@ -71,6 +71,7 @@ TMsgResult TCliPrompts::Message(TMsgType, const std::string& caption, const std:
     case TMsgButtons::YesNoCancel:
       return TMsgResult::Cancel;
     case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoDefaultNo:
       break;
   }
   return TMsgResult::No;

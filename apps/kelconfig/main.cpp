@@ -36,6 +36,7 @@ class TConsolePrompts : public kel::TUserPrompts {
       case kel::TMsgButtons::YesNoCancel:
         return kel::TMsgResult::Cancel;
       case kel::TMsgButtons::YesNo:
+      case kel::TMsgButtons::YesNoDefaultNo:
         break;
     }
     return kel::TMsgResult::No;

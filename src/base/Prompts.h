@@ -8,7 +8,8 @@
 namespace kel {
 
 enum class TMsgType { Information, Warning, Error, Confirmation, Plain };
-enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No preselected, for a question whose Yes loses work.
+enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class TMsgResult { OK, Cancel, Yes, No };
 
 class TUserPrompts {

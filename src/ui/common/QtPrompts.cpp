@@ -31,6 +31,7 @@ QList<QMessageBox::StandardButton> ButtonsOf(TMsgButtons buttons) {
     case TMsgButtons::OKCancel:
       return {QMessageBox::Ok, QMessageBox::Cancel};
     case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoDefaultNo:
       return {QMessageBox::Yes, QMessageBox::No};
     case TMsgButtons::YesNoCancel:
       return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
@@ -47,6 +48,7 @@ QMessageBox::StandardButton EscapeOf(TMsgButtons buttons) {
     case TMsgButtons::YesNoCancel:
       return QMessageBox::Cancel;
     case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoDefaultNo:
       return QMessageBox::No;
   }
   return QMessageBox::Ok;
@@ -85,7 +87,7 @@ TMsgResult TQtPrompts::Message(TMsgType type, const std::string& caption, const 
   box.setTextFormat(Qt::PlainText);
   const auto list = ButtonsOf(buttons);
   for (auto b : list) box.addButton(b);
-  box.setDefaultButton(list.front());
+  box.setDefaultButton(buttons == TMsgButtons::YesNoDefaultNo ? list.back() : list.front());
   box.setEscapeButton(EscapeOf(buttons));
   box.exec();
   // The clicked button, or the escape button when the box was closed otherwise.

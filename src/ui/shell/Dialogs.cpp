@@ -1,8 +1,14 @@
 #include "ui/shell/Dialogs.h"
 
+#include "ui/shell/TForm2.h"
 #include "ui/shell/TfrmConnectChoices.h"
+#include "ui/shell/TfrmControllerAdvanced.h"
+#include "ui/shell/TfrmControllerConfig.h"
+#include "ui/shell/TfrmMonitor.h"
 #include "ui/shell/TfrmSelectPort.h"
+#include "ui/shell/TfrmSourceList.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/shell/TfrmVokState.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
 
 namespace kel {
@@ -19,9 +25,21 @@ TfrmStatusMessageLog* NewStatusMessageLog(QWidget& owner) {
 
 // The members are declared, and so created, in the table's order.
 TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
-    : frmConnectChoices(new TfrmConnectChoices(&owner)),
+    : Form2(new TForm2(prompts, state, &owner)),
+      frmConnectChoices(new TfrmConnectChoices(&owner)),
+      frmControllerConfig(new TfrmControllerConfig(prompts, state, &owner)),
+      frmMonitor(new TfrmMonitor(state, &owner)),
       frmSelectPort(new TfrmSelectPort(&owner)),
+      frmSourceList(new TfrmSourceList(state, &owner)),
       frmStatusMessageLog(NewStatusMessageLog(owner)),
-      frmLoadRouterFirmware(new TfrmLoadRouterFirmware(prompts, state, &owner)) {}
+      frmLoadRouterFirmware(new TfrmLoadRouterFirmware(prompts, state, &owner)),
+      frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
+      frmVokState(new TfrmVokState(prompts, &owner)) {
+  // The dialogs the controller dialogs open from themselves.
+  frmControllerConfig->SourceList = frmSourceList;
+  frmControllerConfig->Advanced = frmControllerAdvanced;
+  frmControllerConfig->VokState = frmVokState;
+  frmControllerAdvanced->VokState = frmVokState;
+}
 
 }  // namespace kel

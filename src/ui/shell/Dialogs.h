@@ -19,10 +19,16 @@ namespace kel {
 
 class TAppState;
 class TUserPrompts;
+class TForm2;
 class TfrmConnectChoices;
+class TfrmControllerAdvanced;
+class TfrmControllerConfig;
 class TfrmLoadRouterFirmware;
+class TfrmMonitor;
 class TfrmSelectPort;
+class TfrmSourceList;
 class TfrmStatusMessageLog;
+class TfrmVokState;
 
 class TDialogs {
  public:
@@ -30,10 +36,16 @@ class TDialogs {
   TDialogs(const TDialogs&) = delete;
   TDialogs& operator=(const TDialogs&) = delete;
 
+  TForm2* const Form2;
   TfrmConnectChoices* const frmConnectChoices;
+  TfrmControllerConfig* const frmControllerConfig;
+  TfrmMonitor* const frmMonitor;
   TfrmSelectPort* const frmSelectPort;
+  TfrmSourceList* const frmSourceList;
   TfrmStatusMessageLog* const frmStatusMessageLog;
   TfrmLoadRouterFirmware* const frmLoadRouterFirmware;
+  TfrmControllerAdvanced* const frmControllerAdvanced;
+  TfrmVokState* const frmVokState;
 };
 
 }  // namespace kel

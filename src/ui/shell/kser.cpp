@@ -21,6 +21,7 @@
 #include "ui/common/StatusPanels.h"
 #include "ui/common/WaitCursor.h"
 #include "ui/shell/Dialogs.h"
+#include "ui/shell/TfrmControllerConfig.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
@@ -88,6 +89,8 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
     }
   });
   connect(tmrStartup, &QTimer::timeout, this, &TForm1::tmrStartupTimer);
+  ConnectInputsPage();
+  ConnectControllersPage();
 
   FormCreate();
   // A port named on the command line replaces the default COM1.
@@ -113,6 +116,9 @@ void TForm1::CreateDialogs() {
   FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState);
   FDialogs->frmSelectPort->SetExtraDevice(FDevicePath);
   FDialogs->frmLoadRouterFirmware->OnTerminate = [this] { Terminate(); };
+  FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
+    return LiveStateAvailable(controller);
+  };
 }
 
 void TForm1::FormCreate() {

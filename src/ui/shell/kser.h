@@ -102,6 +102,14 @@ class TForm1 : public QWidget {
   // False when a save or upload was tried and failed (it has been reported).
   bool btnSaveSourceTableClick(QObject* sender);
 
+  // The inputs page (InputsPage.cpp).
+  void lvInputsDblClick();  // also "Modify Input..."
+  void btnMoveDownClick();
+  void btnMoveUpClick();
+  // The controllers page (ControllersPage.cpp).
+  void lvControllersDblClick();  // also "Modify Controller..."
+  void Button5Click();           // "Monitoring..."
+
   // --- State ---
   TRouterInterface& Router() { return *FRouter; }
   TSystemModel& Model() { return FModel; }
@@ -142,6 +150,12 @@ class TForm1 : public QWidget {
   QWidget* CreateControllersPage();
   QWidget* CreateModulesPage();
   void CreateDialogs();
+  void ConnectInputsPage();
+  void ConnectControllersPage();
+  TInput* SelectedInput() const;
+  void MoveSelectedInput(bool down);
+  // A connected router that has status blocks, and the controller behind it.
+  bool LiveStateAvailable(const TVOK& controller) const;
   void FormCreate();
   void FormShow();
   void FormKeyDown(int key);

@@ -71,6 +71,28 @@ TEST(QtPrompts, MessageBoxShowsTheTypeAndMapsTheButtons) {
   }
 }
 
+// A question whose Yes loses work preselects No: Return alone keeps the work.
+TEST(QtPrompts, YesNoDefaultNoPreselectsNo) {
+  TQtPrompts prompts;
+  TModalDriver driver;
+  for (const auto& [buttons, preselected] :
+       {std::pair{TMsgButtons::YesNo, QMessageBox::Yes},
+        std::pair{TMsgButtons::YesNoDefaultNo, QMessageBox::No}}) {
+    QMessageBox::StandardButton chosen = QMessageBox::NoButton;
+    driver.Next([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      chosen = box->standardButton(box->defaultButton());
+      box->defaultButton()->click();
+    });
+    const TMsgResult result =
+        prompts.Message(TMsgType::Confirmation, "Are you sure?", "Cancel?", buttons);
+    EXPECT_EQ(chosen, preselected);
+    EXPECT_EQ(result, preselected == QMessageBox::No ? TMsgResult::No : TMsgResult::Yes);
+  }
+  EXPECT_TRUE(driver.Unexpected().empty());
+}
+
 TEST(QtPrompts, FiltersInQtForm) {
   const std::pair<const char*, QStringList> cases[] = {
       {"SCF Files (*.SCF)|*.SCF", {"SCF Files (*.SCF)"}},

@@ -25,8 +25,10 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
   QStringList created;
   for (const QWidget* child : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     created << child->objectName();
-  EXPECT_EQ(created, (QStringList{"frmConnectChoices", "frmSelectPort", "frmStatusMessageLog",
-                                  "frmLoadRouterFirmware"}));
+  EXPECT_EQ(created,
+            (QStringList{"Form2", "frmConnectChoices", "frmControllerConfig", "frmMonitor",
+                         "frmSelectPort", "frmSourceList", "frmStatusMessageLog",
+                         "frmLoadRouterFirmware", "frmControllerAdvanced", "frmVokState"}));
   // The log is a window of its own that stays open beside the main window.
   EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
   EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());

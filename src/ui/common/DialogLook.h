@@ -1,0 +1,20 @@
+// The look of the configuration dialogs: a fixed white dialog with a coloured banner on top and
+// a strip down the left.
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QFrame;
+class QWidget;
+
+namespace kel {
+
+// White, fixed size, no help button.
+void SetDialogLook(QDialog& dialog);
+// The top picture: the title on a blue band, named `name`.
+QFrame* NewBanner(QWidget* parent, const char* name, const QString& title);
+// The left picture: a narrow band in the banner's colours, named `name`.
+QFrame* NewSideStrip(QWidget* parent, const char* name);
+
+}  // namespace kel

@@ -1,0 +1,74 @@
+// The input and controller dialogs under test: every dialog owned as the program owns them, the
+// start-up model, scripted prompts and a router that is not connected to anything.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "UiTestUtil.h"
+#include "model/AppState.h"
+#include "model/SystemModel.h"
+#include "router/RouterImage.h"
+#include "router/RouterInterface.h"
+#include "router/Services.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/shell/Dialogs.h"
+
+namespace kel {
+
+class ShellDialogTest : public ::testing::Test {
+ protected:
+  ShellDialogTest() : model_(state_), timing_(0.01), router_(timing_, pump_) {
+    model_.CreateDefaultModel();
+  }
+
+  // Runs `act` on the modal dialog named `name` once its loop runs (driver_ answers what opens
+  // from it). A dialog an action left open is closed without its handlers and reported by
+  // `leftOpen`.
+  void Act(const char* name, std::function<void(QDialog&)> act, bool* leftOpen = nullptr) {
+    driver_.Plan(name, [act, leftOpen](QWidget* modal) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      act(*dialog);
+      const bool open = dialog->isVisible();
+      if (leftOpen) *leftOpen = open;
+      if (open) dialog->done(QDialog::Rejected);  // past any question Cancel asks
+    });
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions;
+    for (const auto& shown : prompts_.Shown()) captions.push_back(shown.caption);
+    return captions;
+  }
+  bool Flags() const { return state_.SourceTableChanged || state_.ControllersChanged; }
+  bool BothFlags() const { return state_.SourceTableChanged && state_.ControllersChanged; }
+
+  TInput& Input(const std::string& name) {
+    for (auto& input : model_.FInputs)
+      if (input->Name == name) return *input;
+    ADD_FAILURE() << "no input " << name;
+    return *model_.FInputs.front();
+  }
+  TVOK& Controller(TVOKID id) { return *FindController(model_.FControllers, id); }
+
+  void TearDown() override { EXPECT_TRUE(driver_.Unexpected().empty()); }
+
+  QWidget owner_;
+  TScriptedPrompts prompts_;
+  TAppState state_;
+  TSystemModel model_;
+  TScaledTiming timing_;
+  TBlockingPump pump_;
+  TRouterInterface router_;
+  TDialogs dialogs_{owner_, prompts_, state_};
+  TModalDriver driver_;
+};
+
+}  // namespace kel
