@@ -40,6 +40,8 @@ void TCliSession::Connect(TUpgradeUse use) {
   RouterVersion = connection.RouterVersion;
   CommVersion = connection.CommVersion;
   Upgrade = connection.Upgrade;
+  // A dead line, not a silent router: say so rather than blame the router.
+  if (Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (connection.Outcome == TConnectOutcome::NoResponse) throw ECliFailure(kNoResponse);
   if (connection.Outcome == TConnectOutcome::Garbled)
     throw ECliFailure(GarbledVersionMessage(connection.GarbledReply));
@@ -50,6 +52,7 @@ void TCliSession::ReadSystem(bool noSuck) {
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
   const TFlowResult read =
       ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
+  if (!read.Ok && Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (!read.Ok) throw ECliFailure(read.Message);
 }
 

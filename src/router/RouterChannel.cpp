@@ -201,6 +201,11 @@ void TRouterInterface::LineOpened() {
   FLossReported = false;
 }
 
+std::string TRouterInterface::LostLineText() const {
+  std::lock_guard lock(FReplyLock);
+  return FLostText;
+}
+
 void TRouterInterface::ReportLineLost() {
   if (!LineIsLost() || FLossReported) return;
   FLossReported = true;

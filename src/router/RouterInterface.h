@@ -130,6 +130,7 @@ class TRouterInterface : public TRouterImage {
   // A fresh line replaces the lost one (the caller's thread, before the new port reads).
   void LineOpened();
   bool LineIsLost() const { return FLineLost.load(std::memory_order_acquire); }
+  std::string LostLineText() const;  // what the port said when the line went (empty while up)
   // Reports the loss through ReportStatus, once per loss (the caller's thread); nothing while the
   // line is up.
   void ReportLineLost();

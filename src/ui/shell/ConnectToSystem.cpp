@@ -183,6 +183,11 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
         kel::ConnectToRouter(*FRouter, TConnectOptions{FDemo, FNoUpgrade}, hooks, events);
     FRouterVersion = connection.RouterVersion;
     FCommVersion = connection.CommVersion;
+    if (connection.Outcome != TConnectOutcome::Connected && ReleaseLostPort()) {
+      cursor.reset();
+      ConnectFailed(TMsgType::Warning, kApplicationTitle, LineLostMessage(PortText()));
+      return TConnectResult::Retry;
+    }
     switch (connection.Outcome) {
       case TConnectOutcome::NoResponse:
         cursor.reset();
@@ -222,7 +227,8 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     }
     if (!read.Ok) {
       cursor.reset();
-      ConnectFailed(TMsgType::Warning, kApplicationTitle, read.Message);
+      ConnectFailed(TMsgType::Warning, kApplicationTitle,
+                    ReleaseLostPort() ? LineLostMessage(PortText()) : read.Message);
       return TConnectResult::Retry;
     }
     SetFirmwareLabels();

@@ -560,8 +560,12 @@ TEST_P(LostLineTest, TheSamePathConnectsAgainOnceARouterIsThere) {
   ASSERT_NE(form.Serial(), nullptr);
   EXPECT_TRUE(form.Serial()->Reading());
   EXPECT_EQ(form.Router().ReadRouterVersion(), "HQ 2.0.3") << "the new port talks to the router";
-  EXPECT_EQ(FPrompts.Shown().size(), 1u);  // the failed attempt's message
-  if (midCommand) {                        // the log's lines start with the time
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);  // the failed attempt's message
+  if (midCommand) {
+    // A dead line is told as such, not as a silent router or a busy port.
+    const std::string& told = FPrompts.Shown()[0].text;
+    EXPECT_NE(told.find(" was lost."), std::string::npos) << told;
+    // The log's lines start with the time.
     const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
     const QString lost = QString::fromStdString(" " + FDevicePath + ": connection lost");
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& line) {
