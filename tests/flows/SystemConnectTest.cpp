@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/TextCase.h"
 #include "sim/SimRouterMemory.h"
 #include "sim/Simulator.h"
 #include "support/InProcessLink.h"
@@ -365,7 +366,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "Unable to read memory from main processor."},
         TFailedTableCase{"Reading Master Source Table", false, "Master Source Table",
                          "Unable to read memory from main processor."},
-        TFailedTableCase{"Reading VOK A Table.", true, "VOK A Table", "Internal error."}));
+        TFailedTableCase{"Reading VOK A Table.", true, "VOK A Table", "Internal error."}),
+    // Each case named by its fault and table, so a failure says which without a lookup.
+    [](const ::testing::TestParamInfo<TFailedTableCase>& info) {
+      std::string name = info.param.Garbled ? "Garbled" : "Silent";
+      for (const char* c = info.param.Table; *c; ++c)
+        if (IsAsciiDigit(*c) || AsciiUpper(*c) != AsciiLower(*c)) name += *c;
+      return name;
+    });
 
 TEST(TableReadFailedMessageTest, NamesTheTableTheReasonAndWhatToDo) {
   EXPECT_EQ(TableReadFailedMessage("VOK B Table", "Unable to read memory from main processor."),
