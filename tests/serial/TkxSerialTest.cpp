@@ -238,6 +238,11 @@ class TDescriptorLimit {
 };
 
 TEST(SerialOpen, AnOpenThatFailsAfterTakingThePortLeavesItFreeForTheNextOpener) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime opens a pipe of its own to check the thrown error's type; with no
+  // descriptor left it reports that check as a fault. The other builds run this test.
+  GTEST_SKIP() << "needs descriptors the sanitizer runtime takes";
+#endif
   TPty pty;
   ASSERT_FALSE(Exclusive(pty.Slave()));
   {
