@@ -4,16 +4,13 @@
 #include <cstdlib>
 
 #include "base/Hex.h"
+#include "base/Quoted.h"
 #include "base/SplitFields.h"
 #include "flows/SourceEdits.h"
 
 namespace kel {
 
 namespace {
-
-std::string Quoted(const std::string& name) {
-  return "\"" + name + "\"";
-}
 
 void SetBit(uint32_t& word, uint32_t bit, bool on) {
   word = on ? word | bit : word & ~bit;
@@ -40,14 +37,7 @@ bool SaveControllerEdit(TUserPrompts& prompts, TAppState& state, TVOK& controlle
     return prompts.Message(TMsgType::Confirmation, caption, text, TMsgButtons::YesNo) ==
            TMsgResult::Yes;
   };
-  if (const std::string bad = UndisplayableCharacters(edit.Name); !bad.empty()) {
-    if (!yes("Invalid Characters",
-             "The controller name " + Quoted(edit.Name) +
-                 " contains characters that cannot be displayed on the VOK. The following "
-                 "characters will be replaced with spaces: " +
-                 bad + ". Do you want to save the name anyway?"))
-      return false;
-  }
+  if (!AcceptUndisplayableName(prompts, "controller", edit.Name)) return false;
   // Other controllers are found through their monitor inputs, which carry their names.
   for (const auto& input : inputs) {
     const auto* vok = dynamic_cast<const TVOKInput*>(input.get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/Quoted.h"
 #include "base/SplitFields.h"
 
 namespace kel {
@@ -12,10 +13,6 @@ namespace {
 bool Displayable(unsigned char c) {
   return c == 0x20 || c == 0x21 || (c >= 0x26 && c <= 0x29) || (c >= 0x2B && c <= 0x3B) ||
          (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A);
-}
-
-std::string Quoted(const std::string& name) {
-  return "\"" + name + "\"";
 }
 
 }  // namespace
@@ -61,6 +58,17 @@ void MoveInput(TInputList& inputs, int from, int to) {
     std::rotate(first + to, first + from, first + from + 1);
 }
 
+bool AcceptUndisplayableName(TUserPrompts& prompts, const char* what, const std::string& name) {
+  const std::string bad = UndisplayableCharacters(name);
+  if (bad.empty()) return true;
+  return prompts.Message(TMsgType::Confirmation, "Invalid Characters",
+                         std::string("The ") + what + " name " + Quoted(name) +
+                             " contains characters that cannot be displayed on the VOK. The "
+                             "following characters will be replaced with spaces: " +
+                             bad + ". Do you want to save the name anyway?",
+                         TMsgButtons::YesNo) == TMsgResult::Yes;
+}
+
 bool SaveInputEdit(TUserPrompts& prompts, TAppState& state, TInput& input, const TInputList& inputs,
                    const TInputEdit& edit) {
   const std::string trimmed(TrimBlanks(edit.Name));
@@ -68,14 +76,7 @@ bool SaveInputEdit(TUserPrompts& prompts, TAppState& state, TInput& input, const
     return prompts.Message(type, caption, text, TMsgButtons::YesNo) == TMsgResult::Yes;
   };
 
-  if (const std::string bad = UndisplayableCharacters(edit.Name); !bad.empty()) {
-    if (!yes(TMsgType::Confirmation, "Invalid Characters",
-             "The source name " + Quoted(edit.Name) +
-                 " contains characters that cannot be displayed on the VOK. The following "
-                 "characters will be replaced with spaces: " +
-                 bad + ". Do you want to save the name anyway?"))
-      return false;
-  }
+  if (!AcceptUndisplayableName(prompts, "source", edit.Name)) return false;
   if (trimmed.size() > static_cast<size_t>(kMaxSourceNameLength)) {
     if (!yes(TMsgType::Plain, "Source Name too Long",
              "The source name " + Quoted(edit.Name) +

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 #include "ui/common/DialogKit.h"
 
@@ -63,6 +64,15 @@ QFrame* NewSideStrip(QWidget* parent, const char* name) {
   strip->setScaledContents(true);
   strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);  // as tall as the dialog makes it
   return strip;
+}
+
+void SetBannerLayout(QDialog& dialog, QFrame* banner, QLayout* body) {
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(banner);
+  layout->addLayout(body);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace kel

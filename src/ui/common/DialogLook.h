@@ -6,6 +6,7 @@
 
 class QDialog;
 class QFrame;
+class QLayout;
 class QWidget;
 
 namespace kel {
@@ -16,5 +17,8 @@ void SetDialogLook(QDialog& dialog);
 QFrame* NewBanner(QWidget* parent, const char* name, const QString& title);
 // The left picture: a narrow band in the banner's colours, named `name`.
 QFrame* NewSideStrip(QWidget* parent, const char* name);
+// The dialog's layout: the banner on top, edge to edge, and `body` below it; the dialog takes the
+// size the two need.
+void SetBannerLayout(QDialog& dialog, QFrame* banner, QLayout* body);
 
 }  // namespace kel

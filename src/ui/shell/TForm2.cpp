@@ -105,12 +105,7 @@ TForm2::TForm2(TUserPrompts& prompts, TAppState& state, QWidget* parent)
   body->addWidget(Panel2);
   body->addLayout(right);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(Panel1);
-  layout->addLayout(body);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  SetBannerLayout(*this, Panel1, body);
 }
 
 QString TForm2::KindText(TInputKind kind) {

@@ -128,12 +128,7 @@ TfrmControllerConfig::TfrmControllerConfig(TUserPrompts& prompts, TAppState& sta
   body->addSpacing(6);
   body->addLayout(buttons);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(Panel1);
-  layout->addLayout(body);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  SetBannerLayout(*this, Panel1, body);
 }
 
 int TfrmControllerConfig::Execute(TVOK& controller, TInputList& inputs, TRouterInterface& router) {
