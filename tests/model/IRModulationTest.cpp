@@ -52,7 +52,9 @@ TEST(IRModulation, AWordIsShownAsTheNearestChoice) {
     EXPECT_EQ(IRModulationHz(c.word), c.hz);
     const TIRCarrierChoice choice = IRCarrierOfWord(c.word);
     EXPECT_STREQ(Name(choice.Carrier), Name(c.carrier));
-    if (c.carrier == TIRCarrier::Custom) EXPECT_EQ(choice.CustomKHz, c.customKHz);
+    if (c.carrier == TIRCarrier::Custom) {
+      EXPECT_EQ(choice.CustomKHz, c.customKHz);
+    }
   }
 }
 
