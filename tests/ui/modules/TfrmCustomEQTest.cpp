@@ -134,8 +134,11 @@ TEST_F(CustomEQDialogTest, TheLastItemWithTheIdentifierIsPreselected) {
 }
 
 TEST_F(CustomEQDialogTest, WithoutAListTheChooserIsEmptyAndOKChoosesNothing) {
+  TCustomEQItem kept;  // from a list read before; OK with nothing chosen keeps it
+  kept.Manufacturer = "Kept";
+  kept.Name = "Curve";
+  model_.FCustomEQ[3] = &kept;
   state_.CustomEQList.reset();
-  model_.FCustomEQ[3] = nullptr;
   Act("frmCustomEQ", [&](QDialog&) {
     Act("frmCustomEQList", [&](QDialog&) {
       EXPECT_EQ(Chooser().cbManufacturer->count(), 0);
@@ -146,8 +149,8 @@ TEST_F(CustomEQDialogTest, WithoutAListTheChooserIsEmptyAndOKChoosesNothing) {
     Zones().Button5->click();
   });
   Zones().Execute(model_.FCustomEQ);
-  EXPECT_EQ(model_.FCustomEQ[3], nullptr);
-  EXPECT_EQ(Shown()[3], "No custom EQ selected.");
+  EXPECT_EQ(model_.FCustomEQ[3], &kept);
+  EXPECT_EQ(Shown()[3], "Kept: Curve");
 }
 
 TEST_F(CustomEQDialogTest, NoEqualizationForBReachesTheRouterOptionsTable) {
