@@ -1,5 +1,9 @@
 #include "ui/shell/Dialogs.h"
 
+#include "ui/ir/TfrmIRModulation.h"
+#include "ui/modules/TfrmCustomEQ.h"
+#include "ui/modules/TfrmCustomEQList.h"
+#include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
 #include "ui/shell/TfrmConnectChoices.h"
 #include "ui/shell/TfrmControllerAdvanced.h"
@@ -34,12 +38,18 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
       frmStatusMessageLog(NewStatusMessageLog(owner)),
       frmLoadRouterFirmware(new TfrmLoadRouterFirmware(prompts, state, &owner)),
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
+      frmShowConfigSummary(new TfrmShowConfigSummary(prompts, state, &owner)),
+      frmCustomEQ(new TfrmCustomEQ(state, &owner)),
+      frmCustomEQList(new TfrmCustomEQList(&owner)),
+      frmIRModulation(new TfrmIRModulation(prompts, &owner)),
       frmVokState(new TfrmVokState(prompts, &owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;
   frmControllerConfig->VokState = frmVokState;
   frmControllerAdvanced->VokState = frmVokState;
+  // The chooser the custom EQ dialog opens.
+  frmCustomEQ->CustomEQList = frmCustomEQList;
 }
 
 }  // namespace kel

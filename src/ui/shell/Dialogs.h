@@ -23,9 +23,13 @@ class TForm2;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
 class TfrmControllerConfig;
+class TfrmCustomEQ;
+class TfrmCustomEQList;
+class TfrmIRModulation;
 class TfrmLoadRouterFirmware;
 class TfrmMonitor;
 class TfrmSelectPort;
+class TfrmShowConfigSummary;
 class TfrmSourceList;
 class TfrmStatusMessageLog;
 class TfrmVokState;
@@ -45,6 +49,10 @@ class TDialogs {
   TfrmStatusMessageLog* const frmStatusMessageLog;
   TfrmLoadRouterFirmware* const frmLoadRouterFirmware;
   TfrmControllerAdvanced* const frmControllerAdvanced;
+  TfrmShowConfigSummary* const frmShowConfigSummary;
+  TfrmCustomEQ* const frmCustomEQ;
+  TfrmCustomEQList* const frmCustomEQList;
+  TfrmIRModulation* const frmIRModulation;
   TfrmVokState* const frmVokState;
 };
 

@@ -28,7 +28,8 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
   EXPECT_EQ(created,
             (QStringList{"Form2", "frmConnectChoices", "frmControllerConfig", "frmMonitor",
                          "frmSelectPort", "frmSourceList", "frmStatusMessageLog",
-                         "frmLoadRouterFirmware", "frmControllerAdvanced", "frmVokState"}));
+                         "frmLoadRouterFirmware", "frmControllerAdvanced", "frmShowConfigSummary",
+                         "frmCustomEQ", "frmCustomEQList", "frmIRModulation", "frmVokState"}));
   // The log is a window of its own that stays open beside the main window.
   EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
   EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());
