@@ -64,6 +64,7 @@ TTrafficSummary SummarizeTraffic(const TTrafficLogRead& log) {
   summary.Stretches.push_back({0, 0, TTrafficKind::Operation, "(before any operation)"});
   std::string operation;
   const std::string* lastSent = nullptr;
+  bool timedOutSince = false;  // a time-out since the last tx: the same command again is a retry
   int64_t lastTime = 0;
   for (const TTrafficRecord& r : log.Records) {
     TTrafficStretch& current = summary.Stretches.back();
@@ -79,8 +80,9 @@ TTrafficSummary SummarizeTraffic(const TTrafficLogRead& log) {
       case TTrafficKind::Sent:
         ++current.Sent;
         current.SentBytes += r.Data.size();
-        if (lastSent && *lastSent == r.Data) ++current.Retries;
+        if (timedOutSince && lastSent && *lastSent == r.Data) ++current.Retries;
         lastSent = &r.Data;
+        timedOutSince = false;
         break;
       case TTrafficKind::Received: {
         ++current.Received;
@@ -94,6 +96,7 @@ TTrafficSummary SummarizeTraffic(const TTrafficLogRead& log) {
       }
       case TTrafficKind::Timeout:
         ++current.TimeOuts;
+        timedOutSince = true;
         summary.Problems.push_back(when + "time-out: " + r.Data + during);
         break;
       case TTrafficKind::LineLost:

@@ -22,7 +22,9 @@ struct TTrafficStretch {
   int Received = 0;  // rx records
   size_t SentBytes = 0;
   size_t ReceivedBytes = 0;
-  int Retries = 0;        // tx records that repeat the tx record before them
+  // tx records that repeat the one before them after its time-out (the same command twice on
+  // purpose, as for the status block two controllers share, is no retry)
+  int Retries = 0;
   int TimeOuts = 0;       // "timeout" records
   size_t NoiseBytes = 0;  // received bytes outside printable ASCII, CR and LF
 };

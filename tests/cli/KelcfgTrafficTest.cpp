@@ -168,8 +168,9 @@ TEST_F(KelcfgTraffic, ACutLogIsSummarisedAndReplayedUpToTheCut) {
 TEST_F(KelcfgTraffic, LogShowSummarisesOperationsStepsAndTrouble) {
   const TRun show = RunKelcfg({"log", "show", Path("recorded.log")});
   ASSERT_EQ(show.Status, 0) << Describe(show);
-  for (const char* part : {"op     \"kelcfg read\"", "op     \"Connecting...\"",
-                           "status \"Reading VOK B Table\"", "total: ", "problems: 0\n"})
+  for (const char* part :
+       {"op     \"kelcfg read\"", "op     \"Connecting...\"", "status \"Reading VOK B Table\"",
+        "total: ", "time-out: state 17 after 500 ms (during \"Connecting...\")"})
     EXPECT_TRUE(Has(show.Out, part)) << part << "\n" << show.Out;
 
   const TRun notALog = RunKelcfg({"log", "show", Path("recorded.SCF")});
@@ -244,7 +245,7 @@ TEST(KelcfgTrafficTail, ASignalStillLeavesTheWholeLog) {
 
 TEST(KelcfgTrafficTail, ALogThatCannotBeCreatedStopsTheRunBeforeTheLine) {
   TScratchDir dir;
-  TTestLine line({});
+  TTestLine line;
   const TRun run = RunKelcfg({"--port", line.Path(), "--time-scale", kScale, "--log",
                               dir.Path() + "/no/such/folder.log", "info"});
   EXPECT_EQ(run.Status, 1) << Describe(run);

@@ -315,6 +315,7 @@ TEST(TrafficLogSummary, OperationsWithTheirLengthsRetriesTimeOutsAndTrouble) {
       {5050000, TTrafficKind::Received, "\x13\xFFHQ 2.0.3\r"},
       {6000000, TTrafficKind::Status, "Reading VOK A Table"},
       {6001000, TTrafficKind::Sent, "~RE800 16\r"},
+      {6001500, TTrafficKind::Sent, "~RE800 16\r"},  // no time-out before it: not a retry
       {6002000, TTrafficKind::LineLost, "/dev/pts/3: connection lost"},
       {6003000, TTrafficKind::End, "kelcfg failed: /dev/pts/3: connection lost"},
   };
@@ -334,7 +335,8 @@ TEST(TrafficLogSummary, OperationsWithTheirLengthsRetriesTimeOutsAndTrouble) {
   EXPECT_EQ(connecting.NoiseBytes, 2u);
   EXPECT_EQ(s.Stretches[2].Kind, TTrafficKind::Status);
   EXPECT_EQ(s.Stretches[2].Micros, 3000);
-  EXPECT_EQ(s.Total.Sent, 3);
+  EXPECT_EQ(s.Stretches[2].Retries, 0);
+  EXPECT_EQ(s.Total.Sent, 4);
   EXPECT_EQ(s.Total.Micros, 6003000);
   const std::vector<std::string> problems = {
       "5.002000 time-out: state 10 after 5000 ms (during \"Connecting...\")",
