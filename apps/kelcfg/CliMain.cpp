@@ -90,7 +90,8 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       return kCliSuccess;
     }
     if (IsPortsCommand(line.Words)) {
-      if (!line.Global.Port.empty() || line.Global.Sim) throw ECliUsage("ports needs no line");
+      if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
+        throw ECliUsage("ports needs no line and no --log");
       for (const auto& port : ListSerialPorts(env.DevDir, env.SysDir))
         env.Out << "port: " << port.Path << "\n";
       return kCliSuccess;
