@@ -66,8 +66,8 @@ int ShowTrafficLog(const std::string& fileName, const TCliEnvironment& env) {
 // Closes the log once the line is quiet: "end" says how kelcfg ended. A log that could not be
 // written whole is told, though the operation's own outcome stands.
 void CloseTrafficLog(TTrafficLog& log, const std::string& failure, TCliConsole& console) {
-  CloseLogOnStopSignal({});
   log.Close(failure.empty() ? "" : "kelcfg failed: " + failure);
+  CloseLogOnStopSignal({});  // after: a signal meanwhile finds the log closed, not gone
   if (const std::string error = log.WriteError(); !error.empty())
     console.Warning(error + " The log is incomplete.");
   else if (const uint64_t leftOut = log.LeftOut(); leftOut > 0)
