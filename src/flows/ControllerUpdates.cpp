@@ -62,7 +62,7 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
   TSettingsUpdate result;
   for (const auto& c : controllers) {
     if (!c->Connected) continue;
-    Say(events, "Downloading to " + Quoted(c->Name));
+    Say(router, events, "Downloading to " + Quoted(c->Name));
     if (c->NeedsReboot) {
       ++result.Refused;
       ReportProblem(events, NeedsRebootRefusal(c->Name));

@@ -89,8 +89,15 @@ TEST(KelcfgArguments, BadArgumentsExitWithStatus2AndSayWhy) {
       {{"--sim", "volume", "E-Sub"}, "a controller is A to D or A-Sub to D-Sub"},
       {{"--sim", "--time-scale", "0", "info"}, "--time-scale needs a number above 0"},
       {{"--sim", "--router-kind 3", "info"}, "--sim: --router-kind needs 1 or 2"},
-      {{"--sim=--link /tmp/kelcfg-link", "info"}, "--link, --pace and --ptt-every"},
+      {{"--sim=--link /tmp/kelcfg-link", "info"}, "--link, --pace, --ptt-every and --replay"},
       {{"--sim", "--router-version 'HQ 2.0.3", "info"}, "unclosed quote"},
+      {{"--sim", "--log", "a.log", "--log", "b.log", "info"}, "--log given twice"},
+      {{"--sim", "info", "--log"}, "--log needs a value"},
+      {{"log", "list", "a.log"}, "log needs show"},
+      {{"log", "show"}, "usage: kelcfg log show FILE"},
+      {{"--sim", "--log", "b.log", "log", "show", "a.log"}, "log show needs no line and no --log"},
+      {{"--sim=--replay a.log", "info"}, "--link, --pace, --ptt-every and --replay"},
+      {{"--sim=--replay a.log --drop 1", "info"}, "--replay plays the recorded router back"},
   };
   for (const auto& c : cases) {
     const TRun run = RunKelcfg(c.Args);

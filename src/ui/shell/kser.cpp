@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "flows/SystemTransfers.h"
+#include "router/TrafficLog.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/common/WaitCursor.h"
@@ -110,6 +112,35 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
   FSerial.reset();  // the reader thread stops before the router it feeds goes away
+  if (FTrafficLog) FTrafficLog->Close();
+}
+
+bool TForm1::StartTrafficLog(const std::string& fileName) {
+  StopTrafficLog();
+  std::shared_ptr<TTrafficLog> log;
+  try {
+    log = std::make_shared<TTrafficLog>(fileName, "kelconfig " + std::string(kVersionText));
+  } catch (const ETrafficLogError& e) {
+    StatusMessage(e.what());
+    return false;
+  }
+  FTrafficLog = log;
+  FRouter->SetTrafficLog(log);
+  StatusMessage("Recording line traffic in " +
+                std::filesystem::absolute(fileName).lexically_normal().string() + ".");
+  return true;
+}
+
+void TForm1::StopTrafficLog() {
+  if (!FTrafficLog) return;
+  FRouter->SetTrafficLog(nullptr);
+  const std::shared_ptr<TTrafficLog> log = std::move(FTrafficLog);
+  log->Close();
+  const std::string where = std::filesystem::absolute(log->FileName()).lexically_normal().string();
+  if (const std::string error = log->WriteError(); !error.empty())
+    StatusMessage(error + " The log in " + where + " is incomplete.");
+  else
+    StatusMessage("Line traffic recorded in " + where + ".");
 }
 
 void TForm1::CreateDialogs() {

@@ -37,6 +37,7 @@ namespace kel {
 
 class TDialogs;
 class TStatusPanels;
+class TTrafficLog;
 
 // What the window needs from outside; the services are used for its whole life.
 struct TForm1Services {
@@ -132,6 +133,16 @@ class TForm1 : public QWidget {
   static QRect StatusTextRect(const QRect& panel, const QFontMetrics& metrics);
   QFont StatusFont(int panel) const;  // bold for panel 0
 
+  // --- Line traffic log ("Record line traffic" in the advanced options, kelconfig --log) ---
+  // Records every byte the router interface sends and receives, with the operation in progress,
+  // in fileName (created, or emptied when it is a regular file); a log already running is
+  // stopped first. The status log shows where it goes, or why it cannot: then false.
+  bool StartTrafficLog(const std::string& fileName);
+  // Writes out and closes the log, telling the status log where it is (and when it could not be
+  // written whole). Nothing when none runs.
+  void StopTrafficLog();
+  bool RecordingTraffic() const { return FTrafficLog != nullptr; }
+
   // The dialogs, created once after the window.
   TDialogs& Dialogs() { return *FDialogs; }
 
@@ -207,6 +218,7 @@ class TForm1 : public QWidget {
   int FComPort = 1;
   std::string FDevicePath;  // when not empty, the port is this device rather than COM n
   std::unique_ptr<TRouterInterface> FRouter;
+  std::shared_ptr<TTrafficLog> FTrafficLog;  // while recording; closed after the port
   std::unique_ptr<TkxSerial> FSerial;
   std::string FSerialName;  // the name FSerial was opened by
   std::string FConfigFileName;

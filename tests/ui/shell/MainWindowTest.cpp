@@ -17,6 +17,7 @@
 #include "flows/ProgramFolder.h"
 #include "flows/SystemTransfers.h"
 #include "router/RouterImage.h"
+#include "router/TrafficLogFormat.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
@@ -368,6 +369,47 @@ TEST_F(MainWindowTest, StatusMessagesGoToPanelOneAndTheLog) {
   EXPECT_EQ(form.PanelText(1), "");
   EXPECT_EQ(form.Dialogs().frmStatusMessageLog->Lines().size(), 2)
       << "clearing the panel is not logged";
+}
+
+// "Record line traffic": the status log says where the log goes; stopping writes it out with the
+// connect's traffic and says where it is. A file that cannot be written is told, nothing more.
+TEST_F(MainWindowTest, RecordingLineTrafficShowsWhereAndHoldsTheSession) {
+  StartSimulator({});
+  FConnectChoice = [] { return std::optional<int>(1); };
+  TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
+  const std::string file = File("line.log");
+  ASSERT_TRUE(form.StartTrafficLog(file));
+  EXPECT_TRUE(form.RecordingTraffic());
+  EXPECT_EQ(form.PanelText(1).toStdString(), "Recording line traffic in " + file + ".");
+  form.tmrStartupTimer();
+  ASSERT_TRUE(form.Connected());
+  form.StopTrafficLog();
+  EXPECT_FALSE(form.RecordingTraffic());
+  const QStringList lines = form.Dialogs().frmStatusMessageLog->Lines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines[0].endsWith(QString::fromStdString(": Line traffic recorded in " + file + ".")))
+      << lines[0].toStdString();
+
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const TTrafficLogRead log = ReadTrafficLog(text);
+  ASSERT_EQ(log.Error, "");
+  EXPECT_TRUE(log.Ended());
+  std::string sent, received;
+  bool connecting = false;
+  for (const auto& r : log.Records) {
+    if (r.Kind == TTrafficKind::Sent) sent += r.Data;
+    if (r.Kind == TTrafficKind::Received) received += r.Data;
+    connecting = connecting || (r.Kind == TTrafficKind::Operation && r.Data == "Connecting...");
+  }
+  EXPECT_TRUE(sent.starts_with("~V\r~FV\r")) << sent;
+  EXPECT_TRUE(received.starts_with("HQ 2.0.3\r")) << received;
+  EXPECT_TRUE(connecting);
+
+  EXPECT_FALSE(form.StartTrafficLog(FFolder.string()));
+  EXPECT_FALSE(form.RecordingTraffic());
+  EXPECT_TRUE(form.PanelText(1).startsWith("Cannot create the traffic log"))
+      << form.PanelText(1).toStdString();
 }
 
 TEST_F(MainWindowTest, CtrlClickOnTheStatusBarOpensTheLog) {
