@@ -1,6 +1,7 @@
 #include "ui/shell/Dialogs.h"
 
 #include "ui/shell/TForm2.h"
+#include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmConnectChoices.h"
 #include "ui/shell/TfrmControllerAdvanced.h"
 #include "ui/shell/TfrmControllerConfig.h"
@@ -9,7 +10,12 @@
 #include "ui/shell/TfrmSourceList.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/shell/TfrmVokState.h"
+#include "ui/transfers/TfrmFlashVOKData.h"
+#include "ui/transfers/TfrmFlashWarning.h"
+#include "ui/transfers/TfrmLoadRouterData.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
+#include "ui/transfers/TfrmLoadVOKData.h"
+#include "ui/transfers/TfrmVolumeTable.h"
 
 namespace kel {
 namespace {
@@ -32,14 +38,22 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
       frmSelectPort(new TfrmSelectPort(&owner)),
       frmSourceList(new TfrmSourceList(state, &owner)),
       frmStatusMessageLog(NewStatusMessageLog(owner)),
+      frmLoadVOKData(new TfrmLoadVOKData(prompts, state, &owner)),
+      frmFlashVOKData(new TfrmFlashVOKData(prompts, state, &owner)),
       frmLoadRouterFirmware(new TfrmLoadRouterFirmware(prompts, state, &owner)),
+      frmAdvanced(new TfrmAdvanced(prompts, state, &owner)),
+      frmLoadRouterData(new TfrmLoadRouterData(prompts, state, &owner)),
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
-      frmVokState(new TfrmVokState(prompts, &owner)) {
+      frmVolumeTable(new TfrmVolumeTable(prompts, state, &owner)),
+      frmVokState(new TfrmVokState(prompts, &owner)),
+      frmFlashWarning(new TfrmFlashWarning(&owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;
   frmControllerConfig->VokState = frmVokState;
   frmControllerAdvanced->VokState = frmVokState;
+  frmFlashVOKData->FlashWarning = frmFlashWarning;
+  frmAdvanced->VolumeTable = frmVolumeTable;
 }
 
 }  // namespace kel
