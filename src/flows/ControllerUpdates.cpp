@@ -13,6 +13,7 @@ constexpr const char* kSettingsFailed =
 // One controller of a single-controller update; `name` is what a refusal calls it.
 void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
                     TAppState& state, const TFlowEvents& events, TSettingsUpdate& result) {
+  Say(events, "Downloading to " + Quoted(controller.Name));
   if (controller.NeedsReboot) {
     ++result.Refused;
     ReportProblem(events, NeedsRebootRefusal(name));
@@ -40,6 +41,15 @@ std::string ControllerEntryText(const TControllerList& controllers, const TVOK& 
     if (c->IsSubZone() && c->Connected && c->Number == main.Number)
       text += ", and SUBZONE-" + c->Name;
   return text;
+}
+
+std::vector<TControllerEntry> SettingsUpdateEntries(const TControllerList& controllers) {
+  std::vector<TControllerEntry> entries;
+  for (const auto& c : controllers)
+    if (c->Connected && !c->IsSubZone())
+      entries.push_back({ControllerEntryText(controllers, *c), c.get()});
+  if (entries.size() > 1) entries.push_back({kAllConnectedControllers, nullptr});
+  return entries;
 }
 
 TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
@@ -86,10 +96,21 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
   return result;
 }
 
+bool VolumeTableAvailable(const TAppState& state) {
+  return IsRegularFile(state.ProgramFile(TRouterInterface::kVolumeTableFile));
+}
+
+std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controllers) {
+  std::vector<TControllerEntry> entries;
+  for (const auto& c : controllers)
+    if (c->Connected) entries.push_back({c->ConnectionName + " (" + c->Name + ")", c.get()});
+  return entries;
+}
+
 TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
                               const TFlowEvents& events) {
+  if (!VolumeTableAvailable(state)) return {false, kVolumeFileMissing};
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
-  if (!IsRegularFile(file)) return {false, kVolumeFileMissing};
   TFlowProgress progress(router, events);
   if (!router.SendVolumeTable(controller.ID, file))
     return {false, WithLastStatus("There was an error while attempting to download the volume "

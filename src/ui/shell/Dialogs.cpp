@@ -5,6 +5,7 @@
 #include "ui/modules/TfrmCustomEQList.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
+#include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmConnectChoices.h"
 #include "ui/shell/TfrmControllerAdvanced.h"
 #include "ui/shell/TfrmControllerConfig.h"
@@ -13,7 +14,12 @@
 #include "ui/shell/TfrmSourceList.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/shell/TfrmVokState.h"
+#include "ui/transfers/TfrmFlashVOKData.h"
+#include "ui/transfers/TfrmFlashWarning.h"
+#include "ui/transfers/TfrmLoadRouterData.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
+#include "ui/transfers/TfrmLoadVOKData.h"
+#include "ui/transfers/TfrmVolumeTable.h"
 
 namespace kel {
 namespace {
@@ -36,13 +42,19 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
       frmSelectPort(new TfrmSelectPort(&owner)),
       frmSourceList(new TfrmSourceList(state, &owner)),
       frmStatusMessageLog(NewStatusMessageLog(owner)),
+      frmLoadVOKData(new TfrmLoadVOKData(prompts, state, &owner)),
+      frmFlashVOKData(new TfrmFlashVOKData(prompts, state, &owner)),
       frmLoadRouterFirmware(new TfrmLoadRouterFirmware(prompts, state, &owner)),
+      frmAdvanced(new TfrmAdvanced(prompts, state, &owner)),
+      frmLoadRouterData(new TfrmLoadRouterData(prompts, state, &owner)),
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
       frmShowConfigSummary(new TfrmShowConfigSummary(prompts, state, &owner)),
       frmCustomEQ(new TfrmCustomEQ(state, &owner)),
       frmCustomEQList(new TfrmCustomEQList(&owner)),
       frmIRModulation(new TfrmIRModulation(prompts, &owner)),
-      frmVokState(new TfrmVokState(prompts, &owner)) {
+      frmVolumeTable(new TfrmVolumeTable(prompts, state, &owner)),
+      frmVokState(new TfrmVokState(prompts, &owner)),
+      frmFlashWarning(new TfrmFlashWarning(&owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;
@@ -50,6 +62,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
   frmControllerAdvanced->VokState = frmVokState;
   // The chooser the custom EQ dialog opens.
   frmCustomEQ->CustomEQList = frmCustomEQList;
+  frmFlashVOKData->FlashWarning = frmFlashWarning;
+  frmAdvanced->VolumeTable = frmVolumeTable;
 }
 
 }  // namespace kel

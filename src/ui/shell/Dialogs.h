@@ -8,7 +8,7 @@
 //   TfrmIconErrors, TfrmLoadXilinxFirmware, TfrmReadRAXData, TfrmSelectScriptKey,
 //   TfrmExecutingScript, TfrmRAXSelectDataSource, TfrmEnterScriptSerialCommand, TfrmFlashRAXVOK,
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
-//   TfrmVolumeTable, TfrmVokState.
+//   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
 // that order.
 #pragma once
@@ -20,19 +20,25 @@ namespace kel {
 class TAppState;
 class TUserPrompts;
 class TForm2;
+class TfrmAdvanced;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
 class TfrmControllerConfig;
 class TfrmCustomEQ;
 class TfrmCustomEQList;
+class TfrmFlashVOKData;
+class TfrmFlashWarning;
 class TfrmIRModulation;
+class TfrmLoadRouterData;
 class TfrmLoadRouterFirmware;
+class TfrmLoadVOKData;
 class TfrmMonitor;
 class TfrmSelectPort;
 class TfrmShowConfigSummary;
 class TfrmSourceList;
 class TfrmStatusMessageLog;
 class TfrmVokState;
+class TfrmVolumeTable;
 
 class TDialogs {
  public:
@@ -47,13 +53,19 @@ class TDialogs {
   TfrmSelectPort* const frmSelectPort;
   TfrmSourceList* const frmSourceList;
   TfrmStatusMessageLog* const frmStatusMessageLog;
+  TfrmLoadVOKData* const frmLoadVOKData;
+  TfrmFlashVOKData* const frmFlashVOKData;
   TfrmLoadRouterFirmware* const frmLoadRouterFirmware;
+  TfrmAdvanced* const frmAdvanced;
+  TfrmLoadRouterData* const frmLoadRouterData;
   TfrmControllerAdvanced* const frmControllerAdvanced;
   TfrmShowConfigSummary* const frmShowConfigSummary;
   TfrmCustomEQ* const frmCustomEQ;
   TfrmCustomEQList* const frmCustomEQList;
   TfrmIRModulation* const frmIRModulation;
+  TfrmVolumeTable* const frmVolumeTable;
   TfrmVokState* const frmVokState;
+  TfrmFlashWarning* const frmFlashWarning;
 };
 
 }  // namespace kel

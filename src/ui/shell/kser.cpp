@@ -17,11 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "flows/SystemTransfers.h"
 #include "router/TrafficLog.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/StatusPanels.h"
-#include "ui/common/WaitCursor.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmControllerConfig.h"
 #include "ui/shell/TfrmSelectPort.h"
@@ -80,9 +78,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   StatusBar1->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers modifiers) {
     StatusBar1MouseDown(modifiers);
   };
-  connect(btnSaveSourceTable, &QPushButton::clicked, this, [this] {
-    if (!Busy()) Guarded([this] { btnSaveSourceTableClick(btnSaveSourceTable); });
-  });
+  ConnectSavingButtons();
   connect(cbShowInactive, &QCheckBox::toggled, this, [this](bool on) { FillInputList(on); });
   connect(lvInputs, &QTreeWidget::itemSelectionChanged, this, [this] {
     if (!lvInputs->selectedItems().isEmpty()) {
@@ -372,12 +368,6 @@ void TForm1::ClearStatusMessage() {
   StatusBar1->SetPanelText(1, "");
 }
 
-void TForm1::ShowTransferProgress(int percent) {
-  StatusBar1->SetPanelText(
-      1, QString("%1 %2%").arg(QString::fromStdString(FTransferActivity)).arg(percent));
-  QCoreApplication::processEvents();
-}
-
 // ---- Lists ----
 
 void TForm1::FillInputList(bool showInactive) {
@@ -439,54 +429,6 @@ void TForm1::RefreshConnectStatus() {
   TOperation operation(FOperations);
   RefreshConnectedControllers(*FRouter, FModel);
   FillControllerList();
-}
-
-// ---- Saving ----
-
-bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
-  try {
-    // Written beside the old file and renamed over it: a failed save leaves the old one intact.
-    SaveSystemConfigFile(fileName, FModel, order);
-    return true;
-  } catch (const std::exception& e) {
-    FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
-    return false;
-  }
-}
-
-bool TForm1::btnSaveSourceTableClick(QObject* sender) {
-  // Offering the controllers an update afterwards (when sender is btnSaveSourceTable) needs the
-  // controller data transfer, which is not part of this window yet.
-  (void)sender;
-  ClearStatusMessage();
-  FModel.BuildControllerTables(*FRouter);
-  FModel.BuildRouterOptionsTable(*FRouter);
-
-  if (!FConfigFileName.empty()) {
-    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
-                     "You are currently connected to the file \"" + FConfigFileName +
-                         "\". Your changes will be written to this file.");
-    if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
-    FState.SourceTableChanged = false;
-    FState.RouterOptionsChanged = false;
-    FState.ControllersChanged = false;
-    return true;
-  }
-  if (!FSerial) return true;
-
-  TOperation operation(FOperations);
-  TWaitCursor cursor;
-  FTransferActivity.clear();
-  TFlowEvents events;
-  events.Activity = [this](const std::string& text) {
-    FTransferActivity = text;
-    StatusMessage(text);
-  };
-  events.Progress = [this](int percent) { ShowTransferProgress(percent); };
-  const TFlowResult sent = SendMasterSourceTable(*FRouter, FRouterVersion, FState, events);
-  cursor.Restore();
-  FPrompts.Message(TMsgType::Plain, kApplicationTitle, sent.Message);
-  return sent.Ok;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

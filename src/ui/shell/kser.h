@@ -99,9 +99,14 @@ class TForm1 : public QWidget {
   void FillInputList(bool showInactive);
   void FillControllerList();
   void ShowExpansionModules();
-  // The sender decides whether the controllers are offered an update afterwards.
-  // False when a save or upload was tried and failed (it has been reported).
+  // Saving (Saving.cpp). The sender decides whether the controllers are offered an update
+  // afterwards (only when it is btnSaveSourceTable). False when a save or upload was tried and
+  // did not succeed (it has been reported).
   bool btnSaveSourceTableClick(QObject* sender);
+  void btnUpdateControllersClick(QObject* sender);
+  void btnSendRouterClick();
+  void Button8Click();
+  void btnAdvancedClick();
 
   // The inputs page (InputsPage.cpp).
   void lvInputsDblClick();  // also "Modify Input..."
@@ -203,9 +208,15 @@ class TForm1 : public QWidget {
   void SerialLineLost(const std::string& text);
   std::string PortText() const;
 
-  // Saving.
+  // Saving (Saving.cpp).
   bool SaveToFile(const std::string& fileName, TSCFWriteOrder order);
-  void ShowTransferProgress(int percent);
+  // Step one of every save: the status message cleared, the model built into the image.
+  void PrepareSave();
+  // Bound to a file: the whole configuration written to it; the flags cleared when it was.
+  bool SaveToBoundFile();
+  // The sources and controllers of a configuration file over the model; told when it failed.
+  bool LoadSourcesAndControllersFrom(const std::string& fileName);
+  void ConnectSavingButtons();
 
   TUserPrompts& FPrompts;
   TTiming& FTiming;
@@ -237,7 +248,6 @@ class TForm1 : public QWidget {
   bool FConnecting = false;
   bool FStopConnecting = false;
   TFirmwareLabels FFirmwareLabels;
-  std::string FTransferActivity;  // shown with the progress of a running transfer
 
   // Controls.
   QWidget* pnlLeftIcons;

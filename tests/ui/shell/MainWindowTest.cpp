@@ -1,6 +1,7 @@
 // The main window itself: its layout, start-up, the switches, page navigation, the status bar,
 // the lists and the prompts on closing.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -21,6 +22,9 @@
 #include "ui/common/StatusPanels.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/transfers/TfrmFlashVOKData.h"
+#include "ui/transfers/TfrmFlashWarning.h"
+#include "ui/transfers/TfrmLoadVOKData.h"
 
 namespace kel {
 namespace {
@@ -541,8 +545,9 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// Closing with changes while connected: Yes sends the master source table to the router; when that
-// fails the window stays open, so the changes are not lost.
+// Closing with changes while connected: Yes sends the master source table to the router and, asked
+// about the controllers, their settings; when the table fails the window stays open, so the
+// changes are not lost.
 class CloseConnectedTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
@@ -556,26 +561,45 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
   form.Model().FInputs[0]->Name = "SENT";
   FState.SourceTableChanged = FState.RouterOptionsChanged = FState.ControllersChanged = true;
   if (fails) Sim().Faults().DropNext(1000);
-  FPrompts.Answer(TMsgResult::Yes);
+  FPrompts.Answer(TMsgResult::Yes);  // "Save Changes?"
+  FPrompts.Answer(TMsgResult::Yes);  // "Update controllers?"
+  driver.Plan("frmLoadVOKData",
+              [&](QWidget*) { form.Dialogs().frmLoadVOKData->btnStart->click(); });
+  driver.Plan("frmFlashVOKData", [&](QWidget*) {
+    auto& data = *form.Dialogs().frmFlashVOKData;
+    data.cbController->setCurrentIndex(data.cbController->count() - 1);
+    data.btnStart->click();
+  });
+  driver.Plan("frmFlashWarning",
+              [&](QWidget*) { form.Dialogs().frmFlashWarning->Button1->click(); });
 
   EXPECT_EQ(form.close(), !fails);
 
-  ASSERT_EQ(FPrompts.Shown().size(), 2u);
   EXPECT_EQ(FPrompts.Shown()[0].caption, "Save Changes?");
   const auto& told = FPrompts.Shown()[1];
   EXPECT_EQ(told.type, TMsgType::Plain);
   if (fails) {
+    ASSERT_EQ(FPrompts.Shown().size(), 2u);
     EXPECT_EQ(told.text,
               std::string(kSourceTableSaveFailed) + "\"" + form.Router().LastStatus() + "\".");
     EXPECT_FALSE(form.Router().LastStatus().empty());
     EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
+    EXPECT_TRUE(FState.ControllersChanged);
+    EXPECT_EQ(driver.Pending(), 2u) << "the controllers were not offered anything";
+    Sim().Faults().Clear();
   } else {
     EXPECT_EQ(told.text, kSourceTableSaved);
     EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged);
     const auto stored = Sim().Router().ReadMemory(kRouterOptionsAddress, kRouterOptionsTableSize);
     EXPECT_TRUE(std::equal(stored.begin(), stored.end(), form.Router().RouterOptionsTable.begin()));
+    // Started from the exit prompt, the save asks about the controllers as the button does.
+    ASSERT_EQ(FPrompts.Shown().size(), 4u);
+    EXPECT_EQ(FPrompts.Shown()[2].caption, "Update controllers?");
+    EXPECT_EQ(FPrompts.Shown()[3].caption, "Updates Complete");
+    EXPECT_FALSE(FState.ControllersChanged);
+    EXPECT_EQ(Sim().Controllers().Update(0).SettingsUpdates, 1);
   }
-  EXPECT_TRUE(FState.ControllersChanged) << "the controllers have not been sent anything";
+  EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, CloseConnectedTest, ::testing::Values(false, true),
