@@ -9,7 +9,12 @@
 #include "ui/shell/TfrmSourceList.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/shell/TfrmVokState.h"
+#include "ui/transfers/TfrmFirmwareWarning.h"
+#include "ui/transfers/TfrmFlash.h"
+#include "ui/transfers/TfrmFlashVOK.h"
+#include "ui/transfers/TfrmLoadRAXFirmware.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
+#include "ui/transfers/TfrmLoadXilinxFirmware.h"
 
 namespace kel {
 namespace {
@@ -28,18 +33,28 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
     : Form2(new TForm2(prompts, state, &owner)),
       frmConnectChoices(new TfrmConnectChoices(&owner)),
       frmControllerConfig(new TfrmControllerConfig(prompts, state, &owner)),
+      frmFlash(new TfrmFlash(&owner)),
       frmMonitor(new TfrmMonitor(state, &owner)),
       frmSelectPort(new TfrmSelectPort(&owner)),
       frmSourceList(new TfrmSourceList(state, &owner)),
+      frmFlashVOK(new TfrmFlashVOK(prompts, state, &owner)),
       frmStatusMessageLog(NewStatusMessageLog(owner)),
       frmLoadRouterFirmware(new TfrmLoadRouterFirmware(prompts, state, &owner)),
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
-      frmVokState(new TfrmVokState(prompts, &owner)) {
+      frmLoadRAXFirmware(new TfrmLoadRAXFirmware(prompts, state, &owner)),
+      frmLoadXilinxFirmware(new TfrmLoadXilinxFirmware(prompts, state, &owner)),
+      frmVokState(new TfrmVokState(prompts, &owner)),
+      frmFirmwareWarning(new TfrmFirmwareWarning(&owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;
   frmControllerConfig->VokState = frmVokState;
   frmControllerAdvanced->VokState = frmVokState;
+  // The firmware hub opens the router-side firmware dialogs; the controller firmware asks first.
+  frmFlash->LoadRouterFirmware = frmLoadRouterFirmware;
+  frmFlash->FlashVOK = frmFlashVOK;
+  frmFlash->LoadXilinxFirmware = frmLoadXilinxFirmware;
+  frmFlashVOK->FirmwareWarning = frmFirmwareWarning;
 }
 
 }  // namespace kel

@@ -10,7 +10,7 @@
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
 //   TfrmVolumeTable, TfrmVokState.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
-// that order.
+// that order. Dialogs the table does not list (the red firmware warning) come after it.
 #pragma once
 
 class QWidget;
@@ -23,7 +23,12 @@ class TForm2;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
 class TfrmControllerConfig;
+class TfrmFirmwareWarning;
+class TfrmFlash;
+class TfrmFlashVOK;
+class TfrmLoadRAXFirmware;
 class TfrmLoadRouterFirmware;
+class TfrmLoadXilinxFirmware;
 class TfrmMonitor;
 class TfrmSelectPort;
 class TfrmSourceList;
@@ -39,13 +44,18 @@ class TDialogs {
   TForm2* const Form2;
   TfrmConnectChoices* const frmConnectChoices;
   TfrmControllerConfig* const frmControllerConfig;
+  TfrmFlash* const frmFlash;
   TfrmMonitor* const frmMonitor;
   TfrmSelectPort* const frmSelectPort;
   TfrmSourceList* const frmSourceList;
+  TfrmFlashVOK* const frmFlashVOK;
   TfrmStatusMessageLog* const frmStatusMessageLog;
   TfrmLoadRouterFirmware* const frmLoadRouterFirmware;
   TfrmControllerAdvanced* const frmControllerAdvanced;
+  TfrmLoadRAXFirmware* const frmLoadRAXFirmware;
+  TfrmLoadXilinxFirmware* const frmLoadXilinxFirmware;
   TfrmVokState* const frmVokState;
+  TfrmFirmwareWarning* const frmFirmwareWarning;
 };
 
 }  // namespace kel
