@@ -99,7 +99,11 @@ class FirmwareHubTest : public MainWindowTest {
       QTimer ticker;
       ticker.setInterval(5);
       QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (ticksDuringLoad && !d.btnStart->isEnabled()) ++*ticksDuringLoad;
+        if (!d.btnStart->isEnabled()) {
+          if (ticksDuringLoad) ++*ticksDuringLoad;
+          // The window holds its operation token: nothing else may start meanwhile.
+          FNotBusyDuringLoad = FNotBusyDuringLoad || !FForm->Busy();
+        }
       });
       ticker.start();
       d.btnStart->click();
@@ -112,6 +116,7 @@ class FirmwareHubTest : public MainWindowTest {
   TModalDriver FDriver{std::chrono::seconds(5)};
   TScratchDir FDir;
   std::map<QString, std::vector<int>> FProgress;
+  bool FNotBusyDuringLoad = false;
 };
 
 TEST_F(FirmwareHubTest, ControllerFirmwareFromTheHubLeavesNeedsRebootInItsLabel) {
@@ -160,6 +165,7 @@ TEST_F(FirmwareHubTest, ControllerFirmwareFromTheHubLeavesNeedsRebootInItsLabel)
   EXPECT_EQ(Captions(), std::vector<std::string>{"Download Complete"});
   EXPECT_EQ(FTerminated, 0);
   EXPECT_GT(ticks, 0) << "the window did not run its events during the load";
+  EXPECT_FALSE(FNotBusyDuringLoad);
   EXPECT_FALSE(form.Busy());
   EXPECT_TRUE(Sim().ProtocolErrors().empty());
   const auto progress = Progress("frmFlashVOK");
