@@ -54,9 +54,9 @@ TFirmwareFileDialog::TFirmwareFileDialog(TUserPrompts& prompts, TAppState& state
   Label2 = NewNamed<QLabel>(this, "Label2", "Progress:");
   CreateTransferControls("Start Download");
   lblActivity = NewNamed<QLabel>(this, "lblActivity");
-  // One line whatever the router says, so the dialog keeps its size during a load.
+  // A long reason (a file name in it) wraps rather than widening the dialog.
+  lblActivity->setWordWrap(true);
   lblActivity->setMinimumHeight(lblActivity->fontMetrics().height());
-  lblActivity->setMaximumWidth(420);
 
   connect(btnBrowse, &QPushButton::clicked, this, &TFirmwareFileDialog::btnBrowseClick);
   connect(btnStart, &QPushButton::clicked, this, [this] {
