@@ -123,6 +123,7 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events) {
   if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  Say(events, "Downloading firmware to " + Quoted(controller.Name));
   TFlowProgress progress(router, events);
   if (!router.UpdateControllerFirmware(controller.ID, fileName))
     return {false, WithLastStatus("There was an error while attempting to upgrade the firmware. "

@@ -98,8 +98,8 @@ inline constexpr const char* kControllerFirmwareLoaded =
     "firmware into until you have restarted your system and re-connected to it with this "
     "application.";
 
-// New firmware from `fileName` into one controller; success marks it NeedsReboot. A missing file
-// is refused before anything is sent.
+// New firmware from `fileName` into one controller (Activity "Downloading firmware to "<name>""),
+// success marks it NeedsReboot. A missing file is refused before anything is sent.
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events);
 

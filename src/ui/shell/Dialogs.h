@@ -10,7 +10,7 @@
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
 //   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
-// that order.
+// that order. Dialogs the table does not list (the red firmware warning) come after it.
 #pragma once
 
 class QWidget;
@@ -26,12 +26,17 @@ class TfrmControllerAdvanced;
 class TfrmControllerConfig;
 class TfrmCustomEQ;
 class TfrmCustomEQList;
+class TfrmFirmwareWarning;
+class TfrmFlash;
+class TfrmFlashVOK;
 class TfrmFlashVOKData;
 class TfrmFlashWarning;
 class TfrmIRModulation;
+class TfrmLoadRAXFirmware;
 class TfrmLoadRouterData;
 class TfrmLoadRouterFirmware;
 class TfrmLoadVOKData;
+class TfrmLoadXilinxFirmware;
 class TfrmMonitor;
 class TfrmSelectPort;
 class TfrmShowConfigSummary;
@@ -49,9 +54,11 @@ class TDialogs {
   TForm2* const Form2;
   TfrmConnectChoices* const frmConnectChoices;
   TfrmControllerConfig* const frmControllerConfig;
+  TfrmFlash* const frmFlash;
   TfrmMonitor* const frmMonitor;
   TfrmSelectPort* const frmSelectPort;
   TfrmSourceList* const frmSourceList;
+  TfrmFlashVOK* const frmFlashVOK;
   TfrmStatusMessageLog* const frmStatusMessageLog;
   TfrmLoadVOKData* const frmLoadVOKData;
   TfrmFlashVOKData* const frmFlashVOKData;
@@ -59,6 +66,8 @@ class TDialogs {
   TfrmAdvanced* const frmAdvanced;
   TfrmLoadRouterData* const frmLoadRouterData;
   TfrmControllerAdvanced* const frmControllerAdvanced;
+  TfrmLoadRAXFirmware* const frmLoadRAXFirmware;
+  TfrmLoadXilinxFirmware* const frmLoadXilinxFirmware;
   TfrmShowConfigSummary* const frmShowConfigSummary;
   TfrmCustomEQ* const frmCustomEQ;
   TfrmCustomEQList* const frmCustomEQList;
@@ -66,6 +75,7 @@ class TDialogs {
   TfrmVolumeTable* const frmVolumeTable;
   TfrmVokState* const frmVokState;
   TfrmFlashWarning* const frmFlashWarning;
+  TfrmFirmwareWarning* const frmFirmwareWarning;
 };
 
 }  // namespace kel

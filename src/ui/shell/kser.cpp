@@ -24,7 +24,10 @@
 #include "ui/shell/TfrmControllerConfig.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/transfers/TfrmFlashVOK.h"
+#include "ui/transfers/TfrmLoadRAXFirmware.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
+#include "ui/transfers/TfrmLoadXilinxFirmware.h"
 
 namespace kel {
 
@@ -142,7 +145,15 @@ void TForm1::StopTrafficLog() {
 void TForm1::CreateDialogs() {
   FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState);
   FDialogs->frmSelectPort->SetExtraDevice(FDevicePath);
-  FDialogs->frmLoadRouterFirmware->OnTerminate = [this] { Terminate(); };
+  // New router, FPGA or RAX-232 firmware runs only after a power cycle: the program ends.
+  const std::function<void()> terminate = [this] { Terminate(); };
+  FDialogs->frmLoadRouterFirmware->OnTerminate = terminate;
+  FDialogs->frmLoadXilinxFirmware->OnTerminate = terminate;
+  FDialogs->frmLoadRAXFirmware->OnTerminate = terminate;
+  for (TFirmwareFileDialog* firmware : std::initializer_list<TFirmwareFileDialog*>{
+           FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
+           FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK})
+    firmware->Operations = &FOperations;
   FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
     return LiveStateAvailable(controller);
   };

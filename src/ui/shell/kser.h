@@ -21,6 +21,7 @@
 #include "router/Services.h"
 #include "serial/TkxSerial.h"
 #include "ui/common/QtEventPump.h"
+#include "ui/transfers/FirmwareLabels.h"
 
 class QCheckBox;
 class QFont;
@@ -61,15 +62,6 @@ struct TForm1Options {
   // Nobody is there to answer a dialog: a router that needs a forced firmware upgrade is
   // reported and the application ends without opening the firmware dialog.
   bool Unattended = false;
-};
-
-// What the firmware upgrade dialog shows of the connected system: both version texts, its router
-// label and one label per controller (by TVOKID ordinal).
-struct TFirmwareLabels {
-  std::string PrimaryVersion;
-  std::string CommVersion;
-  std::string RouterLabel;                                     // "V " + primary + "/" + comm
-  std::array<std::string, kControllerCount> ControllerLabels;  // "A: 1.23", "B-Sub: ..."
 };
 
 class TForm1 : public QWidget {

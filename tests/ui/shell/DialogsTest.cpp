@@ -28,9 +28,11 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
   EXPECT_EQ(created, (QStringList{"Form2",
                                   "frmConnectChoices",
                                   "frmControllerConfig",
+                                  "frmFlash",
                                   "frmMonitor",
                                   "frmSelectPort",
                                   "frmSourceList",
+                                  "frmFlashVOK",
                                   "frmStatusMessageLog",
                                   "frmLoadVOKData",
                                   "frmFlashVOKData",
@@ -38,13 +40,16 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
                                   "frmAdvanced",
                                   "frmLoadRouterData",
                                   "frmControllerAdvanced",
+                                  "frmLoadRAXFirmware",
+                                  "frmLoadXilinxFirmware",
                                   "frmShowConfigSummary",
                                   "frmCustomEQ",
                                   "frmCustomEQList",
                                   "frmIRModulation",
                                   "frmVolumeTable",
                                   "frmVokState",
-                                  "frmFlashWarning"}));
+                                  "frmFlashWarning",
+                                  "frmFirmwareWarning"}));
   // The log is a window of its own that stays open beside the main window.
   EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
   EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());
