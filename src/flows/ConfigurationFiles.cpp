@@ -1,6 +1,7 @@
 #include "flows/ConfigurationFiles.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "base/Paths.h"
 #include "config/IniFile.h"
@@ -46,6 +47,24 @@ std::string ConfigurationCopyName(const std::string& folder, const std::tm& loca
   char name[32];
   std::strftime(name, sizeof name, "%m-%d-%y %H-%M-%S", &localTime);
   return JoinPath(folder, std::string(name) + ".SCF");
+}
+
+std::optional<std::string> ChooseConfigurationToLoad(TUserPrompts& prompts, TAppState& state,
+                                                     const std::string& caption) {
+  if ((state.SourceTableChanged || state.RouterOptionsChanged || state.ControllersChanged) &&
+      prompts.Message(TMsgType::Warning, kLoadOverChangesCaption, kLoadOverChanges,
+                      TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
+    return std::nullopt;
+  auto name = prompts.OpenFileName(caption, kSCFFileFilter, state.ProgramFolder);
+  if (!name) return std::nullopt;
+  if (!std::filesystem::is_regular_file(*name)) {
+    prompts.Message(TMsgType::Plain, kApplicationTitle, FileDoesNotExistMessage(*name));
+    return std::nullopt;
+  }
+  state.SourceTableChanged = true;
+  state.RouterOptionsChanged = true;
+  state.ControllersChanged = true;
+  return name;
 }
 
 }  // namespace kel

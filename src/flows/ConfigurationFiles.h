@@ -4,8 +4,10 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 
+#include "base/Prompts.h"
 #include "flows/FlowEvents.h"
 #include "model/SystemModel.h"
 
@@ -31,6 +33,12 @@ std::string ConfigurationCopyMessage(const std::string& fileName);
 // the reason and the file named) leaves the model as it was. A file without a system's sections
 // is refused.
 TFlowResult LoadSourcesAndControllers(const std::string& fileName, TSystemModel& model);
+
+// The file to load over the model, chosen by the user: asks first when there are changes that the
+// load would overwrite, refuses a file that does not exist (told), and marks all three tables
+// changed, since what is loaded has still to be sent. Nothing when the user stopped.
+std::optional<std::string> ChooseConfigurationToLoad(TUserPrompts& prompts, TAppState& state,
+                                                     const std::string& caption);
 
 // The dated copy in `folder`: "mm-dd-yy hh-mm-ss.SCF" of the local time given, 24-hour clock.
 std::string ConfigurationCopyName(const std::string& folder, const std::tm& localTime);

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <ctime>
-#include <filesystem>
 
 #include "flows/ConfigurationFiles.h"
 #include "ui/shell/Dialogs.h"
@@ -133,19 +132,8 @@ bool TForm1::LoadSourcesAndControllersFrom(const std::string& fileName) {
 }
 
 void TForm1::Button8Click() {
-  if ((FState.SourceTableChanged || FState.RouterOptionsChanged || FState.ControllersChanged) &&
-      FPrompts.Message(TMsgType::Warning, kLoadOverChangesCaption, kLoadOverChanges,
-                       TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
-    return;
-  const auto name = FPrompts.OpenFileName(kOpenFileCaption, kSCFFileFilter, FState.ProgramFolder);
+  const auto name = ChooseConfigurationToLoad(FPrompts, FState, kOpenFileCaption);
   if (!name) return;
-  if (!std::filesystem::is_regular_file(*name)) {
-    FPrompts.Message(TMsgType::Plain, kApplicationTitle, FileDoesNotExistMessage(*name));
-    return;
-  }
-  FState.SourceTableChanged = true;
-  FState.RouterOptionsChanged = true;
-  FState.ControllersChanged = true;
   if (!LoadSourcesAndControllersFrom(*name)) return;
   FillInputList(cbShowInactive->isChecked());
   FillControllerList();

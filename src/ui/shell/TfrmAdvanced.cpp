@@ -1,11 +1,13 @@
 #include "ui/shell/TfrmAdvanced.h"
 
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "config/SystemConfigFile.h"
 #include "flows/ConfigurationFiles.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr const char* kOpenCaption = "Open";
 constexpr const char* kSaveCaption = "Select new SCF file name";
+constexpr const char* kTrafficLogCaption = "Record line traffic to";
+constexpr const char* kTrafficLogFilter = "Line traffic logs (*.log)|All files (*)";
 constexpr int kButtonWidthPx = 210;
 constexpr int kLabelWidthPx = 300;
 
@@ -72,6 +76,24 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
     grid->addWidget(r.label, row, 1, Qt::AlignVCenter);
     ++row;
   }
+  // Support's evidence of what went over the line; the log's location goes to the status log.
+  cbRecordTraffic = NewNamed<QCheckBox>(this, "cbRecordTraffic", "Record line traffic");
+  Label9 = NewNamed<QLabel>(
+      this, "Label9",
+      "Write every byte sent to and received from the router to a file, for technical support.");
+  Label9->setWordWrap(true);
+  Label9->setFixedWidth(kLabelWidthPx);
+  grid->addWidget(cbRecordTraffic, row, 0, Qt::AlignTop);
+  grid->addWidget(Label9, row, 1, Qt::AlignVCenter);
+  connect(cbRecordTraffic, &QCheckBox::clicked, this, [this] {
+    if (!FModel || Busy()) {
+      ShowRecording();
+      return;
+    }
+    Guarded(FPrompts, kApplicationTitle, [this] { cbRecordTrafficClick(); });
+    ShowRecording();
+  });
+
   Button3 = NewNamed<QPushButton>(this, "Button3", "Close");
   Button3->setDefault(true);
 
@@ -112,6 +134,7 @@ int TfrmAdvanced::Execute(TRouterInterface& router, TSystemModel& model,
   btnFirmware->setEnabled(binding != TBinding::File);
   btnLoadSCF->setEnabled(binding != TBinding::None);
   btnCreateSCF->setEnabled(binding != TBinding::None);
+  ShowRecording();
   if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
   int result = exec();
   if (result != kLoadFile && result != kSaveFile) result = kClosed;
@@ -132,8 +155,23 @@ void TfrmAdvanced::Handle(QPushButton* button, void (TfrmAdvanced::*handler)()) 
   });
 }
 
-bool TfrmAdvanced::AnyChange() const {
-  return FState.SourceTableChanged || FState.RouterOptionsChanged || FState.ControllersChanged;
+void TfrmAdvanced::ShowRecording() {
+  const bool offered = Hooks.RecordingTraffic && Hooks.StartTrafficLog && Hooks.StopTrafficLog;
+  cbRecordTraffic->setEnabled(offered);
+  cbRecordTraffic->setChecked(offered && Hooks.RecordingTraffic());
+}
+
+void TfrmAdvanced::cbRecordTrafficClick() {
+  if (!Hooks.RecordingTraffic || !Hooks.StartTrafficLog || !Hooks.StopTrafficLog) return;
+  if (Hooks.RecordingTraffic()) {
+    Hooks.StopTrafficLog();
+    return;
+  }
+  const std::string suggested = (QDir::homePath() + "/kel-traffic-" +
+                                 QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".log")
+                                    .toStdString();
+  const auto name = FPrompts.SaveFileName(kTrafficLogCaption, kTrafficLogFilter, suggested);
+  if (name) Hooks.StartTrafficLog(*name);
 }
 
 void TfrmAdvanced::Button1Click() {
@@ -153,18 +191,8 @@ void TfrmAdvanced::btnFirmwareClick() {
 }
 
 void TfrmAdvanced::btnLoadSCFClick() {
-  if (AnyChange() && FPrompts.Message(TMsgType::Warning, kLoadOverChangesCaption, kLoadOverChanges,
-                                      TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
-    return;
-  const auto name = FPrompts.OpenFileName(kOpenCaption, kSCFFileFilter, FState.ProgramFolder);
+  const auto name = ChooseConfigurationToLoad(FPrompts, FState, kOpenCaption);
   if (!name) return;
-  if (!std::filesystem::is_regular_file(*name)) {
-    FPrompts.Message(TMsgType::Plain, kApplicationTitle, FileDoesNotExistMessage(*name));
-    return;
-  }
-  FState.SourceTableChanged = true;
-  FState.RouterOptionsChanged = true;
-  FState.ControllersChanged = true;
   FFileName = *name;
   done(kLoadFile);
 }

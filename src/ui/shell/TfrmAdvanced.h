@@ -12,6 +12,7 @@
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -25,6 +26,11 @@ struct TAdvancedHooks {
   std::function<void()> OpenCustomEQ;                  // "Set Custom Zone Equalization"
   std::function<int(int current)> ChooseIRModulation;  // the value the dialog ends with
   std::function<void()> OpenSummary;                   // "Show Configuration Summary"
+  // "Record line traffic": whether a log is being written, start one (false: not started, the
+  // reason told), stop it.
+  std::function<bool()> RecordingTraffic;
+  std::function<bool(const std::string& fileName)> StartTrafficLog;
+  std::function<void()> StopTrafficLog;
 };
 
 // What the application is bound to; it decides which buttons are offered.
@@ -59,6 +65,7 @@ class TfrmAdvanced : public QDialog {
   QPushButton* btnCustomEQ;
   QPushButton* btnVolumeTable;  // hidden
   QPushButton* Button3;         // "Close"
+  QCheckBox* cbRecordTraffic;   // "Record line traffic"
   // The explanation beside each button, in the same order.
   QLabel* Label1;
   QLabel* Label2;
@@ -68,6 +75,7 @@ class TfrmAdvanced : public QDialog {
   QLabel* Label6;
   QLabel* Label7;
   QLabel* Label8;
+  QLabel* Label9;  // beside "Record line traffic"
 
   // Escape: as "Close", but not while the router is being asked.
   void reject() override;
@@ -81,10 +89,11 @@ class TfrmAdvanced : public QDialog {
   void btnCustomEQClick();
   void btnIRModulationClick();
   void btnVolumeTableClick();
+  void cbRecordTrafficClick();
+  void ShowRecording();
   // Connects a button to its handler: guarded, and ignored while the router is being asked.
   void Handle(QPushButton* button, void (TfrmAdvanced::*handler)());
   bool Busy() const { return FOperations && FOperations->Busy(); }
-  bool AnyChange() const;
 
   TUserPrompts& FPrompts;
   TAppState& FState;

@@ -20,10 +20,15 @@
 #include "router/TrafficLog.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/StatusPanels.h"
+#include "ui/ir/TfrmIRModulation.h"
+#include "ui/modules/TfrmCustomEQ.h"
+#include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/Dialogs.h"
+#include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmControllerConfig.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/transfers/TfrmFlash.h"
 #include "ui/transfers/TfrmFlashVOK.h"
 #include "ui/transfers/TfrmLoadRAXFirmware.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
@@ -157,6 +162,22 @@ void TForm1::CreateDialogs() {
   FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
     return LiveStateAvailable(controller);
   };
+
+  // What the advanced options open.
+  TAdvancedHooks& hooks = FDialogs->frmAdvanced->Hooks;
+  hooks.OpenFirmware = [this] {
+    FDialogs->frmFlash->Execute(*FRouter, FModel.FControllers, FFirmwareLabels);
+  };
+  hooks.OpenCustomEQ = [this] { FDialogs->frmCustomEQ->Execute(FModel.FCustomEQ); };
+  hooks.ChooseIRModulation = [this](int current) {
+    TfrmIRModulation& modulation = *FDialogs->frmIRModulation;
+    modulation.Execute(static_cast<uint16_t>(current));
+    return static_cast<int>(modulation.Value);
+  };
+  hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(*FRouter); };
+  hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
+  hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };
+  hooks.StopTrafficLog = [this] { StopTrafficLog(); };
 }
 
 void TForm1::FormCreate() {

@@ -2,9 +2,12 @@
 // dialogs reach the router's memory and come back on a fresh connect, the controllers take their
 // settings, a transfer that fails keeps the changes to ask about on closing, and the advanced
 // options restore, load and save configurations.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -15,10 +18,14 @@
 #include "config/SystemConfigFile.h"
 #include "flows/SystemTransfers.h"
 #include "router/RouterImage.h"
+#include "ui/ir/TfrmIRModulation.h"
+#include "ui/modules/TfrmCustomEQ.h"
+#include "ui/modules/TfrmCustomEQList.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TForm2.h"
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmControllerConfig.h"
+#include "ui/transfers/TfrmFlash.h"
 #include "ui/transfers/TfrmFlashVOKData.h"
 #include "ui/transfers/TfrmFlashWarning.h"
 #include "ui/transfers/TfrmLoadRouterData.h"
@@ -285,6 +292,76 @@ TEST_F(SavingTest, AdvancedOptionsRestoreSaveAndLoadWhileBoundToAFile) {
   for (const auto& row : Rows(Find<QTreeWidget>("lvInputs"))) names << row[2];
   EXPECT_TRUE(names.contains("SAVED"));
   EXPECT_EQ(form.ConfigFileName(), File("bound.SCF"));
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+}
+
+// The advanced options open the real dialogs: a custom EQ chosen for B and a new IR modulation
+// reach the router with the next save, the firmware hub shows the versions read, and line traffic
+// is recorded to the file chosen until the box is cleared.
+TEST_F(SavingTest, AdvancedOptionsDialogsReachTheRouterAndRecordTheLine) {
+  std::filesystem::copy_file(std::filesystem::path(KEL_SOURCE_DIR) / "data" / "CUSTOMEQ.TXT",
+                             FFolder / "CUSTOMEQ.TXT");
+  TForm1& form = Connect();
+  ASSERT_NE(FState.CustomEQList, nullptr);
+  TDialogs& dialogs = form.Dialogs();
+  const std::string log = File("line.log");
+
+  FDriver.Plan("frmAdvanced", [&](QWidget*) {
+    auto& advanced = *dialogs.frmAdvanced;
+    ASSERT_TRUE(advanced.cbRecordTraffic->isEnabled());
+    EXPECT_FALSE(advanced.cbRecordTraffic->isChecked());
+    advanced.cbRecordTraffic->click();
+    EXPECT_TRUE(advanced.cbRecordTraffic->isChecked());
+    advanced.btnCustomEQ->click();
+    advanced.btnIRModulation->click();
+    advanced.btnFirmware->click();
+    advanced.Button3->click();
+  });
+  FPrompts.AnswerFile(log);
+  FDriver.Plan("frmCustomEQ", [&](QWidget*) {
+    dialogs.frmCustomEQ->Button2->click();  // B
+    dialogs.frmCustomEQ->Button5->click();
+  });
+  // Nothing assigned yet: the chooser offers the built-in "No Equalization".
+  FDriver.Plan("frmCustomEQList", [&](QWidget*) { dialogs.frmCustomEQList->Button1->click(); });
+  FDriver.Plan("frmIRModulation", [&](QWidget*) {
+    dialogs.frmIRModulation->rb45->click();
+    dialogs.frmIRModulation->btnClose->click();
+  });
+  FDriver.Plan("frmFlash", [&](QWidget*) {
+    EXPECT_EQ(dialogs.frmFlash->lblFlashRouterFirmware->text().toStdString(),
+              form.FirmwareLabels().RouterLabel);
+    dialogs.frmFlash->Button1->click();
+  });
+  Find<QPushButton>("btnAdvanced")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  ASSERT_NE(form.Model().FCustomEQ[1], nullptr);
+  EXPECT_EQ(form.Model().FCustomEQ[1]->Identifier, 0u);
+  EXPECT_NE(FState.IRModulation, 26);
+  EXPECT_TRUE(FState.RouterOptionsChanged);
+  EXPECT_TRUE(form.RecordingTraffic());
+
+  PlanSourceTableDownload(form);
+  FPrompts.Answer(R::OK);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  EXPECT_FALSE(FState.RouterOptionsChanged);
+  const auto& options = form.Router().RouterOptionsTable;
+  EXPECT_TRUE(SimHolds(kRouterOptionsAddress, options.data(), options.size()));
+  const auto block = Sim().Router().ReadMemory(kRouterOptionsAddress + 552 + 284, 284);
+  EXPECT_EQ(block[0], 7) << "B's block carries the built-in item";
+
+  // Cleared: the log is closed and holds the save.
+  FDriver.Plan("frmAdvanced", [&](QWidget*) {
+    dialogs.frmAdvanced->cbRecordTraffic->click();
+    EXPECT_FALSE(dialogs.frmAdvanced->cbRecordTraffic->isChecked());
+    dialogs.frmAdvanced->Button3->click();
+  });
+  Find<QPushButton>("btnAdvanced")->click();
+  EXPECT_FALSE(form.RecordingTraffic());
+  const std::string recorded = Slurp(log);
+  EXPECT_NE(recorded.find(" tx "), std::string::npos);
+  EXPECT_NE(recorded.find("Sending Master Source Data..."), std::string::npos);
   EXPECT_TRUE(FDriver.Unexpected().empty());
 }
 

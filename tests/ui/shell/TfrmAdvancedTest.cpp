@@ -3,6 +3,7 @@
 // (results 100 and 101), and the rules around the dialogs it opens through its hooks.
 #include "ui/shell/TfrmAdvanced.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -294,6 +295,39 @@ TEST_F(AdvancedTest, TheHooksOpenTheirDialogsAndIRModulationAlwaysMarksTheOption
   Show([&] { FDialog.btnIRModulation->click(); });
   EXPECT_EQ(offered.back(), 1234);
   EXPECT_TRUE(FState.RouterOptionsChanged);
+}
+
+TEST_F(AdvancedTest, RecordingLineTrafficStartsOnlyWithAFileChosen) {
+  bool enabled = true;
+  Show([&] { enabled = FDialog.cbRecordTraffic->isEnabled(); });
+  EXPECT_FALSE(enabled) << "offered only by a window that can record";
+
+  bool recording = false;
+  std::vector<std::string> started;
+  FDialog.Hooks.RecordingTraffic = [&] { return recording; };
+  FDialog.Hooks.StartTrafficLog = [&](const std::string& name) {
+    started.push_back(name);
+    recording = name != "/refused.log";
+    return recording;
+  };
+  FDialog.Hooks.StopTrafficLog = [&] { recording = false; };
+  std::vector<bool> shown;
+  const auto clickAndLook = [&] {
+    FDialog.cbRecordTraffic->click();
+    shown.push_back(FDialog.cbRecordTraffic->isChecked());
+  };
+  FPrompts.AnswerFile(std::nullopt);  // cancelled
+  FPrompts.AnswerFile("/refused.log");
+  FPrompts.AnswerFile("/line.log");
+  Show([&] {
+    clickAndLook();
+    clickAndLook();
+    clickAndLook();
+    clickAndLook();  // stops
+  });
+  EXPECT_EQ(started, (std::vector<std::string>{"/refused.log", "/line.log"}));
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false}));
+  EXPECT_FALSE(recording);
 }
 
 TEST_F(AdvancedTest, TheHiddenVolumeTableButtonOpensTheVolumeTableDialog) {
