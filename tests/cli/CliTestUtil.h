@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -126,6 +128,16 @@ class TChild {
   int out_ = -1, err_ = -1;
 };
 
+// A whole file's bytes; empty when it cannot be read.
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // Runs kelcfg to its end; a hung run is killed after a minute and reported as status -1.
 inline TRun RunKelcfg(const std::vector<std::string>& args) {
   TChild child(KELCFG_PATH, args);
@@ -135,6 +147,12 @@ inline TRun RunKelcfg(const std::vector<std::string>& args) {
   run.Out = std::move(child.Out);
   run.Err = std::move(child.Err);
   return run;
+}
+
+// A run's status and both outputs, for a failed expectation.
+inline std::string Describe(const TRun& run) {
+  return "status " + std::to_string(run.Status) + "\n--- stdout\n" + run.Out + "--- stderr\n" +
+         run.Err;
 }
 
 // The kelsim program on its own pseudo-terminal.

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,10 @@
 namespace kel {
 namespace {
 
+using clitest::Describe;
+using clitest::Has;
 using clitest::RunKelcfg;
+using clitest::Slurp;
 using clitest::TKelsim;
 using clitest::TRun;
 using clitest::TTestLine;
@@ -48,20 +50,6 @@ std::vector<std::string> OnSim(const std::string& simOptions, std::vector<std::s
   std::vector<std::string> args = {"--sim=" + simOptions, "--time-scale", kSimScale};
   args.insert(args.end(), rest.begin(), rest.end());
   return args;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::string Describe(const TRun& run) {
-  return "status " + std::to_string(run.Status) + "\n--- stdout\n" + run.Out + "--- stderr\n" +
-         run.Err;
 }
 
 Bytes PaddedTo(Bytes bytes, size_t size) {

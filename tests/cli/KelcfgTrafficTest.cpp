@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,26 +16,15 @@
 namespace kel {
 namespace {
 
+using clitest::Describe;
+using clitest::Has;
 using clitest::RunKelcfg;
+using clitest::Slurp;
 using clitest::TKelsim;
 using clitest::TRun;
 using clitest::TTestLine;
 
 constexpr const char* kScale = "0.1";
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::string Describe(const TRun& run) {
-  return "status " + std::to_string(run.Status) + "\n--- stdout\n" + run.Out + "--- stderr\n" +
-         run.Err;
-}
 
 std::vector<std::string> Read(const std::string& port, const std::string& log,
                               const std::string& output) {

@@ -87,15 +87,7 @@ void TfrmFlashVOKData::StartDownload() {
   {
     TWaitCursor cursor;
     const TTransfer transfer(*this);
-    TFlowEvents events;
-    events.Activity = [this](const std::string& text) {
-      Label1->setText(QString::fromStdString(text));
-      QCoreApplication::processEvents();
-    };
-    events.Progress = [this](int percent) {
-      ShowProgress(percent);
-      QCoreApplication::processEvents();
-    };
+    TFlowEvents events = RepaintingEvents(Label1);
     // A refusal or a failure is told and the update goes on with the next controller.
     events.Problem = [this](const std::string& text) {
       Inform(TMsgType::Plain, kApplicationTitle, text);

@@ -93,12 +93,7 @@ void TfrmVolumeTable::StartDownload() {
   {
     TWaitCursor cursor;
     const TTransfer transfer(*this);
-    TFlowEvents events;
-    events.Progress = [this](int percent) {
-      ShowProgress(percent);
-      QCoreApplication::processEvents();
-    };
-    sent = SendVolumeTableTo(*FRouter, controller, FState, events);
+    sent = SendVolumeTableTo(*FRouter, controller, FState, RepaintingEvents());
   }
   ShowProgress(0);
   if (sent.Ok) {

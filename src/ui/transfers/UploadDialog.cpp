@@ -1,6 +1,5 @@
 #include "ui/transfers/UploadDialog.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -65,16 +64,8 @@ void TUploadDialog::StartDownload() {
   {
     TWaitCursor cursor;
     const TTransfer transfer(*this);
-    TFlowEvents events;
-    // The dialog repaints as each step is shown; the transfers' waits keep it painting between.
-    events.Activity = [this](const std::string& text) {
-      lblActivity->setText(QString::fromStdString(text));
-      QCoreApplication::processEvents();
-    };
-    events.Progress = [this](int percent) {
-      ShowProgress(percent);
-      QCoreApplication::processEvents();
-    };
+    // The transfers' waits keep the dialog painting between the steps.
+    const TFlowEvents events = RepaintingEvents(lblActivity);
     sent = Upload(*FRouter, events);
   }
   FOutcome = sent;
