@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,12 +189,21 @@ TEST(TrafficLog, AFullBufferLeavesRecordsOutAndSaysWhere) {
   EXPECT_EQ(log.LeftOut(), 2u);
   const TTrafficLogRead read = ReadTrafficLog(Slurp(file));
   ASSERT_EQ(read.Error, "");
-  ASSERT_EQ(read.Records.size(), 4u);
-  EXPECT_EQ(read.Records[0].Data, "~V\r");
-  EXPECT_EQ(read.Records[1].Kind, TTrafficKind::Note);
-  EXPECT_EQ(read.Records[1].Data, "2 record(s) left out here: the log's buffer was full");
-  EXPECT_EQ(read.Records[2].Data, "~FV\r");
-  EXPECT_EQ(read.Records[3].Kind, TTrafficKind::End);
+  ASSERT_GE(read.Records.size(), 4u);
+  EXPECT_EQ(read.Records.front().Data, "~V\r");
+  EXPECT_EQ(read.Records[read.Records.size() - 2].Data, "~FV\r");
+  EXPECT_EQ(read.Records.back().Kind, TTrafficKind::End);
+  // The writer may take the first note away before the second record is left out: then each
+  // gets a note of its own. Either way the notes stand where the records were and count them.
+  const std::regex note(R"(([0-9]+) record\(s\) left out here: the log's buffer was full)");
+  uint64_t counted = 0;
+  for (size_t k = 1; k + 2 < read.Records.size(); ++k) {
+    EXPECT_EQ(read.Records[k].Kind, TTrafficKind::Note);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(read.Records[k].Data, m, note)) << read.Records[k].Data;
+    counted += std::stoull(m[1].str());
+  }
+  EXPECT_EQ(counted, 2u);
 }
 
 // What was recorded is in the file once flushed, before any end: a program that dies then still
