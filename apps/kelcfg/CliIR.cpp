@@ -67,8 +67,10 @@ void IRWrite(const TCliCommand& command, TCliSession& s) {
     throw ECliFailure("The file " + Quoted(command.File) + " is not a module configuration file.");
   for (const auto& left : PlaceDevicesInSlots(work.Slots, devices))
     s.Console().Warning(UnplacedDeviceText(*left));
-  const TFlowResult written = WriteModuleIRData(router, command.Bay, work.Slots, s.Model.FInputs,
-                                                work.Library, ConsoleEvents(s.Console()));
+  TFlowEvents events = ConsoleEvents(s.Console());
+  s.InstallBackup(events);
+  const TFlowResult written =
+      WriteModuleIRData(router, command.Bay, work.Slots, s.Model.FInputs, work.Library, events);
   if (!written.Ok) throw ECliFailure(written.Message);
   s.Console().Status(written.Message);
   s.Console().Result("loaded", command.File);
@@ -79,8 +81,9 @@ void IRSend(const TCliCommand& command, TCliSession& s) {
   TRouterInterface& router = s.Router();
   if (!ControllerConnectedNow(router, command.Controller))
     throw ECliFailure("Controller " + ControllerLabel(command.Controller) + " is not connected.");
-  const TFlowResult sent =
-      SendIRDataTo(router, command.Controller, command.File, ConsoleEvents(s.Console()));
+  TFlowEvents events = ConsoleEvents(s.Console());
+  s.InstallBackup(events);
+  const TFlowResult sent = SendIRDataTo(router, command.Controller, command.File, events);
   if (!sent.Ok) throw ECliFailure(sent.Message);
   s.Console().Status(sent.Message);
   s.Console().Result("loaded", command.File);

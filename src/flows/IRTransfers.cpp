@@ -53,6 +53,7 @@ std::string UnplacedDeviceText(const TIRDevice& device) {
 TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
                               const TInputList& inputs, const TIRCodeLibrary& library,
                               const TFlowEvents& events) {
+  if (TFlowResult backup = BeforeWrite(events, "RAX-232 command table"); !backup.Ok) return backup;
   ConvertIRDataToRouterFormat(&router, &slots, inputs, library);
   TFlowProgress progress(router, events);
   if (!router.LoadRAXCommandTable(bay))
@@ -62,6 +63,7 @@ TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& 
 
 TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string& fileName,
                          const TFlowEvents& events) {
+  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.SendRAXDataToController(id, fileName))
     return {false, WithLastStatus(kIRDataFailed, router)};
@@ -73,6 +75,7 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
                                              const std::string& entryText,
                                              const std::string& fileName,
                                              const TFlowEvents& events) {
+  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   SendOne(router, main, entryText, fileName, events);
   Wait(router, events, kIRDataSubZonePauseMs);
@@ -83,6 +86,7 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
 
 TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControllerList& controllers,
                                        const std::string& fileName, const TFlowEvents& events) {
+  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   bool failed = false;
   for (const auto& c : controllers) {
