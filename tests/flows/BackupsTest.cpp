@@ -109,23 +109,26 @@ TEST_F(BackupFolderTest, ADamagedIndexLineLosesOnlyItself) {
   const auto a = folder.Write(Snapshot("R", "a"), "w", At(1, 0, 0));
   const auto b = folder.Write(Snapshot("R", "b"), "w", At(1, 0, 1));
   const auto c = folder.Write(Snapshot("R", "c"), "w", At(1, 0, 2));
+  const auto d = folder.Write(Snapshot("R", "d"), "w", At(1, 0, 3));
   const std::string index = folder.PathOf(kBackupIndexName);
   std::string text = Slurp(index);
-  // b's line cut short, a line of garbage, and an entry naming a file outside the folder.
+  // b's line cut short, a line of garbage and an entry naming a file outside the folder before
+  // d's line, and c's file gone.
   const size_t at = text.find(b.Id);
-  text.replace(at, text.find('\n', at) - at, b.Id + "\tbroken");
-  text += "\x01\x02 garbage\n../../etc\t2026\tR\t1\tw\t../../etc.SCF\n";
+  text.replace(at, text.find('\n', at) - at,
+               b.Id + "\tbroken\n\x01\x02 garbage\n../../etc\t2026\tR\t1\tw\t../../etc.SCF");
   std::ofstream(index, std::ios::binary | std::ios::trunc) << text;
-  std::filesystem::remove(folder.PathOf(c.Files[0]));  // and c's file gone
+  std::filesystem::remove(folder.PathOf(c.Files[0]));
 
   std::vector<std::string> ids;
   for (const auto& e : folder.List()) ids.push_back(e.Id);
-  EXPECT_EQ(ids, std::vector<std::string>{a.Id});
-  // The next backup writes a clean index of what survived.
-  const auto d = folder.Write(Snapshot("R", "d"), "w", At(1, 0, 3));
-  ids.clear();
-  for (const auto& e : folder.List()) ids.push_back(e.Id);
   EXPECT_EQ(ids, (std::vector<std::string>{a.Id, d.Id}));
+  // The next backup writes a clean index of what survived.
+  const auto e = folder.Write(Snapshot("R", "e"), "w", At(1, 0, 4));
+  ids.clear();
+  for (const auto& entry : folder.List()) ids.push_back(entry.Id);
+  EXPECT_EQ(ids, (std::vector<std::string>{a.Id, d.Id, e.Id}));
+  EXPECT_EQ(Slurp(index).find("broken"), std::string::npos);
 }
 
 TEST_F(BackupFolderTest, AnIdIsLookedUpNeverTakenAsAPath) {
