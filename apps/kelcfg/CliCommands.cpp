@@ -138,7 +138,7 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
   TControllerList held;
   if (restore) held = std::move(s.Model.FControllers);
   LoadConfiguration(ini, s.Model, &s.Console());
-  if (restore) KeepSubZoneSettings(held, s.Model.FControllers);
+  if (restore) KeepWhatFilesDoNotCarry(held, s.Model.FControllers);
 
   const TVerifiedWrite written =
       WriteSystemAndVerify(s.Router(), s.Model, s.RouterVersion, s.Events());

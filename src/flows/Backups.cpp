@@ -158,10 +158,14 @@ TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& 
   return SnapshotOf(model, routerVersion);
 }
 
-void KeepSubZoneSettings(const TControllerList& system, TControllerList& restored) {
+void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& restored) {
   for (auto& c : restored) {
+    const TVOK* same = FindController(system, c->ID);
+    if (!same) continue;
+    c->Version = same->Version;
+    c->NeedsReboot = same->NeedsReboot;
     auto* sub = dynamic_cast<TVOK30*>(c.get());
-    const auto* held = dynamic_cast<const TVOK30*>(FindController(system, c->ID));
+    const auto* held = dynamic_cast<const TVOK30*>(same);
     if (!sub || !held) continue;
     sub->Options = held->Options;
     sub->RepeatIR = held->RepeatIR;

@@ -55,9 +55,10 @@ TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& 
                                    const TFlowEvents& events);
 
 // A backup restored over the system keeps what a configuration file does not carry as the system
-// has it: each sub-zone's options, repeat-IR and deny-pages settings are copied from the
-// controller of the same ID in `system` to the one in `restored`.
-void KeepSubZoneSettings(const TControllerList& system, TControllerList& restored);
+// has it: each controller's firmware version (it decides how the monitor permission is stored)
+// and reboot mark, and each sub-zone's options, repeat-IR and deny-pages settings are copied
+// from the controller of the same ID in `system` to the one in `restored`.
+void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& restored);
 
 // The configuration file's text of a model (sources, controllers, router options).
 std::string ConfigurationText(const TSystemModel& model);

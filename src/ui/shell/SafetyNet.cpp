@@ -70,7 +70,7 @@ void TForm1::RestoreBackup(const std::string& fileName) {
                                     ? std::make_unique<TVOK30>(static_cast<const TVOK30&>(*c))
                                     : std::make_unique<TVOK>(*c));
   if (!LoadSourcesAndControllersFrom(fileName)) return;
-  KeepSubZoneSettings(held.FControllers, FModel.FControllers);
+  KeepWhatFilesDoNotCarry(held.FControllers, FModel.FControllers);
   // The page options too; the IR modulation the file does not carry stays.
   const uint16_t irModulation = FState.IRModulation;
   ReadRouterOptions(TIniFile(fileName), FModel);

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "MainWindowFixture.h"
 #include "flows/Backups.h"
@@ -104,7 +106,6 @@ TEST_F(SafetyNetTest, TheReviewListsTheChangesAndFindingsAndGoingBackSendsNothin
     review->btnProceed->click();
   });
   PlanDownload(form);
-  FPrompts.Answer(R::No);  // "Update controllers?"
   Find<QPushButton>("btnSaveSourceTable")->click();
   EXPECT_TRUE(FDriver.Unexpected().empty());
   EXPECT_FALSE(FState.SourceTableChanged);
@@ -116,23 +117,32 @@ TEST_F(SafetyNetTest, TheReviewListsTheChangesAndFindingsAndGoingBackSendsNothin
   // Remembered: the next save shows no review.
   form.Model().FInputs[2]->Name = "TAPE";
   PlanDownload(form);
-  FPrompts.Answer(R::No);
   Find<QPushButton>("btnSaveSourceTable")->click();
   EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
   EXPECT_EQ(Backups().size(), 2u);
 }
 
+// The house's own tables carry bytes no configuration reproduces, so the tables restored are
+// those of a first save; the sub-zone settings no file carries (the house has a 4-ohm sub-zone)
+// stay as the router has them.
 TEST_F(SafetyNetTest, BackupsRestoresThePreviousTablesThroughTheSavePath) {
   TForm1& form = Connect();
-  const Bytes held = Tables();
   form.Model().FInputs[0]->Name = "VINYL";
+  // A file bars an inactive source from every zone, whatever the router held for it.
+  for (auto& input : form.Model().FInputs)
+    if (!input->Active)
+      input->Restrict = TVOKS{TVOKID::VOKA, TVOKID::VOKB, TVOKID::VOKC, TVOKID::VOKD};
+  FState.SourceTableChanged = true;
+  PlanDownload(form);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  const Bytes held = Tables();
+  form.Model().FInputs[0]->Name = "TAPE";
   form.Model().FControllers[0]->Bass = 40;
   FState.SourceTableChanged = true;
   PlanDownload(form);
-  FPrompts.Answer(R::No);  // "Update controllers?"
   Find<QPushButton>("btnSaveSourceTable")->click();
   ASSERT_NE(Tables(), held);
-  ASSERT_EQ(Backups().size(), 1u);
+  ASSERT_EQ(Backups().size(), 2u);
 
   // Listed, restore confirmed, saved to the router through the normal path.
   std::vector<QStringList> listed;
@@ -151,14 +161,17 @@ TEST_F(SafetyNetTest, BackupsRestoresThePreviousTablesThroughTheSavePath) {
   Find<QPushButton>("btnAdvanced")->click();
   EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
   EXPECT_EQ(FDriver.Pending(), 0u);
-  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_EQ(listed.size(), 2u);  // newest first: the one restored
   EXPECT_EQ(listed[0][1], QString::fromStdString(form.RouterVersion()));
   EXPECT_EQ(listed[0][3], "master source table");
   ASSERT_GT(FPrompts.Shown().size(), shown);
   EXPECT_EQ(FPrompts.Shown()[shown].caption, kRestoreBackupCaption);
-  EXPECT_EQ(FPrompts.Shown()[shown].text, RestoreBackupQuestion(Backups()[0]));
-  EXPECT_EQ(Tables(), held);
-  EXPECT_EQ(Backups().size(), 2u);  // the restore is a write: backed up too
+  EXPECT_EQ(FPrompts.Shown()[shown].text, RestoreBackupQuestion(Backups()[1]));
+  const Bytes restored = Tables();
+  ASSERT_EQ(restored.size(), held.size());
+  const auto at = std::mismatch(restored.begin(), restored.end(), held.begin()).first;
+  EXPECT_TRUE(at == restored.end()) << "first difference at byte " << (at - restored.begin());
+  EXPECT_EQ(Backups().size(), 3u);  // the restore is a write: backed up too
 }
 
 TEST_F(SafetyNetTest, ABackupThatCannotBeWrittenStopsTheSave) {
