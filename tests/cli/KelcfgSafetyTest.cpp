@@ -177,11 +177,19 @@ TEST_F(KelcfgSafety, CheckListsEachFindingAndFailsOnErrors) {
 
 TEST_F(KelcfgSafety, AWriteLeavesABackupThatRestoresThePreviousTablesByteForByte) {
   const std::string house = House();
-  const std::string first = Edited(house, "first.SCF", [](TIniFile& ini) {
+  // write takes no controller versions from a file, a restore keeps the router's: with no zone
+  // monitored, how a version stores the monitor permission does not matter.
+  const auto noMonitoring = [](TIniFile& ini) {
+    for (const char* c : {"CONTROL0", "CONTROL2", "CONTROL4", "CONTROL6"})
+      ini.WriteBool(c, "ALLOWMONITOR", false);
+  };
+  const std::string first = Edited(house, "first.SCF", [&](TIniFile& ini) {
+    noMonitoring(ini);
     ini.WriteString("SOURCE0", "NAME", "VINYL");
     ini.WriteInteger("CONTROL2", "PAGELEVEL", -6);
   });
-  const std::string second = Edited(house, "second.SCF", [](TIniFile& ini) {
+  const std::string second = Edited(house, "second.SCF", [&](TIniFile& ini) {
+    noMonitoring(ini);
     ini.WriteString("SOURCE0", "NAME", "TAPE");
     ini.WriteFloat("SOURCE3", "TRIM", 4);
     ini.WriteBool("CONTROL0", "ALLOWMENU", false);

@@ -77,7 +77,9 @@ class MainWindowTest : public ::testing::Test {
     options.Unattended = FUnattended;
     // The review before a write is a window of its own; its tests turn it on.
     options.SettingsFile = QString::fromStdString((FFolder / "settings.ini").string());
-    QSettings(options.SettingsFile, QSettings::IniFormat).setValue("Review/BeforeWrite", FReview);
+    QSettings settings(options.SettingsFile, QSettings::IniFormat);
+    settings.setValue("Review/BeforeWrite", FReview);
+    settings.setValue("Backups/Enabled", FBackups);
     options.ConnectedOnPort = [this](int comPort, const std::string& devicePath) {
       FConnectedPorts.push_back(devicePath.empty() ? "COM" + std::to_string(comPort) : devicePath);
     };
@@ -124,6 +126,7 @@ class MainWindowTest : public ::testing::Test {
   std::function<std::optional<int>()> FConnectChoice;
   bool FUnattended = false;
   bool FReview = false;                      // the review window before a write
+  bool FBackups = true;                      // backups before a write
   std::vector<std::string> FConnectedPorts;  // the ports the window reported a router on
   std::unique_ptr<TForm1> FForm;
   int FTerminated = 0;
