@@ -15,6 +15,7 @@
 #include "flows/ControllerUpdates.h"
 #include "ir/IRFiles.h"
 #include "ir/IRTableFixture.h"
+#include "sim/SimRAX.h"
 #include "support/SyntheticFirmware.h"
 
 namespace kel {

@@ -34,11 +34,14 @@ class IRWindowEndToEndTest : public MainWindowTest {
     return form;
   }
   void CopyDataFiles() {
-    for (const char* name : {"devicecodes.csv", "keycodes.csv"})
-      std::filesystem::copy_file(std::string(KEL_SOURCE_DIR) + "/data/" + name, FFolder / name);
+    std::filesystem::copy(std::string(KEL_SOURCE_DIR) + "/data", FFolder,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
   }
-  // The window on bay A, first loaded from the module; `act` runs in it.
-  void OpenOnBayA(TForm1& form, std::function<void(TfrmIRMain&)> act) {
+  // The window on bay A, first loaded from the module; `act` runs in it, and `within` plans the
+  // dialogs `act` opens.
+  void OpenOnBayA(TForm1& form, std::function<void(TfrmIRMain&)> act,
+                  const std::function<void()>& within = {}) {
     TDialogs& dialogs = form.Dialogs();
     FDriver.Plan("frmRAXSelectDataSource", [](QWidget* d) {
       d->findChild<QAbstractButton*>("rbModule")->setChecked(true);
@@ -50,6 +53,7 @@ class IRWindowEndToEndTest : public MainWindowTest {
       act(*dialogs.frmIRMain);
       if (dialogs.frmIRMain->isVisible()) dialogs.frmIRMain->Button21->click();
     });
+    if (within) within();
     TSystemModel& model = form.Model();
     ASSERT_GE(model.FModules.size(), 1u);
     ASSERT_EQ(model.FModules[0]->ModuleType, mtRAX232);
@@ -90,31 +94,36 @@ TEST_F(IRWindowEndToEndTest, ALibraryDeviceSavedToTheModuleAndSentComesBackOnAFr
     device.Commands.push_back(irtest::Icon("MUTE", 2, 32, 4));
     return true;
   };
-  FDriver.Plan("frmLoadRAXData", [&](QWidget*) { dialogs.frmLoadRAXData->btnStart->click(); });
-  FDriver.Plan("frmFlashRAXVOK", [&](QWidget*) {
-    TfrmFlashRAXVOK& send = *dialogs.frmFlashRAXVOK;
-    EXPECT_EQ(send.Edit1->text().toStdString(), File("AUTO_GEN_CUR.RCF"));
-    EXPECT_EQ(send.cbController->itemText(0), "All connected controllers.");
-    send.btnStart->click();
-  });
-  FDriver.Plan("frmFlashWarning", [&](QWidget*) { dialogs.frmFlashWarning->Button1->click(); });
+  const auto saveAndSend = [&] {
+    FDriver.Plan("frmLoadRAXData", [&](QWidget*) { dialogs.frmLoadRAXData->btnStart->click(); });
+    FDriver.Plan("frmFlashRAXVOK", [&](QWidget*) {
+      TfrmFlashRAXVOK& send = *dialogs.frmFlashRAXVOK;
+      EXPECT_EQ(send.Edit1->text().toStdString(), File("AUTO_GEN_CUR.RCF"));
+      EXPECT_EQ(send.cbController->itemText(0), "All connected controllers.");
+      send.btnStart->click();
+    });
+    FDriver.Plan("frmFlashWarning", [&](QWidget*) { dialogs.frmFlashWarning->Button1->click(); });
+  };
 
   std::string saved;
   size_t shownBefore = 0;
-  OpenOnBayA(form, [&](TfrmIRMain& w) {
-    EXPECT_EQ(w.lblVersion->text().toStdString(),
-              "Firmware Version: " + form.Model().FModules[0]->Version);
-    w.btnDefine[3]->click();  // slot 3: input 4
-    EXPECT_EQ(w.lblDevName[3]->text().toStdString(), ir.IRDevices[3]->Description);
-    EXPECT_TRUE(w.btnDesign[3]->isEnabled());
-    shownBefore = FPrompts.Shown().size();
-    w.rbSaveModule->setChecked(true);
-    FPrompts.Answer(R::Yes);  // overwrite the module
-    FPrompts.Answer(R::Yes);  // send to the controllers now
-    w.btnSave->click();
-    EXPECT_FALSE(ir.IRConfigModified);
-    saved = irtest::Dump(ir.IRDevices, form.Model().FInputs);
-  });
+  OpenOnBayA(
+      form,
+      [&](TfrmIRMain& w) {
+        EXPECT_EQ(w.lblVersion->text().toStdString(),
+                  "Firmware Version: " + form.Model().FModules[0]->Version);
+        w.btnDefine[3]->click();  // slot 3: input 4
+        EXPECT_EQ(w.lblDevName[3]->text().toStdString(), ir.IRDevices[3]->Description);
+        EXPECT_TRUE(w.btnDesign[3]->isEnabled());
+        shownBefore = FPrompts.Shown().size();
+        w.rbSaveModule->setChecked(true);
+        FPrompts.Answer(R::Yes);  // overwrite the module
+        FPrompts.Answer(R::Yes);  // send to the controllers now
+        w.btnSave->click();
+        EXPECT_FALSE(ir.IRConfigModified);
+        saved = irtest::Dump(ir.IRDevices, form.Model().FInputs);
+      },
+      saveAndSend);
   std::vector<std::string> captions;
   for (size_t i = shownBefore; i < FPrompts.Shown().size(); ++i)
     captions.push_back(FPrompts.Shown()[i].caption);

@@ -25,9 +25,12 @@ class IRWindowTest : public TransferDialogTest {
   // The house, the code library files beside the program and the dialogs.
   void StartIR(kelsim::TSimOptions options = {}) {
     Start(std::move(options));
-    for (const char* name : {"devicecodes.csv", "keycodes.csv"})
-      std::filesystem::copy_file(std::string(KEL_SOURCE_DIR) + "/data/" + name,
-                                 std::filesystem::path(FDir.Path()) / name);
+    // The data files beside the program; the icon folder is each test's own.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(KEL_SOURCE_DIR) + "/data"))
+      if (entry.is_regular_file())
+        std::filesystem::copy_file(entry.path(),
+                                   std::filesystem::path(FDir.Path()) / entry.path().filename());
     FIR.ProgramFolder = FDir.Path();
     FDialogs = std::make_unique<TDialogs>(FOwner, FPrompts, FState, FIR);
     FModule.Version = "1.07";

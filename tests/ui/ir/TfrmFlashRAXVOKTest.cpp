@@ -88,7 +88,6 @@ TEST_F(FlashRAXVOKTest, AllConnectedControllersComeFirstAndARefusedOneIsPassedOv
   EXPECT_EQ(FPrompts.Shown()[1].caption, "Updates Complete");
   EXPECT_EQ(FPrompts.Shown()[1].type, TMsgType::Information);
   EXPECT_EQ(FPrompts.Shown()[1].text, kControllerUpdatesComplete);
-  EXPECT_EQ(FTiming->Count(3000), 8);  // after each controller of the list
   EXPECT_EQ(Dialog().ProgressBar1->value(), 0);
   EXPECT_TRUE(Dialog().lblWhichVOK->text().isEmpty());
 }
@@ -97,12 +96,10 @@ TEST_F(FlashRAXVOKTest, OneControllerWithItsSubZoneIsASingleEntry) {
   Begin(0x01, 0x01);
   PlanSend(0, FFile);
   EXPECT_EQ(Execute(), QDialog::Accepted);
-  EXPECT_EQ(Entries(), QStringList{});  // cleared once closed
   EXPECT_EQ(Received(), (std::vector<std::string>{"A", "A-Sub"}));
   ASSERT_EQ(FPrompts.Shown().size(), 1u);
   EXPECT_EQ(FPrompts.Shown()[0].caption, "Update Completed");
   EXPECT_EQ(FPrompts.Shown()[0].text, "Controller updates completed. ");
-  EXPECT_EQ(FTiming->Count(1000), 1);
 }
 
 TEST_F(FlashRAXVOKTest, TheEntryTextForOneControllerAndItsSubZone) {

@@ -72,7 +72,7 @@ TEST_F(IRMainTest, FirstOpeningWithDefaultsGivesNineUndefinedDevicesWithoutAQues
     EXPECT_TRUE(w.rbSaveFile->isChecked());
     SaveScreenshot(&w, "TfrmIRMain-Defaults.png");
   });
-  EXPECT_TRUE(FPrompts.Shown().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty()) << FPrompts.Shown().front().text;
   ASSERT_EQ(FIR.IRDevices.size(), 9u);
   // The inputs by slot: the input module's inputs 1..8 and the router's local input, named.
   const QStringList inputs = InputLabels();
