@@ -1,6 +1,12 @@
 #include "ui/shell/Dialogs.h"
 
+#include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
+#include "ui/ir/TfrmIconErrors.h"
+#include "ui/ir/TfrmLoadRAXData.h"
+#include "ui/ir/TfrmRAXSelectDataSource.h"
+#include "ui/ir/TfrmReadRAXData.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
@@ -39,7 +45,7 @@ TfrmStatusMessageLog* NewStatusMessageLog(QWidget& owner) {
 }  // namespace
 
 // The members are declared, and so created, in the table's order.
-TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
+TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRSystem& ir)
     : Form2(new TForm2(prompts, state, &owner)),
       frmConnectChoices(new TfrmConnectChoices(&owner)),
       frmControllerConfig(new TfrmControllerConfig(prompts, state, &owner)),
@@ -55,8 +61,14 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
       frmAdvanced(new TfrmAdvanced(prompts, state, &owner)),
       frmLoadRouterData(new TfrmLoadRouterData(prompts, state, &owner)),
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
+      frmIRMain(new TfrmIRMain(prompts, state, ir, &owner)),
+      frmLoadRAXData(new TfrmLoadRAXData(prompts, ir, &owner)),
       frmLoadRAXFirmware(new TfrmLoadRAXFirmware(prompts, state, &owner)),
+      frmIconErrors(new TfrmIconErrors(&owner)),
       frmLoadXilinxFirmware(new TfrmLoadXilinxFirmware(prompts, state, &owner)),
+      frmReadRAXData(new TfrmReadRAXData(prompts, ir, &owner)),
+      frmRAXSelectDataSource(new TfrmRAXSelectDataSource(&owner)),
+      frmFlashRAXVOK(new TfrmFlashRAXVOK(prompts, state, &owner)),
       frmShowConfigSummary(new TfrmShowConfigSummary(prompts, state, &owner)),
       frmCustomEQ(new TfrmCustomEQ(state, &owner)),
       frmCustomEQList(new TfrmCustomEQList(&owner)),
@@ -79,6 +91,14 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
   frmFlash->FlashVOK = frmFlashVOK;
   frmFlash->LoadXilinxFirmware = frmLoadXilinxFirmware;
   frmFlashVOK->FirmwareWarning = frmFirmwareWarning;
+  // The IR module window's dialogs.
+  frmIRMain->RAXSelectDataSource = frmRAXSelectDataSource;
+  frmIRMain->LoadRAXData = frmLoadRAXData;
+  frmIRMain->ReadRAXData = frmReadRAXData;
+  frmIRMain->FlashRAXVOK = frmFlashRAXVOK;
+  frmIRMain->IconErrors = frmIconErrors;
+  frmIRMain->LoadRAXFirmware = frmLoadRAXFirmware;
+  frmFlashRAXVOK->FlashWarning = frmFlashWarning;
 }
 
 }  // namespace kel

@@ -18,6 +18,7 @@ class QWidget;
 namespace kel {
 
 class TAppState;
+class TIRSystem;
 class TUserPrompts;
 class TForm2;
 class TfrmAdvanced;
@@ -30,14 +31,20 @@ class TfrmFirmwareWarning;
 class TfrmFlash;
 class TfrmFlashVOK;
 class TfrmFlashVOKData;
+class TfrmFlashRAXVOK;
 class TfrmFlashWarning;
+class TfrmIconErrors;
+class TfrmIRMain;
 class TfrmIRModulation;
+class TfrmLoadRAXData;
 class TfrmLoadRAXFirmware;
 class TfrmLoadRouterData;
 class TfrmLoadRouterFirmware;
 class TfrmLoadVOKData;
 class TfrmLoadXilinxFirmware;
 class TfrmMonitor;
+class TfrmRAXSelectDataSource;
+class TfrmReadRAXData;
 class TfrmSelectPort;
 class TfrmShowConfigSummary;
 class TfrmSourceList;
@@ -47,7 +54,8 @@ class TfrmVolumeTable;
 
 class TDialogs {
  public:
-  TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state);
+  // `ir` holds the IR device slots the IR windows edit; it outlives the dialogs.
+  TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRSystem& ir);
   TDialogs(const TDialogs&) = delete;
   TDialogs& operator=(const TDialogs&) = delete;
 
@@ -66,8 +74,14 @@ class TDialogs {
   TfrmAdvanced* const frmAdvanced;
   TfrmLoadRouterData* const frmLoadRouterData;
   TfrmControllerAdvanced* const frmControllerAdvanced;
+  TfrmIRMain* const frmIRMain;
+  TfrmLoadRAXData* const frmLoadRAXData;
   TfrmLoadRAXFirmware* const frmLoadRAXFirmware;
+  TfrmIconErrors* const frmIconErrors;
   TfrmLoadXilinxFirmware* const frmLoadXilinxFirmware;
+  TfrmReadRAXData* const frmReadRAXData;
+  TfrmRAXSelectDataSource* const frmRAXSelectDataSource;
+  TfrmFlashRAXVOK* const frmFlashRAXVOK;
   TfrmShowConfigSummary* const frmShowConfigSummary;
   TfrmCustomEQ* const frmCustomEQ;
   TfrmCustomEQList* const frmCustomEQList;

@@ -19,7 +19,10 @@
 
 #include "router/TrafficLog.h"
 #include "ui/common/DialogKit.h"
+#include "ui/common/IconDecoder.h"
 #include "ui/common/StatusPanels.h"
+#include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
@@ -148,7 +151,11 @@ void TForm1::StopTrafficLog() {
 }
 
 void TForm1::CreateDialogs() {
-  FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState);
+  FIR.ProgramFolder = FState.ProgramFolder;
+  FIR.Decoder = QtIconDecoder();
+  FIconFolderStore = std::make_unique<TQtIconFolderStore>();
+  FIR.FolderStore = FIconFolderStore.get();
+  FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState, FIR);
   FDialogs->frmSelectPort->SetExtraDevice(FDevicePath);
   // New router, FPGA or RAX-232 firmware runs only after a power cycle: the program ends.
   const std::function<void()> terminate = [this] { Terminate(); };
@@ -157,7 +164,7 @@ void TForm1::CreateDialogs() {
   FDialogs->frmLoadRAXFirmware->OnTerminate = terminate;
   for (TFirmwareFileDialog* firmware : std::initializer_list<TFirmwareFileDialog*>{
            FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
-           FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK})
+           FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK, FDialogs->frmFlashRAXVOK})
     firmware->Operations = &FOperations;
   FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
     return LiveStateAvailable(controller);
@@ -174,6 +181,9 @@ void TForm1::CreateDialogs() {
     modulation.Execute(static_cast<uint16_t>(current));
     return static_cast<int>(modulation.Value);
   };
+  // The IR module window brings the controllers' connections up to date before sending to them.
+  FDialogs->frmIRMain->RefreshConnectStatus = [this] { RefreshConnectStatus(); };
+
   hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(*FRouter); };
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
   hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };

@@ -15,6 +15,7 @@
 #include "config/SystemConfigFile.h"
 #include "flows/Operation.h"
 #include "flows/SystemConnect.h"
+#include "ir/IRSystem.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
@@ -111,6 +112,8 @@ class TForm1 : public QWidget {
   // --- State ---
   TRouterInterface& Router() { return *FRouter; }
   TSystemModel& Model() { return FModel; }
+  // The IR device slots and icons, kept for the whole run.
+  TIRSystem& IR() { return FIR; }
   bool Connected() const { return FConnected; }
   int ComPort() const { return FComPort; }
   const std::string& DevicePath() const { return FDevicePath; }
@@ -227,6 +230,8 @@ class TForm1 : public QWidget {
   std::string FConfigFileName;
   int FMenuTag = -1;
   TSystemModel FModel;
+  std::unique_ptr<TIconFolderStore> FIconFolderStore;
+  TIRSystem FIR;
   std::string FRouterVersion;
   std::string FCommVersion;
   bool FDemo = false;
