@@ -1,8 +1,12 @@
 #include "ui/shell/Dialogs.h"
 
+#include "ui/ir/TfrmIRLearnKey.h"
 #include "ui/ir/TfrmIRModulation.h"
+#include "ui/ir/TfrmIRTest.h"
+#include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
+#include "ui/modules/TfrmPGX11.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -55,12 +59,16 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
       frmAdvanced(new TfrmAdvanced(prompts, state, &owner)),
       frmLoadRouterData(new TfrmLoadRouterData(prompts, state, &owner)),
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
+      frmIRTest(new TfrmIRTest(prompts, &owner)),
       frmLoadRAXFirmware(new TfrmLoadRAXFirmware(prompts, state, &owner)),
+      frmIRLearnKey(new TfrmIRLearnKey(prompts, &owner)),
       frmLoadXilinxFirmware(new TfrmLoadXilinxFirmware(prompts, state, &owner)),
       frmShowConfigSummary(new TfrmShowConfigSummary(prompts, state, &owner)),
       frmCustomEQ(new TfrmCustomEQ(state, &owner)),
       frmCustomEQList(new TfrmCustomEQList(&owner)),
       frmIRModulation(new TfrmIRModulation(prompts, &owner)),
+      frmPGX11(new TfrmPGX11(prompts, &owner)),
+      frmBLX3(new TfrmBLX3(prompts, &owner)),
       frmVolumeTable(new TfrmVolumeTable(prompts, state, &owner)),
       frmVokState(new TfrmVokState(prompts, &owner)),
       frmFlashWarning(new TfrmFlashWarning(&owner)),
@@ -79,6 +87,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
   frmFlash->FlashVOK = frmFlashVOK;
   frmFlash->LoadXilinxFirmware = frmLoadXilinxFirmware;
   frmFlashVOK->FirmwareWarning = frmFirmwareWarning;
+  // The device dialog opens the learn dialog.
+  frmIRTest->LearnKey = frmIRLearnKey;
 }
 
 }  // namespace kel

@@ -97,6 +97,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   connect(tmrStartup, &QTimer::timeout, this, &TForm1::tmrStartupTimer);
   ConnectInputsPage();
   ConnectControllersPage();
+  ConnectModulesPage();
 
   FormCreate();
   // A port named on the command line replaces the default COM1.
