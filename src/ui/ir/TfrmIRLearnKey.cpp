@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "flows/IRLearning.h"
 #include "ir/IRDeviceEdit.h"
@@ -116,6 +117,9 @@ void TfrmIRLearnKey::btnLearnClick() {
   lblStatus->setText(kLearnBegin);
   lblStatus->repaint();  // the installer presses the key while the module listens
   TWaitCursor wait;
+  std::optional<TDisabledWhile> busy;
+  busy.emplace(
+      std::initializer_list<QWidget*>{btnLearn, btnTest, btnOK, btnCancel, rbSave, rbDisplay});
   if (rbDisplay->isChecked()) {
     const TLearnResult result = LearnKeyCode(*FRouter, FBay);
     lblStatus->setText(QString::fromStdString(result.Status));
@@ -123,6 +127,7 @@ void TfrmIRLearnKey::btnLearnClick() {
     return;
   }
   const TLearnResult result = LearnKeyIntoModule(*FRouter, FIR->MaxLearnedKeyID, FBay);
+  busy.reset();
   FNewID = result.NewID;
   lblStatus->setText(QString::fromStdString(result.Status));
   Memo1->setPlainText(QString::fromStdString(result.Memo));
@@ -136,6 +141,7 @@ void TfrmIRLearnKey::btnLearnClick() {
 void TfrmIRLearnKey::btnTestClick() {
   if (!FRouter) return;
   TWaitCursor wait;
+  const TDisabledWhile busy{btnLearn, btnTest, btnOK, btnCancel};
   lblStatus->setText(QString::fromStdString(TestLearnedKey(*FRouter, FNewID, FBay)));
 }
 

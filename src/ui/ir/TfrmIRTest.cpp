@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "base/TextCase.h"
 #include "flows/IRLearning.h"
@@ -285,9 +286,12 @@ void TfrmIRTest::btnTestClick() {
   const int row = lbKeyCodes->currentRow();
   if (!FRouter || !FIR || row < 0 || row >= static_cast<int>(FKeyItems.size())) return;
   TWaitCursor wait;
+  std::optional<TDisabledWhile> busy;
+  busy.emplace(std::initializer_list<QWidget*>{btnTest, btnDelete, btnLearn, btnOK, Button2});
   const std::string problem =
       TestKey(*FRouter, FIR->Library, FKeyItems[static_cast<size_t>(row)], SelectedTypeCode(),
               cbDeviceCode->currentText().toStdString(), FBay);
+  busy.reset();
   wait.Restore();
   if (!problem.empty()) FPrompts.Message(TMsgType::Error, kApplicationTitle, problem);
 }

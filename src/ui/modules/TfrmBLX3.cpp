@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "flows/ModuleSettings.h"
 #include "model/SystemModel.h"  // kApplicationTitle
@@ -104,7 +105,11 @@ void TfrmBLX3::tbPlaybackLevelChange() {
 void TfrmBLX3::btnSendChangesClick() {
   if (!FRouter || !FModule) return;
   TWaitCursor wait;
+  std::optional<TDisabledWhile> busy;
+  busy.emplace(std::initializer_list<QWidget*>{btnSendChanges, btnClose, Buttons[0], Buttons[1],
+                                               Buttons[2], Buttons[3], Buttons[4]});
   const TFlowResult result = SendPlaybackPosition(*FRouter, *FModule, tbPlaybackLevel->value());
+  busy.reset();
   wait.Restore();
   FPrompts.Message(result.Ok ? TMsgType::Information : TMsgType::Error, kApplicationTitle,
                    result.Message);
@@ -112,6 +117,8 @@ void TfrmBLX3::btnSendChangesClick() {
 
 void TfrmBLX3::TriggerClick(int sound) {
   if (!FRouter || !FModule) return;
+  const TDisabledWhile busy{btnSendChanges, btnClose,   Buttons[0], Buttons[1],
+                            Buttons[2],     Buttons[3], Buttons[4]};
   TriggerSound(*FRouter, *FModule, sound);
 }
 

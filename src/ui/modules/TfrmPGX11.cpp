@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "flows/ModuleSettings.h"
 #include "model/SystemModel.h"  // kApplicationTitle
@@ -85,7 +86,10 @@ void TfrmPGX11::tbVoxDelayChange() {
 void TfrmPGX11::btnSendChangesClick() {
   if (!FRouter || !FModule) return;
   TWaitCursor wait;
+  std::optional<TDisabledWhile> busy;
+  busy.emplace(std::initializer_list<QWidget*>{btnSendChanges, btnClose});
   const TFlowResult result = SendVoxStep(*FRouter, *FModule, tbVoxDelay->value());
+  busy.reset();
   wait.Restore();
   FPrompts.Message(result.Ok ? TMsgType::Information : TMsgType::Error, kApplicationTitle,
                    result.Message);
