@@ -74,4 +74,16 @@ TTransferDialog::TTransfer::~TTransfer() {
   FDialog.EnableButtons(true);
 }
 
+TDisabledWhile::TDisabledWhile(std::initializer_list<QWidget*> controls) {
+  for (QWidget* control : controls) {
+    FControls.emplace_back(control, control->isEnabled());
+    control->setEnabled(false);
+  }
+}
+
+TDisabledWhile::~TDisabledWhile() {
+  for (auto& [control, enabled] : FControls)
+    if (control) control->setEnabled(enabled);
+}
+
 }  // namespace kel

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/Prompts.h"
 #include "flows/FlowEvents.h"  // TScopedFlashProgress
@@ -35,6 +39,19 @@ W* NewNamed(QWidget* parent, const char* name, Args&&... args) {
 // Runs a handler's work. An exception that escapes it is shown in an error box under `caption`
 // and goes no further: Qt's event loop must never see one. False when that happened.
 bool Guarded(TUserPrompts& prompts, const std::string& caption, const std::function<void()>& work);
+
+// Disables the controls while a command is on the line (a click meanwhile would start a second
+// one); each gets its own state back however the scope ends.
+class TDisabledWhile {
+ public:
+  explicit TDisabledWhile(std::initializer_list<QWidget*> controls);
+  ~TDisabledWhile();
+  TDisabledWhile(const TDisabledWhile&) = delete;
+  TDisabledWhile& operator=(const TDisabledWhile&) = delete;
+
+ private:
+  std::vector<std::pair<QPointer<QWidget>, bool>> FControls;
+};
 
 // A dialog that sends something to the system: ProgressBar1 (0..100), btnStart and btnClose
 // ("Close" gives QDialog::Accepted). While a transfer runs its buttons are disabled and the dialog

@@ -1,14 +1,18 @@
 #include "ui/shell/Dialogs.h"
 
 #include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRLearnKey.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
+#include "ui/ir/TfrmIRTest.h"
 #include "ui/ir/TfrmIconErrors.h"
 #include "ui/ir/TfrmLoadRAXData.h"
 #include "ui/ir/TfrmRAXSelectDataSource.h"
 #include "ui/ir/TfrmReadRAXData.h"
+#include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
+#include "ui/modules/TfrmPGX11.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -61,9 +65,11 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmAdvanced(new TfrmAdvanced(prompts, state, &owner)),
       frmLoadRouterData(new TfrmLoadRouterData(prompts, state, &owner)),
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
+      frmIRTest(new TfrmIRTest(prompts, &owner)),
       frmIRMain(new TfrmIRMain(prompts, state, ir, &owner)),
       frmLoadRAXData(new TfrmLoadRAXData(prompts, ir, &owner)),
       frmLoadRAXFirmware(new TfrmLoadRAXFirmware(prompts, state, &owner)),
+      frmIRLearnKey(new TfrmIRLearnKey(prompts, &owner)),
       frmIconErrors(new TfrmIconErrors(&owner)),
       frmLoadXilinxFirmware(new TfrmLoadXilinxFirmware(prompts, state, &owner)),
       frmReadRAXData(new TfrmReadRAXData(prompts, ir, &owner)),
@@ -73,6 +79,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmCustomEQ(new TfrmCustomEQ(state, &owner)),
       frmCustomEQList(new TfrmCustomEQList(&owner)),
       frmIRModulation(new TfrmIRModulation(prompts, &owner)),
+      frmPGX11(new TfrmPGX11(prompts, &owner)),
+      frmBLX3(new TfrmBLX3(prompts, &owner)),
       frmVolumeTable(new TfrmVolumeTable(prompts, state, &owner)),
       frmVokState(new TfrmVokState(prompts, &owner)),
       frmFlashWarning(new TfrmFlashWarning(&owner)),
@@ -99,6 +107,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
   frmIRMain->IconErrors = frmIconErrors;
   frmIRMain->LoadRAXFirmware = frmLoadRAXFirmware;
   frmFlashRAXVOK->FlashWarning = frmFlashWarning;
+  // The device dialog opens the learn dialog.
+  frmIRTest->LearnKey = frmIRLearnKey;
 }
 
 }  // namespace kel

@@ -24,6 +24,7 @@
 #include "ui/ir/TfrmFlashRAXVOK.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
+#include "ui/ir/TfrmIRTest.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/Dialogs.h"
@@ -100,6 +101,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   connect(tmrStartup, &QTimer::timeout, this, &TForm1::tmrStartupTimer);
   ConnectInputsPage();
   ConnectControllersPage();
+  ConnectModulesPage();
 
   FormCreate();
   // A port named on the command line replaces the default COM1.
@@ -182,7 +184,17 @@ void TForm1::CreateDialogs() {
     return static_cast<int>(modulation.Value);
   };
   // The IR module window brings the controllers' connections up to date before sending to them.
-  FDialogs->frmIRMain->RefreshConnectStatus = [this] { RefreshConnectStatus(); };
+  TfrmIRMain& irWindow = *FDialogs->frmIRMain;
+  irWindow.RefreshConnectStatus = [this] { RefreshConnectStatus(); };
+  irWindow.DefineDevice = [this, &irWindow](int slot) {
+    return FDialogs->frmIRTest->ExecuteForSlot(*irWindow.Router(), FIR, slot,
+                                               irWindow.Module()->Bay);
+  };
+  // A RAX-232 bay's "Configure..." opens the IR module window on that bay.
+  OnOpenIRModuleWindow = [this](TExpansionModule& module) {
+    FDialogs->frmIRMain->ShowIRWindow(*FRouter, FSerial.get(), FModel.FControllers, FModel.FInputs,
+                                      module);
+  };
 
   hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(*FRouter); };
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };

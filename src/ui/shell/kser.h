@@ -92,6 +92,13 @@ class TForm1 : public QWidget {
   void FillInputList(bool showInactive);
   void FillControllerList();
   void ShowExpansionModules();
+  // The expansion modules page (ModulesPage.cpp): the Configure button of the bay in the
+  // sender's tag opens its module's settings; nothing before a module list exists.
+  void btnBayAconfigureClick(QObject* sender);
+  // The IR module window for a RAX-232 (also offline, bay A of a configuration file): calls
+  // OnOpenIRModuleWindow, which the window's owner connects to the IR window.
+  void OpenIRModuleWindow(TExpansionModule& module);
+  std::function<void(TExpansionModule&)> OnOpenIRModuleWindow;
   // Saving (Saving.cpp). The sender decides whether the controllers are offered an update
   // afterwards (only when it is btnSaveSourceTable). False when a save or upload was tried and
   // did not succeed (it has been reported).
@@ -163,6 +170,7 @@ class TForm1 : public QWidget {
   void CreateDialogs();
   void ConnectInputsPage();
   void ConnectControllersPage();
+  void ConnectModulesPage();
   TInput* SelectedInput() const;
   void MoveSelectedInput(bool down);
   // A connected router that has status blocks, and the controller behind it.
