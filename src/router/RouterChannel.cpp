@@ -229,6 +229,7 @@ void TRouterInterface::ReportStatus(const std::string& msg) {
 }
 
 void TRouterInterface::Pause(int milliseconds) {
+  FPaused += FTiming->Length(milliseconds);
   const auto deadline = FTiming->DeadlineAfter(milliseconds);
   while (FTiming->Now() < deadline) PumpUntil(deadline);
 }

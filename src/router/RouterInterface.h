@@ -385,6 +385,8 @@ class TRouterInterface : public TRouterImage {
   void SetFlashing(bool on) { FFlashing.store(on, std::memory_order_release); }
   int QueuedBytes() const { return FQueue ? FQueue->Used() : 0; }
   TTiming& Timing() const { return *FTiming; }
+  // The fixed pauses taken so far, at their real length (the caller's thread; for benchmarks).
+  TTiming::Clock::duration Paused() const { return FPaused; }
 
   bool NewRouterExperience = false;
 
@@ -449,6 +451,7 @@ class TRouterInterface : public TRouterImage {
   void PumpUntil(TTiming::Clock::time_point deadline);
   int FPumping = 0;
   uint64_t FTransactions = 0;
+  TTiming::Clock::duration FPaused{};
 
   // Guards the reply text and every transition out of a pending state, so that a completion and
   // the time-out can never interleave.
