@@ -9,9 +9,11 @@
 // spends programming, where it does. The processor share is this process's (the simulator runs
 // in its own), over the operation's wall time.
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +150,37 @@ void Measure(const TOperation& op, int kind) {
   std::fflush(stdout);
 }
 
+// What tcdrain costs after each single-byte write on a pseudo-terminal. A pty has no transmitter:
+// its drain returns as soon as the byte is in the other side's buffer, so this is the call's own
+// cost, not the time a UART takes to send the byte (that takes hardware to measure).
+void MeasureDrain() {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+  termios tio{};
+  ::tcgetattr(slave, &tio);
+  ::cfmakeraw(&tio);
+  ::cfsetospeed(&tio, B9600);
+  ::tcsetattr(slave, TCSANOW, &tio);
+  constexpr int kBytes = 2000;
+  double total = 0, worst = 0;
+  char sink[256];
+  for (int i = 0; i < kBytes; ++i) {
+    const char b = 'x';
+    if (::write(slave, &b, 1) != 1) break;
+    const auto t0 = Clock::now();
+    ::tcdrain(slave);
+    const double took = Seconds(Clock::now() - t0).count();
+    total += took;
+    worst = std::max(worst, took);
+    if (i % 200 == 199) [[maybe_unused]]
+      auto n = ::read(master, sink, sizeof sink);
+  }
+  std::printf("\ntcdrain after a 1-byte write on a pty: %.1f us mean, %.1f us worst (%d bytes)\n",
+              1e6 * total / kBytes, 1e6 * worst, kBytes);
+  ::close(master);
+  ::close(slave);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,5 +219,6 @@ int main(int argc, char** argv) {
     }
   }
   ::unlink(firmware.c_str());
+  if (only.empty() || only == "tcdrain") MeasureDrain();
   return 0;
 }

@@ -229,8 +229,9 @@ void TRouterInterface::ReportStatus(const std::string& msg) {
 }
 
 void TRouterInterface::Pause(int milliseconds) {
-  FPaused += FTiming->Length(milliseconds);
-  const auto deadline = FTiming->DeadlineAfter(milliseconds);
+  const auto length = FTiming->Length(milliseconds);
+  FPaused += length;
+  const auto deadline = FTiming->Now() + length;
   while (FTiming->Now() < deadline) PumpUntil(deadline);
 }
 
@@ -342,12 +343,23 @@ void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
   // Bytes left over from flashing mode may fill the queue; lines are taken out first so that a
   // stale backlog can never block the line for good.
   if (!Flashing() && len > FQueue->Available()) DrainLines();
-  FQueue->Put(data, len);
-  if (Flashing()) {
-    MatchFlashing();
+  if (len > FQueue->Available()) FQueue->Put(data, len);  // raises, and stores none of it
+  if (!Flashing()) {
+    FQueue->Put(data, len);
+    DrainLines();
     return;
   }
-  DrainLines();
+  // The raw replies are matched as each byte arrives, so that how the port happened to cut the
+  // stream into chunks never changes what completes: a lone F is the acknowledgement even when
+  // its CR comes in the same read, and a marker is found at the byte that completes it.
+  bool badState = false;
+  for (int i = 0; i < len; ++i) {
+    FQueue->Put(data + i, 1);
+    if (!badState && Flashing()) badState = !MatchFlashing();
+  }
+  // Flashing mode ended while the chunk was matched: its lines wait no longer.
+  if (!Flashing()) DrainLines();
+  if (badState) throw ERouterError("Bad pending command state in flashing mode");
 }
 
 void TRouterInterface::DrainLines() {
@@ -479,7 +491,7 @@ bool TRouterInterface::MatchPushToTalk(std::string_view rest) {
   return true;
 }
 
-void TRouterInterface::MatchFlashing() {
+bool TRouterInterface::MatchFlashing() {
   const int32_t state = PendingCommand();
   char peek[kMaxLineLength + 1];
 
@@ -517,17 +529,17 @@ void TRouterInterface::MatchFlashing() {
   // later chunk; it would stand in front of an "E" that must be the very next byte.
   if (FLineFeedMayFollowStart) {
     char c;
-    if (!firstByte(c)) return;
+    if (!firstByte(c)) return true;
     FLineFeedMayFollowStart = false;
     if (c == kLF) consume(1);
   }
 
   switch (state) {
     case pcNone:
-      return;
+      return true;
     case pcFlashStart:
       dropLineEnds();
-      if (FQueue->Used() < 12) return;
+      if (FQueue->Used() < 12) return true;
       if (consumeThrough("FLASH START\r")) {
         FLineFeedMayFollowStart = true;
         char c;
@@ -537,7 +549,7 @@ void TRouterInterface::MatchFlashing() {
         }
         Complete(state, ReplyValue(), nullptr);
       }
-      return;
+      return true;
     case pcFlashAck: {
       // The acknowledgement is a lone F; complete lines (an "F" with its CR among them) are old.
       char scrap[kMaxLineLength + 1];
@@ -549,17 +561,17 @@ void TRouterInterface::MatchFlashing() {
         consume(1);
         Complete(state, ReplyValue(), nullptr);
       }
-      return;
+      return true;
     }
     case pcFlashChecksum: {
-      if (FQueue->Used() < 2) return;
+      if (FQueue->Used() < 2) return true;
       char pair[2];
       FQueue->Get(pair, 2, 0);
       const int hi = HexDigitValue(pair[0]);
       const int lo = HexDigitValue(pair[1]);
       const int32_t v = (hi >= 0 && lo >= 0) ? hi * 16 + lo : 0;
       Complete(state, v, nullptr);
-      return;
+      return true;
     }
     case pcFlashNext:
     case pcFlashErased: {
@@ -569,14 +581,14 @@ void TRouterInterface::MatchFlashing() {
         consume(1);
         Complete(state, ReplyValue(), nullptr);
       }
-      return;
+      return true;
     }
     case pcFlashDone:
-      if (FQueue->Used() < 10) return;
+      if (FQueue->Used() < 10) return true;
       if (consumeThrough("FLASH DONE")) Complete(state, ReplyValue(), nullptr);
-      return;
+      return true;
     default:
-      throw ERouterError("Bad pending command state in flashing mode");
+      return false;  // a line state, or a time-out left behind: nothing here can complete it
   }
 }
 

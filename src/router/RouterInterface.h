@@ -413,7 +413,8 @@ class TRouterInterface : public TRouterImage {
   void DiscardQueued();
   void MatchLine(std::string_view line);
   bool MatchPushToTalk(std::string_view rest);
-  void MatchFlashing();
+  // Looks at the queued raw bytes once; false when the pending state has no flashing reply.
+  bool MatchFlashing();
   void AppendReplyText(int32_t expected, std::string_view text);
   // Transfer progress ("#p" steps after "#FX"). Several steps can arrive in one chunk, and only
   // the first of them finds the wait pending: while a transfer listens every step is kept, and
