@@ -75,6 +75,15 @@ std::string KelsimUsage() {
          "  --garble lower|cut|corrupt garble the first reply\n"
          "  --ptt-every SECONDS MASK   every SECONDS send the push-to-talk line P<MASK>, then\n"
          "                             P0 the next time, alternating\n"
+         "  --replay FILE              play the router's side of a line traffic log (written\n"
+         "                             by kelcfg or kelconfig) instead of simulating:\n"
+         "                             each command the application sends is compared with\n"
+         "                             the recorded one and answered with the replies recorded\n"
+         "                             after it, as long after it as they came. The first\n"
+         "                             command that differs is reported (which, expected and\n"
+         "                             got, its line in the log) and kelsim exits with status\n"
+         "                             1; a stop signal ends a faithful replay with status 0.\n"
+         "                             Takes only --link and --verbose besides.\n"
          "  --verbose                  log every command received on standard error\n"
          "  --help                     show this text\n"
          "  --version                  show the version\n"
@@ -90,8 +99,12 @@ TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args) {
     r.Error = std::move(why);
     return r;
   };
+  bool simulating = false;  // an option of the simulated system, which a replay has none of
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& opt = args[i];
+    if (opt != "--link" && opt != "--verbose" && opt != "--replay" && opt != "--help" &&
+        opt != "-h" && opt != "--version")
+      simulating = true;
     auto value = [&](size_t k = 1) -> const std::string* {
       return i + k < args.size() ? &args[i + k] : nullptr;
     };
@@ -148,6 +161,10 @@ TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args) {
       if (!need(1) || value()->empty()) return fail("--link needs a path");
       a.LinkPath = *value();
       ++i;
+    } else if (opt == "--replay") {
+      if (!need(1) || value()->empty()) return fail("--replay needs a traffic log");
+      a.ReplayFile = *value();
+      ++i;
     } else if (opt == "--drop") {
       if (!need(1) || !ParseInt(*value(), 0, 1000000, a.Drop))
         return fail("--drop needs a count of replies (0 or more)");
@@ -183,6 +200,8 @@ TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args) {
       return fail("unknown option: " + opt);
     }
   }
+  if (!a.ReplayFile.empty() && simulating)
+    return fail("--replay plays the recorded router back: it takes only --link and --verbose");
   r.Ok = true;
   return r;
 }

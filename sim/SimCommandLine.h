@@ -19,6 +19,7 @@ struct TKelsimArgs {
   std::optional<TSimGarble> Garble;
   double PttEverySeconds = 0;  // 0: no push-to-talk lines
   int PttMask = 0;
+  std::string ReplayFile;  // --replay: play the router's side from this traffic log
   bool Verbose = false;
   bool Help = false;
   bool Version = false;

@@ -31,7 +31,13 @@ void SetFlags(int fd, bool nonBlocking) {
   }
 }
 
-// Raw 9600 8N1, no flow control: what a serial port opened by the application would show.
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
 void MakeRawSerial(int fd) {
   termios tio{};
   if (::tcgetattr(fd, &tio) != 0) ThrowErrno("tcgetattr");
@@ -45,13 +51,6 @@ void MakeRawSerial(int fd) {
   tio.c_cc[VTIME] = 0;
   if (::tcsetattr(fd, TCSANOW, &tio) != 0) ThrowErrno("tcsetattr");
 }
-
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-}  // namespace
 
 TPtySimulator::TPtySimulator(TSimOptions options) : sim_(options), pace_(options.Pace9600) {
   try {

@@ -15,6 +15,10 @@
 
 namespace kelsim {
 
+// Raw 9600 8N1, no flow control: what a serial port opened by the application would show.
+// Throws std::system_error.
+void MakeRawSerial(int fd);
+
 // The slave is set up raw, 9600 8N1, without flow control. The runner keeps its own slave
 // descriptor open, so the application may close and reopen the slave without the master seeing
 // a hang-up; bytes written while the application has the slave closed wait in the slave's

@@ -12,9 +12,9 @@ namespace {
 
 // kelcfg's own options; the first word of the simulator's options must not be one of them.
 bool IsGlobalOption(const std::string& word) {
-  static const char* const kOptions[] = {"--port",  "--sim",        "--data-dir",
-                                         "--quiet", "--no-upgrade", "--time-scale",
-                                         "--help",  "-h",           "--version"};
+  static const char* const kOptions[] = {"--port",       "--sim",        "--data-dir", "--quiet",
+                                         "--no-upgrade", "--time-scale", "--log",      "--help",
+                                         "-h",           "--version"};
   const std::string name = word.substr(0, word.find('='));
   return std::find(std::begin(kOptions), std::end(kOptions), name) != std::end(kOptions);
 }
@@ -89,6 +89,14 @@ const std::map<std::string, std::string>& CommandHelp() {
        "the device, a known UART type), a USB adapter first by its stable name under\n"
        "/dev/serial/by-id/ (maker, model, serial number), then by its ttyUSBn name. Needs no\n"
        "LINE.\n"},
+      {"log",
+       "Usage: kelcfg log show FILE\n"
+       "Summarises a line traffic log written with --log: each operation and step with its\n"
+       "length and the commands and replies meanwhile, commands sent again, time-outs, line\n"
+       "noise, a lost line and how the log ended. A log cut off (the program was stopped\n"
+       "before closing it) is summarised up to the cut. Needs no LINE. Exit status 1 when\n"
+       "the file is not a traffic log or a record in it is damaged (the records before it are\n"
+       "still summarised).\n"},
       {"info",
        "Usage: kelcfg LINE info\n"
        "Connects and prints, one \"key: value\" line each: router-version, comm-version,\n"
@@ -214,6 +222,10 @@ TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args) {
       g.Quiet = true;
     } else if (arg == "--no-upgrade") {
       g.NoUpgrade = true;
+    } else if (name == "--log") {
+      if (!g.LogFile.empty()) throw ECliUsage("--log given twice");
+      g.LogFile = OptionValue(args, i, "--log");
+      if (g.LogFile.empty()) throw ECliUsage("--log needs a file name");
     } else if (name == "--time-scale") {
       g.TimeScale = ParseTimeScale(OptionValue(args, i, "--time-scale"));
     } else if (line.Words.empty() && arg.starts_with("-")) {
@@ -300,6 +312,12 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
       throw ECliUsage("ir needs read, write or send");
     }
     if (kind != "read" && !c.Output.empty()) throw ECliUsage("-o belongs to ir read only");
+  } else if (c.Name == "log") {
+    RejectOptions(w);
+    if (w.size() < 2 || w[1] != "show") throw ECliUsage("log needs show");
+    Expect(w, 3, "log show FILE");
+    c.Kind = TCliCommandKind::LogShow;
+    c.File = w[2];
   } else {
     throw ECliUsage("unknown command: " + c.Name);
   }
@@ -372,6 +390,9 @@ std::string CliUsage() {
          "                       chain (otherwise its message is printed and kelcfg exits 1)\n"
          "  --time-scale F       run every pause, time-out and serial pacing at F times its\n"
          "                       length (0 < F <= 1); for the simulator and tests\n"
+         "  --log FILE           record every byte sent and received, with the operation in\n"
+         "                       progress, in FILE (created, or emptied when it is a file;\n"
+         "                       see 'kelcfg log show'; kelsim replays it)\n"
          "  --help               this text; COMMAND --help describes one command\n"
          "  --version            the version and the data folder in use\n"
          "\n"
@@ -392,6 +413,7 @@ std::string CliUsage() {
          "  ir write BAY FILE.MCF            load a configuration into a RAX-232\n"
          "  ir send ID FILE.RCF              send IR command data to a controller\n"
          "  ports                            the serial ports the port dialog offers (no LINE)\n"
+         "  log show FILE                    summary of a line traffic log (no LINE)\n"
          "BAY is A, B, C or D; ID is a controller: A to D, or A-Sub to D-Sub.\n"
          "\n"
          "A configuration file (.SCF) holds the master source table (names, trims, which\n"
@@ -412,7 +434,7 @@ std::string CliCommandUsage(const std::string& command) {
   const auto& help = CommandHelp();
   const auto it = help.find(command);
   if (it == help.end()) return {};
-  if (command == "ports") return it->second;
+  if (command == "ports" || command == "log") return it->second;
   return it->second +
          "LINE is --port DEVICE or --sim [SIMOPTIONS]; see kelcfg --help for the options.\n";
 }

@@ -24,6 +24,7 @@ struct TCliGlobalOptions {
   bool Quiet = false;                // no status and progress lines
   bool NoUpgrade = false;            // skip the forced router firmware upgrade chain
   double TimeScale = 1.0;            // --time-scale: share of every pause and time-out
+  std::string LogFile;               // --log: the line traffic log; empty: none
   bool Help = false;
   bool Version = false;  // --version
 };
@@ -41,6 +42,7 @@ enum class TCliCommandKind {
   IRRead,
   IRWrite,
   IRSend,
+  LogShow,  // a traffic log's summary; needs no line
 };
 
 struct TCliCommand {

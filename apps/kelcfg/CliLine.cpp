@@ -24,10 +24,10 @@ kelsim::TKelsimArgs SimulatorArgs(const std::vector<std::string>& words) {
   if (!parsed.Ok) throw ECliUsage("--sim: " + parsed.Error);
   const auto& a = parsed.Args;
   if (a.Help) throw ECliUsage("--sim: the simulator's options are listed by kelsim --help");
-  if (!a.LinkPath.empty() || a.PttEverySeconds > 0 || a.Options.Pace9600)
+  if (!a.LinkPath.empty() || a.PttEverySeconds > 0 || a.Options.Pace9600 || !a.ReplayFile.empty())
     throw ECliUsage(
-        "--sim runs the simulator inside kelcfg: --link, --pace and --ptt-every need kelsim "
-        "on a pseudo-terminal (start kelsim and give kelcfg --port with its device)");
+        "--sim runs the simulator inside kelcfg: --link, --pace, --ptt-every and --replay need "
+        "kelsim on a pseudo-terminal (start kelsim and give kelcfg --port with its device)");
   return a;
 }
 

@@ -7,7 +7,11 @@
 #include "CliConsole.h"
 #include "CliLine.h"
 #include "CliSession.h"
+#include "CliSignals.h"
+#include "base/WholeFile.h"
 #include "flows/ProgramFolder.h"
+#include "router/TrafficLog.h"
+#include "router/TrafficLogSummary.h"
 #include "serial/SerialPorts.h"
 
 namespace kel {
@@ -38,6 +42,39 @@ int Help(const TCliCommandLine& line, const TCliEnvironment& env) {
   return kCliSuccess;
 }
 
+// `log show FILE`: the summary on standard output, whatever could be read of a damaged log.
+int ShowTrafficLog(const std::string& fileName, const TCliEnvironment& env) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(fileName);
+  } catch (const EMappingError& e) {
+    env.Err << "kelcfg: " << fileName << ": " << e.what() << "\n";
+    return kCliFailure;
+  }
+  const TTrafficLogRead log =
+      ReadTrafficLog(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (log.ErrorLine == 1) {
+    env.Err << "kelcfg: " << fileName << ": " << log.Error << "\n";
+    return kCliFailure;
+  }
+  env.Out << TrafficSummaryText(fileName, log);
+  if (log.Error.empty()) return kCliSuccess;
+  env.Err << "kelcfg: " << fileName << ": " << log.Error << "\n";
+  return kCliFailure;
+}
+
+// Closes the log once the line is quiet: "end" says how kelcfg ended. A log that could not be
+// written whole is told, though the operation's own outcome stands.
+void CloseTrafficLog(TTrafficLog& log, const std::string& failure, TCliConsole& console) {
+  log.Close(failure.empty() ? "" : "kelcfg failed: " + failure);
+  CloseLogOnStopSignal({});  // after: a signal meanwhile finds the log closed, not gone
+  if (const std::string error = log.WriteError(); !error.empty())
+    console.Warning(error + " The log is incomplete.");
+  else if (const uint64_t leftOut = log.LeftOut(); leftOut > 0)
+    console.Warning("the traffic log " + log.FileName() + " left out " + std::to_string(leftOut) +
+                    " record(s) it could not write in time; notes in the log mark where.");
+}
+
 }  // namespace
 
 int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) {
@@ -53,12 +90,18 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       return kCliSuccess;
     }
     if (IsPortsCommand(line.Words)) {
-      if (!line.Global.Port.empty() || line.Global.Sim) throw ECliUsage("ports needs no line");
+      if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
+        throw ECliUsage("ports needs no line and no --log");
       for (const auto& port : ListSerialPorts(env.DevDir, env.SysDir))
         env.Out << "port: " << port.Path << "\n";
       return kCliSuccess;
     }
     command = ParseCliCommand(line.Words);
+    if (command.Kind == TCliCommandKind::LogShow) {
+      if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
+        throw ECliUsage("log show needs no line and no --log");
+      return ShowTrafficLog(command.File, env);
+    }
     if (line.Global.Port.empty() && !line.Global.Sim)
       throw ECliUsage("the command needs a line: --port DEVICE or --sim");
   } catch (const ECliUsage& e) {
@@ -66,24 +109,42 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
   }
 
   TCliConsole console(env.Out, env.Err, line.Global.Quiet, env.ErrIsTerminal);
+  // Declared before the line: whatever ends the run, the line stops before the log closes.
+  std::shared_ptr<TTrafficLog> traffic;
   std::unique_ptr<TCliLine> cliLine;
   int status = kCliSuccess;
+  std::string failure;
   try {
     const std::string dataFolder = FindProgramFolder(env.ExecutableDir, line.Global.DataDir);
     if (line.Global.Sim) TCliLine::CheckSimulatorOptions(line.Global.SimArgs);
     CheckCliCommandFiles(command, dataFolder);
+    // Before the line opens, so a log that cannot be written stops the run before any traffic.
+    if (!line.Global.LogFile.empty()) {
+      traffic = std::make_shared<TTrafficLog>(line.Global.LogFile, "kelcfg " KEL_VERSION);
+      CloseLogOnStopSignal(traffic);
+    }
     cliLine = std::make_unique<TCliLine>(line.Global, console);
+    if (traffic) {
+      cliLine->Router().SetTrafficLog(traffic);
+      console.Status("Recording the line traffic in " + traffic->FileName() + ".");
+    }
     TCliSession session(*cliLine, console, line.Global, dataFolder);
+    cliLine->Router().NoteOperation("kelcfg " + command.Name);
     RunCliCommand(command, session);
   } catch (const ECliUsage& e) {
     console.EndProgress();
+    cliLine.reset();
+    if (traffic) CloseTrafficLog(*traffic, e.what(), console);
     return UsageError(env, e.what());
   } catch (const std::exception& e) {
     console.Error(e.what());
     status = kCliFailure;
+    failure = e.what();
   }
   console.EndProgress();
   if (cliLine) cliLine->ReportSimulatorLog(console);
+  cliLine.reset();
+  if (traffic) CloseTrafficLog(*traffic, failure, console);
   return status;
 }
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "CliMain.h"
+#include "CliSignals.h"
 
 int main(int argc, char** argv) {
+  kel::InstallStopSignals();  // before any thread starts, so every thread blocks them
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   kel::TCliEnvironment env{

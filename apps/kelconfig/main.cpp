@@ -1,5 +1,5 @@
 // kelconfig: the installer's configuration tool.
-//   kelconfig [--port COMn|DEVICE] [--connect] [--data-dir DIR]
+//   kelconfig [--port COMn|DEVICE] [--connect] [--data-dir DIR] [--log FILE]
 //             [--screenshot FILE] [--quit-after-connect] [DEMO] [NOUPGRADE] [NOSUCK]
 //   kelconfig --help | --version
 #include <QApplication>
@@ -80,7 +80,12 @@ int main(int argc, char** argv) {
   QCommandLineOption quit("quit-after-connect",
                           "Exit after start-up (and the picture); questions are answered "
                           "cautiously and printed.");
-  args.addOptions({port, connectNow, dataDir, shot, quit, version});
+  QCommandLineOption log("log",
+                         "Record every byte sent and received, with the operation in progress, "
+                         "in this file (created, or emptied when it is a file); for support: "
+                         "kelcfg log show summarises it, kelsim replays it.",
+                         "file");
+  args.addOptions({port, connectNow, dataDir, log, shot, quit, version});
   args.addPositionalArgument("switches", "DEMO, NOUPGRADE, NOSUCK", "[switches...]");
   args.process(app);
   const kel::TProgramFolder folder =
@@ -148,6 +153,11 @@ int main(int argc, char** argv) {
 
   kel::TForm1 form({*prompts, timing, state}, std::move(options));
   formPtr = &form;
+  // Before the start-up timer connects, so the log holds the whole session.
+  if (args.isSet(log) && !form.StartTrafficLog(args.value(log).toStdString())) {
+    std::fprintf(stderr, "kelconfig: %s\n", qPrintable(form.PanelText(1)));
+    return 1;
+  }
   form.show();
   if (unattended) {
     QTimer::singleShot(kUnattendedLimitMs, &app, [] {

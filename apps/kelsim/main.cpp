@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "sim/SimCommandLine.h"
 #include "sim/SimPty.h"
+#include "sim/SimReplayLog.h"
+#include "sim/SimReplayPty.h"
 
 namespace {
 
@@ -55,6 +59,35 @@ void ShowNew(const std::vector<std::string>& fresh, size_t& shown, const char* l
   shown += fresh.size();
 }
 
+// --replay: 1 when the application differed from the recording or the log cannot be played.
+int Replay(const kelsim::TKelsimArgs& args, const sigset_t& stopSignals) {
+  std::ifstream in(args.ReplayFile, std::ios::binary);
+  if (!in) {
+    std::cerr << "kelsim: cannot read " << args.ReplayFile << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  kelsim::TReplayScript script = kelsim::ReadReplayScript(text);
+  if (!script.Error.empty()) {
+    std::cerr << "kelsim: " << args.ReplayFile << ": " << script.Error << "\n";
+    return 1;
+  }
+  for (const auto& warning : script.Warnings)
+    std::cerr << "kelsim: " << args.ReplayFile << ": " << warning << "\n";
+  kelsim::TSimReplay replay(std::move(script));
+  kelsim::TReplayPty pty;
+  if (!args.LinkPath.empty() && !MakeLink(args.LinkPath, pty.SlavePath())) return 1;
+  std::cout << pty.SlavePath() << std::endl;
+  std::cerr << "kelsim: replaying " << replay.CommandCount() << " command(s) from "
+            << args.ReplayFile << std::endl;
+  const int status = pty.Run(replay, stopSignals, args.Verbose, std::cerr);
+  if (status == 0 && !replay.Complete())
+    std::cerr << "kelsim: replay: stopped after " << replay.CommandsMatched() << " of "
+              << replay.CommandCount() << " command(s)\n";
+  if (!args.LinkPath.empty()) RemoveLink(args.LinkPath, pty.SlavePath());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +116,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
+    if (!args.ReplayFile.empty()) return Replay(args, stopSignals);
     kelsim::TPtySimulator pty(args.Options);
     ArmFaults(pty.Sim().Faults(), args);
     if (!args.LinkPath.empty() && !MakeLink(args.LinkPath, pty.SlavePath())) return 1;

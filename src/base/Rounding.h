@@ -1,4 +1,4 @@
-// Progress figures: a part of a whole as a whole percentage.
+// Progress figures and other quotients rounded to whole numbers, halves to the even one.
 #pragma once
 
 namespace kel {
@@ -13,6 +13,15 @@ constexpr int PercentHalfToEven(long long done, long long total) {
   const long long twiceRest = 2 * (scaled % total);
   if (twiceRest > total || (twiceRest == total && quotient % 2 != 0)) ++quotient;
   return static_cast<int>(quotient);
+}
+
+// num / den to the nearest whole number, an exact half to the even one (27.5 gives 28, 0.5 gives
+// 0), for num >= 0 and den > 0.
+constexpr long long QuotientHalfToEven(long long num, long long den) {
+  long long quotient = num / den;
+  const long long twiceRest = 2 * (num % den);
+  if (twiceRest > den || (twiceRest == den && quotient % 2 != 0)) ++quotient;
+  return quotient;
 }
 
 }  // namespace kel

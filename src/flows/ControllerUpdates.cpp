@@ -13,6 +13,7 @@ constexpr const char* kSettingsFailed =
 // One controller of a single-controller update; `name` is what a refusal calls it.
 void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
                     TAppState& state, const TFlowEvents& events, TSettingsUpdate& result) {
+  Say(events, "Downloading to " + Quoted(controller.Name));
   if (controller.NeedsReboot) {
     ++result.Refused;
     ReportProblem(events, NeedsRebootRefusal(name));
@@ -42,6 +43,15 @@ std::string ControllerEntryText(const TControllerList& controllers, const TVOK& 
   return text;
 }
 
+std::vector<TControllerEntry> SettingsUpdateEntries(const TControllerList& controllers) {
+  std::vector<TControllerEntry> entries;
+  for (const auto& c : controllers)
+    if (c->Connected && !c->IsSubZone())
+      entries.push_back({ControllerEntryText(controllers, *c), c.get()});
+  if (entries.size() > 1) entries.push_back({kAllConnectedControllers, nullptr});
+  return entries;
+}
+
 TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
                                            const TControllerList& controllers, const TVOK& main,
                                            const std::string& entryText, TAppState& state,
@@ -62,7 +72,7 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
   TSettingsUpdate result;
   for (const auto& c : controllers) {
     if (!c->Connected) continue;
-    Say(events, "Downloading to " + Quoted(c->Name));
+    Say(router, events, "Downloading to " + Quoted(c->Name));
     if (c->NeedsReboot) {
       ++result.Refused;
       ReportProblem(events, NeedsRebootRefusal(c->Name));
@@ -86,10 +96,21 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
   return result;
 }
 
+bool VolumeTableAvailable(const TAppState& state) {
+  return IsRegularFile(state.ProgramFile(TRouterInterface::kVolumeTableFile));
+}
+
+std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controllers) {
+  std::vector<TControllerEntry> entries;
+  for (const auto& c : controllers)
+    if (c->Connected) entries.push_back({c->ConnectionName + " (" + c->Name + ")", c.get()});
+  return entries;
+}
+
 TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
                               const TFlowEvents& events) {
+  if (!VolumeTableAvailable(state)) return {false, kVolumeFileMissing};
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
-  if (!IsRegularFile(file)) return {false, kVolumeFileMissing};
   TFlowProgress progress(router, events);
   if (!router.SendVolumeTable(controller.ID, file))
     return {false, WithLastStatus("There was an error while attempting to download the volume "
@@ -102,6 +123,7 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events) {
   if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  Say(events, "Downloading firmware to " + Quoted(controller.Name));
   TFlowProgress progress(router, events);
   if (!router.UpdateControllerFirmware(controller.ID, fileName))
     return {false, WithLastStatus("There was an error while attempting to upgrade the firmware. "

@@ -4,7 +4,9 @@
 // system has been power-cycled.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "flows/FlowEvents.h"
 #include "model/AppState.h"
@@ -30,6 +32,19 @@ std::string NeedsRebootRefusal(const std::string& name);
 // ", and SUBZONE-" + the name of each connected sub-zone of the same number.
 std::string ControllerEntryText(const TControllerList& controllers, const TVOK& main);
 
+inline constexpr const char* kAllConnectedControllers = "All connected controllers.";
+
+// One entry of a controller list: its text and the controller it carries (none for "All
+// connected controllers.").
+struct TControllerEntry {
+  std::string Text;
+  TVOK* Controller = nullptr;
+};
+
+// The settings update's list: one entry per connected main controller in list order (its
+// sub-zones named in it), and "All connected controllers." when there is more than one.
+std::vector<TControllerEntry> SettingsUpdateEntries(const TControllerList& controllers);
+
 // What a settings update did.
 struct TSettingsUpdate {
   int Updated = 0;  // controllers that took their settings
@@ -38,7 +53,8 @@ struct TSettingsUpdate {
 };
 
 // One main controller (entryText names it in a refusal), an 8 s pause whatever happened, then the
-// last connected sub-zone controller of the same number. Each refusal or failure goes to
+// last connected sub-zone controller of the same number. Each controller tried is announced as
+// Activity "Downloading to "<name>"". Each refusal or failure goes to
 // events.Problem; a success clears ControllersChanged.
 TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
                                            const TControllerList& controllers, const TVOK& main,
@@ -55,6 +71,22 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
 inline constexpr const char* kVolumeFileMissing =
     "The volume file does not exist. Re-installing the latest KEL Config version may fix this.";
 inline constexpr const char* kVolumeTableSent = "Volume table download competed.";
+inline constexpr const char* kVolumeTableSentCaption = "Download Complete";
+inline constexpr const char* kNoControllerForVolumeTable =
+    "You must select a controller before downloading the volume table.";
+inline constexpr const char* kVolumeTableQuestionCaption = "Are you sure?";
+inline constexpr const char* kVolumeTableQuestion =
+    "Before beginning download, make sure you have a stable power source to your router and make "
+    "sure no cables are plugged or unplugged from the system during the transfer. If the transfer "
+    "is interrutped unexpectedly, your Controller may become unusable. Are you sure you want to "
+    "continue?";
+
+// Whether default.vtb stands in the program folder (checked before anything else is asked).
+bool VolumeTableAvailable(const TAppState& state);
+
+// The volume table's list: every connected controller, main or sub-zone, in list order, as
+// ConnectionName + " (" + Name + ")".
+std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controllers);
 
 // default.vtb of the program folder into one controller; success marks it NeedsReboot.
 TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
@@ -66,8 +98,8 @@ inline constexpr const char* kControllerFirmwareLoaded =
     "firmware into until you have restarted your system and re-connected to it with this "
     "application.";
 
-// New firmware from `fileName` into one controller; success marks it NeedsReboot. A missing file
-// is refused before anything is sent.
+// New firmware from `fileName` into one controller (Activity "Downloading firmware to "<name>""),
+// success marks it NeedsReboot. A missing file is refused before anything is sent.
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events);
 

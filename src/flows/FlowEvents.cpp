@@ -20,6 +20,16 @@ void ReportStatus(const TFlowEvents& events, const std::string& text) {
   if (events.Status) events.Status(text);
 }
 
+void Say(TRouterInterface& router, const TFlowEvents& events, const std::string& activity) {
+  router.NoteOperation(activity);
+  Say(events, activity);
+}
+
+void ReportStatus(TRouterInterface& router, const TFlowEvents& events, const std::string& text) {
+  router.NoteStatus(text);
+  ReportStatus(events, text);
+}
+
 void ReportProblem(const TFlowEvents& events, const std::string& text) {
   if (events.Problem) events.Problem(text);
 }

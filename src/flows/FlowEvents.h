@@ -35,7 +35,10 @@ std::string WithLastStatus(const std::string& text, const TRouterInterface& rout
 // A sentence of its own: text + " The last status was "<status>"."
 std::string WithLastStatusSentence(const std::string& text, const TRouterInterface& router);
 
-// Helpers for the flows' own use.
+// Helpers for the flows' own use. The forms with the router also put the text in its line
+// traffic log, so a log shows which operation each command belongs to.
+void Say(TRouterInterface& router, const TFlowEvents& events, const std::string& activity);
+void ReportStatus(TRouterInterface& router, const TFlowEvents& events, const std::string& text);
 void Say(const TFlowEvents& events, const std::string& activity);
 void ReportStatus(const TFlowEvents& events, const std::string& text);
 void ReportProblem(const TFlowEvents& events, const std::string& text);

@@ -87,7 +87,7 @@ TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControll
   bool failed = false;
   for (const auto& c : controllers) {
     if (c->Connected) {
-      Say(events, "Downloading to " + Quoted(c->Name));
+      Say(router, events, "Downloading to " + Quoted(c->Name));
       // A refused controller is passed over like one not connected: the pause still follows.
       if (c->NeedsReboot) {
         ReportProblem(events, NeedsRebootRefusal(c->Name));

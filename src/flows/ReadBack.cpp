@@ -39,7 +39,7 @@ std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>&
 TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
                          const TFlowEvents& events) {
   for (const auto& table : tables) {
-    ReportStatus(events, "Reading back " + table.Name + ".");
+    ReportStatus(router, events, "Reading back " + table.Name + ".");
     std::vector<uint8_t> read(table.Bytes.size());
     for (size_t i = 0; i < read.size(); ++i) read[i] = static_cast<uint8_t>(~table.Bytes[i]);
     router.ReadRouterMemory(read.data(), static_cast<int>(read.size()), table.Address);
@@ -62,7 +62,7 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& mode
     return result;
   }
   result.Sent = true;
-  ReportStatus(events, sent.Message);
+  ReportStatus(router, events, sent.Message);
   const TFlowResult verified = VerifyTables(router, tables, events);
   result.Ok = verified.Ok;
   result.Message = verified.Message;

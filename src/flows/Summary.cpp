@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <system_error>
+
+#include "base/WholeFile.h"
 
 namespace kel {
 
@@ -30,6 +33,32 @@ std::string SummaryText(const TRouterInterface& router) {
   router.WriteConfigurationSummary(file);
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadSummaryForDisplay(const std::string& fileName) {
+  try {
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    return SummaryForDisplay(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const EMappingError& e) {
+    throw std::runtime_error("Cannot read \"" + fileName + "\": " + e.what());
+  }
+}
+
+std::string SummaryForDisplay(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;  // CR LF: one end
+    if (c == '\n' || c == '\r')
+      text += '\n';
+    else if (c >= 0x20 && c < 0x7F)
+      text += static_cast<char>(c);
+    else
+      text += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
+  }
+  return text;
 }
 
 }  // namespace kel

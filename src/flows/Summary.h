@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "router/RouterInterface.h"
 
@@ -13,5 +14,11 @@ void SaveSummary(const TRouterInterface& router, const std::string& fileName);
 // The report as text: written through a file of its own in a fresh temporary folder, which is
 // removed afterwards whatever happens.
 std::string SummaryText(const TRouterInterface& router);
+
+// The report in `fileName` as text to show: lines end in '\n', and a byte that is neither printable
+// ASCII nor a line end (a name field the router holds may carry any) is shown as U+FFFD, in UTF-8.
+// Raises, naming the file, when it cannot be read.
+std::string ReadSummaryForDisplay(const std::string& fileName);
+std::string SummaryForDisplay(std::string_view bytes);
 
 }  // namespace kel

@@ -143,8 +143,8 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
     return c;
   }
 
-  Say(events, kConnecting);
-  ReportStatus(events, kRetrievingCommStatus);
+  Say(router, events, kConnecting);
+  ReportStatus(router, events, kRetrievingCommStatus);
   c.CommVersion = CommVersionOrUnknown(router.ReadCommVersion());
   if (CommunicationFailure(c.RouterVersion, c.CommVersion) &&
       !(hooks.ContinueWithoutComm && hooks.ContinueWithoutComm())) {
@@ -276,7 +276,7 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
                                 TUserPrompts& prompts, const TFlowEvents& events) {
   const int firmware = TRouterInterface::VersionToNumber(routerVersion);
 
-  ReportStatus(events, "Retrieving status of controllers.");
+  ReportStatus(router, events, "Retrieving status of controllers.");
   Wait(router, events, kConnectStatusPauseMs);
   // Kept aside until the tables are in: a failed read leaves the model untouched.
   const TVOKS connected = router.ReadConnectStatus();
@@ -306,7 +306,7 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
     model.LoadCustomEQFromRouter(router);
   }
 
-  ReportStatus(events, "Retrieving version info from controllers.");
+  ReportStatus(router, events, "Retrieving version info from controllers.");
   Wait(router, events, kVersionsPauseMs);
   for (auto& controller : model.FControllers) {
     if (!controller->Connected) {
@@ -319,7 +319,7 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
     controller->Version = text.empty() ? "Unknown" : text;
   }
 
-  ReportStatus(events, "Retrieving Expansion Module info.");
+  ReportStatus(router, events, "Retrieving Expansion Module info.");
   model.ReadExpansionModules(router, prompts);
   return {true, ""};
 }

@@ -9,9 +9,9 @@ namespace {
 constexpr int kSubZoneTablesFrom = 160;  // routers from this firmware on hold sub-zone tables
 
 // One upload as the dialog shows it: the activity text, the bar back to 0, then the transfer.
-bool Send(const TFlowEvents& events, const std::string& activity,
+bool Send(TRouterInterface& router, const TFlowEvents& events, const std::string& activity,
           const std::function<bool()>& upload) {
-  Say(events, activity);
+  Say(router, events, activity);
   ShowProgress(events, 0);
   return upload();
 }
@@ -33,10 +33,10 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& r
     const std::string activity = id < 4 ? "Sending Controller " + zone + " Data..."
                                         : "Sending Controller " + zone + " Subzone Data...";
     const auto controller = static_cast<TVOKID>(id);
-    if (!Send(events, activity, [&] { return router.FlashSourceTable(controller); }))
+    if (!Send(router, events, activity, [&] { return router.FlashSourceTable(controller); }))
       return failed();
   }
-  if (!Send(events, "Sending Master Source Data...",
+  if (!Send(router, events, "Sending Master Source Data...",
             [&] { return router.FlashRouterOptionsTable(); }))
     return failed();
   state.SourceTableChanged = false;
@@ -47,7 +47,8 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& r
 TFlowResult SendRouterOptions(TRouterInterface& router, TAppState& state,
                               const TFlowEvents& events) {
   TFlowProgress progress(router, events);
-  if (!Send(events, "Sending Router Options...", [&] { return router.FlashRouterOptionsTable(); }))
+  if (!Send(router, events, "Sending Router Options...",
+            [&] { return router.FlashRouterOptionsTable(); }))
     return {false, WithLastStatus(kRouterDataSaveFailed, router)};
   state.RouterOptionsChanged = false;
   return {true, kRouterDataSaved};

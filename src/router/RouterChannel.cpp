@@ -138,7 +138,15 @@ void TRouterInterface::SendCommand(std::string_view text) {
 
 void TRouterInterface::WriteProtocol(const char* buffer, int len) {
   RefuseWhileWaiting();
-  if (OnProtocolWrite) OnProtocolWrite(buffer, len);
+  if (!OnProtocolWrite) return;
+  // Logged before the write: a reply can arrive while the bytes are still going out.
+  Trace(TTrafficKind::Sent, std::string_view(buffer, len > 0 ? static_cast<size_t>(len) : 0));
+  try {
+    OnProtocolWrite(buffer, len);
+  } catch (const std::exception& e) {
+    Trace(TTrafficKind::Note, std::string("the write failed: ") + e.what());
+    throw;
+  }
 }
 
 void TRouterInterface::RefuseWhileWaiting() const {
@@ -171,6 +179,9 @@ bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
   const auto deadline = FTiming->DeadlineAfter(timeout);
   while (PendingCommand() == state) {
     if (FTiming->Now() >= deadline || LineIsLost()) {
+      if (!LineIsLost())
+        Trace(TTrafficKind::Timeout,
+              "state " + std::to_string(state) + " after " + std::to_string(timeout) + " ms");
       ReplyTimerExpired();
       break;
     }
@@ -183,6 +194,7 @@ bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
 }
 
 void TRouterInterface::LineLost(const std::string& text) {
+  Trace(TTrafficKind::LineLost, text);
   {
     std::lock_guard lock(FReplyLock);
     FLostText = text;
@@ -224,6 +236,7 @@ void TRouterInterface::ReplyTimerExpired() {
 }
 
 void TRouterInterface::ReportStatus(const std::string& msg) {
+  Trace(TTrafficKind::Status, msg);
   FLastStatus = msg;
   if (OnStatusMessage) OnStatusMessage(msg);
 }
@@ -340,6 +353,8 @@ void TRouterInterface::AppendReplyText(int32_t expected, std::string_view text) 
 void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
   if (!FQueue) throw ERouterError("No BHOM Assigned.");
   if (!data || len <= 0) return;
+  Trace(TTrafficKind::Received,
+        std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(len)));
   // Bytes left over from flashing mode may fill the queue; lines are taken out first so that a
   // stale backlog can never block the line for good.
   if (!Flashing() && len > FQueue->Available()) DrainLines();

@@ -16,9 +16,12 @@
 #include "router/RouterImage.h"
 #include "router/RouterTypes.h"
 #include "router/Services.h"
+#include "router/TrafficLogFormat.h"
 #include "serial/BHOM.h"
 
 namespace kel {
+
+class TTrafficLog;
 
 // Pending-command states: what reply the waiting operation expects.
 enum TPendingCommand : int32_t {
@@ -137,6 +140,17 @@ class TRouterInterface : public TRouterImage {
   void ReportStatus(const std::string& msg);
   // A fixed pause that keeps the caller's events running.
   void Pause(int milliseconds);
+
+  // --- Line traffic log (RouterTraffic.cpp) ---
+  // Every byte handed to OnProtocolWrite and every chunk given to ProcessReceivedData goes to the
+  // log, with time-outs, status texts, a lost line and the operation in progress. Any thread, at
+  // any time; nullptr stops recording. A record costs a copy under a short lock, nothing more.
+  void SetTrafficLog(std::shared_ptr<TTrafficLog> log);
+  std::shared_ptr<TTrafficLog> TrafficLog() const;
+  // The operation in progress from now on (a flow's activity text), for the log.
+  void NoteOperation(const std::string& text) { Trace(TTrafficKind::Operation, text); }
+  // A status text shown elsewhere than through ReportStatus (a flow's own), for the log.
+  void NoteStatus(const std::string& text) { Trace(TTrafficKind::Status, text); }
 
   // --- Reading the system ---
   // Reads Count bytes of router memory from Address, 16 bytes a request. A failure is reported
@@ -409,6 +423,14 @@ class TRouterInterface : public TRouterImage {
   std::atomic<bool> FFlashing{false};
 
  private:
+  void Trace(TTrafficKind kind, std::string_view data) {
+    if (FTracing.load(std::memory_order_acquire)) TraceToLog(kind, data);
+  }
+  void TraceToLog(TTrafficKind kind, std::string_view data);
+  mutable std::mutex FTrafficLock;
+  std::shared_ptr<TTrafficLog> FTrafficLog;  // under FTrafficLock
+  std::atomic<bool> FTracing{false};         // a log is set: the quick test before the lock
+
   void DrainLines();
   void DiscardQueued();
   void MatchLine(std::string_view line);

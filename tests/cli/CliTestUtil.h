@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -65,6 +67,17 @@ class TChild {
   TChild& operator=(const TChild&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  void Signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+  // Waits for the end, reading all output: the signal that ended the child, 0 when it exited.
+  int WaitForSignal(std::chrono::milliseconds timeout) {
+    ReadUntil([] { return false; }, timeout);
+    int status = 0;
+    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
   void Kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
@@ -115,6 +128,16 @@ class TChild {
   int out_ = -1, err_ = -1;
 };
 
+// A whole file's bytes; empty when it cannot be read.
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // Runs kelcfg to its end; a hung run is killed after a minute and reported as status -1.
 inline TRun RunKelcfg(const std::vector<std::string>& args) {
   TChild child(KELCFG_PATH, args);
@@ -124,6 +147,12 @@ inline TRun RunKelcfg(const std::vector<std::string>& args) {
   run.Out = std::move(child.Out);
   run.Err = std::move(child.Err);
   return run;
+}
+
+// A run's status and both outputs, for a failed expectation.
+inline std::string Describe(const TRun& run) {
+  return "status " + std::to_string(run.Status) + "\n--- stdout\n" + run.Out + "--- stderr\n" +
+         run.Err;
 }
 
 // The kelsim program on its own pseudo-terminal.
@@ -136,6 +165,16 @@ class TKelsim {
   }
   const std::string& Path() const { return path_; }  // empty when kelsim did not start
   void Kill() { child_.Kill(); }                     // the line goes away under the program
+  // SIGTERM, then its exit status (-1 when it had to be killed).
+  int Stop() {
+    child_.Signal(SIGTERM);
+    return child_.Wait(std::chrono::seconds(10));
+  }
+  // Reads its output until `part` is in its standard error or time is up.
+  bool LogShows(const std::string& part, std::chrono::milliseconds timeout) {
+    child_.ReadUntil([&] { return child_.Err.find(part) != std::string::npos; }, timeout);
+    return child_.Err.find(part) != std::string::npos;
+  }
   // kelsim's standard error so far (its protocol errors and, with --verbose, every command).
   std::string Log() {
     child_.ReadUntil([] { return false; }, std::chrono::milliseconds(200));

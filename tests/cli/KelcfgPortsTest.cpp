@@ -54,6 +54,7 @@ TEST(KelcfgPorts, TakesNoLineAndNoArguments) {
   } cases[] = {
       {{"--port", "/dev/ttyS0", "ports"}, "ports needs no line"},
       {{"ports", "--sim"}, "ports needs no line"},
+      {{"ports", "--log", "ports.log"}, "ports needs no line and no --log"},
       {{"ports", "ttyS0"}, "usage: kelcfg ports"},
       {{"ports", "--all"}, "unknown option: --all"},
   };

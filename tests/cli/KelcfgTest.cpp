@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,10 @@
 namespace kel {
 namespace {
 
+using clitest::Describe;
+using clitest::Has;
 using clitest::RunKelcfg;
+using clitest::Slurp;
 using clitest::TKelsim;
 using clitest::TRun;
 using clitest::TTestLine;
@@ -48,20 +50,6 @@ std::vector<std::string> OnSim(const std::string& simOptions, std::vector<std::s
   std::vector<std::string> args = {"--sim=" + simOptions, "--time-scale", kSimScale};
   args.insert(args.end(), rest.begin(), rest.end());
   return args;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::string Describe(const TRun& run) {
-  return "status " + std::to_string(run.Status) + "\n--- stdout\n" + run.Out + "--- stderr\n" +
-         run.Err;
 }
 
 Bytes PaddedTo(Bytes bytes, size_t size) {
@@ -89,8 +77,15 @@ TEST(KelcfgArguments, BadArgumentsExitWithStatus2AndSayWhy) {
       {{"--sim", "volume", "E-Sub"}, "a controller is A to D or A-Sub to D-Sub"},
       {{"--sim", "--time-scale", "0", "info"}, "--time-scale needs a number above 0"},
       {{"--sim", "--router-kind 3", "info"}, "--sim: --router-kind needs 1 or 2"},
-      {{"--sim=--link /tmp/kelcfg-link", "info"}, "--link, --pace and --ptt-every"},
+      {{"--sim=--link /tmp/kelcfg-link", "info"}, "--link, --pace, --ptt-every and --replay"},
       {{"--sim", "--router-version 'HQ 2.0.3", "info"}, "unclosed quote"},
+      {{"--sim", "--log", "a.log", "--log", "b.log", "info"}, "--log given twice"},
+      {{"--sim", "info", "--log"}, "--log needs a value"},
+      {{"log", "list", "a.log"}, "log needs show"},
+      {{"log", "show"}, "usage: kelcfg log show FILE"},
+      {{"--sim", "--log", "b.log", "log", "show", "a.log"}, "log show needs no line and no --log"},
+      {{"--sim=--replay a.log", "info"}, "--link, --pace, --ptt-every and --replay"},
+      {{"--sim=--replay a.log --drop 1", "info"}, "--replay plays the recorded router back"},
   };
   for (const auto& c : cases) {
     const TRun run = RunKelcfg(c.Args);

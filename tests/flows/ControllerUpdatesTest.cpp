@@ -100,7 +100,45 @@ TEST_F(ControllerUpdatesTest, OneControllerPausesEvenWhenRefusedThenItsSubZone) 
                                       "VOK C-", state_, events_);
   EXPECT_EQ(result.Updated, 1);
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKC), 1);
-  EXPECT_EQ(log_, std::vector<std::string>{"wait 8000"});
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{
+                "activity Downloading to \"" + Controller(TVOKID::VOKC).Name + "\"", "wait 8000"}));
+}
+
+// The settings update's list and the volume table's: connected controllers only, a main one with
+// its sub-zones named in its entry, "All connected controllers." only when two mains or more are.
+TEST_F(ControllerUpdatesTest, TheListsOfferTheConnectedControllers) {
+  const struct {
+    uint8_t Connected, SubZones;
+    std::vector<std::string> Settings;  // by label; "All" for the last entry
+    std::vector<std::string> Volume;
+  } cases[] = {
+      {0x00, 0x00, {}, {}},
+      {0x02, 0x02, {"B"}, {"B", "B-Sub"}},
+      {0x05, 0x04, {"A", "C", "All"}, {"A", "C", "C-Sub"}},
+  };
+  for (const auto& c : cases) {
+    for (auto& controller : model_.FControllers) {
+      const int zone = Ord(controller->ID) % 4;
+      controller->Connected =
+          controller->IsSubZone() ? (c.SubZones >> zone) & 1 : (c.Connected >> zone) & 1;
+    }
+    std::vector<std::string> settings;
+    for (const auto& entry : SettingsUpdateEntries(model_.FControllers)) {
+      settings.push_back(entry.Controller ? test::Label(entry.Controller->ID) : "All");
+      if (entry.Controller)
+        EXPECT_EQ(entry.Text, ControllerEntryText(model_.FControllers, *entry.Controller));
+      else
+        EXPECT_EQ(entry.Text, "All connected controllers.");
+    }
+    EXPECT_EQ(settings, c.Settings) << int(c.Connected);
+    std::vector<std::string> volume;
+    for (const auto& entry : VolumeTableEntries(model_.FControllers)) {
+      volume.push_back(test::Label(entry.Controller->ID));
+      EXPECT_EQ(entry.Text, entry.Controller->ConnectionName + " (" + entry.Controller->Name + ")");
+    }
+    EXPECT_EQ(volume, c.Volume) << int(c.Connected);
+  }
 }
 
 TEST_F(ControllerUpdatesTest, VolumeTableAndFirmwareMarkTheControllerForAReboot) {

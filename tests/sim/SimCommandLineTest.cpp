@@ -71,6 +71,14 @@ TEST(KelsimArgsTest, DefaultsWithoutOptions) {
   EXPECT_EQ(r.Args.PttEverySeconds, 0);
 }
 
+TEST(KelsimArgsTest, AReplayTakesTheLogWithOnlyALinkAndVerbose) {
+  const auto r = ParseKelsimArgs({"--replay", "site.log", "--link", "/tmp/r", "--verbose"});
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.Args.ReplayFile, "site.log");
+  EXPECT_EQ(r.Args.LinkPath, "/tmp/r");
+  EXPECT_TRUE(r.Args.Verbose);
+}
+
 TEST(KelsimArgsTest, RejectsBadOptionsWithAMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--router-kind", "3"},
@@ -93,6 +101,10 @@ TEST(KelsimArgsTest, RejectsBadOptionsWithAMessage) {
       {"--comm-reply"},
       {"--loaded-router-version", ""},
       {"--loaded-comm-version"},
+      {"--replay"},
+      {"--replay", ""},
+      {"--replay", "site.log", "--router-kind", "1"},  // a replay simulates nothing
+      {"--bay", "A=pgx", "--replay", "site.log"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

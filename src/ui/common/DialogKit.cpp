@@ -1,5 +1,7 @@
 #include "ui/common/DialogKit.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
@@ -41,6 +43,20 @@ void TTransferDialog::reject() {
 
 void TTransferDialog::ShowProgress(int percent) {
   ProgressBar1->setValue(std::clamp(percent, 0, 100));
+}
+
+TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
+  TFlowEvents events;
+  if (activity)
+    events.Activity = [activity](const std::string& text) {
+      activity->setText(QString::fromStdString(text));
+      QCoreApplication::processEvents();
+    };
+  events.Progress = [this](int percent) {
+    ShowProgress(percent);
+    QCoreApplication::processEvents();
+  };
+  return events;
 }
 
 void TTransferDialog::EnableButtons(bool enabled) {

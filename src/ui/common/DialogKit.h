@@ -12,6 +12,7 @@
 #include "flows/FlowEvents.h"  // TScopedFlashProgress
 #include "router/RouterInterface.h"
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -61,6 +62,9 @@ class TTransferDialog : public QDialog {
 
   // The router's count, which pad bytes can carry past 100.
   void ShowProgress(int percent);
+  // A flow's progress on the bar and, with a label, its activity text there; the dialog repaints
+  // at each so it shows the step it is on.
+  TFlowEvents RepaintingEvents(QLabel* activity = nullptr);
   // btnStart and btnClose; a dialog with more buttons adds them.
   virtual void EnableButtons(bool enabled);
   bool Transferring() const { return FTransferring; }

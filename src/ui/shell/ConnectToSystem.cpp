@@ -27,9 +27,6 @@ constexpr int kAfterConnectingPauseMs = 500;  // before the router page is shown
 constexpr const char* kNewFileCaption = "Select new SCF file name";
 constexpr const char* kOpenFileCaption = "Open";
 
-const char* const kControllerLabelPrefix[kControllerCount] = {
-    "A: ", "B: ", "C: ", "D: ", "A-Sub: ", "B-Sub: ", "C-Sub: ", "D-Sub: "};
-
 // A message box's text for the status panel, which holds one line.
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
@@ -299,7 +296,7 @@ void TForm1::ForcedUpgrade(const TUpgradeStep& step) {
 void TForm1::SetFirmwareLabels() {
   for (const auto& controller : FModel.FControllers)
     FFirmwareLabels.ControllerLabels[Ord(controller->ID)] =
-        kControllerLabelPrefix[Ord(controller->ID)] + controller->Version;
+        ControllerFirmwareLabel(controller->ID, controller->Version);
 }
 
 bool TForm1::BindToFile(const std::string& fileName, bool loaded) {

@@ -8,9 +8,9 @@
 //   TfrmIconErrors, TfrmLoadXilinxFirmware, TfrmReadRAXData, TfrmSelectScriptKey,
 //   TfrmExecutingScript, TfrmRAXSelectDataSource, TfrmEnterScriptSerialCommand, TfrmFlashRAXVOK,
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
-//   TfrmVolumeTable, TfrmVokState.
+//   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
-// that order.
+// that order. Dialogs the table does not list (the red firmware warning) come after it.
 #pragma once
 
 class QWidget;
@@ -20,15 +20,30 @@ namespace kel {
 class TAppState;
 class TUserPrompts;
 class TForm2;
+class TfrmAdvanced;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
 class TfrmControllerConfig;
+class TfrmCustomEQ;
+class TfrmCustomEQList;
+class TfrmFirmwareWarning;
+class TfrmFlash;
+class TfrmFlashVOK;
+class TfrmFlashVOKData;
+class TfrmFlashWarning;
+class TfrmIRModulation;
+class TfrmLoadRAXFirmware;
+class TfrmLoadRouterData;
 class TfrmLoadRouterFirmware;
+class TfrmLoadVOKData;
+class TfrmLoadXilinxFirmware;
 class TfrmMonitor;
 class TfrmSelectPort;
+class TfrmShowConfigSummary;
 class TfrmSourceList;
 class TfrmStatusMessageLog;
 class TfrmVokState;
+class TfrmVolumeTable;
 
 class TDialogs {
  public:
@@ -39,13 +54,28 @@ class TDialogs {
   TForm2* const Form2;
   TfrmConnectChoices* const frmConnectChoices;
   TfrmControllerConfig* const frmControllerConfig;
+  TfrmFlash* const frmFlash;
   TfrmMonitor* const frmMonitor;
   TfrmSelectPort* const frmSelectPort;
   TfrmSourceList* const frmSourceList;
+  TfrmFlashVOK* const frmFlashVOK;
   TfrmStatusMessageLog* const frmStatusMessageLog;
+  TfrmLoadVOKData* const frmLoadVOKData;
+  TfrmFlashVOKData* const frmFlashVOKData;
   TfrmLoadRouterFirmware* const frmLoadRouterFirmware;
+  TfrmAdvanced* const frmAdvanced;
+  TfrmLoadRouterData* const frmLoadRouterData;
   TfrmControllerAdvanced* const frmControllerAdvanced;
+  TfrmLoadRAXFirmware* const frmLoadRAXFirmware;
+  TfrmLoadXilinxFirmware* const frmLoadXilinxFirmware;
+  TfrmShowConfigSummary* const frmShowConfigSummary;
+  TfrmCustomEQ* const frmCustomEQ;
+  TfrmCustomEQList* const frmCustomEQList;
+  TfrmIRModulation* const frmIRModulation;
+  TfrmVolumeTable* const frmVolumeTable;
   TfrmVokState* const frmVokState;
+  TfrmFlashWarning* const frmFlashWarning;
+  TfrmFirmwareWarning* const frmFirmwareWarning;
 };
 
 }  // namespace kel

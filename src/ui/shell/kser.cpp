@@ -15,16 +15,24 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
-#include "flows/SystemTransfers.h"
+#include "router/TrafficLog.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/StatusPanels.h"
-#include "ui/common/WaitCursor.h"
+#include "ui/ir/TfrmIRModulation.h"
+#include "ui/modules/TfrmCustomEQ.h"
+#include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/Dialogs.h"
+#include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmControllerConfig.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/transfers/TfrmFlash.h"
+#include "ui/transfers/TfrmFlashVOK.h"
+#include "ui/transfers/TfrmLoadRAXFirmware.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
+#include "ui/transfers/TfrmLoadXilinxFirmware.h"
 
 namespace kel {
 
@@ -78,9 +86,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   StatusBar1->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers modifiers) {
     StatusBar1MouseDown(modifiers);
   };
-  connect(btnSaveSourceTable, &QPushButton::clicked, this, [this] {
-    if (!Busy()) Guarded([this] { btnSaveSourceTableClick(btnSaveSourceTable); });
-  });
+  ConnectSavingButtons();
   connect(cbShowInactive, &QCheckBox::toggled, this, [this](bool on) { FillInputList(on); });
   connect(lvInputs, &QTreeWidget::itemSelectionChanged, this, [this] {
     if (!lvInputs->selectedItems().isEmpty()) {
@@ -110,15 +116,68 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
   FSerial.reset();  // the reader thread stops before the router it feeds goes away
+  if (FTrafficLog) FTrafficLog->Close();
+}
+
+bool TForm1::StartTrafficLog(const std::string& fileName) {
+  StopTrafficLog();
+  std::shared_ptr<TTrafficLog> log;
+  try {
+    log = std::make_shared<TTrafficLog>(fileName, "kelconfig " + std::string(kVersionText));
+  } catch (const ETrafficLogError& e) {
+    StatusMessage(e.what());
+    return false;
+  }
+  FTrafficLog = log;
+  FRouter->SetTrafficLog(log);
+  StatusMessage("Recording line traffic in " +
+                std::filesystem::absolute(fileName).lexically_normal().string() + ".");
+  return true;
+}
+
+void TForm1::StopTrafficLog() {
+  if (!FTrafficLog) return;
+  FRouter->SetTrafficLog(nullptr);
+  const std::shared_ptr<TTrafficLog> log = std::move(FTrafficLog);
+  log->Close();
+  const std::string where = std::filesystem::absolute(log->FileName()).lexically_normal().string();
+  if (const std::string error = log->WriteError(); !error.empty())
+    StatusMessage(error + " The log in " + where + " is incomplete.");
+  else
+    StatusMessage("Line traffic recorded in " + where + ".");
 }
 
 void TForm1::CreateDialogs() {
   FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState);
   FDialogs->frmSelectPort->SetExtraDevice(FDevicePath);
-  FDialogs->frmLoadRouterFirmware->OnTerminate = [this] { Terminate(); };
+  // New router, FPGA or RAX-232 firmware runs only after a power cycle: the program ends.
+  const std::function<void()> terminate = [this] { Terminate(); };
+  FDialogs->frmLoadRouterFirmware->OnTerminate = terminate;
+  FDialogs->frmLoadXilinxFirmware->OnTerminate = terminate;
+  FDialogs->frmLoadRAXFirmware->OnTerminate = terminate;
+  for (TFirmwareFileDialog* firmware : std::initializer_list<TFirmwareFileDialog*>{
+           FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
+           FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK})
+    firmware->Operations = &FOperations;
   FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
     return LiveStateAvailable(controller);
   };
+
+  // What the advanced options open.
+  TAdvancedHooks& hooks = FDialogs->frmAdvanced->Hooks;
+  hooks.OpenFirmware = [this] {
+    FDialogs->frmFlash->Execute(*FRouter, FModel.FControllers, FFirmwareLabels);
+  };
+  hooks.OpenCustomEQ = [this] { FDialogs->frmCustomEQ->Execute(FModel.FCustomEQ); };
+  hooks.ChooseIRModulation = [this](int current) {
+    TfrmIRModulation& modulation = *FDialogs->frmIRModulation;
+    modulation.Execute(static_cast<uint16_t>(current));
+    return static_cast<int>(modulation.Value);
+  };
+  hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(*FRouter); };
+  hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
+  hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };
+  hooks.StopTrafficLog = [this] { StopTrafficLog(); };
 }
 
 void TForm1::FormCreate() {
@@ -341,12 +400,6 @@ void TForm1::ClearStatusMessage() {
   StatusBar1->SetPanelText(1, "");
 }
 
-void TForm1::ShowTransferProgress(int percent) {
-  StatusBar1->SetPanelText(
-      1, QString("%1 %2%").arg(QString::fromStdString(FTransferActivity)).arg(percent));
-  QCoreApplication::processEvents();
-}
-
 // ---- Lists ----
 
 void TForm1::FillInputList(bool showInactive) {
@@ -408,54 +461,6 @@ void TForm1::RefreshConnectStatus() {
   TOperation operation(FOperations);
   RefreshConnectedControllers(*FRouter, FModel);
   FillControllerList();
-}
-
-// ---- Saving ----
-
-bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
-  try {
-    // Written beside the old file and renamed over it: a failed save leaves the old one intact.
-    SaveSystemConfigFile(fileName, FModel, order);
-    return true;
-  } catch (const std::exception& e) {
-    FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
-    return false;
-  }
-}
-
-bool TForm1::btnSaveSourceTableClick(QObject* sender) {
-  // Offering the controllers an update afterwards (when sender is btnSaveSourceTable) needs the
-  // controller data transfer, which is not part of this window yet.
-  (void)sender;
-  ClearStatusMessage();
-  FModel.BuildControllerTables(*FRouter);
-  FModel.BuildRouterOptionsTable(*FRouter);
-
-  if (!FConfigFileName.empty()) {
-    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
-                     "You are currently connected to the file \"" + FConfigFileName +
-                         "\". Your changes will be written to this file.");
-    if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
-    FState.SourceTableChanged = false;
-    FState.RouterOptionsChanged = false;
-    FState.ControllersChanged = false;
-    return true;
-  }
-  if (!FSerial) return true;
-
-  TOperation operation(FOperations);
-  TWaitCursor cursor;
-  FTransferActivity.clear();
-  TFlowEvents events;
-  events.Activity = [this](const std::string& text) {
-    FTransferActivity = text;
-    StatusMessage(text);
-  };
-  events.Progress = [this](int percent) { ShowTransferProgress(percent); };
-  const TFlowResult sent = SendMasterSourceTable(*FRouter, FRouterVersion, FState, events);
-  cursor.Restore();
-  FPrompts.Message(TMsgType::Plain, kApplicationTitle, sent.Message);
-  return sent.Ok;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

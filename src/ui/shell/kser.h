@@ -21,6 +21,7 @@
 #include "router/Services.h"
 #include "serial/TkxSerial.h"
 #include "ui/common/QtEventPump.h"
+#include "ui/transfers/FirmwareLabels.h"
 
 class QCheckBox;
 class QFont;
@@ -37,6 +38,7 @@ namespace kel {
 
 class TDialogs;
 class TStatusPanels;
+class TTrafficLog;
 
 // What the window needs from outside; the services are used for its whole life.
 struct TForm1Services {
@@ -60,15 +62,6 @@ struct TForm1Options {
   // Nobody is there to answer a dialog: a router that needs a forced firmware upgrade is
   // reported and the application ends without opening the firmware dialog.
   bool Unattended = false;
-};
-
-// What the firmware upgrade dialog shows of the connected system: both version texts, its router
-// label and one label per controller (by TVOKID ordinal).
-struct TFirmwareLabels {
-  std::string PrimaryVersion;
-  std::string CommVersion;
-  std::string RouterLabel;                                     // "V " + primary + "/" + comm
-  std::array<std::string, kControllerCount> ControllerLabels;  // "A: 1.23", "B-Sub: ..."
 };
 
 class TForm1 : public QWidget {
@@ -98,9 +91,14 @@ class TForm1 : public QWidget {
   void FillInputList(bool showInactive);
   void FillControllerList();
   void ShowExpansionModules();
-  // The sender decides whether the controllers are offered an update afterwards.
-  // False when a save or upload was tried and failed (it has been reported).
+  // Saving (Saving.cpp). The sender decides whether the controllers are offered an update
+  // afterwards (only when it is btnSaveSourceTable). False when a save or upload was tried and
+  // did not succeed (it has been reported).
   bool btnSaveSourceTableClick(QObject* sender);
+  void btnUpdateControllersClick(QObject* sender);
+  void btnSendRouterClick();
+  void Button8Click();
+  void btnAdvancedClick();
 
   // The inputs page (InputsPage.cpp).
   void lvInputsDblClick();  // also "Modify Input..."
@@ -131,6 +129,16 @@ class TForm1 : public QWidget {
   // higher when the font would not fit below that.
   static QRect StatusTextRect(const QRect& panel, const QFontMetrics& metrics);
   QFont StatusFont(int panel) const;  // bold for panel 0
+
+  // --- Line traffic log ("Record line traffic" in the advanced options, kelconfig --log) ---
+  // Records every byte the router interface sends and receives, with the operation in progress,
+  // in fileName (created, or emptied when it is a regular file); a log already running is
+  // stopped first. The status log shows where it goes, or why it cannot: then false.
+  bool StartTrafficLog(const std::string& fileName);
+  // Writes out and closes the log, telling the status log where it is (and when it could not be
+  // written whole). Nothing when none runs.
+  void StopTrafficLog();
+  bool RecordingTraffic() const { return FTrafficLog != nullptr; }
 
   // The dialogs, created once after the window.
   TDialogs& Dialogs() { return *FDialogs; }
@@ -192,9 +200,15 @@ class TForm1 : public QWidget {
   void SerialLineLost(const std::string& text);
   std::string PortText() const;
 
-  // Saving.
+  // Saving (Saving.cpp).
   bool SaveToFile(const std::string& fileName, TSCFWriteOrder order);
-  void ShowTransferProgress(int percent);
+  // Step one of every save: the status message cleared, the model built into the image.
+  void PrepareSave();
+  // Bound to a file: the whole configuration written to it; the flags cleared when it was.
+  bool SaveToBoundFile();
+  // The sources and controllers of a configuration file over the model; told when it failed.
+  bool LoadSourcesAndControllersFrom(const std::string& fileName);
+  void ConnectSavingButtons();
 
   TUserPrompts& FPrompts;
   TTiming& FTiming;
@@ -207,6 +221,7 @@ class TForm1 : public QWidget {
   int FComPort = 1;
   std::string FDevicePath;  // when not empty, the port is this device rather than COM n
   std::unique_ptr<TRouterInterface> FRouter;
+  std::shared_ptr<TTrafficLog> FTrafficLog;  // while recording; closed after the port
   std::unique_ptr<TkxSerial> FSerial;
   std::string FSerialName;  // the name FSerial was opened by
   std::string FConfigFileName;
@@ -225,7 +240,6 @@ class TForm1 : public QWidget {
   bool FConnecting = false;
   bool FStopConnecting = false;
   TFirmwareLabels FFirmwareLabels;
-  std::string FTransferActivity;  // shown with the progress of a running transfer
 
   // Controls.
   QWidget* pnlLeftIcons;

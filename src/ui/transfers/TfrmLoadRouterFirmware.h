@@ -2,22 +2,13 @@
 // firmware hub and by the forced upgrade chain, which presets the file name.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "base/Prompts.h"
-#include "router/RouterInterface.h"
-#include "ui/common/DialogKit.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "ui/transfers/FirmwareFileDialog.h"
 
 namespace kel {
 
-class TAppState;
-
-class TfrmLoadRouterFirmware : public TTransferDialog {
+class TfrmLoadRouterFirmware : public TFirmwareFileDialog {
   Q_OBJECT
 
  public:
@@ -30,26 +21,10 @@ class TfrmLoadRouterFirmware : public TTransferDialog {
 
   // "Start Download": checks the file and the versions, then loads; after a successful load the
   // user is told to power cycle, OnTerminate runs and the dialog closes. A failed load leaves it
-  // open (the reason is in the status messages).
-  void StartDownload();
-
-  std::function<void()> OnTerminate;  // ends the application
-
-  QLabel* Label1;  // "Firmware File: (*.QRF)"
-  QLineEdit* Edit1;
-  QPushButton* btnBrowse;
-  QLabel* Label2;  // "Progress:"
-  // ProgressBar1, btnStart ("Start Download") and btnClose come from TTransferDialog.
-
- protected:
-  void EnableButtons(bool enabled) override;
+  // open without a box (the reason is in the status messages and under the bar).
+  void StartDownload() override;
 
  private:
-  void btnBrowseClick();
-  void btnStartClick();
-  void Inform(const std::string& text);
-
-  TUserPrompts& FPrompts;
   TAppState& FState;
   TRouterInterface* FRouter = nullptr;
   std::string FPrimaryVersion;

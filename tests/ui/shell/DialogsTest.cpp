@@ -25,10 +25,31 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
   QStringList created;
   for (const QWidget* child : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     created << child->objectName();
-  EXPECT_EQ(created,
-            (QStringList{"Form2", "frmConnectChoices", "frmControllerConfig", "frmMonitor",
-                         "frmSelectPort", "frmSourceList", "frmStatusMessageLog",
-                         "frmLoadRouterFirmware", "frmControllerAdvanced", "frmVokState"}));
+  EXPECT_EQ(created, (QStringList{"Form2",
+                                  "frmConnectChoices",
+                                  "frmControllerConfig",
+                                  "frmFlash",
+                                  "frmMonitor",
+                                  "frmSelectPort",
+                                  "frmSourceList",
+                                  "frmFlashVOK",
+                                  "frmStatusMessageLog",
+                                  "frmLoadVOKData",
+                                  "frmFlashVOKData",
+                                  "frmLoadRouterFirmware",
+                                  "frmAdvanced",
+                                  "frmLoadRouterData",
+                                  "frmControllerAdvanced",
+                                  "frmLoadRAXFirmware",
+                                  "frmLoadXilinxFirmware",
+                                  "frmShowConfigSummary",
+                                  "frmCustomEQ",
+                                  "frmCustomEQList",
+                                  "frmIRModulation",
+                                  "frmVolumeTable",
+                                  "frmVokState",
+                                  "frmFlashWarning",
+                                  "frmFirmwareWarning"}));
   // The log is a window of its own that stays open beside the main window.
   EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
   EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());

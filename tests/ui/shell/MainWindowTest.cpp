@@ -1,6 +1,7 @@
 // The main window itself: its layout, start-up, the switches, page navigation, the status bar,
 // the lists and the prompts on closing.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -17,9 +18,13 @@
 #include "flows/ProgramFolder.h"
 #include "flows/SystemTransfers.h"
 #include "router/RouterImage.h"
+#include "router/TrafficLogFormat.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/transfers/TfrmFlashVOKData.h"
+#include "ui/transfers/TfrmFlashWarning.h"
+#include "ui/transfers/TfrmLoadVOKData.h"
 
 namespace kel {
 namespace {
@@ -370,6 +375,47 @@ TEST_F(MainWindowTest, StatusMessagesGoToPanelOneAndTheLog) {
       << "clearing the panel is not logged";
 }
 
+// "Record line traffic": the status log says where the log goes; stopping writes it out with the
+// connect's traffic and says where it is. A file that cannot be written is told, nothing more.
+TEST_F(MainWindowTest, RecordingLineTrafficShowsWhereAndHoldsTheSession) {
+  StartSimulator({});
+  FConnectChoice = [] { return std::optional<int>(1); };
+  TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
+  const std::string file = File("line.log");
+  ASSERT_TRUE(form.StartTrafficLog(file));
+  EXPECT_TRUE(form.RecordingTraffic());
+  EXPECT_EQ(form.PanelText(1).toStdString(), "Recording line traffic in " + file + ".");
+  form.tmrStartupTimer();
+  ASSERT_TRUE(form.Connected());
+  form.StopTrafficLog();
+  EXPECT_FALSE(form.RecordingTraffic());
+  const QStringList lines = form.Dialogs().frmStatusMessageLog->Lines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines[0].endsWith(QString::fromStdString(": Line traffic recorded in " + file + ".")))
+      << lines[0].toStdString();
+
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const TTrafficLogRead log = ReadTrafficLog(text);
+  ASSERT_EQ(log.Error, "");
+  EXPECT_TRUE(log.Ended());
+  std::string sent, received;
+  bool connecting = false;
+  for (const auto& r : log.Records) {
+    if (r.Kind == TTrafficKind::Sent) sent += r.Data;
+    if (r.Kind == TTrafficKind::Received) received += r.Data;
+    connecting = connecting || (r.Kind == TTrafficKind::Operation && r.Data == "Connecting...");
+  }
+  EXPECT_TRUE(sent.starts_with("~V\r~FV\r")) << sent;
+  EXPECT_TRUE(received.starts_with("HQ 2.0.3\r")) << received;
+  EXPECT_TRUE(connecting);
+
+  EXPECT_FALSE(form.StartTrafficLog(FFolder.string()));
+  EXPECT_FALSE(form.RecordingTraffic());
+  EXPECT_TRUE(form.PanelText(1).startsWith("Cannot create the traffic log"))
+      << form.PanelText(1).toStdString();
+}
+
 TEST_F(MainWindowTest, CtrlClickOnTheStatusBarOpensTheLog) {
   TForm1& form = CreateForm();
   auto* bar = Find("StatusBar1");
@@ -499,8 +545,9 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// Closing with changes while connected: Yes sends the master source table to the router; when that
-// fails the window stays open, so the changes are not lost.
+// Closing with changes while connected: Yes sends the master source table to the router and, asked
+// about the controllers, their settings; when the table fails the window stays open, so the
+// changes are not lost.
 class CloseConnectedTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
@@ -514,26 +561,45 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
   form.Model().FInputs[0]->Name = "SENT";
   FState.SourceTableChanged = FState.RouterOptionsChanged = FState.ControllersChanged = true;
   if (fails) Sim().Faults().DropNext(1000);
-  FPrompts.Answer(TMsgResult::Yes);
+  FPrompts.Answer(TMsgResult::Yes);  // "Save Changes?"
+  FPrompts.Answer(TMsgResult::Yes);  // "Update controllers?"
+  driver.Plan("frmLoadVOKData",
+              [&](QWidget*) { form.Dialogs().frmLoadVOKData->btnStart->click(); });
+  driver.Plan("frmFlashVOKData", [&](QWidget*) {
+    auto& data = *form.Dialogs().frmFlashVOKData;
+    data.cbController->setCurrentIndex(data.cbController->count() - 1);
+    data.btnStart->click();
+  });
+  driver.Plan("frmFlashWarning",
+              [&](QWidget*) { form.Dialogs().frmFlashWarning->Button1->click(); });
 
   EXPECT_EQ(form.close(), !fails);
 
-  ASSERT_EQ(FPrompts.Shown().size(), 2u);
   EXPECT_EQ(FPrompts.Shown()[0].caption, "Save Changes?");
   const auto& told = FPrompts.Shown()[1];
   EXPECT_EQ(told.type, TMsgType::Plain);
   if (fails) {
+    ASSERT_EQ(FPrompts.Shown().size(), 2u);
     EXPECT_EQ(told.text,
               std::string(kSourceTableSaveFailed) + "\"" + form.Router().LastStatus() + "\".");
     EXPECT_FALSE(form.Router().LastStatus().empty());
     EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
+    EXPECT_TRUE(FState.ControllersChanged);
+    EXPECT_EQ(driver.Pending(), 2u) << "the controllers were not offered anything";
+    Sim().Faults().Clear();
   } else {
     EXPECT_EQ(told.text, kSourceTableSaved);
     EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged);
     const auto stored = Sim().Router().ReadMemory(kRouterOptionsAddress, kRouterOptionsTableSize);
     EXPECT_TRUE(std::equal(stored.begin(), stored.end(), form.Router().RouterOptionsTable.begin()));
+    // Started from the exit prompt, the save asks about the controllers as the button does.
+    ASSERT_EQ(FPrompts.Shown().size(), 4u);
+    EXPECT_EQ(FPrompts.Shown()[2].caption, "Update controllers?");
+    EXPECT_EQ(FPrompts.Shown()[3].caption, "Updates Complete");
+    EXPECT_FALSE(FState.ControllersChanged);
+    EXPECT_EQ(Sim().Controllers().Update(0).SettingsUpdates, 1);
   }
-  EXPECT_TRUE(FState.ControllersChanged) << "the controllers have not been sent anything";
+  EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, CloseConnectedTest, ::testing::Values(false, true),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -108,9 +109,19 @@ TEST_F(RouterFirmwareDialogTest, EarlierChainFirmwareIsRefusedOncePastTheSequenc
     bool refused;
   };
   const Case cases[] = {
-      {"HQ 1.0.7", "1.0.6", "QRF_1-0-4.QRF", true},  {"HQ 2.0.3", "2.0.1", "QRF_1-0-6A.QRF", true},
-      {"1.0.6B", "1.0.6", "QRF_1-0-6.QRF", false},   {"HQ 2.0.3", "1.0.4", "QRF_1-0-4.QRF", false},
-      {"HQ 1.0.3", "1.0.3", "QRF_1-0-4.QRF", false}, {"HQ 2.0.3", "2.0.1", "QRF_2-0-5.QRF", false},
+      // One number above 106 is enough ...
+      {"HQ 1.0.7", "1.0.6", "QRF_1-0-4.QRF", true},
+      {"HQ 1.0.6", "1.0.7", "QRF_1-0-6.QRF", true},
+      {"HQ 2.0.3", "2.0.1", "QRF_1-0-6A.QRF", true},
+      // ... 106 is not, whatever letter follows ...
+      {"1.0.6B", "1.0.6", "QRF_1-0-6.QRF", false},
+      {"HQ 1.0.6A", "1.0.6", "QRF_1-0-4.QRF", false},
+      // ... and a text still at 1.0.3 or 1.0.4 never refuses.
+      {"HQ 2.0.3", "1.0.4", "QRF_1-0-4.QRF", false},
+      {"HQ 1.0.4", "2.0.1", "QRF_1-0-6.QRF", false},
+      {"HQ 1.0.3", "1.0.3", "QRF_1-0-4.QRF", false},
+      // Files outside the upgrade chain are always taken.
+      {"HQ 2.0.3", "2.0.1", "QRF_2-0-5.QRF", false},
   };
   for (const auto& c : cases) {
     prompts_ = {};
@@ -198,6 +209,8 @@ TEST_F(RouterFirmwareDialogTest, FailureLeavesTheDialogOpenWithoutABox) {
   EXPECT_TRUE(prompts_.Shown().empty());
   EXPECT_EQ(terminated_, 0);
   EXPECT_EQ(router_.LastStatus(), "Failed to exit flash mode.");
+  // The reason stays under the bar.
+  EXPECT_EQ(dialog_.lblActivity->text(), "Failed to exit flash mode.");
   EXPECT_TRUE(startEnabledAfter);
   ASSERT_FALSE(buttonsDuringLoad.empty());
   EXPECT_EQ(buttonsDuringLoad, std::vector<bool>(buttonsDuringLoad.size(), false));

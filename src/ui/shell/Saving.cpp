@@ -1,0 +1,166 @@
+// The main window's saving: the master source table to the router or the bound file, the
+// settings on to the controllers, the router options with a dated copy, loading a configuration
+// file over the model, and the advanced options.
+#include <QCheckBox>
+#include <QPushButton>
+#include <ctime>
+
+#include "flows/ConfigurationFiles.h"
+#include "ui/shell/Dialogs.h"
+#include "ui/shell/TfrmAdvanced.h"
+#include "ui/shell/kser.h"
+#include "ui/transfers/TfrmFlashVOKData.h"
+#include "ui/transfers/TfrmLoadRouterData.h"
+#include "ui/transfers/TfrmLoadVOKData.h"
+
+namespace kel {
+
+namespace {
+
+constexpr const char* kOpenFileCaption = "Open";
+constexpr const char* kUpdateControllersCaption = "Update controllers?";
+constexpr const char* kUpdateControllers =
+    "Changes to the source table must be sent to the individual controllers before they can be "
+    "used. Do you want to update the connected controllers now?";
+constexpr const char* kSourceTableNeedsUpdateCaption = "Source table needs update!";
+constexpr const char* kSourceTableNeedsUpdate =
+    "You have made changes to the source table but have not yet written it to the router. For "
+    "your controllers to get the latest data, you need to update the source table first. Do you "
+    "want to do that now?";
+
+}  // namespace
+
+void TForm1::ConnectSavingButtons() {
+  const auto handle = [this](QPushButton* button, std::function<void()> work) {
+    connect(button, &QPushButton::clicked, this, [this, work] {
+      if (!Busy()) Guarded(work);
+    });
+  };
+  handle(btnSaveSourceTable, [this] { btnSaveSourceTableClick(btnSaveSourceTable); });
+  handle(btnUpdateControllers, [this] { btnUpdateControllersClick(btnUpdateControllers); });
+  handle(btnSendRouter, [this] { btnSendRouterClick(); });
+  handle(Button8, [this] { Button8Click(); });
+  for (QPushButton* advanced : {btnAdvanced, Button10, Button17, Button1})
+    handle(advanced, [this] { btnAdvancedClick(); });
+}
+
+bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
+  try {
+    // Written beside the old file and renamed over it: a failed save leaves the old one intact.
+    SaveSystemConfigFile(fileName, FModel, order);
+    return true;
+  } catch (const std::exception& e) {
+    FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
+    return false;
+  }
+}
+
+void TForm1::PrepareSave() {
+  ClearStatusMessage();
+  FModel.BuildControllerTables(*FRouter);
+  FModel.BuildRouterOptionsTable(*FRouter);
+}
+
+bool TForm1::SaveToBoundFile() {
+  FPrompts.Message(TMsgType::Plain, kApplicationTitle,
+                   "You are currently connected to the file " + Quoted(FConfigFileName) +
+                       ". Your changes will be written to this file.");
+  if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
+  FState.SourceTableChanged = false;
+  FState.RouterOptionsChanged = false;
+  FState.ControllersChanged = false;
+  return true;
+}
+
+bool TForm1::btnSaveSourceTableClick(QObject* sender) {
+  PrepareSave();
+  if (!FConfigFileName.empty()) return SaveToBoundFile();
+  if (!FSerial) return true;
+
+  {
+    TOperation operation(FOperations);
+    Dialogs().frmLoadVOKData->Execute(*FRouter, FRouterVersion);
+  }
+  // Closed without a download, or a table that did not reach the router (told by the dialog):
+  // the controllers would only be handed the router's old or half-written tables.
+  const auto& sent = Dialogs().frmLoadVOKData->Outcome();
+  if (!sent || !sent->Ok) return false;
+
+  if (FState.ControllersChanged && sender == btnSaveSourceTable &&
+      FPrompts.Message(TMsgType::Confirmation, kUpdateControllersCaption, kUpdateControllers,
+                       TMsgButtons::YesNo) == TMsgResult::Yes)
+    btnUpdateControllersClick(sender);
+  return true;
+}
+
+void TForm1::btnUpdateControllersClick(QObject* sender) {
+  ClearStatusMessage();
+  if (FState.SourceTableChanged &&
+      FPrompts.Message(TMsgType::Warning, kSourceTableNeedsUpdateCaption, kSourceTableNeedsUpdate,
+                       TMsgButtons::YesNo) == TMsgResult::Yes &&
+      !btnSaveSourceTableClick(sender))
+    return;  // the source table the controllers would take did not reach the router
+  if (!FSerial || !FConfigFileName.empty()) return;
+  RefreshConnectStatus();
+  TOperation operation(FOperations);
+  Dialogs().frmFlashVOKData->Execute(*FRouter, FModel.FControllers);
+}
+
+void TForm1::btnSendRouterClick() {
+  PrepareSave();
+  if (!FConfigFileName.empty()) {
+    SaveToBoundFile();
+    return;
+  }
+  if (!FSerial) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string copy = ConfigurationCopyName(FState.ProgramFolder, local);
+  if (!SaveToFile(copy, TSCFWriteOrder::SourcesFirst)) return;
+  {
+    TOperation operation(FOperations);
+    Dialogs().frmLoadRouterData->Execute(*FRouter);
+  }
+  FPrompts.Message(TMsgType::Plain, kApplicationTitle, ConfigurationCopyMessage(copy));
+}
+
+bool TForm1::LoadSourcesAndControllersFrom(const std::string& fileName) {
+  const TFlowResult loaded = LoadSourcesAndControllers(fileName, FModel);
+  if (!loaded.Ok) FPrompts.Message(TMsgType::Error, kApplicationTitle, loaded.Message);
+  return loaded.Ok;
+}
+
+void TForm1::Button8Click() {
+  const auto name = ChooseConfigurationToLoad(FPrompts, FState, kOpenFileCaption);
+  if (!name) return;
+  if (!LoadSourcesAndControllersFrom(*name)) return;
+  FillInputList(cbShowInactive->isChecked());
+  FillControllerList();
+  FPrompts.Message(TMsgType::Plain, kApplicationTitle, kSCFLoaded);
+}
+
+void TForm1::btnAdvancedClick() {
+  ClearStatusMessage();
+  const TBinding binding = !FConfigFileName.empty() ? TBinding::File
+                           : FConnected             ? TBinding::Router
+                                                    : TBinding::None;
+  TfrmAdvanced& advanced = *Dialogs().frmAdvanced;
+  const int result = advanced.Execute(*FRouter, FModel, FOperations, binding);
+  if (result == TfrmAdvanced::kLoadFile) {
+    LoadSourcesAndControllersFrom(advanced.FileName());
+  } else if (result == TfrmAdvanced::kSaveFile &&
+             SaveToFile(advanced.FileName(), TSCFWriteOrder::SourcesFirst)) {
+    // Cleared once the file holds the changes, so a save that failed still leaves them to ask
+    // about on closing.
+    FState.SourceTableChanged = false;
+    FState.RouterOptionsChanged = false;
+    FState.ControllersChanged = false;
+    FPrompts.Message(TMsgType::Plain, kApplicationTitle,
+                     ConfigurationSavedMessage(advanced.FileName()));
+  }
+  FillControllerList();
+  FillInputList(cbShowInactive->isChecked());
+}
+
+}  // namespace kel

@@ -1,0 +1,33 @@
+#include "ui/transfers/TfrmLoadRAXFirmware.h"
+
+#include "flows/FirmwareUpdates.h"
+
+namespace kel {
+
+TfrmLoadRAXFirmware::TfrmLoadRAXFirmware(TUserPrompts& prompts, TAppState& state, QWidget* parent)
+    : TFirmwareFileDialog(prompts, state,
+                          {"Firmware File: (*.RAX)", "RAX-232 Firmware Files|*.RAX"}, parent) {
+  setObjectName("frmLoadRAXFirmware");
+  setWindowTitle("Update RAX-232 Firmware...");
+  LayOut();
+}
+
+int TfrmLoadRAXFirmware::Execute(TRouterInterface& router, int bay) {
+  FRouter = &router;
+  FBay = bay;
+  const int result = Open(router, true);
+  FRouter = nullptr;
+  return result;
+}
+
+void TfrmLoadRAXFirmware::StartDownload() {
+  if (!FRouter) return;
+  TFlowResult loaded;
+  RunLoad(*FRouter, [&](const TFlowEvents& events) {
+    loaded = LoadRAXFirmwareFile(*FRouter, FileName(), FBay, events);
+  });
+  if (loaded.Ok) return LoadedAndTerminate(loaded.Message);
+  Inform(loaded.Message);
+}
+
+}  // namespace kel

@@ -1,0 +1,21 @@
+#include "ui/transfers/TfrmLoadVOKData.h"
+
+#include "flows/SystemTransfers.h"
+#include "model/AppState.h"
+
+namespace kel {
+
+TfrmLoadVOKData::TfrmLoadVOKData(TUserPrompts& prompts, TAppState& state, QWidget* parent)
+    : TUploadDialog(prompts, "frmLoadVOKData", "Saving Master Source Table...", parent),
+      FState(state) {}
+
+int TfrmLoadVOKData::Execute(TRouterInterface& router, const std::string& routerVersion) {
+  FRouterVersion = routerVersion;
+  return ExecuteUpload(router);
+}
+
+TFlowResult TfrmLoadVOKData::Upload(TRouterInterface& router, const TFlowEvents& events) {
+  return SendMasterSourceTable(router, FRouterVersion, FState, events);
+}
+
+}  // namespace kel

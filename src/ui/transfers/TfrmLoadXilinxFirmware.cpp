@@ -1,0 +1,35 @@
+#include "ui/transfers/TfrmLoadXilinxFirmware.h"
+
+#include "flows/FirmwareUpdates.h"
+
+namespace kel {
+
+TfrmLoadXilinxFirmware::TfrmLoadXilinxFirmware(TUserPrompts& prompts, TAppState& state,
+                                               QWidget* parent)
+    : TFirmwareFileDialog(prompts, state, {"Firmware File: (*.FPW)", "Router FPGA Files|*.FPW"},
+                          parent) {
+  setObjectName("frmLoadXilinxFirmware");
+  setWindowTitle("Update FPGA Firmware");
+  LayOut();
+}
+
+int TfrmLoadXilinxFirmware::Execute(TRouterInterface& router) {
+  FRouter = &router;
+  const int result = Open(router, true);
+  FRouter = nullptr;
+  return result;
+}
+
+void TfrmLoadXilinxFirmware::StartDownload() {
+  if (!FRouter) return;
+  TFPGAResult loaded;
+  RunLoad(*FRouter, [&](const TFlowEvents& events) {
+    loaded = LoadFPGAFirmwareFile(*FRouter, FileName(), events);
+  });
+  if (loaded.Ok) return LoadedAndTerminate(loaded.Message);
+  // The FPGA may be half written: no second start before the system has been rebooted.
+  if (loaded.FailedInLoad) EnableButtons(false);
+  Inform(loaded.Message);
+}
+
+}  // namespace kel

@@ -1,0 +1,23 @@
+// The warning the data upload dialogs show above their progress: the cables stay where they are
+// until the transfer is done.
+#pragma once
+
+#include <QLabel>
+
+#include "ui/common/DialogKit.h"
+
+namespace kel {
+
+inline constexpr const char* kTransferWarning =
+    " WARNING: Do not disconnect the serial cable or any other cables from your KEL system during "
+    "this procedure! Doing so may cause data loss or corruption.";
+
+// The warning as a label of `parent`, named `name`: red, bold and wrapped.
+inline QLabel* NewTransferWarning(QWidget* parent, const char* name) {
+  auto* label = NewNamed<QLabel>(parent, name, kTransferWarning);
+  label->setWordWrap(true);
+  label->setStyleSheet("color: #c00000; font-weight: bold;");
+  return label;
+}
+
+}  // namespace kel

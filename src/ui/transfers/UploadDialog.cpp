@@ -1,0 +1,80 @@
+#include "ui/transfers/UploadDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "model/SystemModel.h"
+#include "ui/common/WaitCursor.h"
+#include "ui/transfers/TransferWarning.h"
+
+namespace kel {
+
+namespace {
+constexpr int kWarningWidthPx = 380;
+}
+
+TUploadDialog::TUploadDialog(TUserPrompts& prompts, const char* objectName, const char* caption,
+                             QWidget* parent)
+    : TTransferDialog(parent), FPrompts(prompts) {
+  setObjectName(objectName);
+  setWindowTitle(caption);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  lblWarning = NewTransferWarning(this, "lblWarning");
+  lblWarning->setFixedWidth(kWarningWidthPx);
+  lblActivity = NewNamed<QLabel>(this, "lblActivity");
+  lblActivity->setMinimumHeight(lblActivity->fontMetrics().height());
+  CreateTransferControls("Start Download");
+  // Closing without a download is a cancel: the caller then offers nothing further.
+  disconnect(btnClose, nullptr, this, nullptr);
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnStart, &QPushButton::clicked, this, &TUploadDialog::btnStartClick);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnStart);
+  buttons->addWidget(btnClose);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 14, 16, 12);
+  layout->addWidget(lblWarning);
+  layout->addSpacing(10);
+  layout->addWidget(lblActivity);
+  layout->addWidget(ProgressBar1);
+  layout->addSpacing(8);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+int TUploadDialog::ExecuteUpload(TRouterInterface& router) {
+  FRouter = &router;
+  FOutcome.reset();
+  lblActivity->clear();
+  const int result = ExecuteWithProgress(router);
+  FRouter = nullptr;
+  return result;
+}
+
+void TUploadDialog::StartDownload() {
+  if (!FRouter || Transferring()) return;
+  TFlowResult sent;
+  {
+    TWaitCursor cursor;
+    const TTransfer transfer(*this);
+    // The transfers' waits keep the dialog painting between the steps.
+    const TFlowEvents events = RepaintingEvents(lblActivity);
+    sent = Upload(*FRouter, events);
+  }
+  FOutcome = sent;
+  FPrompts.Message(TMsgType::Plain, kApplicationTitle, sent.Message);
+  done(ResultAfter(sent));
+}
+
+void TUploadDialog::btnStartClick() {
+  Guarded(FPrompts, kApplicationTitle, [this] { StartDownload(); });
+}
+
+}  // namespace kel

@@ -1,0 +1,100 @@
+// Loading a configuration file's sources and controllers over the model, and the dated copy's
+// name.
+#include "flows/ConfigurationFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "config/SystemConfigFile.h"
+#include "support/SyntheticFirmware.h"
+
+namespace kel {
+namespace {
+
+class ConfigurationFilesTest : public ::testing::Test {
+ protected:
+  ConfigurationFilesTest() {
+    model_.CreateDefaultModel();
+    model_.FConnectedSet = TVOKS{TVOKID::VOKB};
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir_.Path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  TScratchDir dir_;
+  TAppState state_;
+  TSystemModel model_{state_};
+};
+
+TEST_F(ConfigurationFilesTest, SourcesAndControllersAreTakenTheRestStays) {
+  // A file written from another configuration.
+  TAppState otherState;
+  TSystemModel other(otherState);
+  other.CreateDefaultModel();
+  other.FInputs[1]->Name = "TUNER";
+  other.FControllers[2]->Name = "DEN";
+  other.RoutePages = false;
+  const std::string file = dir_.Path() + "/other.SCF";
+  SaveSystemConfigFile(file, other, TSCFWriteOrder::SourcesFirst);
+
+  const TCustomEQItem item;
+  model_.FCustomEQ[0] = &item;
+  state_.IRModulation = 321;
+  model_.CreateOfflineModules();
+  const size_t modules = model_.FModules.size();
+  ASSERT_GT(modules, 0u);
+  const TFlowResult loaded = LoadSourcesAndControllers(file, model_);
+  ASSERT_TRUE(loaded.Ok) << loaded.Message;
+  EXPECT_EQ(loaded.Message, kSCFLoaded);
+  EXPECT_EQ(model_.FInputs[1]->Name, "TUNER");
+  EXPECT_EQ(model_.FControllers[2]->Name, "DEN");
+  for (const auto& c : model_.FControllers)
+    EXPECT_EQ(c->Connected, c->ID == TVOKID::VOKB) << Ord(c->ID);
+  // Not what the file's router section says, nor anything the file does not carry.
+  EXPECT_TRUE(model_.RoutePages);
+  EXPECT_EQ(model_.FCustomEQ[0], &item);
+  EXPECT_EQ(state_.IRModulation, 321);
+  EXPECT_EQ(model_.FModules.size(), modules);
+}
+
+TEST_F(ConfigurationFilesTest, AFileThatCannotBeTakenWholeChangesNothing) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::string Starts;  // of the message
+  } cases[] = {
+      {"none.SCF", "[NOTES]\nA=1\n", "The file \""},
+      {"badcontroller.SCF", "[SOURCE0]\nKIND=NIV\nNUMBER=1\nNAME=KEPT\n[CONTROL0]\nNUMBER=9\n",
+       "Invalid VOK Controller Number."},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Write(c.Name, c.Text);
+    const TFlowResult loaded = LoadSourcesAndControllers(file, model_);
+    EXPECT_FALSE(loaded.Ok) << c.Name;
+    EXPECT_TRUE(loaded.Message.starts_with(c.Starts)) << loaded.Message;
+    EXPECT_NE(loaded.Message.find(file), std::string::npos) << loaded.Message;
+    EXPECT_EQ(model_.FInputs.size(), 13u) << c.Name;
+    EXPECT_EQ(model_.FInputs[0]->Name, "INPUT ONE") << c.Name;
+    EXPECT_EQ(model_.FControllers.size(), 8u) << c.Name;
+  }
+}
+
+TEST(ConfigurationCopyName, MonthDayYearAnd24HourTimeWithTwoDigitsEach) {
+  std::tm at{};
+  at.tm_year = 2009 - 1900;
+  at.tm_mon = 2;
+  at.tm_mday = 7;
+  at.tm_hour = 15;
+  at.tm_min = 4;
+  at.tm_sec = 9;
+  EXPECT_EQ(ConfigurationCopyName("/opt/kel/", at), "/opt/kel/03-07-09 15-04-09.SCF");
+  EXPECT_EQ(ConfigurationCopyMessage("/x/a.SCF"),
+            "A copy of the current configuration settings has been written to a configuration "
+            "file named '/x/a.SCF'.");
+}
+
+}  // namespace
+}  // namespace kel

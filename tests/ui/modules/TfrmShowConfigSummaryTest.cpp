@@ -1,0 +1,150 @@
+// The configuration summary window: the report of a simulated system, written to the program's
+// folder and shown from there; a report that cannot be written leaves the old one and shows no
+// window.
+#include "ui/modules/TfrmShowConfigSummary.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "flows/SystemConnect.h"
+#include "shell/ShellDialogFixture.h"
+#include "sim/Simulator.h"
+#include "support/InProcessLink.h"
+
+namespace kel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SummaryWindowTest : public ShellDialogTest {
+ protected:
+  SummaryWindowTest() {
+    folder_ = fs::path(::testing::TempDir()) / ("summary_" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    state_.ProgramFolder = folder_.string();
+  }
+  ~SummaryWindowTest() override {
+    ::chmod(folder_.c_str(), 0755);
+    fs::remove_all(folder_);
+  }
+
+  TfrmShowConfigSummary& Window() { return *dialogs_.frmShowConfigSummary; }
+  fs::path File() const { return folder_ / "descfile.txt"; }
+
+  fs::path folder_;
+};
+
+TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
+  // A system read from the simulator, with its second input renamed and the tables built from the
+  // model.
+  kelsim::TSimulator sim;
+  test::LinkInProcess(router_, sim);
+  const std::string version = router_.ReadRouterVersion();
+  router_.NewRouterExperience = IsVersion2Router(version);
+  const TFlowResult read = ReadConnectedSystem(router_, model_, version, false, prompts_, {});
+  sim.SetOutput(nullptr);
+  ASSERT_TRUE(read.Ok) << read.Message;
+  ASSERT_GE(model_.FInputs.size(), 2u);
+  model_.FInputs[1]->Name = "CD PLAYER";
+  model_.FInputs[1]->Active = true;
+  model_.BuildRouterOptionsTable(router_);
+  model_.BuildControllerTables(router_);
+
+  Act("frmShowConfigSummary", [&](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Configuration Summary");
+    const std::string written = Slurp(File());
+    ASSERT_TRUE(written.starts_with("KEL SYSTEM CONFIGURATION SUMMARY\r\n")) << written;
+    // The file's lines, CR LF as one line end.
+    QString expected = QString::fromLatin1(written);
+    expected.replace("\r\n", "\n");
+    EXPECT_EQ(Window().Memo1->toPlainText(), expected);
+    EXPECT_TRUE(
+        Window().Memo1->toPlainText().contains("     CD PLAYER            ACTIVE: YES   TRIM: 0"));
+    EXPECT_TRUE(QFontInfo(Window().Memo1->font()).fixedPitch());
+    EXPECT_EQ(Window().Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(Window().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(Window().Button2->isVisible());  // "Save As..." is not offered
+    EXPECT_EQ(Window().Button2->text(), "Save As...");
+    SaveScreenshot(&dialog, "TfrmShowConfigSummary.png");
+    Window().Button1->click();
+  });
+  EXPECT_EQ(Window().Execute(router_), QDialog::Accepted);
+  EXPECT_EQ(driver_.Seen(), std::vector<std::string>{"frmShowConfigSummary"});
+  EXPECT_TRUE(prompts_.Shown().empty());
+  // The report stays in the program's folder, alone.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SummaryWindowTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsNoWindow) {
+  const std::string old = "the old report\r\n";
+  struct TCase {
+    const char* name;
+    std::function<void()> before, after;
+  };
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const TCase cases[] = {
+      // The disk fills up part-way through the new report.
+      {"a short write",
+       [&] {
+         ::signal(SIGXFSZ, SIG_IGN);
+         rlimit small = saved;
+         small.rlim_cur = 64;
+         ::setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [&] {
+         ::setrlimit(RLIMIT_FSIZE, &saved);
+         ::signal(SIGXFSZ, SIG_DFL);
+       }},
+      // A folder the user may not write in (root may write anywhere).
+      {"a read-only folder", [&] { ::chmod(folder_.c_str(), 0555); },
+       [&] { ::chmod(folder_.c_str(), 0755); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "a read-only folder" && ::geteuid() == 0) continue;
+    std::ofstream(File(), std::ios::binary) << old;
+    const size_t shownBefore = prompts_.Shown().size();
+    c.before();
+    const int result = Window().Execute(router_);
+    c.after();
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(Slurp(File()), old);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    ASSERT_EQ(prompts_.Shown().size(), shownBefore + 1);
+    const auto& error = prompts_.Shown().back();
+    EXPECT_EQ(error.type, TMsgType::Error);
+    EXPECT_EQ(error.caption, "KEL Config");
+    EXPECT_TRUE(error.text.starts_with("Cannot write \"" + File().string() + "\": ")) << error.text;
+  }
+  EXPECT_TRUE(driver_.Seen().empty());  // the window never opened
+}
+
+TEST_F(SummaryWindowTest, AMissingProgramFolderIsReportedWithTheFileName) {
+  state_.ProgramFolder = (folder_ / "gone").string();
+  EXPECT_EQ(Window().Execute(router_), QDialog::Rejected);
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].text, "Cannot write \"" +
+                                          (folder_ / "gone" / "descfile.txt").string() +
+                                          "\": No such file or directory");
+  EXPECT_TRUE(driver_.Seen().empty());
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,226 @@
+// The controller data dialog against the in-process simulator: which entries it offers, the
+// precautions, one controller with its sub-zone or all of them, refusals of a controller that
+// needs a reboot, the 8 s pauses (recorded, and once taken at full length) and failures.
+#include "ui/transfers/TfrmFlashVOKData.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+
+#include "TransferDialogFixture.h"
+#include "ui/transfers/TfrmFlashWarning.h"
+
+namespace kel {
+namespace {
+
+constexpr const char* kCompleteText =
+    "Controller updates complete. For the controllers to recognize the new data, the KEL system "
+    "should be powered down for at least 30 seconds to allow the controllers sufficient time to "
+    "reset.";
+
+class FlashVOKDataTest : public test::TransferDialogTest {
+ protected:
+  FlashVOKDataTest() { FDialog.FlashWarning = &FWarning; }
+
+  void Begin(uint8_t connected = 0x0F, uint8_t subZones = 0x0B, double timeScale = 0.01,
+             int routerKind = 2) {
+    kelsim::TSimOptions options;
+    options.RouterKind = routerKind;
+    options.Controllers = connected;
+    options.SubZones = subZones;
+    Start(options, timeScale);
+    FState.ControllersChanged = true;
+  }
+  // Opens the dialog, picks entry `index` (none when -1), presses "Start Download" and answers
+  // the precautions with `confirm`; closes the dialog when the download left it open.
+  struct TRun {
+    int Result = -1;
+    QStringList Entries;
+    bool OpenAfterStart = false;
+    bool WarningShown = false;
+  };
+  TRun Run(int index, bool confirm = true) {
+    TRun run;
+    TModalDriver driver;
+    driver.Plan("frmFlashVOKData", [&](QWidget*) {
+      for (int i = 0; i < FDialog.cbController->count(); ++i)
+        run.Entries << FDialog.cbController->itemText(i);
+      FDialog.cbController->setCurrentIndex(index);
+      FDialog.btnStart->click();
+      run.OpenAfterStart = FDialog.isVisible();
+      if (run.OpenAfterStart) FDialog.btnClose->click();
+    });
+    driver.Plan("frmFlashWarning", [&](QWidget*) {
+      run.WarningShown = true;
+      (confirm ? FWarning.Button1 : FWarning.Cancel)->click();
+    });
+    run.Result = FDialog.Execute(*FRouter, FModel.FControllers);
+    EXPECT_TRUE(driver.Unexpected().empty());
+    return run;
+  }
+  int SettingsUpdates(TVOKID id) const {
+    return FSim->Controllers().Update(Ord(id)).SettingsUpdates;
+  }
+  std::string Name(TVOKID id) { return Controller(id).Name; }
+
+  TfrmFlashWarning FWarning;
+  TfrmFlashVOKData FDialog{FPrompts, FState};
+};
+
+TEST_F(FlashVOKDataTest, EntriesOneForEachMainWithItsSubZonesAndAllOnlyForTwoOrMore) {
+  const struct {
+    uint8_t Connected, SubZones;
+    int Entries;  // besides "All connected controllers."
+    bool All;
+  } cases[] = {
+      {0x00, 0x00, 0, false}, {0x01, 0x01, 1, false}, {0x05, 0x01, 2, true}, {0x0F, 0x0B, 4, true}};
+  for (const auto& c : cases) {
+    Begin(c.Connected, c.SubZones);
+    QStringList entries;
+    int current = -2;
+    TModalDriver driver;
+    driver.Plan("frmFlashVOKData", [&](QWidget*) {
+      for (int i = 0; i < FDialog.cbController->count(); ++i)
+        entries << FDialog.cbController->itemText(i);
+      current = FDialog.cbController->currentIndex();
+      FDialog.btnClose->click();
+    });
+    EXPECT_EQ(FDialog.Execute(*FRouter, FModel.FControllers), QDialog::Accepted);
+    const int connected = static_cast<int>(c.Connected);
+    ASSERT_EQ(entries.size(), c.Entries + (c.All ? 1 : 0)) << connected;
+    EXPECT_EQ(current, entries.isEmpty() ? -1 : 0) << connected;
+    if (c.All) {
+      EXPECT_EQ(entries.back(), "All connected controllers.");
+    }
+    if (c.Connected & 1) {
+      EXPECT_EQ(entries.front().toStdString(),
+                "VOK A- " + Name(TVOKID::VOKA) + ", and SUBZONE-" + Name(TVOKID::VOKAE));
+    }
+  }
+}
+
+TEST_F(FlashVOKDataTest, NothingIsSentWithoutAnEntryOrWhenThePrecautionsAreCancelled) {
+  Begin(0x00, 0x00);
+  TRun run = Run(-1);
+  EXPECT_TRUE(run.OpenAfterStart);
+  EXPECT_FALSE(run.WarningShown);
+  EXPECT_EQ(Texts(), std::vector<std::string>{
+                         "You must select a controller before downloading new firmware."});
+
+  Begin();
+  FPrompts = {};
+  run = Run(0, false);
+  EXPECT_TRUE(run.WarningShown);
+  EXPECT_TRUE(run.OpenAfterStart) << "cancelling the precautions leaves the dialog open";
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_TRUE(Seen("~S").empty());
+  EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 0);
+  EXPECT_TRUE(FState.ControllersChanged);
+}
+
+TEST_F(FlashVOKDataTest, OneControllerRefusedStillPausesThenItsSubZoneIsUpdated) {
+  Begin();
+  Controller(TVOKID::VOKA).NeedsReboot = true;
+  const std::string entry = "VOK A- " + Name(TVOKID::VOKA) + ", and SUBZONE-" + Name(TVOKID::VOKAE);
+  const TRun run = Run(0);
+  EXPECT_EQ(run.Result, QDialog::Accepted);
+  EXPECT_FALSE(run.OpenAfterStart);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "The selected controller, \"" + entry +
+                             "\", has had new firmware downloaded to it. It cannot be downloaded "
+                             "to again until the system has been re-booted.",
+                         kCompleteText}));
+  EXPECT_EQ(FPrompts.Shown().back().caption, "Updates Complete");
+  EXPECT_EQ(FPrompts.Shown().back().type, TMsgType::Information);
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKA), 0);
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKAE), 1);
+  EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 1);
+  EXPECT_FALSE(FState.ControllersChanged);
+  // Idle again for the next opening.
+  EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
+  EXPECT_TRUE(FDialog.Label1->text().isEmpty());
+}
+
+TEST_F(FlashVOKDataTest, AllConnectedSkipsTheOneNeedingARebootAndPausesAfterEachUpdate) {
+  Begin();
+  Controller(TVOKID::VOKB).NeedsReboot = true;
+  const TRun run = Run(4);
+  ASSERT_EQ(run.Entries.size(), 5);
+  EXPECT_EQ(run.Entries[4], "All connected controllers.");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "The selected controller, \"" + Name(TVOKID::VOKB) +
+                             "\", has had new firmware downloaded to it. It cannot be downloaded "
+                             "to again until the system has been re-booted.",
+                         kCompleteText}));
+  for (TVOKID id :
+       {TVOKID::VOKA, TVOKID::VOKAE, TVOKID::VOKBE, TVOKID::VOKC, TVOKID::VOKD, TVOKID::VOKDE})
+    EXPECT_EQ(SettingsUpdates(id), 1) << test::ZoneLabel(id);
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
+  EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 6);
+  EXPECT_FALSE(FState.ControllersChanged);
+}
+
+TEST_F(FlashVOKDataTest, AFailedUpdateQuotesTheStatusKeepsTheFlagAndClaimsNoCompletion) {
+  // C alone, on an older router that takes it into its update mode; it does not go.
+  Begin(0x04, 0x00, 0.01, 1);
+  kelsim::TSimUpdateFaults faults;
+  faults.RefuseModes = true;
+  FSim->Controllers().SetUpdateFaults(faults);
+  const TRun run = Run(0);
+  EXPECT_EQ(run.Result, QDialog::Accepted);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"There was an error while attempting to update the "
+                                              "settings table. The error message was: \"" +
+                                              FRouter->LastStatus() + "\"."});
+  EXPECT_FALSE(FRouter->LastStatus().empty());
+  EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 1);
+  EXPECT_TRUE(FState.ControllersChanged);
+}
+
+// The pause at its real length: the controller gets its 8 s, and the dialog keeps painting with
+// its buttons disabled meanwhile.
+TEST_F(FlashVOKDataTest, TheRealPauseKeepsTheDialogPainting) {
+  Begin(0x04, 0x00, 1.0);
+  int ticksDuringPause = 0;
+  int ticksWithButtons = 0;
+  QTimer ticker;
+  ticker.setInterval(100);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (FDialog.Label1->text().isEmpty()) return;
+    ++ticksDuringPause;
+    FDialog.repaint();
+    if (FDialog.btnStart->isEnabled() || FDialog.btnClose->isEnabled()) ++ticksWithButtons;
+  });
+  ticker.start();
+  const auto start = std::chrono::steady_clock::now();
+  Run(0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKC), 1);
+  EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 1);
+  EXPECT_GE(took, std::chrono::milliseconds(kSettingsUpdatePauseMs));
+  EXPECT_GT(ticksDuringPause, 40);
+  EXPECT_EQ(ticksWithButtons, 0);
+}
+
+TEST_F(FlashVOKDataTest, Pictures) {
+  Begin();
+  TModalDriver driver;
+  driver.Plan("frmFlashVOKData", [&](QWidget* d) {
+    SaveScreenshot(d);
+    FDialog.btnStart->click();
+  });
+  driver.Plan("frmFlashWarning", [&](QWidget* w) {
+    SaveScreenshot(w);
+    FWarning.Cancel->click();
+  });
+  driver.Next([&](QWidget*) { FDialog.btnClose->click(); });
+  FDialog.Execute(*FRouter, FModel.FControllers);
+  EXPECT_TRUE(driver.Unexpected().empty());
+  EXPECT_EQ(driver.Seen(),
+            (std::vector<std::string>{"frmFlashVOKData", "frmFlashWarning", "frmFlashVOKData"}));
+}
+
+}  // namespace
+}  // namespace kel

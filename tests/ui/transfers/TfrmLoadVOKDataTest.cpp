@@ -1,0 +1,219 @@
+// The master source table and router data dialogs against the in-process simulator: the tables
+// each router takes, the outcome told and the flags, the dialog painting with its buttons
+// disabled while it sends, and a picture half-way.
+#include "ui/transfers/TfrmLoadVOKData.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "TransferDialogFixture.h"
+#include "flows/SystemTransfers.h"
+#include "ui/transfers/TfrmLoadRouterData.h"
+
+namespace kel {
+namespace {
+
+// What the dialog looked like each time it was painted during a download.
+class TPaintWatch : public QObject {
+ public:
+  explicit TPaintWatch(TTransferDialog& dialog) : FDialog(dialog) {
+    dialog.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && FDialog.ProgressBar1->value() > 0) {
+      ++Paints;
+      if (FDialog.btnStart->isEnabled() || FDialog.btnClose->isEnabled()) ++PaintsWithButtons;
+    }
+    return false;
+  }
+  int Paints = 0;
+  int PaintsWithButtons = 0;
+
+ private:
+  TTransferDialog& FDialog;
+};
+
+class LoadVOKDataTest : public test::TransferDialogTest {
+ protected:
+  void Begin(const std::string& routerVersion = {}) {
+    kelsim::TSimOptions options;
+    options.RouterVersion = routerVersion;
+    Start(options);
+    FModel.FInputs[0]->Name = "TURNTABLE";
+    FModel.FControllers[0]->Bass = 40;
+    FModel.BuildControllerTables(*FRouter);
+    FModel.BuildRouterOptionsTable(*FRouter);
+    FState.SourceTableChanged = FState.RouterOptionsChanged = FState.ControllersChanged = true;
+  }
+  // The dialog opened for `version`, "Start Download" pressed; `during` runs on the GUI's timer
+  // while the download goes on.
+  int Download(TUploadDialog& dialog, const std::function<int()>& execute) {
+    TModalDriver driver;
+    driver.Plan(dialog.objectName().toStdString(), [&](QWidget*) { dialog.btnStart->click(); });
+    const int result = execute();
+    EXPECT_TRUE(driver.Unexpected().empty());
+    return result;
+  }
+  std::vector<std::string> Loads() const {
+    std::vector<std::string> loads;
+    for (const auto& c : FSim->CommandsSeen())
+      if (c.size() == 3 && c.starts_with("~L")) loads.push_back(c);
+    return loads;
+  }
+  bool SimHolds(uint16_t address, const uint8_t* table, size_t size) const {
+    const auto memory = FSim->Router().ReadMemory(address, size);
+    return std::equal(memory.begin(), memory.end(), table);
+  }
+
+  TfrmLoadVOKData FDialog{FPrompts, FState};
+};
+
+TEST_F(LoadVOKDataTest, SubZoneTablesGoOnlyToRoutersFrom160) {
+  const struct {
+    const char* Version;
+    std::vector<std::string> Loads;
+  } cases[] = {
+      {"HQ 1.5.9", {"~LA", "~LB", "~LC", "~LD", "~LR"}},
+      {"HQ 1.6.0", {"~LA", "~LB", "~LC", "~LD", "~LE", "~LF", "~LG", "~LH", "~LR"}},
+  };
+  for (const auto& c : cases) {
+    Begin(c.Version);
+    const int result = Download(FDialog, [&] { return FDialog.Execute(*FRouter, c.Version); });
+    EXPECT_EQ(result, QDialog::Accepted) << c.Version;
+    EXPECT_EQ(Loads(), c.Loads) << c.Version;
+    ASSERT_TRUE(FDialog.Outcome() && FDialog.Outcome()->Ok) << c.Version;
+  }
+}
+
+TEST_F(LoadVOKDataTest, SuccessIsToldClearsTheTwoFlagsAndTheRouterHoldsTheTables) {
+  Begin();
+  TPaintWatch watch(FDialog);
+  Download(FDialog, [&] { return FDialog.Execute(*FRouter, "HQ 2.0.3"); });
+
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].text, "The Master Source Table was saved successfully.");
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "KEL Config");
+  EXPECT_FALSE(FState.SourceTableChanged);
+  EXPECT_FALSE(FState.RouterOptionsChanged);
+  EXPECT_TRUE(FState.ControllersChanged) << "the controllers have not been sent anything";
+  EXPECT_TRUE(SimHolds(kVOKTableAddress[0], FRouter->VOKTable[0].data(), kVOKTableSize));
+  EXPECT_TRUE(
+      SimHolds(kSubZoneTableAddress[3], FRouter->SubZoneTable[3].data(), kSubZoneTableSize));
+  EXPECT_TRUE(
+      SimHolds(kRouterOptionsAddress, FRouter->RouterOptionsTable.data(), kRouterOptionsTableSize));
+  // It kept painting while it sent, never with a button to press.
+  EXPECT_GT(watch.Paints, 0);
+  EXPECT_EQ(watch.PaintsWithButtons, 0);
+}
+
+TEST_F(LoadVOKDataTest, AFailedTableStopsTheSaveQuotesTheStatusAndKeepsTheFlags) {
+  Begin();
+  // Controller B's table never has its checksum confirmed.
+  QTimer breaker;
+  breaker.setInterval(0);
+  QObject::connect(&breaker, &QTimer::timeout, [&] {
+    if (FDialog.lblActivity->text() != "Sending Controller B Data...") return;
+    kelsim::TSimFlashFaults faults;
+    faults.Drop = kelsim::TSimFlashReply::Checksum;
+    FSim->FlashLoader().SetFaults(faults);
+    breaker.stop();
+  });
+  breaker.start();
+
+  const int result = Download(FDialog, [&] { return FDialog.Execute(*FRouter, "HQ 2.0.3"); });
+
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(Loads(), (std::vector<std::string>{"~LA", "~LB"}));
+  EXPECT_EQ(Texts(), std::vector<std::string>{
+                         "An error was encountered when saving the master source table. It may "
+                         "be necessary to power cycle the KEL router and re-start this "
+                         "application. The error message was \"" +
+                         FRouter->LastStatus() + "\"."});
+  EXPECT_FALSE(FRouter->LastStatus().empty());
+  ASSERT_TRUE(FDialog.Outcome());
+  EXPECT_FALSE(FDialog.Outcome()->Ok);
+  EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
+}
+
+TEST_F(LoadVOKDataTest, CloseSendsNothingAndReopeningStartsAfresh) {
+  Begin();
+  TModalDriver driver;
+  driver.Plan("frmLoadVOKData", [&](QWidget*) {
+    EXPECT_TRUE(FDialog.btnStart->isEnabled());
+    EXPECT_TRUE(FDialog.lblActivity->text().isEmpty());
+    EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
+    FDialog.btnClose->click();
+  });
+  EXPECT_EQ(FDialog.Execute(*FRouter, "HQ 2.0.3"), QDialog::Rejected);
+  EXPECT_TRUE(Loads().empty());
+  EXPECT_FALSE(FDialog.Outcome());
+  EXPECT_TRUE(FPrompts.Shown().empty());
+  EXPECT_TRUE(FState.SourceTableChanged);
+}
+
+TEST_F(LoadVOKDataTest, PicturesBeforeAndHalfWay) {
+  Begin();
+  TModalDriver driver;
+  bool halfWay = false;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const int value = FDialog.ProgressBar1->value();
+    if (halfWay || value < 35 || value > 65 || !FDialog.lblActivity->text().contains("Master"))
+      return;
+    halfWay = true;
+    SaveScreenshot(&FDialog, "TfrmLoadVOKData-progress.png");
+  });
+  driver.Plan("frmLoadVOKData", [&](QWidget* d) {
+    SaveScreenshot(d);
+    watch.start();
+    FDialog.btnStart->click();
+  });
+  FDialog.Execute(*FRouter, "HQ 2.0.3");
+  EXPECT_TRUE(halfWay) << "no picture half-way through the master source data";
+}
+
+// --- The router data dialog ---
+
+TEST_F(LoadVOKDataTest, RouterDataClearsOnlyItsFlagOrFailsWithCancel) {
+  for (const bool fails : {false, true}) {
+    Begin();
+    FPrompts = {};
+    if (fails) {
+      kelsim::TSimFlashFaults faults;
+      faults.Drop = kelsim::TSimFlashReply::Checksum;
+      FSim->FlashLoader().SetFaults(faults);
+    }
+    TfrmLoadRouterData dialog(FPrompts, FState);
+    const int result = Download(dialog, [&] { return dialog.Execute(*FRouter); });
+    EXPECT_EQ(Loads(), std::vector<std::string>{"~LR"});
+    EXPECT_EQ(dialog.lblActivity->text(), "Sending Router Options...");
+    if (fails) {
+      EXPECT_EQ(result, QDialog::Rejected);
+      EXPECT_EQ(Texts(), std::vector<std::string>{"An error occured while writing to the settings "
+                                                  "table. The error message was: \"" +
+                                                  FRouter->LastStatus() + "\"."});
+      EXPECT_TRUE(FState.RouterOptionsChanged);
+    } else {
+      EXPECT_EQ(result, QDialog::Accepted);
+      EXPECT_EQ(Texts(), std::vector<std::string>{"Router data was saved successfully."});
+      EXPECT_FALSE(FState.RouterOptionsChanged);
+      EXPECT_TRUE(SimHolds(kRouterOptionsAddress, FRouter->RouterOptionsTable.data(),
+                           kRouterOptionsTableSize));
+    }
+    EXPECT_TRUE(FState.SourceTableChanged && FState.ControllersChanged);
+    if (!fails) {
+      TModalDriver driver;
+      driver.Plan("frmLoadRouterData", [&](QWidget* d) {
+        SaveScreenshot(d);
+        dialog.btnClose->click();
+      });
+      EXPECT_EQ(dialog.Execute(*FRouter), QDialog::Rejected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kel
