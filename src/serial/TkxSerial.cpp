@@ -221,11 +221,20 @@ void TkxSerial::WritePaced(const uint8_t* data, int count) {
 void TkxSerial::AwaitGap(Clock::time_point due, std::chrono::nanoseconds gap) {
   std::this_thread::sleep_until(due);
   // By now the byte has left, unless the port started it late (an adapter that sends in its own
-  // time); then the drain waits for it, and the gap is counted from there.
-  const auto before = Clock::now();
+  // time); then the drain waits for it, and the gap is counted from there. The driver is asked
+  // rather than the drain timed: a drain that was merely preempted is no late byte.
+  const bool late = StillSending();
   Drain();
-  const auto drained = Clock::now();
-  if (drained - before > kDrainWaited) std::this_thread::sleep_until(drained + gap);
+  if (late) std::this_thread::sleep_until(Clock::now() + gap);
+}
+
+// What tcdrain waits for: bytes in the driver's queue, and, where the driver can tell, a
+// transmitter that is not yet empty. A pseudo-terminal has neither.
+bool TkxSerial::StillSending() const {
+  int queued = 0;
+  if (::ioctl(FPort.Get(), TIOCOUTQ, &queued) == 0 && queued > 0) return true;
+  unsigned int status = 0;
+  return ::ioctl(FPort.Get(), TIOCSERGETLSR, &status) == 0 && (status & TIOCSER_TEMT) == 0;
 }
 
 void TkxSerial::Drain() {

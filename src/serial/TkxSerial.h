@@ -93,8 +93,6 @@ class TkxSerial {
   static constexpr int MinimumTimerPeriod() { return 1; }
   // One byte on the line: 10 bits (8N1) at 9600 baud.
   static constexpr std::chrono::nanoseconds kByteTime{1041667};
-  // A drain that takes longer than this waited for a byte still leaving.
-  static constexpr std::chrono::microseconds kDrainWaited{200};
 
   const std::string& PortName() const { return FPortName; }
   const termios& LineState() const { return FLineState; }  // as the driver took it at open
@@ -136,6 +134,7 @@ class TkxSerial {
   void WritePaced(const uint8_t* data, int count);
   void AwaitGap(std::chrono::steady_clock::time_point due, std::chrono::nanoseconds gap);
   void Drain();
+  bool StillSending() const;
   [[noreturn]] void RaiseWriteError() const;
 
   std::string FPortName;
