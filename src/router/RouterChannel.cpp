@@ -359,22 +359,32 @@ void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
   // stale backlog can never block the line for good.
   if (!Flashing() && len > FQueue->Available()) DrainLines();
   if (len > FQueue->Available()) FQueue->Put(data, len);  // raises, and stores none of it
-  if (!Flashing()) {
-    FQueue->Put(data, len);
-    DrainLines();
-    return;
-  }
   // The raw replies are matched as each byte arrives, so that how the port happened to cut the
   // stream into chunks never changes what completes: a lone F is the acknowledgement even when
-  // its CR comes in the same read, and a marker is found at the byte that completes it.
+  // its CR comes in the same read, and a marker is found at the byte that completes it. Once
+  // flashing mode ends, the rest of the chunk is lines.
   bool badState = false;
-  for (int i = 0; i < len; ++i) {
+  int i = 0;
+  for (; i < len && Flashing(); ++i) {
     FQueue->Put(data + i, 1);
-    if (!badState && Flashing()) badState = !MatchFlashing();
+    if (!badState) badState = !MatchFlashing();
   }
-  // Flashing mode ended while the chunk was matched: its lines wait no longer.
-  if (!Flashing()) DrainLines();
+  if (!Flashing()) QueueLines(data + i, len - i);
   if (badState) throw ERouterError("Bad pending command state in flashing mode");
+}
+
+void TRouterInterface::QueueLines(const uint8_t* data, int len) {
+  if (FDiscardingLine) {
+    // The rest of an over-long line is dropped as it comes, never queued: what is queued, and
+    // so what a later change of mode sees, does not depend on where the chunks ended.
+    const auto* cr = static_cast<const uint8_t*>(std::memchr(data, kCR, static_cast<size_t>(len)));
+    if (cr == nullptr) return;
+    FDiscardingLine = false;
+    len -= static_cast<int>(cr + 1 - data);
+    data = cr + 1;
+  }
+  if (len > 0) FQueue->Put(data, len);
+  DrainLines();
 }
 
 void TRouterInterface::DrainLines() {
@@ -383,15 +393,12 @@ void TRouterInterface::DrainLines() {
   for (;;) {
     const int n = FQueue->Parse(line, sizeof line, 0, &FLineParser);
     if (n < 0) break;
-    if (FDiscardingLine) {  // the end of a line whose start was already thrown away
-      FDiscardingLine = false;
-      continue;
-    }
     if (n > kMaxLineLength) continue;  // outside the protocol: dropped whole
     MatchLine(std::string_view(line, static_cast<size_t>(n)));
   }
   // An unfinished line that is already too long can never match; drop what has come of it, and
-  // its rest up to the next CR, so that noise without line ends cannot fill the queue.
+  // its rest up to the next CR as it arrives, so that noise without line ends cannot fill the
+  // queue.
   if (FQueue->Used() > kMaxLineLength) {
     DiscardQueued();
     FDiscardingLine = true;

@@ -431,6 +431,7 @@ class TRouterInterface : public TRouterImage {
   std::shared_ptr<TTrafficLog> FTrafficLog;  // under FTrafficLock
   std::atomic<bool> FTracing{false};         // a log is set: the quick test before the lock
 
+  void QueueLines(const uint8_t* data, int len);  // normal mode: whole lines go to MatchLine
   void DrainLines();
   void DiscardQueued();
   void MatchLine(std::string_view line);

@@ -220,6 +220,28 @@ TEST_P(DispatcherSplits, EveryCutOfTheStreamGivesTheSameResults) {
   }
 }
 
+// Noise without a line end: what is dropped of it, and so what stays queued for a flashing mode
+// that may follow (where the next bytes are taken raw), must not depend on where the reads ended.
+TEST(DispatcherSplitsOverLongLines, TheRestOfADroppedLineIsNeverQueued) {
+  const std::string noise(300, 'Y');
+  auto queuedAfter = [&noise](size_t piece) {
+    TBlockingPump pump;
+    TRealTiming timing;
+    TRouterInterface router(timing, pump);
+    router.BeginCommand(pcRouterVersion);
+    for (size_t at = 0; at < noise.size(); at += piece)
+      router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(noise.data() + at),
+                                 static_cast<int>(std::min(piece, noise.size() - at)));
+    const int queued = router.QueuedBytes();
+    router.ProcessReceivedData(reinterpret_cast<const uint8_t*>("\rV 2.0\r"), 7);
+    return std::make_pair(queued, router.ReplyText());
+  };
+  const auto whole = queuedAfter(noise.size());
+  EXPECT_EQ(whole.first, 0);
+  for (const size_t piece : {size_t{1}, size_t{7}, size_t{256}})
+    EXPECT_EQ(queuedAfter(piece), whole) << "in pieces of " << piece;
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordedStreams, DispatcherSplits, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
