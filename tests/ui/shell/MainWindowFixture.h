@@ -71,7 +71,6 @@ class MainWindowTest : public ::testing::Test {
       options.DevicePath = FDevicePath;
     else if (FSim)
       options.DevicePath = FSim->SlavePath();
-    options.SerialTimeouts.ReadInterval = 2;  // the simulator answers at once
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     options.Unattended = FUnattended;
     options.ConnectedOnPort = [this](int comPort, const std::string& devicePath) {
