@@ -29,7 +29,7 @@ class IRDialogTest : public PtyLineTest {
   static constexpr int kBay = 1;
 
   void SetUp() override {
-    OpenLine({}, {});  // real lengths: 5 s time-outs, 50 ms read interval
+    OpenLine({}, {});  // the real lengths: 5 s time-outs, the port's own read interval
     ir_.Library.LoadDeviceCodes(KEL_SOURCE_DIR "/data", prompts_);
     ir_.Library.LoadKeyCodes(KEL_SOURCE_DIR "/data", prompts_);
     CreateDefaultIRDevices(ir_.IRDevices);
@@ -67,9 +67,9 @@ class IRDialogTest : public PtyLineTest {
   QWidget owner_;
   TScriptedPrompts prompts_;
   TAppState state_;
-  TDialogs dialogs_{owner_, prompts_, state_};
-  TModalDriver driver_;
   TIRSystem ir_;
+  TDialogs dialogs_{owner_, prompts_, state_, ir_};
+  TModalDriver driver_;
 };
 
 }  // namespace kel

@@ -1,6 +1,7 @@
 // The IR module window of a connected main window, against the simulator on a pseudo-terminal:
-// read from the module in bay A, a library device put on an input, saved to the module and sent
-// to the controllers; a fresh connect reads the same devices back.
+// read from the module in bay A, a library device put on an input with a key learned from a
+// remote, saved to the module and sent to the controllers; a fresh connect reads the same devices,
+// commands and learned keys back.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <filesystem>
 
 #include "../shell/MainWindowFixture.h"
+#include "flows/IRLearning.h"
+#include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
 #include "ui/ir/TfrmIRMain.h"
@@ -72,7 +75,8 @@ class IRWindowEndToEndTest : public MainWindowTest {
   TModalDriver FDriver{std::chrono::seconds(5)};
 };
 
-TEST_F(IRWindowEndToEndTest, ALibraryDeviceSavedToTheModuleAndSentComesBackOnAFreshConnect) {
+TEST_F(IRWindowEndToEndTest,
+       ADeviceWithALearnedKeySavedToTheModuleAndSentComesBackOnAFreshConnect) {
   kelsim::TSimOptions options;
   options.Controllers = 0x03;  // A and B
   options.SubZones = 0x01;     // A's sub-zone
@@ -83,8 +87,12 @@ TEST_F(IRWindowEndToEndTest, ALibraryDeviceSavedToTheModuleAndSentComesBackOnAFr
   TIRSystem& ir = form.IR();
   TDialogs& dialogs = form.Dialogs();
 
-  // The device dialog's part: a library device with one key on the slot's input.
-  dialogs.frmIRMain->DefineDevice = [&ir](int slot) {
+  // The device dialog's part: a library device with two keys on the slot's input, and a key
+  // the module learns from a remote, as the learn dialog has it learned.
+  const std::string remote = "0000 006D 0000 0002 0155 00AA 0015 0E47";
+  Sim().Bays().RAX(1)->SetRemoteKey(remote);
+  int learnedID = 0;
+  dialogs.frmIRMain->DefineDevice = [&](int slot) {
     TIRDevice& device = *ir.IRDevices[slot];
     device.CodeIndex = 0;
     device.UserDefined = false;
@@ -92,6 +100,10 @@ TEST_F(IRWindowEndToEndTest, ALibraryDeviceSavedToTheModuleAndSentComesBackOnAFr
     device.Commands.clear();
     device.Commands.push_back(irtest::Icon("POWER", 0, 16, 3));
     device.Commands.push_back(irtest::Icon("MUTE", 2, 32, 4));
+    const TLearnResult learned = LearnKeyIntoModule(form.Router(), ir.MaxLearnedKeyID, 1);
+    EXPECT_TRUE(learned.Learned) << learned.Status << " " << learned.Memo;
+    learnedID = learned.NewID;
+    AddLearnedKey(ir, device, "Zoom", learned.NewID);
     return true;
   };
   const auto saveAndSend = [&] {
@@ -147,6 +159,10 @@ TEST_F(IRWindowEndToEndTest, ALibraryDeviceSavedToTheModuleAndSentComesBackOnAFr
     read = irtest::Dump(again.IR().IRDevices, again.Model().FInputs);
   });
   EXPECT_EQ(read, saved);
+  ASSERT_EQ(again.IR().IRDevices[3]->LearnedKeys.size(), 1u);
+  EXPECT_EQ(again.IR().IRDevices[3]->LearnedKeys[0]->Name, "Zoom");
+  EXPECT_EQ(again.IR().IRDevices[3]->LearnedKeys[0]->ID, learnedID);
+  EXPECT_TRUE(Sim().Bays().RAX(1)->LearnedKeys().contains(static_cast<uint16_t>(learnedID)));
 }
 
 }  // namespace
