@@ -15,6 +15,7 @@
 #include "flows/IRLearning.h"
 #include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
+#include "sim/SimRAX.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmLoadRAXData.h"
