@@ -374,14 +374,20 @@ void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
 }
 
 void TRouterInterface::QueueLines(const uint8_t* data, int len) {
+  // Bytes still queued from flashing mode are lines now: they are dealt with before what has
+  // just come, as they would have been had it come a byte at a time.
+  DrainLines();
   if (FDiscardingLine) {
     // The rest of an over-long line is dropped as it comes, never queued: what is queued, and
     // so what a later change of mode sees, does not depend on where the chunks ended.
     const auto* cr = static_cast<const uint8_t*>(std::memchr(data, kCR, static_cast<size_t>(len)));
-    if (cr == nullptr) return;
-    FDiscardingLine = false;
-    len -= static_cast<int>(cr + 1 - data);
-    data = cr + 1;
+    if (cr == nullptr) {
+      len = 0;
+    } else {
+      FDiscardingLine = false;
+      len -= static_cast<int>(cr + 1 - data);
+      data = cr + 1;
+    }
   }
   if (len > 0) FQueue->Put(data, len);
   DrainLines();

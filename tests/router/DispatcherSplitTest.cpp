@@ -242,6 +242,40 @@ TEST(DispatcherSplitsOverLongLines, TheRestOfADroppedLineIsNeverQueued) {
     EXPECT_EQ(queuedAfter(piece), whole) << "in pieces of " << piece;
 }
 
+// Raw bytes left from flashing mode while the rest of a dropped line is still awaited: back in
+// normal mode they are dealt with before what comes next, so the queue holds no more than one
+// line's worth, and the same whatever the cut of what follows.
+TEST(DispatcherSplitsOverLongLines, AFlashingBacklogIsDrainedWhileALineIsDropped) {
+  auto queuedAfter = [](const std::string& last, size_t piece) {
+    TBlockingPump pump;
+    TRealTiming timing;
+    TRouterInterface router(timing, pump);
+    auto feed = [&router](const std::string& bytes, size_t n) {
+      for (size_t at = 0; at < bytes.size(); at += n) {
+        try {
+          router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data() + at),
+                                     static_cast<int>(std::min(n, bytes.size() - at)));
+        } catch (const ERouterError&) {
+          // nothing awaited in flashing mode: reported, the bytes stay queued
+        }
+      }
+    };
+    router.BeginCommand(pcRouterVersion);
+    feed(std::string(300, 'Y'), 300);  // too long: dropped, its rest still to come
+    router.SetFlashing(true);
+    feed(std::string(300, 'Z'), 300);
+    router.SetFlashing(false);
+    feed(last, piece);
+    return router.QueuedBytes();
+  };
+  const std::string noLineEnd = "YYY";
+  const std::string lineEnd = "YYY\rV 2.";
+  for (const size_t piece : {size_t{1}, size_t{2}, size_t{100}}) {
+    EXPECT_LE(queuedAfter(noLineEnd, piece), TRouterInterface::kMaxLineLength) << piece;
+    EXPECT_EQ(queuedAfter(lineEnd, piece), 4) << "in pieces of " << piece;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordedStreams, DispatcherSplits, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
