@@ -16,6 +16,7 @@
 #include "flows/FlowEvents.h"  // TScopedFlashProgress
 #include "router/RouterInterface.h"
 
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -73,6 +74,11 @@ class TTransferDialog : public QDialog {
   // Creates ProgressBar1, btnStart with its caption and btnClose; called where they come in the
   // dialog's tab order. btnStart is connected by the dialog.
   void CreateTransferControls(const char* startCaption);
+  // The button row under the bar: btnStart and btnClose on the right.
+  QHBoxLayout* NewButtonRow();
+  // The whole layout of a dialog that shows a warning over its activity text, the bar and the
+  // button row.
+  void LayOutWarningAndBar(QLabel* warning, QLabel* activity);
 
   // Shows the dialog with the router's progress on the bar, from 0 and with the buttons enabled.
   int ExecuteWithProgress(TRouterInterface& router);

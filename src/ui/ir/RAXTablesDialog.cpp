@@ -1,10 +1,6 @@
 #include "ui/ir/RAXTablesDialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "ui/transfers/TransferWarning.h"
 
@@ -23,19 +19,7 @@ TRAXTablesDialog::TRAXTablesDialog(TUserPrompts& prompts, TIRSystem& ir, const c
   lblActivity->setMinimumHeight(lblActivity->fontMetrics().height());
   CreateTransferControls(startCaption);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnStart);
-  buttons->addWidget(btnClose);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(16, 14, 16, 12);
-  layout->addWidget(lblWarning);
-  layout->addSpacing(10);
-  layout->addWidget(lblActivity);
-  layout->addWidget(ProgressBar1);
-  layout->addSpacing(8);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutWarningAndBar(lblWarning, lblActivity);
 }
 
 int TRAXTablesDialog::Open(TRouterInterface& router, int bay, const TInputList& inputs) {

@@ -228,11 +228,6 @@ void TfrmIRMain::RefreshDeviceRows() {
   }
 }
 
-std::string TfrmIRMain::DefineDeviceCaption(int slot) {
-  return slot < kIRDeviceSlots - 1 ? "Define Device on Input " + std::to_string(slot + 1)
-                                   : "Define Device on Router Input";
-}
-
 void TfrmIRMain::Run(const char* caption, const std::function<void()>& work) {
   if (FOperations.Busy()) return;
   const TOperation operation(FOperations);

@@ -54,16 +54,14 @@ class TfrmIRMain : public QDialog {
   void RefreshDeviceRows();
 
   // --- Hooks, set by the owner of the dialogs ---
-  // Opens the device dialog for the device in `slot` (0..8) with the caption DefineDeviceCaption
-  // gives; true when the dialog was accepted (the device may have changed). Unset: "Define
-  // Device" does nothing.
+  // Opens the device dialog for the device in `slot` (0..8) with the caption the IR layer's
+  // DefineDeviceCaption gives; true when the dialog was accepted (the device may have changed).
+  // Unset: "Define Device" does nothing.
   std::function<bool(int slot)> DefineDevice;
   // Opens the remote designer for the device in `slot`; true when accepted. Unset: nothing.
   std::function<bool(int slot)> DesignControls;
   // Reads which controllers are connected into the controller list; before a send to them.
   std::function<void()> RefreshConnectStatus;
-  // "Define Device on Input 3", "Define Device on Router Input".
-  static std::string DefineDeviceCaption(int slot);
 
   // The dialogs this window opens; the owner of the dialogs sets them.
   TfrmRAXSelectDataSource* RAXSelectDataSource = nullptr;

@@ -1,39 +1,25 @@
 #include "ui/modules/TfrmBLX3.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QVBoxLayout>
-#include <optional>
 
 #include "flows/ModuleSettings.h"
 #include "model/SystemModel.h"  // kApplicationTitle
 #include "ui/common/DialogKit.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/modules/ModuleDialogKit.h"
 
 namespace kel {
 
 TfrmBLX3::TfrmBLX3(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), FPrompts(prompts) {
-  setObjectName("frmBLX3");
-  setWindowTitle("BLX3 Configuration");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-
-  Label1 = NewNamed<QLabel>(this, "Label1", "Module Version:");
-  lblVersion = NewNamed<QLabel>(this, "lblVersion");
-  Label2 = NewNamed<QLabel>(this, "Label2", "Playback Level:");
-  lblPlaybackLevel = NewNamed<QLabel>(this, "lblPlaybackLevel");
-  lblPlaybackLevel->setMinimumWidth(180);
-  tbPlaybackLevel = NewNamed<QSlider>(this, "tbPlaybackLevel", Qt::Horizontal);
-  tbPlaybackLevel->setRange(0, kMaxPlaybackPosition);
-  tbPlaybackLevel->setValue(1);
-  tbPlaybackLevel->setPageStep(1);
-  tbPlaybackLevel->setTickPosition(QSlider::TicksBelow);
-  tbPlaybackLevel->setTickInterval(1);
-  tbPlaybackLevel->setMinimumWidth(320);
+  std::tie(Label1, lblVersion, Label2, lblPlaybackLevel, tbPlaybackLevel, btnSendChanges,
+           btnClose) =
+      NewModuleSettingControls(
+          *this, {"frmBLX3", "BLX3 Configuration", "Playback Level:", "lblPlaybackLevel",
+                  "tbPlaybackLevel", 0, kMaxPlaybackPosition, 1});
   Label3 = NewNamed<QLabel>(this, "Label3", "Manual Trigger Control:");
   const char* const names[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
   for (int i = 0; i < kLastSound; ++i) {
@@ -45,37 +31,21 @@ TfrmBLX3::TfrmBLX3(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), FP
       Guarded(FPrompts, kApplicationTitle, [this, sound] { TriggerClick(sound); });
     });
   }
-  btnSendChanges = NewNamed<QPushButton>(this, "btnSendChanges", "Send Changes to Module");
-  btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
+  // The send and close buttons come after the triggers in the tab order, as they stand.
+  setTabOrder(Buttons[kLastSound - 1], btnSendChanges);
+  setTabOrder(btnSendChanges, btnClose);
 
   connect(tbPlaybackLevel, &QSlider::valueChanged, this, &TfrmBLX3::tbPlaybackLevelChange);
   connect(btnSendChanges, &QPushButton::clicked, this,
           [this] { Guarded(FPrompts, kApplicationTitle, [this] { btnSendChangesClick(); }); });
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
-  auto* values = new QGridLayout;
-  values->addWidget(Label1, 0, 0);
-  values->addWidget(lblVersion, 0, 1);
-  values->addWidget(Label2, 1, 0);
-  values->addWidget(lblPlaybackLevel, 1, 1);
-  values->setColumnStretch(1, 1);
   auto* triggers = new QHBoxLayout;
   triggers->addWidget(Label3);
   for (QPushButton* button : Buttons) triggers->addWidget(button);
   triggers->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnSendChanges);
-  buttons->addStretch();
-  buttons->addWidget(btnClose);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(14, 12, 14, 12);
-  layout->addLayout(values);
-  layout->addWidget(tbPlaybackLevel);
-  layout->addSpacing(6);
-  layout->addLayout(triggers);
-  layout->addSpacing(6);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutModuleDialog(*this, Label1, lblVersion, Label2, lblPlaybackLevel, tbPlaybackLevel, triggers,
+                     btnSendChanges, btnClose);
   tbPlaybackLevelChange();
 }
 
@@ -104,15 +74,10 @@ void TfrmBLX3::tbPlaybackLevelChange() {
 
 void TfrmBLX3::btnSendChangesClick() {
   if (!FRouter || !FModule) return;
-  TWaitCursor wait;
-  std::optional<TDisabledWhile> busy;
-  busy.emplace(std::initializer_list<QWidget*>{btnSendChanges, btnClose, Buttons[0], Buttons[1],
-                                               Buttons[2], Buttons[3], Buttons[4]});
-  const TFlowResult result = SendPlaybackPosition(*FRouter, *FModule, tbPlaybackLevel->value());
-  busy.reset();
-  wait.Restore();
-  FPrompts.Message(result.Ok ? TMsgType::Information : TMsgType::Error, kApplicationTitle,
-                   result.Message);
+  SendModuleChanges(
+      FPrompts,
+      {btnSendChanges, btnClose, Buttons[0], Buttons[1], Buttons[2], Buttons[3], Buttons[4]},
+      [this] { return SendPlaybackPosition(*FRouter, *FModule, tbPlaybackLevel->value()); });
 }
 
 void TfrmBLX3::TriggerClick(int sound) {

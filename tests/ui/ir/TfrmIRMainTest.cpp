@@ -13,6 +13,7 @@
 
 #include "IRWindowFixture.h"
 #include "flows/IRTransfers.h"
+#include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
 #include "sim/SimRAX.h"
 #include "ui/ir/TfrmIconErrors.h"
@@ -199,9 +200,9 @@ TEST_F(IRMainTest, DefineDeviceOpensTheHookForItsSlotAndAnAcceptedChangeIsAskedA
             "You have made changes to this RAX-232 configuration but have not saved them to a "
             "file or to the RAX-232 module. Are you sure you want to exit, discarding all "
             "changes?");
-  EXPECT_EQ(TfrmIRMain::DefineDeviceCaption(0), "Define Device on Input 1");
-  EXPECT_EQ(TfrmIRMain::DefineDeviceCaption(7), "Define Device on Input 8");
-  EXPECT_EQ(TfrmIRMain::DefineDeviceCaption(8), "Define Device on Router Input");
+  EXPECT_EQ(DefineDeviceCaption(0), "Define Device on Input 1");
+  EXPECT_EQ(DefineDeviceCaption(7), "Define Device on Input 8");
+  EXPECT_EQ(DefineDeviceCaption(8), "Define Device on Router Input");
   // The next opening starts unmodified and keeps the device.
   OpenWith([&](TfrmIRMain&) { EXPECT_EQ(DeviceLabels()[4], "Hall TV"); });
   EXPECT_EQ(FPrompts.Shown().size(), 2u);
