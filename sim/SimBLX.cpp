@@ -1,6 +1,7 @@
 #include "sim/SimBLX.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace kelsim {
 
@@ -40,7 +41,10 @@ TSimOutcome TSimBLX::HandleCommand(std::string_view body, std::vector<TSimReply>
   if (body.starts_with("L")) {
     if (!ParseSmall(body.substr(1), n) || (n > kMaxAttenuation && n != kReadLevel))
       return {TSimVerdict::Malformed, "playback level is not 0 to 30 (or 40 to read it)"};
-    if (n != kReadLevel) level_ = n;
+    if (n != kReadLevel) {
+      level_ = n;
+      Emit("playback level " + std::string(n == 0 ? "" : "-") + std::to_string(n) + " dB");
+    }
     replies.push_back({"#MP3L " + std::to_string(level_)});
     return {TSimVerdict::Handled, {}};
   }
@@ -48,6 +52,7 @@ TSimOutcome TSimBLX::HandleCommand(std::string_view body, std::vector<TSimReply>
     if (!ParseSmall(body.substr(1), n) || n < 1 || n > kSounds)
       return {TSimVerdict::Malformed, "sound number is not 1 to 5"};
     played_.push_back(n);
+    Emit("sound " + std::to_string(n) + " triggered");
     replies.push_back({"#MP3T 0"});
     return {TSimVerdict::Handled, {}};
   }

@@ -12,6 +12,7 @@ namespace kelsim {
 //   L40      -> "#MP3L " + the level
 //   L<0..30> store the level -> "#MP3L " + the level
 //   P<1..5>  play sound n -> "#MP3T 0"
+// Each level stored and each sound played is emitted (TSimModule::TakeEmitted).
 class TSimBLX final : public TSimModule {
  public:
   static constexpr int kMaxAttenuation = 30;

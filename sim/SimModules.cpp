@@ -1,6 +1,8 @@
 #include "sim/SimModules.h"
 
+#include <cstddef>
 #include <stdexcept>
+#include <utility>
 
 #include "sim/SimBLX.h"
 #include "sim/SimPGX.h"
@@ -98,6 +100,16 @@ void TSimModule::SetIdentity(TSimModuleIdentity identity) {
   identity_ = std::move(identity);
 }
 
+void TSimModule::SetSilent(bool silent) {
+  std::lock_guard lk(mu_);
+  silent_ = silent;
+}
+
+bool TSimModule::Silent() const {
+  std::lock_guard lk(mu_);
+  return silent_;
+}
+
 TSimOutcome TSimModule::Handle(std::string_view body, std::vector<TSimReply>& replies) {
   std::lock_guard lk(mu_);
   if (body == "V") {
@@ -105,7 +117,17 @@ TSimOutcome TSimModule::Handle(std::string_view body, std::vector<TSimReply>& re
         {"#ID " + identity_.TypeCode + "," + identity_.Name + "," + identity_.Version});
     return {TSimVerdict::Handled, {}};
   }
+  if (silent_) return {TSimVerdict::Handled, {}};
   return HandleCommand(body, replies);
+}
+
+std::vector<std::string> TSimModule::TakeEmitted() {
+  std::lock_guard lk(mu_);
+  return std::exchange(emitted_, {});
+}
+
+void TSimModule::Emit(std::string text) {
+  emitted_.push_back(std::move(text));
 }
 
 TSimOutcome TSimUnknownModule::HandleCommand(std::string_view, std::vector<TSimReply>&) {
@@ -180,10 +202,18 @@ TSimOutcome TSimBays::Handle(std::string_view command, std::vector<TSimReply>& r
   TSimModule* module = modules_[static_cast<size_t>(letter - 'A')].get();
   if (!module) return {TSimVerdict::Handled, {}};  // nothing in the bay to answer
   TSimOutcome outcome = module->Handle(command.substr(3), replies);
+  for (std::string& text : module->TakeEmitted())
+    emissions_.push_back(std::string("bay ") + letter + ": " + std::move(text));
   if (outcome.Verdict == TSimVerdict::Malformed)
     outcome.Error = std::string(ModuleKindName(module->Kind())) + " module in bay " + letter +
                     ": " + outcome.Error;
   return outcome;
+}
+
+std::vector<std::string> TSimBays::Emissions(size_t from) const {
+  std::lock_guard lk(mu_);
+  if (from >= emissions_.size()) return {};
+  return {emissions_.begin() + static_cast<std::ptrdiff_t>(from), emissions_.end()};
 }
 
 }  // namespace kelsim

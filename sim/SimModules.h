@@ -50,17 +50,29 @@ class TSimModule {
   TSimModuleIdentity Identity() const;
   void SetIdentity(TSimModuleIdentity identity);
 
+  // A silent module still answers identification but takes no other command: nothing it is
+  // asked happens and nothing answers (a module whose settings link is dead).
+  void SetSilent(bool silent);
+  bool Silent() const;
+
   TSimOutcome Handle(std::string_view body, std::vector<TSimReply>& replies);
+
+  // What the module put out into the room since the last take, one text each, oldest first: IR
+  // sent, serial strings, sounds played, settings taken ("IR learned key 001E: 0000 006D ...").
+  std::vector<std::string> TakeEmitted();
 
  protected:
   // Called under Mutex().
   virtual TSimOutcome HandleCommand(std::string_view body, std::vector<TSimReply>& replies) = 0;
   std::mutex& Mutex() const { return mu_; }
+  void Emit(std::string text);  // under Mutex()
 
  private:
   const TSimModuleKind kind_;
   mutable std::mutex mu_;
   TSimModuleIdentity identity_;
+  bool silent_ = false;
+  std::vector<std::string> emitted_;
 };
 
 // A module the configuration tool does not know: it answers identification only.
@@ -98,11 +110,17 @@ class TSimBays final : public TSimDevice {
 
   TSimOutcome Handle(std::string_view command, std::vector<TSimReply>& replies) override;
 
+  // Everything the modules put out, in the order it happened, each text led by its bay
+  // ("bay A: IR type 04 device 0037 key 09"); `from` skips the entries a caller has seen. Kept
+  // across refits and power cycles: it is what the room saw.
+  std::vector<std::string> Emissions(size_t from = 0) const;
+
  private:
   static size_t Index(int bay);
 
   mutable std::mutex mu_;
   std::array<std::unique_ptr<TSimModule>, kBayCount> modules_;
+  std::vector<std::string> emissions_;
 };
 
 }  // namespace kelsim

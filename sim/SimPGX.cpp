@@ -1,6 +1,7 @@
 #include "sim/SimPGX.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace kelsim {
 
@@ -30,6 +31,7 @@ TSimOutcome TSimPGX::HandleCommand(std::string_view body, std::vector<TSimReply>
     if (code < kCharBase)
       return {TSimVerdict::Malformed, "VOX delay character below the first step"};
     step_ = code - kCharBase;
+    Emit("VOX delay " + std::to_string(step_ * kStepMs) + " ms");
     replies.push_back({"#VW"});
     return {TSimVerdict::Handled, {}};
   }

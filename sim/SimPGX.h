@@ -9,6 +9,7 @@ namespace kelsim {
 // Commands, after "~E" and the bay letter:
 //   R        -> "#VR " + the step's character
 //   W<char>  store the step (a character 31 or above) -> "#VW"
+// Each delay stored is emitted (TSimModule::TakeEmitted).
 class TSimPGX final : public TSimModule {
  public:
   static constexpr int kStepMs = 256;

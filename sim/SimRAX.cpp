@@ -51,21 +51,40 @@ bool ParsePlainDecimal(std::string_view text, size_t maxDigits, int& value) {
   return true;
 }
 
-std::vector<std::string> DefaultUpload() {
-  // A pronto-style capture of one key press.
-  return {"0000 006D 0022 0002 0155 00AA 0015 0015 0015 0040 ",
-          "0015 0015 0015 0040 0015 0040 0015 0015 0015 0040 ", "0015 05ED 0155 0055 0015 0E47"};
+// A pronto-style capture of one key press.
+constexpr const char* kFactoryRemoteKey =
+    "0000 006D 0022 0002 0155 00AA 0015 0015 0015 0040 0015 0015 0015 0040 0015 0040 0015 0015 "
+    "0015 0040 0015 05ED 0155 0055 0015 0E47";
+
+// Serial bytes as a person reads them: CR and LF as \r and \n, other controls as \xNN.
+std::string Readable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c < 0x20 || c >= 0x7F || c == '\\')
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    else
+      out += ch;
+  }
+  return out;
 }
 
 }  // namespace
 
 TSimRAX::TSimRAX()
-    : TSimModule(TSimModuleKind::RAX232), memory_(kMemorySize, kErased), upload_(DefaultUpload()) {
+    : TSimModule(TSimModuleKind::RAX232),
+      memory_(kMemorySize, kErased),
+      remoteKey_(kFactoryRemoteKey) {
   const TSimRAXConfiguration configuration = DefaultRAXConfiguration();
   const auto tables = BuildRAXTables(configuration);
   std::copy(tables.begin(), tables.end(), memory_.begin() + kRAXTablesAddress);
   for (const auto& device : configuration.Devices)
-    for (const auto& key : device.LearnedKeys) learned_[key.Id] = 1;
+    for (const auto& key : device.LearnedKeys) learned_[key.Id] = kFactoryRemoteKey;
 }
 
 std::vector<uint8_t> TSimRAX::ReadMemory(uint32_t address, size_t count) const {
@@ -88,12 +107,12 @@ void TSimRAX::SetLearning(int error, std::chrono::milliseconds after) {
   learnAfter_ = after;
 }
 
-void TSimRAX::SetUploadLines(std::vector<std::string> lines) {
+void TSimRAX::SetRemoteKey(std::string code) {
   std::lock_guard lk(Mutex());
-  upload_ = std::move(lines);
+  remoteKey_ = std::move(code);
 }
 
-std::map<uint16_t, int> TSimRAX::LearnedKeys() const {
+std::map<uint16_t, std::string> TSimRAX::LearnedKeys() const {
   std::lock_guard lk(Mutex());
   return learned_;
 }
@@ -120,7 +139,10 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
     uint16_t id;
     if (!ParseId(body.substr(3), id))
       return Malformed("learn id is not four upper-case hex digits");
-    if (learnError_ == 0) ++learned_[id];
+    if (learnError_ == 0) {
+      learned_[id] = remoteKey_;
+      Emit("learned key " + std::string(body.substr(3)) + ": " + remoteKey_);
+    }
     replies.push_back({"#IRUC " + std::to_string(learnError_), learnAfter_});
     return Handled();
   }
@@ -128,14 +150,21 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
     uint16_t mode;
     if (!ParseId(body.substr(3), mode))
       return Malformed("upload mode is not four upper-case hex digits");
-    for (size_t i = 0; i < upload_.size(); ++i)
+    std::vector<std::string> pieces;
+    if (learnError_ != 0)
+      pieces.push_back("ERROR " + std::to_string(learnError_));
+    else
+      for (size_t at = 0; at < remoteKey_.size(); at += kUploadPiece)
+        pieces.push_back(remoteKey_.substr(at, kUploadPiece));
+    for (size_t i = 0; i < pieces.size(); ++i)
       replies.push_back(
-          {"#IRUD " + upload_[i], i == 0 ? learnAfter_ : std::chrono::milliseconds(0)});
-    replies.push_back({"#IRUF"});
+          {"#IRUD " + pieces[i], i == 0 ? learnAfter_ : std::chrono::milliseconds(0)});
+    replies.push_back({"#IRUF", pieces.empty() ? learnAfter_ : std::chrono::milliseconds(0)});
     return Handled();
   }
   if (body == "IMR3") {
     learned_.clear();
+    Emit("learned keys cleared");
     replies.push_back({"#IRUC 0"});
     return Handled();
   }
@@ -144,6 +173,7 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
     if (!ParsePlainDecimal(body.substr(2), 6, ms) || ms > kMaxDelayMs)
       return Malformed("delay is not a plain decimal number of milliseconds");
     delays_.push_back(ms);
+    Emit("delay " + std::to_string(ms) + " ms");
     replies.push_back({"#IRCD 0", std::chrono::milliseconds(ms)});
     return Handled();
   }
@@ -156,6 +186,7 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
     if (!text.empty() && (text.back() == '\n'))
       return Malformed("serial text still ends in a line feed");
     serialSent_.push_back(std::string(text) + (letter == 'C' ? "\r" : letter == 'L' ? "\r\n" : ""));
+    Emit("serial " + Readable(serialSent_.back()));
     replies.push_back({"#IRCS"});
     return Handled();
   }
@@ -179,8 +210,14 @@ TSimOutcome TSimRAX::Send(std::string_view args, std::vector<TSimReply>& replies
     uint16_t id;
     if (!ParseId(args.substr(10), id))
       return Malformed("learned key id is not four upper-case hex digits");
+    const auto key = learned_.find(id);
+    if (key == learned_.end()) {
+      replies.push_back({"#IRUC " + std::to_string(kRAXUnknownKey)});
+      return Handled();
+    }
     irSent_.emplace_back(args);
-    replies.push_back({"#IRUC " + std::to_string(learned_.contains(id) ? 0 : kRAXUnknownKey)});
+    Emit("IR learned key " + std::string(args.substr(10)) + ": " + key->second);
+    replies.push_back({"#IRUC 0"});
     return Handled();
   }
   if (args.size() != 12) return Malformed("IR send is neither a learned key nor a library code");
@@ -189,6 +226,8 @@ TSimOutcome TSimRAX::Send(std::string_view args, std::vector<TSimReply>& replies
   if (!typeOk || !codeOk || args.substr(8) != "8000")
     return Malformed("IR code is not type, device code, key code and 8000");
   irSent_.emplace_back(args);
+  Emit("IR type " + std::string(args.substr(0, 2)) + " device " + std::string(args.substr(2, 4)) +
+       " key " + std::string(args.substr(6, 2)));
   replies.push_back({"#IRUC 0"});
   return Handled();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -20,8 +21,10 @@ inline constexpr int kRAXUnknownKey = 2;     // a learned key that is not in the
 
 // Commands, after "~E" and the bay letter:
 //   R<addr> <n>      memory read, as the router's: four or more upper-case hex digits, 1..16
-//   ILS<id>          learn a key under id (four upper-case hex digits) -> "#IRUC <error>"
-//   ILU<mode>        learn a key and upload its timing data -> "#IRUD <data>" lines, "#IRUF"
+//   ILS<id>          learn the remote's key and store its code under id (four upper-case hex
+//                    digits) -> "#IRUC <error>"
+//   ILU<mode>        learn the remote's key and upload its code as hex text -> "#IRUD <piece>"
+//                    lines, "#IRUF"; a failed learning uploads "ERROR <error>"
 //   ISK...           send a learned key ("00000000A0" + id) or a library key (type, device
 //                    code, key code, "8000") -> "#IRUC <error>"
 //   IMR3             forget every learned key -> "#IRUC 0"
@@ -40,16 +43,20 @@ class TSimRAX final : public TSimModule {
   std::vector<uint8_t> ReadMemory(uint32_t address, size_t count) const;
   void WriteMemory(uint32_t address, std::span<const uint8_t> bytes);
 
+  // Characters of learned code an upload puts in one "#IRUD" line.
+  static constexpr size_t kUploadPiece = 40;
+
   // How the next learning goes: the error number it answers (0 = a key was learned) and how long
   // the installer takes to press the key.
   void SetLearning(int error, std::chrono::milliseconds after);
-  // Timing data an upload sends, one "#IRUD" line each.
-  void SetUploadLines(std::vector<std::string> lines);
-  // The learned keys the module holds, by id, with the number of times each was learned.
-  std::map<uint16_t, int> LearnedKeys() const;
+  // The code of the key the installer points the remote at, as hex text (a pronto-style capture
+  // from the factory).
+  void SetRemoteKey(std::string code);
+  // The learned keys the module holds: their codes by id.
+  std::map<uint16_t, std::string> LearnedKeys() const;
 
-  // What the module did, oldest first: IR sent (the characters after "ISK"), bytes put out on
-  // the serial port, delays run (ms).
+  // What the module did, oldest first: IR sent (the characters after "ISK"; a learned key the
+  // module does not hold is not sent), bytes put out on the serial port, delays run (ms).
   std::vector<std::string> IRSent() const;
   std::vector<std::string> SerialSent() const;
   std::vector<int> Delays() const;
@@ -62,10 +69,10 @@ class TSimRAX final : public TSimModule {
   TSimOutcome Send(std::string_view args, std::vector<TSimReply>& replies);
 
   std::vector<uint8_t> memory_;
-  std::map<uint16_t, int> learned_;
+  std::map<uint16_t, std::string> learned_;
   int learnError_ = 0;
   std::chrono::milliseconds learnAfter_{200};
-  std::vector<std::string> upload_;
+  std::string remoteKey_;
   std::vector<std::string> irSent_;
   std::vector<std::string> serialSent_;
   std::vector<int> delays_;

@@ -49,25 +49,21 @@ void IRRead(const TCliCommand& command, TCliSession& s) {
   if (!read.Ok) throw ECliFailure(read.Message);
   s.Console().Status(read.Message);
 
-  const std::string rcf = ControllerCommandFileName(command.Output);
-  if (!SaveModuleConfiguration(&router, &work.Slots, s.Model.FInputs, work.Library, command.Output))
-    throw ECliFailure("Could not write " + Quoted(command.Output) + ".");
-  if (!SaveControllerCommandFile(&router, &work.Slots, s.Model.FInputs, work.Library, rcf))
-    throw ECliFailure("Could not write " + Quoted(rcf) + ".");
+  const TFlowResult saved =
+      SaveIRConfigurationFiles(router, work.Slots, s.Model.FInputs, work.Library, command.Output);
+  if (!saved.Ok) throw ECliFailure(saved.Message);
   s.Console().Result("saved", command.Output);
-  s.Console().Result("saved", rcf);
+  s.Console().Result("saved", ControllerCommandFileName(command.Output));
 }
 
 void IRWrite(const TCliCommand& command, TCliSession& s) {
   TIRWork work;
   TRouterInterface& router = Prepare(command, s, work);
-  TIRDeviceList devices;
-  if (!LoadModuleConfiguration(&router, s.Model.FInputs, devices, work.Library,
-                               work.MaxLearnedKeyID, command.File))
-    throw ECliFailure("The file " + Quoted(command.File) + " is not a module configuration file.");
-  for (const auto& left : PlaceDevicesInSlots(work.Slots, devices))
-    s.Console().Warning(UnplacedDeviceText(*left));
   TFlowEvents events = ConsoleEvents(s.Console());
+  const TFlowResult loaded = LoadIRConfigurationFile(router, s.Model.FInputs, work.Library,
+                                                     work.Slots, work.MaxLearnedKeyID,
+                                                     command.File, events);
+  if (!loaded.Ok) throw ECliFailure(loaded.Message);
   s.InstallBackup(events);
   const TFlowResult written =
       WriteModuleIRData(router, command.Bay, work.Slots, s.Model.FInputs, work.Library, events);

@@ -11,8 +11,6 @@ namespace kel {
 
 namespace {
 
-constexpr int kChunkSilence = 50;  // ms of line silence that end a received chunk
-
 // The simulator's faults for its first replies, as kelsim arms them.
 void ArmFaults(kelsim::TSimFaults& faults, const kelsim::TKelsimArgs& a) {
   if (a.Drop > 0) faults.DropNext(a.Drop);
@@ -78,9 +76,6 @@ TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console)
         "Could not open serial port " + options.Port + ". " +
         PortProblemDetail(TkxSerial::DeviceForPort(options.Port), e.ErrorCode(), e.what()));
   }
-  TSerialTimeouts timeouts;
-  timeouts.ReadInterval = static_cast<uint32_t>(ScaledMilliseconds(kChunkSilence, FScale, 1));
-  FSerial->SetTimeouts(timeouts);
   FRouter->OnProtocolWrite = [this](const char* pc, int len) { FSerial->Write(pc, len); };
   FSerial->SetOnData(
       [this](const uint8_t* data, int count) { FRouter->ProcessReceivedData(data, count); });

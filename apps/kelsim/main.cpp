@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(args.PttEverySeconds));
     auto nextPtt = Clock::now() + pttPeriod;
     bool pttDown = true;
-    size_t errorsShown = 0, commandsShown = 0;
+    size_t errorsShown = 0, commandsShown = 0, emissionsShown = 0;
     for (;;) {
       const timespec tick{0, std::chrono::nanoseconds(kTick).count()};
       const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
         nextPtt += pttPeriod;
       }
       ShowNew(pty.Sim().ProtocolErrors(errorsShown), errorsShown, "protocol error: ");
+      // What the modules would put out into the room: IR, serial strings, sounds, settings.
+      ShowNew(pty.Sim().Bays().Emissions(emissionsShown), emissionsShown, "");
       if (args.Verbose) ShowNew(pty.Sim().CommandsSeen(commandsShown), commandsShown, "command: ");
     }
     if (!args.LinkPath.empty()) RemoveLink(args.LinkPath, pty.SlavePath());

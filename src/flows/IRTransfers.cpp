@@ -1,6 +1,7 @@
 #include "flows/IRTransfers.h"
 
 #include "flows/ControllerUpdates.h"
+#include "ir/IRFiles.h"
 #include "ir/IRTables.h"
 #include "model/ExpansionModule.h"
 
@@ -35,6 +36,7 @@ TFlowResult ReadModuleIRData(TRouterInterface& router, int bay, const TInputList
                              const TIRCodeLibrary& library, TIRDeviceList& slots,
                              int& maxLearnedKeyID, const TFlowEvents& events) {
   TFlowProgress progress(router, events);
+  Say(router, events, "Reading the RAX-232 tables from " + BayNameOf(bay));
   // A partial read would be taken for the module's configuration.
   if (!router.ReadRAXTables(bay))
     return {false, WithLastStatusSentence("Could not read the RAX-232 tables.", router)};
@@ -56,9 +58,62 @@ TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& 
   if (TFlowResult backup = BeforeWrite(events, "RAX-232 command table"); !backup.Ok) return backup;
   ConvertIRDataToRouterFormat(&router, &slots, inputs, library);
   TFlowProgress progress(router, events);
+  Say(router, events, "Writing the RAX-232 command table in " + BayNameOf(bay));
   if (!router.LoadRAXCommandTable(bay))
     return {false, WithLastStatus(kRAXTablesSaveFailed, router)};
   return {true, kRAXTablesSaved};
+}
+
+void BuildModuleIRData(TRouterInterface& router, TIRDeviceList& slots, const TInputList& inputs,
+                       const TIRCodeLibrary& library) {
+  ConvertIRDataToRouterFormat(&router, &slots, inputs, library);
+}
+
+TFlowResult ClearModuleLearnedKeys(TRouterInterface& router, int bay, const TFlowEvents& events) {
+  Say(router, events, "Clearing the learned keys of the RAX-232 module");
+  if (!router.ClearLearnedKeys(bay))
+    return {false,
+            WithLastStatusSentence(
+                "The RAX-232 module did not confirm that its learned keys were erased.", router)};
+  return {true, kLearnedKeysCleared};
+}
+
+TFlowResult SaveIRConfigurationFiles(TRouterInterface& router, TIRDeviceList& slots,
+                                     const TInputList& inputs, const TIRCodeLibrary& library,
+                                     const std::string& fileName) {
+  if (!SaveModuleConfiguration(&router, &slots, inputs, library, fileName))
+    return {false, "Could not write " + Quoted(fileName) + "."};
+  const std::string commands = ControllerCommandFileName(fileName);
+  if (!SaveControllerCommandFile(&router, &slots, inputs, library, commands))
+    return {false, "Could not write " + Quoted(commands) + "."};
+  return {true, {}};
+}
+
+std::string NotAModuleFileText(const std::string& fileName) {
+  return "The file " + Quoted(fileName) + " is not a module configuration file.";
+}
+
+TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& inputs,
+                                    const TIRCodeLibrary& library, TIRDeviceList& slots,
+                                    int& maxLearnedKeyID, const std::string& fileName,
+                                    const TFlowEvents& events) {
+  TIRDeviceList devices;
+  int maxID = maxLearnedKeyID;
+  if (!LoadModuleConfiguration(&router, inputs, devices, library, maxID, fileName))
+    return {false, NotAModuleFileText(fileName)};
+  maxLearnedKeyID = maxID;
+  for (const auto& left : PlaceDevicesInSlots(slots, devices))
+    ReportProblem(events, UnplacedDeviceText(*left));
+  return {true, {}};
+}
+
+std::vector<TControllerEntry> IRDataEntries(const TControllerList& controllers) {
+  std::vector<TControllerEntry> entries;
+  for (const auto& c : controllers)
+    if (c->Connected && !c->IsSubZone())
+      entries.push_back({ControllerEntryText(controllers, *c), c.get()});
+  if (entries.size() > 1) entries.insert(entries.begin(), {kAllConnectedControllers, nullptr});
+  return entries;
 }
 
 TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string& fileName,

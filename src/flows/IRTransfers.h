@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "flows/ControllerUpdates.h"
 #include "flows/FlowEvents.h"
 #include "ir/IRCodeLibrary.h"
 #include "ir/IRDevice.h"
@@ -41,6 +42,41 @@ std::string UnplacedDeviceText(const TIRDevice& device);
 TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
                               const TInputList& inputs, const TIRCodeLibrary& library,
                               const TFlowEvents& events);
+
+// The devices converted into the module's tables in the router image, and no further: what an
+// installer builds to look at without touching the module. Conversion errors raise EIRError.
+void BuildModuleIRData(TRouterInterface& router, TIRDeviceList& slots, const TInputList& inputs,
+                       const TIRCodeLibrary& library);
+
+inline constexpr const char* kLearnedKeysCleared = "RAX-232 Memory Cleared Successfully.";
+// Every key the module in `bay` learned erased; the devices keep their learned key names.
+TFlowResult ClearModuleLearnedKeys(TRouterInterface& router, int bay, const TFlowEvents& events);
+
+// The configuration written beside the program after a save to the module, so the
+// controllers can be sent the matching command file.
+inline constexpr const char* kCurrentModuleFile = "AUTO_GEN_CUR.MCF";
+inline constexpr const char* kCurrentCommandFile = "AUTO_GEN_CUR.RCF";
+
+// The devices saved as a module configuration file `fileName` and, beside it with ".RCF", the
+// controller command file. Conversion and file errors raise EIRError; a file not written whole
+// fails with its name (the old file stays as it was).
+TFlowResult SaveIRConfigurationFiles(TRouterInterface& router, TIRDeviceList& slots,
+                                     const TInputList& inputs, const TIRCodeLibrary& library,
+                                     const std::string& fileName);
+
+// A module configuration file into the router image and the nine `slots` (PlaceDevicesInSlots;
+// a device without a slot goes to events.Problem). A file that is not a module configuration
+// fails and changes nothing; file and table errors raise EIRError with the slots untouched.
+TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& inputs,
+                                    const TIRCodeLibrary& library, TIRDeviceList& slots,
+                                    int& maxLearnedKeyID, const std::string& fileName,
+                                    const TFlowEvents& events);
+std::string NotAModuleFileText(const std::string& fileName);
+
+// The list the IR data transfer offers: "All connected controllers." first when there is more
+// than one entry, then one entry per connected main controller in list order (its connected
+// sub-zones named in it).
+std::vector<TControllerEntry> IRDataEntries(const TControllerList& controllers);
 
 // A controller command file into one controller.
 TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string& fileName,

@@ -242,7 +242,9 @@ void TRouterInterface::ReportStatus(const std::string& msg) {
 }
 
 void TRouterInterface::Pause(int milliseconds) {
-  const auto deadline = FTiming->DeadlineAfter(milliseconds);
+  const auto length = FTiming->Length(milliseconds);
+  FPaused += length;
+  const auto deadline = FTiming->Now() + length;
   while (FTiming->Now() < deadline) PumpUntil(deadline);
 }
 
@@ -356,11 +358,38 @@ void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
   // Bytes left over from flashing mode may fill the queue; lines are taken out first so that a
   // stale backlog can never block the line for good.
   if (!Flashing() && len > FQueue->Available()) DrainLines();
-  FQueue->Put(data, len);
-  if (Flashing()) {
-    MatchFlashing();
-    return;
+  if (len > FQueue->Available()) FQueue->Put(data, len);  // raises, and stores none of it
+  // The raw replies are matched as each byte arrives, so that how the port happened to cut the
+  // stream into chunks never changes what completes: a lone F is the acknowledgement even when
+  // its CR comes in the same read, and a marker is found at the byte that completes it. Once
+  // flashing mode ends, the rest of the chunk is lines.
+  bool badState = false;
+  int i = 0;
+  for (; i < len && Flashing(); ++i) {
+    FQueue->Put(data + i, 1);
+    if (!badState) badState = !MatchFlashing();
   }
+  if (!Flashing()) QueueLines(data + i, len - i);
+  if (badState) throw ERouterError("Bad pending command state in flashing mode");
+}
+
+void TRouterInterface::QueueLines(const uint8_t* data, int len) {
+  // Bytes still queued from flashing mode are lines now: they are dealt with before what has
+  // just come, as they would have been had it come a byte at a time.
+  DrainLines();
+  if (FDiscardingLine) {
+    // The rest of an over-long line is dropped as it comes, never queued: what is queued, and
+    // so what a later change of mode sees, does not depend on where the chunks ended.
+    const auto* cr = static_cast<const uint8_t*>(std::memchr(data, kCR, static_cast<size_t>(len)));
+    if (cr == nullptr) {
+      len = 0;
+    } else {
+      FDiscardingLine = false;
+      len -= static_cast<int>(cr + 1 - data);
+      data = cr + 1;
+    }
+  }
+  if (len > 0) FQueue->Put(data, len);
   DrainLines();
 }
 
@@ -370,15 +399,12 @@ void TRouterInterface::DrainLines() {
   for (;;) {
     const int n = FQueue->Parse(line, sizeof line, 0, &FLineParser);
     if (n < 0) break;
-    if (FDiscardingLine) {  // the end of a line whose start was already thrown away
-      FDiscardingLine = false;
-      continue;
-    }
     if (n > kMaxLineLength) continue;  // outside the protocol: dropped whole
     MatchLine(std::string_view(line, static_cast<size_t>(n)));
   }
   // An unfinished line that is already too long can never match; drop what has come of it, and
-  // its rest up to the next CR, so that noise without line ends cannot fill the queue.
+  // its rest up to the next CR as it arrives, so that noise without line ends cannot fill the
+  // queue.
   if (FQueue->Used() > kMaxLineLength) {
     DiscardQueued();
     FDiscardingLine = true;
@@ -493,7 +519,7 @@ bool TRouterInterface::MatchPushToTalk(std::string_view rest) {
   return true;
 }
 
-void TRouterInterface::MatchFlashing() {
+bool TRouterInterface::MatchFlashing() {
   const int32_t state = PendingCommand();
   char peek[kMaxLineLength + 1];
 
@@ -531,17 +557,17 @@ void TRouterInterface::MatchFlashing() {
   // later chunk; it would stand in front of an "E" that must be the very next byte.
   if (FLineFeedMayFollowStart) {
     char c;
-    if (!firstByte(c)) return;
+    if (!firstByte(c)) return true;
     FLineFeedMayFollowStart = false;
     if (c == kLF) consume(1);
   }
 
   switch (state) {
     case pcNone:
-      return;
+      return true;
     case pcFlashStart:
       dropLineEnds();
-      if (FQueue->Used() < 12) return;
+      if (FQueue->Used() < 12) return true;
       if (consumeThrough("FLASH START\r")) {
         FLineFeedMayFollowStart = true;
         char c;
@@ -551,7 +577,7 @@ void TRouterInterface::MatchFlashing() {
         }
         Complete(state, ReplyValue(), nullptr);
       }
-      return;
+      return true;
     case pcFlashAck: {
       // The acknowledgement is a lone F; complete lines (an "F" with its CR among them) are old.
       char scrap[kMaxLineLength + 1];
@@ -563,17 +589,17 @@ void TRouterInterface::MatchFlashing() {
         consume(1);
         Complete(state, ReplyValue(), nullptr);
       }
-      return;
+      return true;
     }
     case pcFlashChecksum: {
-      if (FQueue->Used() < 2) return;
+      if (FQueue->Used() < 2) return true;
       char pair[2];
       FQueue->Get(pair, 2, 0);
       const int hi = HexDigitValue(pair[0]);
       const int lo = HexDigitValue(pair[1]);
       const int32_t v = (hi >= 0 && lo >= 0) ? hi * 16 + lo : 0;
       Complete(state, v, nullptr);
-      return;
+      return true;
     }
     case pcFlashNext:
     case pcFlashErased: {
@@ -583,14 +609,14 @@ void TRouterInterface::MatchFlashing() {
         consume(1);
         Complete(state, ReplyValue(), nullptr);
       }
-      return;
+      return true;
     }
     case pcFlashDone:
-      if (FQueue->Used() < 10) return;
+      if (FQueue->Used() < 10) return true;
       if (consumeThrough("FLASH DONE")) Complete(state, ReplyValue(), nullptr);
-      return;
+      return true;
     default:
-      throw ERouterError("Bad pending command state in flashing mode");
+      return false;  // a line state, or a time-out left behind: nothing here can complete it
   }
 }
 

@@ -399,6 +399,8 @@ class TRouterInterface : public TRouterImage {
   void SetFlashing(bool on) { FFlashing.store(on, std::memory_order_release); }
   int QueuedBytes() const { return FQueue ? FQueue->Used() : 0; }
   TTiming& Timing() const { return *FTiming; }
+  // The fixed pauses taken so far, at their real length (the caller's thread; for benchmarks).
+  TTiming::Clock::duration Paused() const { return FPaused; }
 
   bool NewRouterExperience = false;
 
@@ -429,11 +431,13 @@ class TRouterInterface : public TRouterImage {
   std::shared_ptr<TTrafficLog> FTrafficLog;  // under FTrafficLock
   std::atomic<bool> FTracing{false};         // a log is set: the quick test before the lock
 
+  void QueueLines(const uint8_t* data, int len);  // normal mode: whole lines go to MatchLine
   void DrainLines();
   void DiscardQueued();
   void MatchLine(std::string_view line);
   bool MatchPushToTalk(std::string_view rest);
-  void MatchFlashing();
+  // Looks at the queued raw bytes once; false when the pending state has no flashing reply.
+  bool MatchFlashing();
   void AppendReplyText(int32_t expected, std::string_view text);
   // Transfer progress ("#p" steps after "#FX"). Several steps can arrive in one chunk, and only
   // the first of them finds the wait pending: while a transfer listens every step is kept, and
@@ -471,6 +475,7 @@ class TRouterInterface : public TRouterImage {
   void PumpUntil(TTiming::Clock::time_point deadline);
   int FPumping = 0;
   uint64_t FTransactions = 0;
+  TTiming::Clock::duration FPaused{};
 
   // Guards the reply text and every transition out of a pending state, so that a completion and
   // the time-out can never interleave.

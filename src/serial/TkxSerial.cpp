@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,13 +177,69 @@ void TkxSerial::Write(const void* buffer, int count) {
     WriteAll(bytes, count);
     return;
   }
-  const auto pause = std::chrono::milliseconds(std::max(CharDelay, MinimumTimerPeriod()));
-  for (int i = 0; i < count; ++i) {
-    WriteAll(bytes + i, 1);
-    while (::tcdrain(FPort.Get()) != 0)
-      if (errno != EINTR) RaiseWriteError();
-    std::this_thread::sleep_until(Clock::now() + pause);
+  WritePaced(bytes, count);
+}
+
+namespace {
+
+// The gaps are a millisecond or so; the kernel's default timer slack (50 us) would add to every
+// one of them. Fine slack for the length of a paced write, the thread's own afterwards.
+class TFineTimerSlack {
+ public:
+  TFineTimerSlack() : FPrevious(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
+    if (FPrevious > 0) ::prctl(PR_SET_TIMERSLACK, kSlackNs, 0, 0, 0);
   }
+  ~TFineTimerSlack() {
+    if (FPrevious > 0) ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(FPrevious), 0, 0, 0);
+  }
+  TFineTimerSlack(const TFineTimerSlack&) = delete;
+  TFineTimerSlack& operator=(const TFineTimerSlack&) = delete;
+
+ private:
+  static constexpr unsigned long kSlackNs = 1000;
+  int FPrevious;
+};
+
+}  // namespace
+
+// Byte i goes when byte i - 1 has had its time on the line and its gap after it. The deadline
+// is taken from the moment the write handed the byte over, never from after the drain or the
+// sleep, so their own costs do not add up from byte to byte.
+void TkxSerial::WritePaced(const uint8_t* data, int count) {
+  const TFineTimerSlack slack;
+  const std::chrono::nanoseconds gap =
+      std::chrono::milliseconds(std::max(CharDelay, MinimumTimerPeriod()));
+  Clock::time_point next;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) AwaitGap(next, gap);
+    WriteAll(data + i, 1);
+    next = Clock::now() + kByteTime + gap;
+  }
+  AwaitGap(next, gap);  // the last byte's gap is over before the next write can start
+}
+
+void TkxSerial::AwaitGap(Clock::time_point due, std::chrono::nanoseconds gap) {
+  std::this_thread::sleep_until(due);
+  // By now the byte has left, unless the port started it late (an adapter that sends in its own
+  // time); then the drain waits for it, and the gap is counted from there. The driver is asked
+  // rather than the drain timed: a drain that was merely preempted is no late byte.
+  const bool late = StillSending();
+  Drain();
+  if (late) std::this_thread::sleep_until(Clock::now() + gap);
+}
+
+// What tcdrain waits for: bytes in the driver's queue, and, where the driver can tell, a
+// transmitter that is not yet empty. A pseudo-terminal has neither.
+bool TkxSerial::StillSending() const {
+  int queued = 0;
+  if (::ioctl(FPort.Get(), TIOCOUTQ, &queued) == 0 && queued > 0) return true;
+  unsigned int status = 0;
+  return ::ioctl(FPort.Get(), TIOCSERGETLSR, &status) == 0 && (status & TIOCSER_TEMT) == 0;
+}
+
+void TkxSerial::Drain() {
+  while (::tcdrain(FPort.Get()) != 0)
+    if (errno != EINTR) RaiseWriteError();
 }
 
 // The port is non-blocking for the reader's sake, so a full driver queue is waited out here.
@@ -251,8 +308,8 @@ void TkxSerial::ReportLineLost() {
   }
 }
 
-// Waits for a first byte, then gathers until the buffer is full or the line has been silent for
-// the read interval.
+// Waits for a first byte and hands over what the driver holds by then; with a read interval,
+// gathers on until the buffer is full or the line has been silent for the interval.
 TkxSerial::TChunkEnd TkxSerial::ReadChunk(uint8_t* buffer, int& count) {
   count = 0;
   Clock::time_point lastByte;
@@ -278,7 +335,7 @@ TkxSerial::TChunkEnd TkxSerial::ReadChunk(uint8_t* buffer, int& count) {
     if (n > 0) {
       count += static_cast<int>(n);
       lastByte = Clock::now();
-      if (count == kChunkSize) return TChunkEnd::Ready;
+      if (count == kChunkSize || FReadInterval.load() == 0) return TChunkEnd::Ready;
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       // Readable yet nothing to read, or EIO: the line has hung up. Waiting again would spin.
       return TChunkEnd::LineGone;

@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +19,10 @@ namespace kel {
 
 // Milliseconds, in the order a port applies them. Writes have no time-out.
 struct TSerialTimeouts {
-  uint32_t ReadInterval = 50;  // silence that ends a received chunk
+  // 0: every read is handed over as soon as it returns, whatever the line does next. Otherwise a
+  // chunk gathers until the line has been silent this long (or 255 bytes have come); nothing in
+  // the protocol needs that, and it costs the interval on every reply.
+  uint32_t ReadInterval = 0;
   uint32_t ReadTotalMultiplier = 0;
   uint32_t ReadTotalConstant = 0;
   uint32_t WriteTotalMultiplier = 0;
@@ -62,8 +66,12 @@ class TkxSerial {
   void SetTimeouts(const TSerialTimeouts& timeouts);
   const TSerialTimeouts& Timeouts() const { return FTimeouts; }
 
-  // Sends count bytes; with CharDelay != 0 one byte at a time, each drained and followed by a
-  // pause of max(CharDelay, MinimumTimerPeriod()) ms. Raises ESerialError on failure: with
+  // Sends count bytes; with CharDelay != 0 one byte at a time, each on its own with a gap of at
+  // least max(CharDelay, MinimumTimerPeriod()) ms after it, and returns once the last gap is over.
+  // The gaps run by deadlines on the monotonic clock: a byte written at t has left the port by
+  // t + kByteTime, so the next goes at t + kByteTime + gap, whatever the calls in between cost;
+  // a port that still holds the byte then (it started late) is drained first and the whole gap
+  // follows the drain. Raises ESerialError on failure: with
   // LostText() once the line has gone away, and when the port has taken no byte for
   // kWriteStallMs (a far end that stopped reading).
   void Write(const void* buffer, int count);
@@ -83,6 +91,8 @@ class TkxSerial {
 
   int CharDelay = 0;  // ms between bytes written; 0 = each buffer in one write
   static constexpr int MinimumTimerPeriod() { return 1; }
+  // One byte on the line: 10 bits (8N1) at 9600 baud.
+  static constexpr std::chrono::nanoseconds kByteTime{1041667};
 
   const std::string& PortName() const { return FPortName; }
   const termios& LineState() const { return FLineState; }  // as the driver took it at open
@@ -121,6 +131,10 @@ class TkxSerial {
   void Deliver(const uint8_t* buffer, int count);
   void ReportLineLost();
   void WriteAll(const uint8_t* data, int count);
+  void WritePaced(const uint8_t* data, int count);
+  void AwaitGap(std::chrono::steady_clock::time_point due, std::chrono::nanoseconds gap);
+  void Drain();
+  bool StillSending() const;
   [[noreturn]] void RaiseWriteError() const;
 
   std::string FPortName;

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "FlowFixture.h"
 #include "flows/ControllerUpdates.h"
+#include "ir/IRFiles.h"
+#include "ir/IRTableFixture.h"
+#include "sim/SimRAX.h"
 #include "support/SyntheticFirmware.h"
 
 namespace kel {
@@ -87,6 +92,86 @@ TEST_F(IRDataToControllersTest, OneControllerThenItsSubZoneAfterASecond) {
   EXPECT_EQ(result.Message, "Controller updates completed. ");
   EXPECT_EQ(Received(), std::vector<std::string>{"A-Sub"});
   EXPECT_EQ(log_, (std::vector<std::string>{"problem " + NeedsRebootRefusal(entry), "wait 1000"}));
+}
+
+TEST_F(IRDataToControllersTest, TheListOffersAllConnectedControllersFirst) {
+  Begin(2);
+  const auto entries = IRDataEntries(model_.FControllers);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].Text, kAllConnectedControllers);
+  EXPECT_EQ(entries[0].Controller, nullptr);
+  for (int i = 1; i <= 4; ++i) {
+    TVOK& main = Controller(static_cast<TVOKID>(i - 1));
+    EXPECT_EQ(entries[i].Controller, &main);
+    EXPECT_EQ(entries[i].Text, ControllerEntryText(model_.FControllers, main));
+  }
+  // One main controller: its entry alone.
+  Controller(TVOKID::VOKB).Connected = Controller(TVOKID::VOKC).Connected = false;
+  Controller(TVOKID::VOKD).Connected = false;
+  const auto single = IRDataEntries(model_.FControllers);
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(single[0].Controller, &Controller(TVOKID::VOKA));
+}
+
+// Files and the module's learned keys: the flows both front ends use.
+class IRConfigurationTest : public test::FlowTest {
+ protected:
+  void SetUp() override {
+    Start();
+    library_ = irtest::MakeLibrary();
+    irtest::MakeNineDevices(slots_);
+  }
+  std::string Path(const std::string& name) const { return dir_.Path() + "/" + name; }
+  TScratchDir dir_;
+  TIRCodeLibrary library_;
+  TIRDeviceList slots_;
+};
+
+TEST_F(IRConfigurationTest, SavedFilesLoadBackIntoTheSlots) {
+  const std::string file = Path("HOUSE.MCF");
+  const TFlowResult saved =
+      SaveIRConfigurationFiles(router_, slots_, model_.FInputs, library_, file);
+  ASSERT_TRUE(saved.Ok) << saved.Message;
+  EXPECT_TRUE(std::filesystem::exists(Path("HOUSE.RCF")));
+  const std::string before = irtest::Dump(slots_, model_.FInputs);
+
+  TIRDeviceList loaded;
+  CreateDefaultIRDevices(loaded);
+  int maxID = 0;
+  const TFlowResult read =
+      LoadIRConfigurationFile(router_, model_.FInputs, library_, loaded, maxID, file, events_);
+  ASSERT_TRUE(read.Ok) << read.Message;
+  EXPECT_EQ(irtest::Dump(loaded, model_.FInputs), before);
+  EXPECT_EQ(maxID, 31);  // the highest learned key id of the nine devices
+  EXPECT_TRUE(Logged("problem").empty());
+}
+
+TEST_F(IRConfigurationTest, AFileThatIsNotAConfigurationChangesNothing) {
+  const std::string file = Path("NOTES.MCF");
+  std::ofstream(file) << "shopping list";
+  const std::string before = irtest::Dump(slots_, model_.FInputs);
+  int maxID = 7;
+  const TFlowResult read =
+      LoadIRConfigurationFile(router_, model_.FInputs, library_, slots_, maxID, file, events_);
+  EXPECT_FALSE(read.Ok);
+  EXPECT_EQ(read.Message, "The file \"" + file + "\" is not a module configuration file.");
+  EXPECT_EQ(irtest::Dump(slots_, model_.FInputs), before);
+  EXPECT_EQ(maxID, 7);
+}
+
+TEST_F(IRConfigurationTest, ClearingLearnedKeysIsConfirmedByTheModule) {
+  ASSERT_FALSE(sim_->Bays().RAX(1)->LearnedKeys().empty());
+  const TFlowResult cleared = ClearModuleLearnedKeys(router_, 1, events_);
+  EXPECT_TRUE(cleared.Ok);
+  EXPECT_EQ(cleared.Message, "RAX-232 Memory Cleared Successfully.");
+  EXPECT_TRUE(sim_->Bays().RAX(1)->LearnedKeys().empty());
+  // An empty bay does not answer: no success is claimed.
+  const TFlowResult silent = ClearModuleLearnedKeys(router_, 2, events_);
+  EXPECT_FALSE(silent.Ok);
+  EXPECT_TRUE(silent.Message.starts_with(
+      "The RAX-232 module did not confirm that its learned keys were erased. The last status "
+      "was \""))
+      << silent.Message;
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ class ControllerTransferTest : public PtyLineTest {
   void Connect(int kind) {
     kelsim::TSimOptions o;
     o.RouterKind = kind;
-    // Short chunks and quick programming steps keep 632-block transfers fast; the router's
+    // Quick programming steps keep 632-block transfers fast; the router's
     // waits are scaled with them.
-    OpenLine(o, {0.02, 0, 2, {}});
+    OpenLine(o, {0.02, 0, 0, {}});
     Controllers().SetProgressStep(std::chrono::milliseconds(20));
   }
   kelsim::TSimControllers& Controllers() { return Sim().Controllers(); }
@@ -143,7 +143,7 @@ TEST_F(ControllerTransferTest, IRDataByBlocksSkipsErasedBlocks) {
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
 }
 
-// With the real read interval, progress steps 20 ms apart reach the application several in one
+// With a read interval of 50 ms, progress steps 20 ms apart reach the application several in one
 // chunk: the transfer takes the latest and ends when the last step has come. The waits between
 // steps are long enough for a whole chunk of them (a tenth of their real length).
 TEST_F(ControllerTransferTest, ProgressStepsArrivingTogetherAtTheRealReadIntervalAllCount) {
@@ -219,7 +219,7 @@ TEST_F(ControllerTransferTest, ControllerFaultsEndTheTransfer) {
 }
 
 // A block confirmation that comes after its block's time-out answers that block: the next
-// block's refusal behind it still ends the update. At the real read interval, so the late reply
+// block's refusal behind it still ends the update. With a read interval of 50 ms, so the late reply
 // and the next one may come in one piece.
 TEST_F(ControllerTransferTest, ALateBlockReplyIsNotTakenForTheNextBlock) {
   kelsim::TSimOptions o;

@@ -140,7 +140,9 @@ TEST_F(ModuleBayTest, EveryBayCommandReachesItsModule) {
   EXPECT_EQ(router_->SendIRKey(30, 1), kelsim::kRAXUnknownKey);
   EXPECT_EQ(rax.SerialSent(), std::vector<std::string>{"PWR ON\r\n"});
   EXPECT_EQ(rax.Delays(), std::vector<int>{100});
-  EXPECT_EQ(rax.IRSent().size(), 5u);
+  // Five keys asked for; the two the module did not hold were refused, not sent.
+  EXPECT_EQ(rax.IRSent(),
+            (std::vector<std::string>{"00000000A00001", "040037098000", "00000000A0001E"}));
 
   EXPECT_EQ(router_->ReadVoxDelay(2), 1024);
   EXPECT_TRUE(router_->WriteVoxDelay(768, 2));

@@ -25,7 +25,7 @@ class LineTest : public PtyLineTest {
  protected:
   void Connect(const kelsim::TSimOptions& options, double timeScale, int charDelay,
                const std::function<void(TRouterInterface&)>& setup = {}) {
-    OpenLine(options, {timeScale, charDelay, 50, setup});
+    OpenLine(options, {timeScale, charDelay, 0, setup});
   }
   std::vector<uint8_t> ReadVOKA() {
     std::vector<uint8_t> table(kVOKTableSize, 0);

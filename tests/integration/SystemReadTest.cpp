@@ -33,7 +33,7 @@ kelsim::TSimOptions Kind(int kind, uint8_t controllers = kelsim::kDefaultControl
 class SystemReadTest : public PtyLineTest {
  protected:
   void Connect(const kelsim::TSimOptions& options, double timeScale = 1.0) {
-    OpenLine(options, {timeScale, 0, 50, {}});
+    OpenLine(options, {timeScale, 0, 0, {}});
   }
 
   template <size_t N>

@@ -126,16 +126,16 @@ std::vector<std::unique_ptr<TIRScriptCommand>> Steps(T... steps) {
 // Nine devices that use every field the tables carry: library, user-defined and string-mode
 // devices, spacers, dividers, wide icons, learned keys, scripts with keys of other devices, an
 // empty script, a device left at its defaults. Only the first icon has an action code yet.
-inline void MakeNineDevices(TIRDeviceList& slots) {
-  CreateDefaultIRDevices(slots);
-  TIRDevice& tv = *slots[0];
-  TIRDevice& projector = *slots[1];
-  TIRDevice& dvd = *slots[2];
-  TIRDevice& changer = *slots[4];
-  TIRDevice& amplifier = *slots[5];
-  TIRDevice& player = *slots[6];
-  TIRDevice& blind = *slots[7];
-  TIRDevice& tuner = *slots[8];
+inline void MakeNineDevices(TIRDeviceList& nine) {
+  CreateDefaultIRDevices(nine);
+  TIRDevice& tv = *nine[0];
+  TIRDevice& projector = *nine[1];
+  TIRDevice& dvd = *nine[2];
+  TIRDevice& changer = *nine[4];
+  TIRDevice& amplifier = *nine[5];
+  TIRDevice& player = *nine[6];
+  TIRDevice& blind = *nine[7];
+  TIRDevice& tuner = *nine[8];
 
   projector.UserDefined = true;
   projector.Description = "Projector";

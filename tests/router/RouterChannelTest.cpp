@@ -285,7 +285,7 @@ TEST_F(RouterChannelTest, QueueOverflowInFlashingModeRaisesAndKeepsTheQueue) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Flashing mode: raw stream matching, at most one state per chunk.
+// Flashing mode: raw stream matching, each byte as it arrives.
 
 struct FlashCase {
   const char* name;
@@ -303,7 +303,7 @@ const FlashCase kFlashCases[] = {
     {"StartAfterNoise", pcFlashStart, {"xyFLASH START\rF"}, 0, -1, 1},
     {"AckLoneF", pcFlashAck, {"F"}, 0, -1, 0},
     {"AckAfterCompleteLine", pcFlashAck, {"OK\rF"}, 0, -1, 0},
-    {"AckNotAnFLine", pcFlashAck, {"F\r"}, pcFlashAck, -1, 0},
+    {"AckLoneFWhateverFollows", pcFlashAck, {"F\r"}, 0, -1, 1},
     {"AckAfterLineEnds", pcFlashAck, {"\r\n\nF"}, 0, -1, 0},
     {"ChecksumHex", pcFlashChecksum, {"4E"}, 0, 0x4E, 0},
     {"ChecksumSplit", pcFlashChecksum, {"a", "7"}, 0, 0xA7, 0},
@@ -344,6 +344,21 @@ TEST_F(RouterChannelTest, FlashingCompletesAtMostOneStatePerChunk) {
   EXPECT_EQ(router_.PendingCommand(), pcFlashNext);
   Feed("x");
   EXPECT_EQ(router_.PendingCommand(), pcNone);
+}
+
+// An F line that was already complete when the acknowledgement came to be awaited is an old
+// reply, not the acknowledgement; an F that comes while it is awaited is, CR or not.
+TEST_F(RouterChannelTest, AnFLineQueuedBeforeTheAckIsAwaitedIsNotTheAck) {
+  router_.SetFlashing(true);
+  Feed("F\r");
+  router_.BeginCommand(pcFlashAck);
+  Feed("x");
+  EXPECT_EQ(router_.PendingCommand(), pcFlashAck);
+  Feed("F\r");  // ends the line "xF": still no acknowledgement
+  EXPECT_EQ(router_.PendingCommand(), pcFlashAck);
+  Feed("F\r");
+  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.QueuedBytes(), 1);
 }
 
 TEST_F(RouterChannelTest, FlashStartIsFoundBehindMoreStaleRepliesThanOnePeekHolds) {

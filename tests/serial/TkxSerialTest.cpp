@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -290,7 +291,7 @@ TEST_F(SerialPortTest, TheLineIsRaw9600EightNoneOneWithoutFlowControl) {
   EXPECT_EQ(kept.c_iflag, tio.c_iflag);
   EXPECT_EQ(kept.c_lflag, tio.c_lflag);
   EXPECT_EQ(port->PortName(), pty.SlavePath);
-  EXPECT_EQ(port->Timeouts().ReadInterval, 50u);
+  EXPECT_EQ(port->Timeouts().ReadInterval, 0u);  // replies are handed over as they come
   EXPECT_EQ(port->CharDelay, 0);
 }
 
@@ -313,7 +314,31 @@ TEST_F(SerialPortTest, DataFromTheLineReachesTheHandler) {
   EXPECT_EQ(log.Joined(), "V?\r");
 }
 
-TEST_F(SerialPortTest, BurstsSeparatedBySilenceArriveAsSeparateChunks) {
+// The line never falls silent while a byte comes every 10 ms; the handler must still see the
+// first bytes before the last ones have been sent.
+TEST_F(SerialPortTest, BytesReachTheHandlerWhileTheLineIsStillBusy) {
+  port->SetOnData(log.Handler());
+  constexpr int kBytes = 100;
+  std::atomic<int> sent{0};
+  std::atomic<bool> stop{false};
+  std::thread sender([&] {
+    for (; sent < kBytes && !stop; ++sent) {
+      pty.Send("x");
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+  const bool arrived = log.WaitForBytes(1);
+  const int sentWhenArrived = sent.load();
+  stop = true;
+  sender.join();
+  ASSERT_TRUE(arrived);
+  EXPECT_LT(sentWhenArrived, kBytes);
+}
+
+TEST_F(SerialPortTest, WithAReadIntervalBurstsSeparatedBySilenceArriveAsSeparateChunks) {
+  TSerialTimeouts timeouts;
+  timeouts.ReadInterval = 50;
+  port->SetTimeouts(timeouts);
   port->SetOnData(log.Handler());
   const auto firstSent = Clock::now();
   pty.Send("ABC");
@@ -392,16 +417,19 @@ TEST_F(SerialPortTest, ReplacingTheHandlerTakesEffectForLaterChunks) {
 
 // ---- Writing ----
 
-TEST_F(SerialPortTest, WritesSendEveryByteInOrderWithThePauseAfterEach) {
+// Every byte leaves on its own: it has its time on the line (10 bits at 9600 baud) and then the
+// gap, so n bytes take at least n times both, however quickly the port takes them (a
+// pseudo-terminal takes them at once).
+TEST_F(SerialPortTest, WritesSendEveryByteInOrderWithItsLineTimeAndGapAfterEach) {
   const struct {
     int charDelay;
     long writeCalls;
-    std::chrono::milliseconds atLeast;
+    std::chrono::nanoseconds perByte;
   } cases[] = {
-      {0, 1, 0ms},    // one write for the whole buffer
-      {5, 10, 50ms},  // ten single-byte writes, each followed by 5 ms
-      {1, 10, 10ms},
-      {-2, 10, 10ms},  // below the timer's minimum period: the minimum applies
+      {0, 1, 0ms},  // one write for the whole buffer
+      {5, 10, TkxSerial::kByteTime + 5ms},
+      {1, 10, TkxSerial::kByteTime + 1ms},
+      {-2, 10, TkxSerial::kByteTime + 1ms},  // below the timer's minimum period: the minimum
   };
   const std::string command = "~LA\r012345";
   for (const auto& c : cases) {
@@ -412,7 +440,7 @@ TEST_F(SerialPortTest, WritesSendEveryByteInOrderWithThePauseAfterEach) {
     port->Write(command.data(), static_cast<int>(command.size()));
     const auto took = Clock::now() - start;
     const long callsAfter = WriteCallsOfThisThread();
-    EXPECT_GE(took, c.atLeast);
+    EXPECT_GE(took, c.perByte * static_cast<long>(command.size()));
     if (callsBefore >= 0) {
       EXPECT_EQ(callsAfter - callsBefore, c.writeCalls);
     }

@@ -147,6 +147,28 @@ TEST(KelsimProgramTest, SighupPowerCyclesTheSystem) {
   EXPECT_EQ(kelsim.Stop(SIGTERM), 0);
 }
 
+// A person testing against kelsim sees on its standard error what the modules put out.
+TEST(KelsimProgramTest, PrintsWhatTheModulesPutOut) {
+  TKelsimProcess kelsim({"--bay", "A=rax,C=blx"});
+  ASSERT_TRUE(kelsim.Started());
+  const std::string first = ReadUntil(kelsim.Out(), "\n");
+  ASSERT_FALSE(first.empty()) << "kelsim printed no device path";
+  const int fd = ::open(first.substr(0, first.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  const std::string commands = "~EAISK040037098000\r~EACSCPWR ON\r~ECP2\r";
+  ASSERT_EQ(::write(fd, commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
+  const std::string err = ReadUntil(kelsim.Err(), "sound 2 triggered\n");
+  ::close(fd);
+  EXPECT_NE(err.find("kelsim: bay A: IR type 04 device 0037 key 09\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("kelsim: bay A: serial PWR ON\\r\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("kelsim: bay C: sound 2 triggered\n"), std::string::npos) << err;
+  EXPECT_EQ(kelsim.Stop(SIGTERM), 0);
+}
+
 TEST(KelsimProgramTest, BadOptionExitsWithCode2AndAMessage) {
   TKelsimProcess kelsim({"--router-kind", "7"});
   ASSERT_TRUE(kelsim.Started());

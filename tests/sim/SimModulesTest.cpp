@@ -74,10 +74,56 @@ TEST_F(BaysTest, AnswersEachModulesCommands) {
   EXPECT_EQ(sim_->Bays().PGX(2)->VoxStep(), 3);
   EXPECT_EQ(sim_->Bays().BLX(3)->Level(), 30);
   EXPECT_EQ(sim_->Bays().BLX(3)->Played(), std::vector<int>{5});
-  EXPECT_EQ(RAX().IRSent(),
-            (std::vector<std::string>{"00000000A00001", "00000000A00063", "040037098000"}));
+  // The key the module does not hold is refused, not sent.
+  EXPECT_EQ(RAX().IRSent(), (std::vector<std::string>{"00000000A00001", "040037098000"}));
   EXPECT_EQ(RAX().SerialSent(), std::vector<std::string>{"PWR ON\r"});
   EXPECT_EQ(RAX().Delays(), std::vector<int>{0});
+}
+
+// What a person watching kelsim sees: each thing a module put out, by bay, in order; refused
+// and malformed commands put out nothing.
+TEST_F(BaysTest, EmissionsListWhatTheModulesPutOut) {
+  const char* commands[] = {
+      "~EAISK00000000A00001",
+      "~EAISK00000000A00063",
+      "~EAISK040037098000",
+      "~EACSLPWR\x01ON",
+      "~EACD5",
+      "~EBW\"",
+      "~EBR",
+      "~ECL12",
+      "~ECL40",
+      "~ECP3",
+      "~ECP6",
+      "~EAIMR3",
+  };
+  for (const char* c : commands) sim_->Receive(std::string(c) + "\r");
+  (void)out_.TakeAtLeast(1, 1s);
+  const auto emitted = sim_->Bays().Emissions();
+  ASSERT_EQ(emitted.size(), 8u);
+  EXPECT_EQ(emitted[0].rfind("bay A: IR learned key 0001: 0000 006D ", 0), 0u) << emitted[0];
+  EXPECT_EQ(emitted[1], "bay A: IR type 04 device 0037 key 09");
+  EXPECT_EQ(emitted[2], "bay A: serial PWR\\x01ON\\r\\n");
+  EXPECT_EQ(emitted[3], "bay A: delay 5 ms");
+  EXPECT_EQ(emitted[4], "bay B: VOX delay 768 ms");
+  EXPECT_EQ(emitted[5], "bay C: playback level -12 dB");
+  EXPECT_EQ(emitted[6], "bay C: sound 3 triggered");
+  EXPECT_EQ(emitted[7], "bay A: learned keys cleared");
+  EXPECT_EQ(sim_->Bays().Emissions(7), std::vector<std::string>{emitted[7]});
+  EXPECT_TRUE(sim_->Bays().Emissions(8).empty());
+}
+
+// A silent module is identified but answers and does nothing else.
+TEST_F(BaysTest, SilentModuleAnswersIdentificationOnly) {
+  for (int bay : {2, 3}) sim_->Bays().Module(bay)->SetSilent(true);
+  EXPECT_EQ(Ask("~EBV"), "#ID 2500560,PGX-11,2.1.0\r");
+  for (const char* c : {"~EBR", "~EBW%", "~ECL40", "~ECL5", "~ECP1"}) EXPECT_EQ(Ask(c), "") << c;
+  EXPECT_EQ(sim_->Bays().PGX(2)->VoxStep(), 4);
+  EXPECT_EQ(sim_->Bays().BLX(3)->Level(), 10);
+  EXPECT_TRUE(sim_->Bays().BLX(3)->Played().empty());
+  EXPECT_TRUE(sim_->Bays().Emissions().empty());
+  sim_->Bays().Module(2)->SetSilent(false);
+  EXPECT_EQ(Ask("~EBR"), "#VR #\r");
 }
 
 TEST_F(BaysTest, SerialLineEnds) {
@@ -149,6 +195,13 @@ TEST_F(BaysTest, LearningTakesTheInstallersTimeAndRemembersTheKey) {
   EXPECT_EQ(out_.TakeAtLeast(8, 5s), "#IRUC 0\r");
   EXPECT_TRUE(RAX().LearnedKeys().contains(30));
   EXPECT_EQ(Ask("~EAISK00000000A0001E"), "#IRUC 0\r");
+  // The key is stored with the code the remote sent, and sent with it.
+  RAX().SetLearning(0, 0ms);
+  RAX().SetRemoteKey("0000 0071 0001");
+  EXPECT_EQ(Ask("~EAILS0020"), "#IRUC 0\r");
+  EXPECT_EQ(RAX().LearnedKeys().at(32), "0000 0071 0001");
+  EXPECT_EQ(Ask("~EAISK00000000A00020"), "#IRUC 0\r");
+  EXPECT_EQ(sim_->Bays().Emissions().back(), "bay A: IR learned key 0020: 0000 0071 0001");
 
   RAX().SetLearning(kRAXNoKeyReceived, 0ms);
   EXPECT_EQ(Ask("~EAILS001F"), "#IRUC 1\r");
@@ -159,10 +212,17 @@ TEST_F(BaysTest, LearningTakesTheInstallersTimeAndRemembersTheKey) {
   EXPECT_EQ(Ask("~EAISK00000000A00001"), "#IRUC 2\r");  // forgotten with the others
 }
 
-TEST_F(BaysTest, UploadSendsDataLinesThenTheEnd) {
+// The remote's code in pieces of kUploadPiece characters; nothing is stored.
+TEST_F(BaysTest, UploadSendsTheRemotesCodeInPiecesThenTheEnd) {
   RAX().SetLearning(0, 0ms);
-  RAX().SetUploadLines({"0000 006D ", "0022"});
-  EXPECT_EQ(Ask("~EAILU0001"), "#IRUD 0000 006D \r#IRUD 0022\r#IRUF\r");
+  const std::string code = std::string(TSimRAX::kUploadPiece, 'A') + "0022";
+  RAX().SetRemoteKey(code);
+  const auto before = RAX().LearnedKeys();
+  EXPECT_EQ(Ask("~EAILU0001"),
+            "#IRUD " + std::string(TSimRAX::kUploadPiece, 'A') + "\r#IRUD 0022\r#IRUF\r");
+  EXPECT_EQ(RAX().LearnedKeys(), before);
+  RAX().SetLearning(kRAXNoKeyReceived, 0ms);
+  EXPECT_EQ(Ask("~EAILU0001"), "#IRUD ERROR 1\r#IRUF\r");
 }
 
 TEST_F(BaysTest, DelayAnswersWhenItIsOver) {

@@ -20,7 +20,7 @@ class PtyLineTest : public ::testing::Test {
   struct TLine {
     double TimeScale = 1.0;  // time-outs and pauses are this share of their real length
     int CharDelay = 0;       // ms, as the main window sets it
-    int ReadInterval = 50;   // ms of silence that end a received chunk
+    int ReadInterval = 0;    // ms of silence that end a received chunk; 0 as the program runs
     // Runs before the port opens: the reader thread reads the handlers without a lock.
     std::function<void(TRouterInterface&)> Setup;
   };

@@ -1,9 +1,11 @@
 #include "ui/common/DialogKit.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
@@ -28,6 +30,26 @@ void TTransferDialog::CreateTransferControls(const char* startCaption) {
   btnStart = NewNamed<QPushButton>(this, "btnStart", startCaption);
   btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QHBoxLayout* TTransferDialog::NewButtonRow() {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnStart);
+  buttons->addWidget(btnClose);
+  return buttons;
+}
+
+void TTransferDialog::LayOutWarningAndBar(QLabel* warning, QLabel* activity) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 14, 16, 12);
+  layout->addWidget(warning);
+  layout->addSpacing(10);
+  layout->addWidget(activity);
+  layout->addWidget(ProgressBar1);
+  layout->addSpacing(8);
+  layout->addLayout(NewButtonRow());
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 int TTransferDialog::ExecuteWithProgress(TRouterInterface& router) {
@@ -73,6 +95,18 @@ TTransferDialog::TTransfer::TTransfer(TTransferDialog& dialog) : FDialog(dialog)
 TTransferDialog::TTransfer::~TTransfer() {
   FDialog.FTransferring = false;
   FDialog.EnableButtons(true);
+}
+
+TDisabledWhile::TDisabledWhile(std::initializer_list<QWidget*> controls) {
+  for (QWidget* control : controls) {
+    FControls.emplace_back(control, control->isEnabled());
+    control->setEnabled(false);
+  }
+}
+
+TDisabledWhile::~TDisabledWhile() {
+  for (auto& [control, enabled] : FControls)
+    if (control) control->setEnabled(enabled);
 }
 
 }  // namespace kel

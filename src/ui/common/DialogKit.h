@@ -4,14 +4,19 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/Prompts.h"
 #include "flows/FlowEvents.h"  // TScopedFlashProgress
 #include "router/RouterInterface.h"
 
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -36,6 +41,19 @@ W* NewNamed(QWidget* parent, const char* name, Args&&... args) {
 // and goes no further: Qt's event loop must never see one. False when that happened.
 bool Guarded(TUserPrompts& prompts, const std::string& caption, const std::function<void()>& work);
 
+// Disables the controls while a command is on the line (a click meanwhile would start a second
+// one); each gets its own state back however the scope ends.
+class TDisabledWhile {
+ public:
+  explicit TDisabledWhile(std::initializer_list<QWidget*> controls);
+  ~TDisabledWhile();
+  TDisabledWhile(const TDisabledWhile&) = delete;
+  TDisabledWhile& operator=(const TDisabledWhile&) = delete;
+
+ private:
+  std::vector<std::pair<QPointer<QWidget>, bool>> FControls;
+};
+
 // A dialog that sends something to the system: ProgressBar1 (0..100), btnStart and btnClose
 // ("Close" gives QDialog::Accepted). While a transfer runs its buttons are disabled and the dialog
 // cannot be closed: the transfer would go on without its dialog.
@@ -58,6 +76,11 @@ class TTransferDialog : public QDialog {
   // Creates ProgressBar1, btnStart with its caption and btnClose; called where they come in the
   // dialog's tab order. btnStart is connected by the dialog.
   void CreateTransferControls(const char* startCaption);
+  // The button row under the bar: btnStart and btnClose on the right.
+  QHBoxLayout* NewButtonRow();
+  // The whole layout of a dialog that shows a warning over its activity text, the bar and the
+  // button row.
+  void LayOutWarningAndBar(QLabel* warning, QLabel* activity);
 
   // Shows the dialog with the router's progress on the bar, from 0 and with the buttons enabled.
   int ExecuteWithProgress(TRouterInterface& router);

@@ -1,8 +1,18 @@
 #include "ui/shell/Dialogs.h"
 
+#include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRLearnKey.h"
+#include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
+#include "ui/ir/TfrmIRTest.h"
+#include "ui/ir/TfrmIconErrors.h"
+#include "ui/ir/TfrmLoadRAXData.h"
+#include "ui/ir/TfrmRAXSelectDataSource.h"
+#include "ui/ir/TfrmReadRAXData.h"
+#include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
+#include "ui/modules/TfrmPGX11.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -41,7 +51,7 @@ TfrmStatusMessageLog* NewStatusMessageLog(QWidget& owner) {
 }  // namespace
 
 // The members are declared, and so created, in the table's order.
-TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
+TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRSystem& ir)
     : Form2(new TForm2(prompts, state, &owner)),
       frmConnectChoices(new TfrmConnectChoices(&owner)),
       frmControllerConfig(new TfrmControllerConfig(prompts, state, &owner)),
@@ -57,12 +67,22 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
       frmAdvanced(new TfrmAdvanced(prompts, state, &owner)),
       frmLoadRouterData(new TfrmLoadRouterData(prompts, state, &owner)),
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
+      frmIRTest(new TfrmIRTest(prompts, &owner)),
+      frmIRMain(new TfrmIRMain(prompts, state, ir, &owner)),
+      frmLoadRAXData(new TfrmLoadRAXData(prompts, ir, &owner)),
       frmLoadRAXFirmware(new TfrmLoadRAXFirmware(prompts, state, &owner)),
+      frmIRLearnKey(new TfrmIRLearnKey(prompts, &owner)),
+      frmIconErrors(new TfrmIconErrors(&owner)),
       frmLoadXilinxFirmware(new TfrmLoadXilinxFirmware(prompts, state, &owner)),
+      frmReadRAXData(new TfrmReadRAXData(prompts, ir, &owner)),
+      frmRAXSelectDataSource(new TfrmRAXSelectDataSource(&owner)),
+      frmFlashRAXVOK(new TfrmFlashRAXVOK(prompts, state, &owner)),
       frmShowConfigSummary(new TfrmShowConfigSummary(prompts, state, &owner)),
       frmCustomEQ(new TfrmCustomEQ(state, &owner)),
       frmCustomEQList(new TfrmCustomEQList(&owner)),
       frmIRModulation(new TfrmIRModulation(prompts, &owner)),
+      frmPGX11(new TfrmPGX11(prompts, &owner)),
+      frmBLX3(new TfrmBLX3(prompts, &owner)),
       frmVolumeTable(new TfrmVolumeTable(prompts, state, &owner)),
       frmVokState(new TfrmVokState(prompts, &owner)),
       frmFlashWarning(new TfrmFlashWarning(&owner)),
@@ -83,6 +103,16 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state)
   frmFlash->FlashVOK = frmFlashVOK;
   frmFlash->LoadXilinxFirmware = frmLoadXilinxFirmware;
   frmFlashVOK->FirmwareWarning = frmFirmwareWarning;
+  // The IR module window's dialogs.
+  frmIRMain->RAXSelectDataSource = frmRAXSelectDataSource;
+  frmIRMain->LoadRAXData = frmLoadRAXData;
+  frmIRMain->ReadRAXData = frmReadRAXData;
+  frmIRMain->FlashRAXVOK = frmFlashRAXVOK;
+  frmIRMain->IconErrors = frmIconErrors;
+  frmIRMain->LoadRAXFirmware = frmLoadRAXFirmware;
+  frmFlashRAXVOK->FlashWarning = frmFlashWarning;
+  // The device dialog opens the learn dialog.
+  frmIRTest->LearnKey = frmIRLearnKey;
 }
 
 }  // namespace kel

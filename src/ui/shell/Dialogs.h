@@ -19,6 +19,7 @@ class QWidget;
 namespace kel {
 
 class TAppState;
+class TIRSystem;
 class TUserPrompts;
 class TForm2;
 class TfrmAdvanced;
@@ -33,14 +34,24 @@ class TfrmFirmwareWarning;
 class TfrmFlash;
 class TfrmFlashVOK;
 class TfrmFlashVOKData;
+class TfrmFlashRAXVOK;
 class TfrmFlashWarning;
+class TfrmBLX3;
+class TfrmIRLearnKey;
+class TfrmIRMain;
 class TfrmIRModulation;
+class TfrmIRTest;
+class TfrmIconErrors;
+class TfrmLoadRAXData;
 class TfrmLoadRAXFirmware;
 class TfrmLoadRouterData;
 class TfrmLoadRouterFirmware;
 class TfrmLoadVOKData;
 class TfrmLoadXilinxFirmware;
 class TfrmMonitor;
+class TfrmPGX11;
+class TfrmRAXSelectDataSource;
+class TfrmReadRAXData;
 class TfrmSelectPort;
 class TfrmShowConfigSummary;
 class TfrmSourceList;
@@ -50,7 +61,8 @@ class TfrmVolumeTable;
 
 class TDialogs {
  public:
-  TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state);
+  // `ir` holds the IR device slots the IR windows edit; it outlives the dialogs.
+  TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRSystem& ir);
   TDialogs(const TDialogs&) = delete;
   TDialogs& operator=(const TDialogs&) = delete;
 
@@ -69,12 +81,22 @@ class TDialogs {
   TfrmAdvanced* const frmAdvanced;
   TfrmLoadRouterData* const frmLoadRouterData;
   TfrmControllerAdvanced* const frmControllerAdvanced;
+  TfrmIRTest* const frmIRTest;
+  TfrmIRMain* const frmIRMain;
+  TfrmLoadRAXData* const frmLoadRAXData;
   TfrmLoadRAXFirmware* const frmLoadRAXFirmware;
+  TfrmIRLearnKey* const frmIRLearnKey;
+  TfrmIconErrors* const frmIconErrors;
   TfrmLoadXilinxFirmware* const frmLoadXilinxFirmware;
+  TfrmReadRAXData* const frmReadRAXData;
+  TfrmRAXSelectDataSource* const frmRAXSelectDataSource;
+  TfrmFlashRAXVOK* const frmFlashRAXVOK;
   TfrmShowConfigSummary* const frmShowConfigSummary;
   TfrmCustomEQ* const frmCustomEQ;
   TfrmCustomEQList* const frmCustomEQList;
   TfrmIRModulation* const frmIRModulation;
+  TfrmPGX11* const frmPGX11;
+  TfrmBLX3* const frmBLX3;
   TfrmVolumeTable* const frmVolumeTable;
   TfrmVokState* const frmVokState;
   TfrmFlashWarning* const frmFlashWarning;

@@ -19,8 +19,12 @@
 
 #include "router/TrafficLog.h"
 #include "ui/common/DialogKit.h"
+#include "ui/common/IconDecoder.h"
 #include "ui/common/StatusPanels.h"
+#include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
+#include "ui/ir/TfrmIRTest.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/Dialogs.h"
@@ -101,6 +105,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   connect(tmrStartup, &QTimer::timeout, this, &TForm1::tmrStartupTimer);
   ConnectInputsPage();
   ConnectControllersPage();
+  ConnectModulesPage();
 
   FormCreate();
   // A port named on the command line replaces the default COM1.
@@ -152,7 +157,11 @@ void TForm1::StopTrafficLog() {
 }
 
 void TForm1::CreateDialogs() {
-  FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState);
+  FIR.ProgramFolder = FState.ProgramFolder;
+  FIR.Decoder = QtIconDecoder();
+  FIconFolderStore = std::make_unique<TQtIconFolderStore>();
+  FIR.FolderStore = FIconFolderStore.get();
+  FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState, FIR);
   FDialogs->frmSelectPort->SetExtraDevice(FDevicePath);
   // New router, FPGA or RAX-232 firmware runs only after a power cycle: the program ends.
   const std::function<void()> terminate = [this] { Terminate(); };
@@ -161,7 +170,7 @@ void TForm1::CreateDialogs() {
   FDialogs->frmLoadRAXFirmware->OnTerminate = terminate;
   for (TFirmwareFileDialog* firmware : std::initializer_list<TFirmwareFileDialog*>{
            FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
-           FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK})
+           FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK, FDialogs->frmFlashRAXVOK})
     firmware->Operations = &FOperations;
   FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
     return LiveStateAvailable(controller);
@@ -178,6 +187,19 @@ void TForm1::CreateDialogs() {
     modulation.Execute(static_cast<uint16_t>(current));
     return static_cast<int>(modulation.Value);
   };
+  // The IR module window brings the controllers' connections up to date before sending to them.
+  TfrmIRMain& irWindow = *FDialogs->frmIRMain;
+  irWindow.RefreshConnectStatus = [this] { RefreshConnectStatus(); };
+  irWindow.DefineDevice = [this, &irWindow](int slot) {
+    return FDialogs->frmIRTest->ExecuteForSlot(*irWindow.Router(), FIR, slot,
+                                               irWindow.Module()->Bay);
+  };
+  // A RAX-232 bay's "Configure..." opens the IR module window on that bay.
+  OnOpenIRModuleWindow = [this](TExpansionModule& module) {
+    FDialogs->frmIRMain->ShowIRWindow(*FRouter, FSerial.get(), FModel.FControllers, FModel.FInputs,
+                                      module);
+  };
+
   hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(*FRouter); };
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
   hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };

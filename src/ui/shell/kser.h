@@ -16,6 +16,7 @@
 #include "flows/Backups.h"
 #include "flows/Operation.h"
 #include "flows/SystemConnect.h"
+#include "ir/IRSystem.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
@@ -96,6 +97,13 @@ class TForm1 : public QWidget {
   void FillInputList(bool showInactive);
   void FillControllerList();
   void ShowExpansionModules();
+  // The expansion modules page (ModulesPage.cpp): the Configure button of the bay in the
+  // sender's tag opens its module's settings; nothing before a module list exists.
+  void btnBayAconfigureClick(QObject* sender);
+  // The IR module window for a RAX-232 (also offline, bay A of a configuration file): calls
+  // OnOpenIRModuleWindow, which the window's owner connects to the IR window.
+  void OpenIRModuleWindow(TExpansionModule& module);
+  std::function<void(TExpansionModule&)> OnOpenIRModuleWindow;
   // Saving (Saving.cpp). The sender decides whether the controllers are offered an update
   // afterwards (only when it is btnSaveSourceTable). False when a save or upload was tried and
   // did not succeed (it has been reported).
@@ -116,6 +124,8 @@ class TForm1 : public QWidget {
   // --- State ---
   TRouterInterface& Router() { return *FRouter; }
   TSystemModel& Model() { return FModel; }
+  // The IR device slots and icons, kept for the whole run.
+  TIRSystem& IR() { return FIR; }
   bool Connected() const { return FConnected; }
   int ComPort() const { return FComPort; }
   const std::string& DevicePath() const { return FDevicePath; }
@@ -165,6 +175,7 @@ class TForm1 : public QWidget {
   void CreateDialogs();
   void ConnectInputsPage();
   void ConnectControllersPage();
+  void ConnectModulesPage();
   TInput* SelectedInput() const;
   void MoveSelectedInput(bool down);
   // A connected router that has status blocks, and the controller behind it.
@@ -238,6 +249,8 @@ class TForm1 : public QWidget {
   std::string FConfigFileName;
   int FMenuTag = -1;
   TSystemModel FModel;
+  std::unique_ptr<TIconFolderStore> FIconFolderStore;
+  TIRSystem FIR;
   std::string FRouterVersion;
   std::string FCommVersion;
   bool FDemo = false;

@@ -68,10 +68,7 @@ void TFirmwareFileDialog::LayOut(QWidget* top, QLayout* beforeProgress) {
   auto* file = new QHBoxLayout;
   file->addWidget(Edit1, 1);
   file->addWidget(btnBrowse);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnStart);
-  buttons->addWidget(btnClose);
+  QHBoxLayout* buttons = NewButtonRow();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 14, 16, 12);

@@ -42,10 +42,7 @@ TfrmFlashVOKData::TfrmFlashVOKData(TUserPrompts& prompts, TAppState& state, QWid
   grid->addWidget(ProgressBar1, 1, 1);
   grid->addWidget(Label1, 2, 1);
   grid->setColumnStretch(1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnStart);
-  buttons->addWidget(btnClose);
+  QHBoxLayout* buttons = NewButtonRow();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 14, 16, 12);

@@ -46,10 +46,7 @@ TfrmVolumeTable::TfrmVolumeTable(TUserPrompts& prompts, TAppState& state, QWidge
   grid->addWidget(Label2, 1, 0);
   grid->addWidget(ProgressBar1, 1, 1);
   grid->setColumnStretch(1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnStart);
-  buttons->addWidget(btnClose);
+  QHBoxLayout* buttons = NewButtonRow();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 14, 16, 12);

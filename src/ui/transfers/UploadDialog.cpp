@@ -1,10 +1,7 @@
 #include "ui/transfers/UploadDialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "model/SystemModel.h"
 #include "ui/common/WaitCursor.h"
@@ -33,20 +30,7 @@ TUploadDialog::TUploadDialog(TUserPrompts& prompts, const char* objectName, cons
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnStart, &QPushButton::clicked, this, &TUploadDialog::btnStartClick);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnStart);
-  buttons->addWidget(btnClose);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(16, 14, 16, 12);
-  layout->addWidget(lblWarning);
-  layout->addSpacing(10);
-  layout->addWidget(lblActivity);
-  layout->addWidget(ProgressBar1);
-  layout->addSpacing(8);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutWarningAndBar(lblWarning, lblActivity);
 }
 
 int TUploadDialog::ExecuteUpload(TRouterInterface& router) {

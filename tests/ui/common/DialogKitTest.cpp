@@ -152,5 +152,23 @@ TEST(TransferDialog, ButtonsAndClosingComeBackHoweverTheTransferEnds) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
+// Each control gets its own state back: one that was disabled before stays disabled; a control
+// deleted meanwhile is skipped.
+TEST(DisabledWhile, GivesEachControlItsStateBack) {
+  QWidget parent;
+  auto* on = new QPushButton(&parent);
+  auto* off = new QPushButton(&parent);
+  auto* gone = new QPushButton(&parent);
+  off->setEnabled(false);
+  {
+    const TDisabledWhile busy{on, off, gone};
+    EXPECT_FALSE(on->isEnabled());
+    EXPECT_FALSE(off->isEnabled());
+    delete gone;
+  }
+  EXPECT_TRUE(on->isEnabled());
+  EXPECT_FALSE(off->isEnabled());
+}
+
 }  // namespace
 }  // namespace kel

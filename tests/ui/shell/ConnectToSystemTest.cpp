@@ -85,9 +85,16 @@ TEST_F(ConnectToSystemTest, Version2RouterConnectsAndIsReadWhileTheWindowKeepsPa
   QTimer ticker;
   ticker.setInterval(10);
   bool pressedF5MidCommand = false;
+  bool versionReplyHeld = false;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     ++ticks;
     seenByTimer.insert(form.PanelText(1).toStdString());
+    // Replies are handled the moment they arrive: hold the first version reply back a little,
+    // so that a tick surely falls while it is awaited.
+    if (!versionReplyHeld && form.PanelText(1) == "Retrieving version info from controllers.") {
+      versionReplyHeld = true;
+      Sim().Faults().DelayNext(std::chrono::milliseconds(200));
+    }
     // The user presses F5 while a reply is awaited: it must wait, not start a second command.
     if (!pressedF5MidCommand && form.Router().PendingCommand() != pcNone &&
         form.PanelText(1) == "Retrieving version info from controllers.") {

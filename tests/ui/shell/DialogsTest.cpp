@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "UiTestUtil.h"
+#include "ir/IRSystem.h"
 #include "model/AppState.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
@@ -20,7 +21,8 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
   QWidget owner;
   TScriptedPrompts prompts;
   TAppState state;
-  TDialogs dialogs(owner, prompts, state);
+  TIRSystem ir;
+  TDialogs dialogs(owner, prompts, state, ir);
 
   QStringList created;
   for (const QWidget* child : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -40,12 +42,22 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
                                   "frmAdvanced",
                                   "frmLoadRouterData",
                                   "frmControllerAdvanced",
+                                  "frmIRTest",
+                                  "frmIRMain",
+                                  "frmLoadRAXData",
                                   "frmLoadRAXFirmware",
+                                  "frmIRLearnKey",
+                                  "frmIconErrors",
                                   "frmLoadXilinxFirmware",
+                                  "frmReadRAXData",
+                                  "frmRAXSelectDataSource",
+                                  "frmFlashRAXVOK",
                                   "frmShowConfigSummary",
                                   "frmCustomEQ",
                                   "frmCustomEQList",
                                   "frmIRModulation",
+                                  "frmPGX11",
+                                  "frmBLX3",
                                   "frmVolumeTable",
                                   "frmVokState",
                                   "frmFlashWarning",
@@ -61,7 +73,8 @@ TEST(Dialogs, EveryControlHasItsOwnName) {
   QWidget owner;
   TScriptedPrompts prompts;
   TAppState state;
-  TDialogs dialogs(owner, prompts, state);
+  TIRSystem ir;
+  TDialogs dialogs(owner, prompts, state, ir);
   for (const QWidget* dialog : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     QSet<QString> names;
     for (const QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -72,7 +72,6 @@ class MainWindowTest : public ::testing::Test {
       options.DevicePath = FDevicePath;
     else if (FSim)
       options.DevicePath = FSim->SlavePath();
-    options.SerialTimeouts.ReadInterval = 2;  // the simulator answers at once
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     options.Unattended = FUnattended;
     // The review before a write is a window of its own; its tests turn it on.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UiTestUtil.h"
+#include "ir/IRSystem.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterImage.h"
@@ -67,7 +68,8 @@ class ShellDialogTest : public ::testing::Test {
   TScaledTiming timing_;
   TBlockingPump pump_;
   TRouterInterface router_;
-  TDialogs dialogs_{owner_, prompts_, state_};
+  TIRSystem ir_;
+  TDialogs dialogs_{owner_, prompts_, state_, ir_};
   TModalDriver driver_;
 };
 

@@ -1,0 +1,381 @@
+#include "ui/ir/TfrmIRMain.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <vector>
+
+#include "base/Paths.h"
+#include "flows/IRTransfers.h"
+#include "ir/IRError.h"
+#include "model/SystemModel.h"
+#include "ui/common/DialogKit.h"
+#include "ui/common/IconDecoder.h"
+#include "ui/common/WaitCursor.h"
+#include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIconErrors.h"
+#include "ui/ir/TfrmLoadRAXData.h"
+#include "ui/ir/TfrmRAXSelectDataSource.h"
+#include "ui/ir/TfrmReadRAXData.h"
+#include "ui/transfers/TfrmLoadRAXFirmware.h"
+
+namespace kel {
+
+namespace {
+
+constexpr const char* kSureCaption = "Are you sure?";
+constexpr const char* kClearQuestion =
+    "This will erase all learned keys from the RAX-232 module. There is no way to undo this "
+    "operation once it is complete. Are you sure you want to continue?";
+constexpr const char* kDefaultsQuestion =
+    "Restoring system defaults for the RAX-232 module will overwrite any changes you have made. "
+    "Are you sure you want to continue?";
+constexpr const char* kSendQuestionCaption = "Send changes to controllers?";
+constexpr const char* kSendQuestion =
+    "Before the RAX-232 changes appear on the VOK-60 controllers, the configuration data must be "
+    "sent to each controller. Do you want to do that now?";
+constexpr const char* kCloseQuestion =
+    "You have made changes to this RAX-232 configuration but have not saved them to a file or to "
+    "the RAX-232 module. Are you sure you want to exit, discarding all changes?";
+
+constexpr std::array<const char*, kIRDeviceSlots> kInputLabelNames = {
+    "lblInputName1", "lblInputName2", "lblInputName3", "lblInputName4",     "lblInputName5",
+    "lblInputName6", "lblInputName7", "lblInputName8", "lblInputNameRouter"};
+constexpr std::array<const char*, kIRDeviceSlots> kDefineNames = {
+    "btnSel1",  "Button2",  "Button4",  "Button6", "Button8",
+    "Button10", "Button12", "Button14", "Button16"};
+constexpr std::array<const char*, kIRDeviceSlots> kDesignNames = {
+    "btnDesign1", "btnDesign2", "btnDesign3", "btnDesign4",     "btnDesign5",
+    "btnDesign6", "btnDesign7", "btnDesign8", "btnDesignRouter"};
+
+// "Input 3 (DVD):", "Local: (Tuner):"; without an input "Input 3:", "Local:".
+QString InputLabelText(int slot, const TInput* input) {
+  const std::string head =
+      slot < kIRDeviceSlots - 1 ? "Input " + std::to_string(slot + 1) : "Local";
+  if (!input) return QString::fromStdString(head + ":");
+  const std::string open = slot < kIRDeviceSlots - 1 ? " (" : ": (";
+  return QString::fromStdString(head + open + input->Name + "):");
+}
+
+std::string WithMCFExtension(const std::string& name) {
+  return std::filesystem::path(name).has_extension() ? name : name + ".MCF";
+}
+
+}  // namespace
+
+TfrmIRMain::TfrmIRMain(TUserPrompts& prompts, TAppState& state, TIRSystem& ir, QWidget* parent)
+    : QDialog(parent), FPrompts(prompts), FState(state), FIR(ir) {
+  setObjectName("frmIRMain");
+  setWindowTitle("RAX-232 Configuration");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  // Icons are Qt's business: the IR state decodes them through the UI's adapter.
+  if (!FIR.Decoder) FIR.Decoder = QtIconDecoder();
+
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(4);
+  for (int slot = 0; slot < kIRDeviceSlots; ++slot) {
+    auto* panel = Named(new QFrame(this), ("pnlDevice" + std::to_string(slot)).c_str());
+    panel->setFrameShape(QFrame::StyledPanel);
+    pnlDevice[slot] = panel;
+    lblInputName[slot] = NewNamed<QLabel>(panel, kInputLabelNames[slot]);
+    QFont bold = lblInputName[slot]->font();
+    bold.setBold(true);
+    lblInputName[slot]->setFont(bold);
+    lblInputName[slot]->setMinimumWidth(190);
+    lblDevName[slot] =
+        NewNamed<QLabel>(panel, ("lblDevName" + std::to_string(slot)).c_str(), kNoDevice);
+    lblDevName[slot]->setMinimumWidth(220);
+    btnDefine[slot] = NewNamed<QPushButton>(panel, kDefineNames[slot], "Define Device");
+    btnDefine[slot]->setProperty("Tag", slot);
+    btnDesign[slot] = NewNamed<QPushButton>(panel, kDesignNames[slot], "Design Controls");
+    btnDesign[slot]->setProperty("Tag", slot);
+    connect(btnDefine[slot], &QPushButton::clicked, this, [this, slot] { btnSelClick(slot); });
+    connect(btnDesign[slot], &QPushButton::clicked, this, [this, slot] { btnDesignClick(slot); });
+
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(lblInputName[slot]);
+    row->addWidget(lblDevName[slot], 1);
+    row->addWidget(btnDefine[slot]);
+    row->addWidget(btnDesign[slot]);
+    rows->addWidget(panel);
+  }
+
+  lblVersion = NewNamed<QLabel>(this, "lblVersion");
+  btnUpdateFirmware = NewNamed<QPushButton>(this, "btnUpdateFirmware", "Update Firmware...");
+  Button1 = NewNamed<QPushButton>(this, "Button1", "Clear All Learned Keys");
+
+  gbSave = NewNamed<QGroupBox>(this, "gbSave", "Save the configuration");
+  rbSaveModule = NewNamed<QRadioButton>(gbSave, "rbSaveModule", "to the RAX-232 module.");
+  rbSaveFile = NewNamed<QRadioButton>(gbSave, "rbSaveFile", "to a file.");
+  rbSaveFile->setChecked(true);
+  btnSave = NewNamed<QPushButton>(gbSave, "btnSave", "Save...");
+  auto* saveRow = new QHBoxLayout(gbSave);
+  saveRow->addWidget(rbSaveModule);
+  saveRow->addWidget(rbSaveFile);
+  saveRow->addStretch();
+  saveRow->addWidget(btnSave);
+
+  gbLoad = NewNamed<QGroupBox>(this, "gbLoad", "Load the configuration");
+  rbLoadModule = NewNamed<QRadioButton>(gbLoad, "rbLoadModule", "from the RAX-232 module.");
+  rbLoadFile = NewNamed<QRadioButton>(gbLoad, "rbLoadFile", "from a file.");
+  rbLoadDefaults = NewNamed<QRadioButton>(gbLoad, "rbLoadDefaults", "using defaults.");
+  rbLoadDefaults->setChecked(true);
+  btnLoad = NewNamed<QPushButton>(gbLoad, "btnLoad", "Load...");
+  auto* loadRow = new QHBoxLayout(gbLoad);
+  loadRow->addWidget(rbLoadModule);
+  loadRow->addWidget(rbLoadFile);
+  loadRow->addWidget(rbLoadDefaults);
+  loadRow->addStretch();
+  loadRow->addWidget(btnLoad);
+
+  btnLoadVOK = NewNamed<QPushButton>(this, "btnLoadVOK", "Load Data to VOK-60 Controllers");
+  Button21 = NewNamed<QPushButton>(this, "Button21", "Close");
+
+  connect(btnUpdateFirmware, &QPushButton::clicked, this, &TfrmIRMain::btnUpdateFirmwareClick);
+  connect(Button1, &QPushButton::clicked, this, &TfrmIRMain::Button1Click);
+  connect(btnSave, &QPushButton::clicked, this, &TfrmIRMain::btnSaveClick);
+  connect(btnLoad, &QPushButton::clicked, this, &TfrmIRMain::btnLoadClick);
+  connect(btnLoadVOK, &QPushButton::clicked, this, &TfrmIRMain::btnLoadVOKClick);
+  connect(Button21, &QPushButton::clicked, this, &TfrmIRMain::Button21Click);
+
+  auto* module = new QHBoxLayout;
+  module->addWidget(lblVersion, 1);
+  module->addWidget(btnUpdateFirmware);
+  module->addWidget(Button1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(btnLoadVOK);
+  bottom->addStretch();
+  bottom->addWidget(Button21);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->addLayout(rows);
+  layout->addSpacing(6);
+  layout->addLayout(module);
+  layout->addWidget(gbSave);
+  layout->addWidget(gbLoad);
+  layout->addSpacing(4);
+  layout->addLayout(bottom);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+int TfrmIRMain::ShowIRWindow(TRouterInterface& router, const TkxSerial* serial,
+                             TControllerList& controllers, TInputList& inputs,
+                             TExpansionModule& module) {
+  FRouter = &router;
+  FSerial = serial;
+  FControllers = &controllers;
+  FInputs = &inputs;
+  FModule = &module;
+  FIR.IRConfigModified = false;
+  lblVersion->setText(QString::fromStdString("Firmware Version: " + module.Version));
+  RefreshDeviceRows();
+  // What the first showing loads runs once the window is up, from within its modal loop.
+  QTimer::singleShot(0, this, [this] { Run("RAX-232 Configuration", [this] { FormShow(); }); });
+  const int result = exec();
+  FRouter = nullptr;
+  FSerial = nullptr;
+  FControllers = nullptr;
+  FInputs = nullptr;
+  FModule = nullptr;
+  return result;
+}
+
+void TfrmIRMain::FormShow() {
+  if (!FRouter) return;
+  if (FIR.ProgramFolder.empty()) FIR.ProgramFolder = FState.ProgramFolder;
+  if (FIR.Library.DeviceCodeCount() == 0)
+    FIR.Library.LoadDeviceCodes(FState.ProgramFolder, FPrompts);
+  if (FIR.Library.KeyCodeCount() == 0) FIR.Library.LoadKeyCodes(FState.ProgramFolder, FPrompts);
+  if (!FInitialLoadDone) {
+    FInitialLoadDone = true;
+    const int source =
+        RAXSelectDataSource ? RAXSelectDataSource->Execute() : TfrmRAXSelectDataSource::kDefaults;
+    // Closed without a choice: the slots stay empty until a load fills them.
+    if (source == TfrmRAXSelectDataSource::kModule)
+      rbLoadModule->setChecked(true);
+    else if (source == TfrmRAXSelectDataSource::kFile)
+      rbLoadFile->setChecked(true);
+    else
+      rbLoadDefaults->setChecked(true);
+    if (source != 0) Load(false);
+  }
+  RefreshDeviceRows();
+}
+
+TIRDevice* TfrmIRMain::SlotDevice(int slot) const {
+  if (slot < 0 || slot >= static_cast<int>(FIR.IRDevices.size())) return nullptr;
+  return FIR.IRDevices[slot].get();
+}
+
+void TfrmIRMain::RefreshDeviceRows() {
+  for (int slot = 0; slot < kIRDeviceSlots; ++slot) {
+    const TIRDevice* device = SlotDevice(slot);
+    const TInput* input = device && FInputs ? DeviceInput(*device, *FInputs) : nullptr;
+    lblInputName[slot]->setText(InputLabelText(slot, input));
+    lblDevName[slot]->setText(device ? QString::fromStdString(device->Description) : kNoDevice);
+    btnDefine[slot]->setEnabled(device != nullptr);
+    btnDesign[slot]->setEnabled(device && device->Defined());
+  }
+}
+
+void TfrmIRMain::Run(const char* caption, const std::function<void()>& work) {
+  if (FOperations.Busy()) return;
+  const TOperation operation(FOperations);
+  Guarded(FPrompts, caption, work);
+}
+
+void TfrmIRMain::Tell(const std::string& text, TMsgType type) {
+  FPrompts.Message(type, kApplicationTitle, text);
+}
+
+std::string TfrmIRMain::ProgramFile(const char* name) const {
+  return FState.ProgramFile(name);
+}
+
+void TfrmIRMain::btnSelClick(int slot) {
+  Run(kApplicationTitle, [this, slot] {
+    if (!DefineDevice || !SlotDevice(slot)) return;
+    if (DefineDevice(slot)) FIR.IRConfigModified = true;
+    RefreshDeviceRows();
+  });
+}
+
+void TfrmIRMain::btnDesignClick(int slot) {
+  Run(kApplicationTitle, [this, slot] {
+    if (!DesignControls || !SlotDevice(slot)) return;
+    if (DesignControls(slot)) FIR.IRConfigModified = true;
+    RefreshDeviceRows();
+  });
+}
+
+void TfrmIRMain::btnUpdateFirmwareClick() {
+  Run(kApplicationTitle, [this] {
+    if (LoadRAXFirmware && FRouter && FModule) LoadRAXFirmware->Execute(*FRouter, FModule->Bay);
+  });
+}
+
+void TfrmIRMain::Button1Click() {
+  Run(kApplicationTitle, [this] {
+    if (!FRouter || !FModule) return;
+    if (FPrompts.Message(TMsgType::Confirmation, kSureCaption, kClearQuestion,
+                         TMsgButtons::YesNo) != TMsgResult::Yes)
+      return;
+    TFlowResult cleared;
+    {
+      TWaitCursor cursor;
+      cleared = ClearModuleLearnedKeys(*FRouter, FModule->Bay, {});
+    }
+    Tell(cleared.Message, cleared.Ok ? TMsgType::Plain : TMsgType::Error);
+  });
+}
+
+void TfrmIRMain::btnSaveClick() {
+  Run(kApplicationTitle, [this] {
+    if (!FRouter || !FModule) return;
+    if (rbSaveModule->isChecked())
+      SaveToModule();
+    else
+      SaveToFile();
+  });
+}
+
+void TfrmIRMain::SaveToModule() {
+  if (!LoadRAXData || FIR.IRDevices.size() != kIRDeviceSlots) return;
+  if (LoadRAXData->Execute(*FRouter, FModule->Bay, *FInputs) != TfrmLoadRAXData::kSaved) return;
+  const TFlowResult saved = SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, *FInputs, FIR.Library,
+                                                     ProgramFile(kCurrentModuleFile));
+  if (!saved.Ok) Tell(saved.Message, TMsgType::Error);
+  if (FPrompts.Message(TMsgType::Confirmation, kSendQuestionCaption, kSendQuestion,
+                       TMsgButtons::YesNo) != TMsgResult::Yes)
+    return;
+  if (!FlashRAXVOK) return;
+  FlashRAXVOK->Edit1->setText(QString::fromStdString(ProgramFile(kCurrentCommandFile)));
+  FlashRAXVOK->Execute(*FRouter, *FControllers);
+}
+
+void TfrmIRMain::SaveToFile() {
+  if (FIR.IRDevices.size() != kIRDeviceSlots) return;
+  const auto chosen =
+      FPrompts.SaveFileName("Save Module Configuration", kFileFilter, FState.ProgramFolder);
+  if (!chosen) return;
+  const TFlowResult saved = SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, *FInputs, FIR.Library,
+                                                     WithMCFExtension(*chosen));
+  if (!saved.Ok) return Tell(saved.Message, TMsgType::Error);
+  FIR.IRConfigModified = false;
+}
+
+void TfrmIRMain::btnLoadClick() {
+  Run(kApplicationTitle, [this] { Load(true); });
+}
+
+void TfrmIRMain::Load(bool ask) {
+  if (!FRouter || !FModule) return;
+  if (rbLoadModule->isChecked()) {
+    if (ReadRAXData) ReadRAXData->Execute(*FRouter, FModule->Bay, *FInputs);
+  } else if (rbLoadFile->isChecked()) {
+    LoadFromFile();
+  } else {
+    LoadDefaults(ask);
+  }
+  RefreshDeviceRows();
+}
+
+void TfrmIRMain::LoadFromFile() {
+  const auto chosen =
+      FPrompts.OpenFileName("Open Module Configuration", kFileFilter, FState.ProgramFolder);
+  if (!chosen) return;
+  std::vector<std::string> problems;
+  TFlowEvents events;
+  events.Problem = [&problems](const std::string& text) { problems.push_back(text); };
+  const TFlowResult loaded = LoadIRConfigurationFile(*FRouter, *FInputs, FIR.Library, FIR.IRDevices,
+                                                     FIR.MaxLearnedKeyID, *chosen, events);
+  RefreshDeviceRows();
+  for (const auto& text : problems) Tell(text, TMsgType::Warning);
+  if (!loaded.Ok) Tell(loaded.Message, TMsgType::Error);
+}
+
+void TfrmIRMain::LoadDefaults(bool ask) {
+  if (ask && FPrompts.Message(TMsgType::Confirmation, kSureCaption, kDefaultsQuestion,
+                              TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
+    return;
+  std::vector<std::string> errors;
+  // The designer's picture list comes with the designer; until then the set keeps none.
+  LoadIRDefaults(FIR, &errors, nullptr);
+  RefreshDeviceRows();
+  if (!errors.empty() && IconErrors) IconErrors->Execute(FIR.IconDirectory, errors);
+}
+
+void TfrmIRMain::btnLoadVOKClick() {
+  Run(kApplicationTitle, [this] {
+    if (!FRouter || !FControllers || !FlashRAXVOK) return;
+    if (RefreshConnectStatus) RefreshConnectStatus();
+    FlashRAXVOK->Execute(*FRouter, *FControllers);
+  });
+}
+
+bool TfrmIRMain::CloseQuery() {
+  if (FOperations.Busy()) return false;
+  if (!FIR.IRConfigModified) return true;
+  return FPrompts.Message(TMsgType::Confirmation, kSureCaption, kCloseQuestion,
+                          TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes;
+}
+
+void TfrmIRMain::Button21Click() {
+  if (CloseQuery()) done(QDialog::Accepted);
+}
+
+void TfrmIRMain::reject() {
+  if (CloseQuery()) QDialog::reject();
+}
+
+}  // namespace kel

@@ -1,0 +1,170 @@
+// The IR module window of a connected main window, against the simulator on a pseudo-terminal:
+// read from the module in bay A, a library device put on an input with a key learned from a
+// remote, saved to the module and sent to the controllers; a fresh connect reads the same devices,
+// commands and learned keys back.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <chrono>
+#include <filesystem>
+
+#include "../shell/MainWindowFixture.h"
+#include "flows/IRLearning.h"
+#include "ir/IRDeviceEdit.h"
+#include "ir/IRTableFixture.h"
+#include "sim/SimRAX.h"
+#include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRMain.h"
+#include "ui/ir/TfrmLoadRAXData.h"
+#include "ui/ir/TfrmReadRAXData.h"
+#include "ui/shell/Dialogs.h"
+#include "ui/transfers/TfrmFlashWarning.h"
+
+namespace kel {
+namespace {
+
+using R = TMsgResult;
+
+class IRWindowEndToEndTest : public MainWindowTest {
+ protected:
+  TForm1& Connect() {
+    TForm1& form = CreateForm();
+    Choose(FDriver, 1);
+    form.tmrStartupTimer();
+    EXPECT_TRUE(form.Connected());
+    return form;
+  }
+  void CopyDataFiles() {
+    std::filesystem::copy(std::string(KEL_SOURCE_DIR) + "/data", FFolder,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+  }
+  // The window on bay A, first loaded from the module; `act` runs in it, and `within` plans the
+  // dialogs `act` opens.
+  void OpenOnBayA(TForm1& form, std::function<void(TfrmIRMain&)> act,
+                  const std::function<void()>& within = {}) {
+    TDialogs& dialogs = form.Dialogs();
+    FDriver.Plan("frmRAXSelectDataSource", [](QWidget* d) {
+      d->findChild<QAbstractButton*>("rbModule")->setChecked(true);
+      d->findChild<QAbstractButton*>("Button1")->click();
+    });
+    FDriver.Plan("frmReadRAXData",
+                 [&dialogs](QWidget*) { dialogs.frmReadRAXData->btnStart->click(); });
+    FDriver.Plan("frmIRMain", [&dialogs, act](QWidget*) {
+      act(*dialogs.frmIRMain);
+      if (dialogs.frmIRMain->isVisible()) dialogs.frmIRMain->Button21->click();
+    });
+    if (within) within();
+    TSystemModel& model = form.Model();
+    ASSERT_GE(model.FModules.size(), 1u);
+    ASSERT_EQ(model.FModules[0]->ModuleType, mtRAX232);
+    dialogs.frmIRMain->ShowIRWindow(form.Router(), form.Serial(), model.FControllers, model.FInputs,
+                                    *model.FModules[0]);
+    EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+    EXPECT_EQ(FDriver.Pending(), 0u);
+  }
+  std::vector<std::string> Received() {
+    std::vector<std::string> zones;
+    for (int i = 0; i < kControllerCount; ++i)
+      if (!Sim().Controllers().Update(i).IRData.empty()) zones.push_back(std::to_string(i));
+    return zones;
+  }
+
+  TModalDriver FDriver{std::chrono::seconds(5)};
+};
+
+TEST_F(IRWindowEndToEndTest,
+       ADeviceWithALearnedKeySavedToTheModuleAndSentComesBackOnAFreshConnect) {
+  kelsim::TSimOptions options;
+  options.Controllers = 0x03;  // A and B
+  options.SubZones = 0x01;     // A's sub-zone
+  StartSimulator(options);
+  Sim().Controllers().SetProgressStep(std::chrono::milliseconds(1));
+  CopyDataFiles();
+  TForm1& form = Connect();
+  TIRSystem& ir = form.IR();
+  TDialogs& dialogs = form.Dialogs();
+
+  // The device dialog's part: a library device with two keys on the slot's input, and a key
+  // the module learns from a remote, as the learn dialog has it learned.
+  const std::string remote = "0000 006D 0000 0002 0155 00AA 0015 0E47";
+  Sim().Bays().RAX(1)->SetRemoteKey(remote);
+  int learnedID = 0;
+  dialogs.frmIRMain->DefineDevice = [&](int slot) {
+    TIRDevice& device = *ir.IRDevices[slot];
+    device.CodeIndex = 0;
+    device.UserDefined = false;
+    device.Description = ir.Library.DeviceCodes[0].Manufacturer + " TV";
+    device.Commands.clear();
+    device.Commands.push_back(irtest::Icon("POWER", 0, 16, 3));
+    device.Commands.push_back(irtest::Icon("MUTE", 2, 32, 4));
+    const TLearnResult learned = LearnKeyIntoModule(form.Router(), ir.MaxLearnedKeyID, 1);
+    EXPECT_TRUE(learned.Learned) << learned.Status << " " << learned.Memo;
+    learnedID = learned.NewID;
+    AddLearnedKey(ir, device, "Zoom", learned.NewID);
+    return true;
+  };
+  const auto saveAndSend = [&] {
+    FDriver.Plan("frmLoadRAXData", [&](QWidget*) { dialogs.frmLoadRAXData->btnStart->click(); });
+    FDriver.Plan("frmFlashRAXVOK", [&](QWidget*) {
+      TfrmFlashRAXVOK& send = *dialogs.frmFlashRAXVOK;
+      EXPECT_EQ(send.Edit1->text().toStdString(), File("AUTO_GEN_CUR.RCF"));
+      EXPECT_EQ(send.cbController->itemText(0), "All connected controllers.");
+      send.btnStart->click();
+    });
+    FDriver.Plan("frmFlashWarning", [&](QWidget*) { dialogs.frmFlashWarning->Button1->click(); });
+  };
+
+  std::string saved;
+  size_t shownBefore = 0;
+  OpenOnBayA(
+      form,
+      [&](TfrmIRMain& w) {
+        EXPECT_EQ(w.lblVersion->text().toStdString(),
+                  "Firmware Version: " + form.Model().FModules[0]->Version);
+        w.btnDefine[3]->click();  // slot 3: input 4
+        EXPECT_EQ(w.lblDevName[3]->text().toStdString(), ir.IRDevices[3]->Description);
+        EXPECT_TRUE(w.btnDesign[3]->isEnabled());
+        shownBefore = FPrompts.Shown().size();
+        w.rbSaveModule->setChecked(true);
+        FPrompts.Answer(R::Yes);  // overwrite the module
+        FPrompts.Answer(R::Yes);  // send to the controllers now
+        w.btnSave->click();
+        EXPECT_FALSE(ir.IRConfigModified);
+        saved = irtest::Dump(ir.IRDevices, form.Model().FInputs);
+      },
+      saveAndSend);
+  std::vector<std::string> captions;
+  for (size_t i = shownBefore; i < FPrompts.Shown().size(); ++i)
+    captions.push_back(FPrompts.Shown()[i].caption);
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Are you sure?", "KEL Config", "Send changes to controllers?",
+                                      "Updates Complete"}));
+  EXPECT_TRUE(std::filesystem::exists(File("AUTO_GEN_CUR.MCF")));
+  EXPECT_TRUE(std::filesystem::exists(File("AUTO_GEN_CUR.RCF")));
+  // A, B and A's sub-zone (ordinal 4) took the command file.
+  EXPECT_EQ(Received(), (std::vector<std::string>{"0", "1", "4"}));
+  EXPECT_TRUE(Sim().ProtocolErrors().empty()) << Sim().ProtocolErrors().front();
+  ASSERT_FALSE(saved.empty());
+  EXPECT_NE(saved.find("POWER"), std::string::npos);
+
+  // A fresh program: a new connect and the first opening's load from the module.
+  FForm.reset();
+  TForm1& again = Connect();
+  std::string read;
+  OpenOnBayA(again, [&](TfrmIRMain& w) {
+    EXPECT_EQ(w.lblDevName[3]->text().toStdString(), again.IR().IRDevices[3]->Description);
+    read = irtest::Dump(again.IR().IRDevices, again.Model().FInputs);
+  });
+  EXPECT_EQ(read, saved);
+  ASSERT_EQ(again.IR().IRDevices[3]->LearnedKeys.size(), 1u);
+  EXPECT_EQ(again.IR().IRDevices[3]->LearnedKeys[0]->Name, "Zoom");
+  EXPECT_EQ(again.IR().IRDevices[3]->LearnedKeys[0]->ID, learnedID);
+  EXPECT_TRUE(Sim().Bays().RAX(1)->LearnedKeys().contains(static_cast<uint16_t>(learnedID)));
+}
+
+}  // namespace
+}  // namespace kel
