@@ -135,10 +135,12 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
   s.Connect();
   // What the file does not carry (custom EQ, IR modulation) is kept as the router holds it.
   s.ReadSystem(false);
-  TControllerList held;
-  if (restore) held = std::move(s.Model.FControllers);
+  TControllerList held = std::move(s.Model.FControllers);
   LoadConfiguration(ini, s.Model, &s.Console());
-  if (restore) KeepWhatFilesDoNotCarry(held, s.Model.FControllers);
+  if (restore)
+    KeepWhatFilesDoNotCarry(held, s.Model.FControllers);
+  else
+    KeepControllerVersions(held, s.Model.FControllers);
 
   const TVerifiedWrite written =
       WriteSystemAndVerify(s.Router(), s.Model, s.RouterVersion, s.Events());

@@ -158,12 +158,20 @@ TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& 
   return SnapshotOf(model, routerVersion);
 }
 
+void KeepControllerVersions(const TControllerList& system, TControllerList& loaded) {
+  for (auto& c : loaded) {
+    if (const TVOK* same = FindController(system, c->ID)) {
+      c->Version = same->Version;
+      c->NeedsReboot = same->NeedsReboot;
+    }
+  }
+}
+
 void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& restored) {
+  KeepControllerVersions(system, restored);
   for (auto& c : restored) {
     const TVOK* same = FindController(system, c->ID);
     if (!same) continue;
-    c->Version = same->Version;
-    c->NeedsReboot = same->NeedsReboot;
     auto* sub = dynamic_cast<TVOK30*>(c.get());
     const auto* held = dynamic_cast<const TVOK30*>(same);
     if (!sub || !held) continue;

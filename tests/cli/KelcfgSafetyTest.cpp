@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,21 @@ Bytes Tables(TTestLine& line) {
   for (int z = 0; z < 4; ++z) add(kSubZoneTableAddress[z], kSubZoneTableSize);
   add(kRouterOptionsAddress, kRouterOptionsTableSize);
   return all;
+}
+
+// Where two table images differ, as "table+offset: old -> new", so a failure names the field.
+std::string Differences(const Bytes& was, const Bytes& is) {
+  std::string out;
+  const size_t vok = 4 * kVOKTableSize, sub = 4 * kSubZoneTableSize;
+  for (size_t i = 0; i < std::min(was.size(), is.size()); ++i) {
+    if (was[i] == is[i]) continue;
+    const std::string where = i < vok         ? "controllers+" + std::to_string(i)
+                              : i < vok + sub ? "sub-zones+" + std::to_string(i - vok)
+                                              : "options+" + std::to_string(i - vok - sub);
+    out += where + ": " + std::to_string(was[i]) + " -> " + std::to_string(is[i]) + "\n";
+  }
+  if (was.size() != is.size()) out += "sizes differ\n";
+  return out;
 }
 
 // The user's data folder for this test alone (kelcfg runs inherit it).
@@ -177,19 +193,11 @@ TEST_F(KelcfgSafety, CheckListsEachFindingAndFailsOnErrors) {
 
 TEST_F(KelcfgSafety, AWriteLeavesABackupThatRestoresThePreviousTablesByteForByte) {
   const std::string house = House();
-  // write takes no controller versions from a file, a restore keeps the router's: with no zone
-  // monitored, how a version stores the monitor permission does not matter.
-  const auto noMonitoring = [](TIniFile& ini) {
-    for (const char* c : {"CONTROL0", "CONTROL2", "CONTROL4", "CONTROL6"})
-      ini.WriteBool(c, "ALLOWMONITOR", false);
-  };
   const std::string first = Edited(house, "first.SCF", [&](TIniFile& ini) {
-    noMonitoring(ini);
     ini.WriteString("SOURCE0", "NAME", "VINYL");
     ini.WriteInteger("CONTROL2", "PAGELEVEL", -6);
   });
   const std::string second = Edited(house, "second.SCF", [&](TIniFile& ini) {
-    noMonitoring(ini);
     ini.WriteString("SOURCE0", "NAME", "TAPE");
     ini.WriteFloat("SOURCE3", "TRIM", 4);
     ini.WriteBool("CONTROL0", "ALLOWMENU", false);
@@ -199,6 +207,10 @@ TEST_F(KelcfgSafety, AWriteLeavesABackupThatRestoresThePreviousTablesByteForByte
   const TRun w1 = RunKelcfg(OnPort(line.Path(), {"write", first}));
   ASSERT_EQ(w1.Status, 0) << Describe(w1);
   const Bytes afterFirst = Tables(line);
+  // A file carries no controller versions: the write keeps the router's, and A and B, both
+  // monitored, get the permission in the form their firmware takes (A new, B old).
+  EXPECT_EQ(afterFirst[kOffsetAllowMonitor], kAllowMonitorNew);
+  EXPECT_EQ(afterFirst[kVOKTableSize + kOffsetAllowMonitor], kAllowMonitorOld);
   const TRun w2 = RunKelcfg(OnPort(line.Path(), {"write", second}));
   ASSERT_EQ(w2.Status, 0) << Describe(w2);
   ASSERT_NE(Tables(line), afterFirst);
@@ -212,7 +224,7 @@ TEST_F(KelcfgSafety, AWriteLeavesABackupThatRestoresThePreviousTablesByteForByte
   const TRun restore = RunKelcfg(OnPort(line.Path(), {"backup", "restore", ids[1]}));
   ASSERT_EQ(restore.Status, 0) << Describe(restore);
   EXPECT_TRUE(Has(restore.Out, "restored: " + ids[1] + "\n")) << restore.Out;
-  EXPECT_EQ(Tables(line), afterFirst);
+  EXPECT_EQ(Differences(afterFirst, Tables(line)), "");
   EXPECT_EQ(BackupIds().size(), 3u);  // the restore was a write: it backed up too
   EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
 

@@ -7,6 +7,9 @@
 #include "flows/Comparison.h"
 #include "flows/ConfigurationCheck.h"
 #include "flows/ConfigurationFiles.h"
+#include "flows/IRTransfers.h"
+#include "model/ExpansionModule.h"
+#include "ui/ir/TfrmIRMain.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmReviewChanges.h"
 #include "ui/shell/kser.h"
@@ -34,13 +37,32 @@ TFlowResult TForm1::BackUpBeforeWrite(const std::string& what) {
   events.Status = [this](const std::string& text) { StatusMessage(text); };
   TBackupBeforeWrite backup(
       FUserSettings->Backups(),
-      [this] {
-        if (FLastRead) return *FLastRead;
-        StatusMessage(kReadingForBackup);
-        return ReadSystemSnapshot(*FRouter, FRouterVersion, {});
+      [this, what] {
+        TSystemSnapshot snapshot = FLastRead ? *FLastRead : TSystemSnapshot{};
+        if (!FLastRead) {
+          StatusMessage(kReadingForBackup);
+          snapshot = ReadSystemSnapshot(*FRouter, FRouterVersion, {});
+        }
+        // A module's tables go with it when the IR window read or wrote them in this run.
+        const TExpansionModule* module = Dialogs().frmIRMain->Module();
+        if (what == kRAXTablesWrite && module && FIR.HeldBay == module->Bay) {
+          snapshot.ModuleConfiguration = FIR.HeldModuleConfiguration;
+          snapshot.ControllerCommands = FIR.HeldControllerCommands;
+        }
+        return snapshot;
       },
       events);
   return backup(what);
+}
+
+std::vector<TFinding> TForm1::Findings() const {
+  std::vector<TFinding> findings = CheckConfiguration(FModel);
+  // The IR devices once the IR window has loaded them.
+  if (FIR.IRDevices.size() == kIRDeviceSlots) {
+    std::vector<TFinding> ir = CheckIRDevices(FIR.IRDevices, FModel.FInputs);
+    findings.insert(findings.end(), ir.begin(), ir.end());
+  }
+  return findings;
 }
 
 bool TForm1::ReviewBeforeWrite(const std::string& action) {
@@ -55,8 +77,7 @@ bool TForm1::ReviewBeforeWrite(const std::string& action) {
     differences = CompareConfigurations(read, now);
   }
   TfrmReviewChanges& review = *Dialogs().frmReviewChanges;
-  const bool proceed =
-      review.Execute(action, differences, FLastRead.has_value(), CheckConfiguration(FModel));
+  const bool proceed = review.Execute(action, differences, FLastRead.has_value(), Findings());
   if (review.DontShowAgain()) FUserSettings->SetReviewBeforeWrite(false);
   return proceed;
 }

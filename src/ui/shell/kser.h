@@ -14,6 +14,7 @@
 #include "base/Prompts.h"
 #include "config/SystemConfigFile.h"
 #include "flows/Backups.h"
+#include "flows/ConfigurationCheck.h"
 #include "flows/Operation.h"
 #include "flows/SystemConnect.h"
 #include "ir/IRSystem.h"
@@ -229,6 +230,8 @@ class TForm1 : public QWidget {
   // backup before a write, the review before one, restoring a backup.
   TFlowResult BackUpBeforeWrite(const std::string& what);
   bool ReviewBeforeWrite(const std::string& action);
+  // What the configuration check finds in the model and, once loaded, the IR devices.
+  std::vector<TFinding> Findings() const;
   void RememberSystem() { FLastRead = SnapshotOf(FModel, FRouterVersion); }
   void RestoreBackup(const std::string& fileName);
 

@@ -13,6 +13,7 @@
 #include "MainWindowFixture.h"
 #include "flows/Backups.h"
 #include "flows/SystemTransfers.h"
+#include "ir/IRDevice.h"
 #include "router/RouterImage.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -120,6 +121,36 @@ TEST_F(SafetyNetTest, TheReviewListsTheChangesAndFindingsAndGoingBackSendsNothin
   Find<QPushButton>("btnSaveSourceTable")->click();
   EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
   EXPECT_EQ(Backups().size(), 2u);
+}
+
+TEST_F(SafetyNetTest, OnceTheIRDevicesAreLoadedTheReviewListsTheirFindingsToo) {
+  FReview = true;
+  TForm1& form = Connect();
+  form.Model().FInputs[0]->Name = "VINYL";
+  FState.SourceTableChanged = true;
+  const auto findingsShown = [&] {
+    std::vector<QStringList> findings;
+    FDriver.Plan("frmReviewChanges", [&](QWidget* w) {
+      auto* review = static_cast<TfrmReviewChanges*>(w);
+      findings = Rows(review->lvFindings);
+      review->btnBack->click();
+    });
+    Find<QPushButton>("btnSaveSourceTable")->click();
+    EXPECT_TRUE(FDriver.Unexpected().empty());
+    return findings;
+  };
+  EXPECT_TRUE(findingsShown().empty());
+
+  // As the IR window leaves them: nine devices, one with an icon that sends nothing.
+  CreateDefaultIRDevices(form.IR().IRDevices);
+  auto icon = std::make_unique<TIRCommand>();
+  icon->LabelText = "POWER";
+  form.IR().IRDevices[0]->Commands.push_back(std::move(icon));
+  const std::vector<QStringList> findings = findingsShown();
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0][0], "Error");
+  EXPECT_TRUE(findings[0][1].contains("\"POWER\"")) << findings[0][1].toStdString();
+  EXPECT_EQ(findings[0][2], "has no key to send");
 }
 
 // The house's own tables carry bytes no configuration reproduces, so the tables restored are
