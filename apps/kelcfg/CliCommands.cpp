@@ -9,6 +9,7 @@
 #include "base/WholeFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/ConfigurationFiles.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
 #include "flows/ReadBack.h"

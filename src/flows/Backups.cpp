@@ -19,6 +19,7 @@
 #include "base/TextCase.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/ConfigurationFiles.h"
 #include "flows/SystemConnect.h"
 
 namespace kel {
@@ -156,15 +157,6 @@ TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& 
   static_cast<TRouterImage&>(router) = kept;
   if (!read.Ok) throw EBackupError(read.Message);
   return SnapshotOf(model, routerVersion);
-}
-
-void KeepControllerVersions(const TControllerList& system, TControllerList& loaded) {
-  for (auto& c : loaded) {
-    if (const TVOK* same = FindController(system, c->ID)) {
-      c->Version = same->Version;
-      c->NeedsReboot = same->NeedsReboot;
-    }
-  }
 }
 
 void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& restored) {

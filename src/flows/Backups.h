@@ -54,12 +54,8 @@ struct TSystemSnapshot {
 TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& routerVersion,
                                    const TFlowEvents& events);
 
-// Any configuration file written into the system keeps each controller's firmware version (it
-// decides how the monitor permission is stored) and reboot mark as the system has them: they are
-// facts of the hardware no file carries. Copied from the controller of the same ID in `system`.
-void KeepControllerVersions(const TControllerList& system, TControllerList& loaded);
-// A backup restored over the system also keeps each sub-zone's options, repeat-IR and deny-pages
-// settings as the system has them.
+// A backup restored over the system keeps the controller versions (KeepControllerVersions) and
+// each sub-zone's options, repeat-IR and deny-pages settings as the system has them.
 void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& restored);
 
 // The configuration file's text of a model (sources, controllers, router options).
