@@ -12,9 +12,9 @@ namespace {
 
 // kelcfg's own options; the first word of the simulator's options must not be one of them.
 bool IsGlobalOption(const std::string& word) {
-  static const char* const kOptions[] = {"--port",       "--sim",        "--data-dir", "--quiet",
-                                         "--no-upgrade", "--time-scale", "--log",      "--help",
-                                         "-h",           "--version"};
+  static const char* const kOptions[] = {
+      "--port", "--sim",  "--data-dir", "--quiet",   "--no-upgrade", "--time-scale",
+      "--log",  "--help", "-h",         "--version", "--no-backup",  "--keep-backups"};
   const std::string name = word.substr(0, word.find('='));
   return std::find(std::begin(kOptions), std::end(kOptions), name) != std::end(kOptions);
 }
@@ -89,6 +89,37 @@ const std::map<std::string, std::string>& CommandHelp() {
        "the device, a known UART type), a USB adapter first by its stable name under\n"
        "/dev/serial/by-id/ (maker, model, serial number), then by its ttyUSBn name. Needs no\n"
        "LINE.\n"},
+      {"diff",
+       "Usage: kelcfg [LINE] diff A B\n"
+       "Compares two configurations field by field and prints one \"change: WHERE: WHAT\" line\n"
+       "per difference from A to B: sources (name, connection name, position, active, trim,\n"
+       "the zones that may not select it), controllers (name, page level, menu, pages and\n"
+       "monitoring permissions, bass, treble, balance, EQ) and the router's page options.\n"
+       "A and B are configuration files, or the word router for the system on LINE (read\n"
+       "now; only then is LINE needed). Exit status 0 when they are equal, 1 when they\n"
+       "differ or one cannot be read, 2 on bad arguments.\n"},
+      {"check",
+       "Usage: kelcfg [LINE] check FILE.SCF|router\n"
+       "Checks a configuration before it reaches the system and prints one\n"
+       "\"SEVERITY: WHERE: WHAT\" line per finding (error or warning): names with characters\n"
+       "the controllers cannot display or longer than they show, duplicate names, zones\n"
+       "with no source they may select, monitoring allowed for a zone whose monitor input\n"
+       "is inactive. router checks the system on LINE (read now). Exit status 1 when there\n"
+       "is an error, 0 otherwise.\n"},
+      {"backup",
+       "Usage: kelcfg backup list\n"
+       "       kelcfg LINE backup restore ID [--update-controllers]\n"
+       "Before every write into the system (tables, controller settings, volume table,\n"
+       "firmware, RAX-232 tables, IR data) kelcfg saves what the system holds now as a\n"
+       "configuration file in the backups folder, $XDG_DATA_HOME/KEL AUDIO/KEL CONFIG/backups\n"
+       "(~/.local/share/... when XDG_DATA_HOME is not set), and keeps the newest 50 per\n"
+       "router (--keep-backups N). A backup that cannot be saved stops the write;\n"
+       "--no-backup writes without one.\n"
+       "backup list prints one \"backup: ID | TIME | ROUTER | N inputs | before WHAT\" line\n"
+       "per backup, oldest first (no LINE needed). backup restore sends backup ID to the\n"
+       "router as write does (itself backed up first).\n"
+       "  --update-controllers  then make the router send its settings to every connected\n"
+       "                        controller\n"},
       {"log",
        "Usage: kelcfg log show FILE\n"
        "Summarises a line traffic log written with --log: each operation and step with its\n"
@@ -226,6 +257,15 @@ TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args) {
       if (!g.LogFile.empty()) throw ECliUsage("--log given twice");
       g.LogFile = OptionValue(args, i, "--log");
       if (g.LogFile.empty()) throw ECliUsage("--log needs a file name");
+    } else if (arg == "--no-backup") {
+      g.NoBackup = true;
+    } else if (name == "--keep-backups") {
+      const std::string text = OptionValue(args, i, "--keep-backups");
+      char* end = nullptr;
+      const long n = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || end != text.c_str() + text.size() || n < 1 || n > 100000)
+        throw ECliUsage("--keep-backups needs a whole number from 1 to 100000");
+      g.KeepBackups = static_cast<int>(n);
     } else if (name == "--time-scale") {
       g.TimeScale = ParseTimeScale(OptionValue(args, i, "--time-scale"));
     } else if (line.Words.empty() && arg.starts_with("-")) {
@@ -312,6 +352,34 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
       throw ECliUsage("ir needs read, write or send");
     }
     if (kind != "read" && !c.Output.empty()) throw ECliUsage("-o belongs to ir read only");
+  } else if (c.Name == "diff") {
+    RejectOptions(w);
+    Expect(w, 3, "[LINE] diff A B");
+    c.Kind = TCliCommandKind::Diff;
+    c.File = w[1];
+    c.Other = w[2];
+    if (c.File.empty() || c.Other.empty()) throw ECliUsage("diff needs two names");
+  } else if (c.Name == "check") {
+    RejectOptions(w);
+    Expect(w, 2, "[LINE] check FILE.SCF|router");
+    c.Kind = TCliCommandKind::Check;
+    c.File = w[1];
+    if (c.File.empty()) throw ECliUsage("check needs a file or router");
+  } else if (c.Name == "backup") {
+    const std::string kind = w.size() > 1 ? w[1] : "";
+    if (kind == "list") {
+      RejectOptions(w);
+      Expect(w, 2, "backup list");
+      c.Kind = TCliCommandKind::BackupList;
+    } else if (kind == "restore") {
+      c.UpdateControllers = TakeFlag(w, "--update-controllers");
+      RejectOptions(w);
+      Expect(w, 3, "LINE backup restore ID [--update-controllers]");
+      c.Kind = TCliCommandKind::BackupRestore;
+      c.Other = w[2];
+    } else {
+      throw ECliUsage("backup needs list or restore");
+    }
   } else if (c.Name == "log") {
     RejectOptions(w);
     if (w.size() < 2 || w[1] != "show") throw ECliUsage("log needs show");
@@ -322,6 +390,20 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
     throw ECliUsage("unknown command: " + c.Name);
   }
   return c;
+}
+
+bool CommandNeedsLine(const TCliCommand& command) {
+  switch (command.Kind) {
+    case TCliCommandKind::LogShow:
+    case TCliCommandKind::BackupList:
+      return false;
+    case TCliCommandKind::Diff:
+      return command.File == kRouterWord || command.Other == kRouterWord;
+    case TCliCommandKind::Check:
+      return command.File == kRouterWord;
+    default:
+      return true;
+  }
 }
 
 bool IsPortsCommand(const std::vector<std::string>& words) {
@@ -393,6 +475,8 @@ std::string CliUsage() {
          "  --log FILE           record every byte sent and received, with the operation in\n"
          "                       progress, in FILE (created, or emptied when it is a file;\n"
          "                       see 'kelcfg log show'; kelsim replays it)\n"
+         "  --no-backup          no automatic backup of the system before a write\n"
+         "  --keep-backups N     keep the newest N backups per router (default 50)\n"
          "  --help               this text; COMMAND --help describes one command\n"
          "  --version            the version and the data folder in use\n"
          "\n"
@@ -412,6 +496,11 @@ std::string CliUsage() {
          "  ir read BAY -o FILE.MCF          save a RAX-232's configuration (and FILE.RCF)\n"
          "  ir write BAY FILE.MCF            load a configuration into a RAX-232\n"
          "  ir send ID FILE.RCF              send IR command data to a controller\n"
+         "  diff A B                         compare two configurations (FILE.SCF or router)\n"
+         "  check FILE.SCF|router            list a configuration's problems\n"
+         "  backup list                      the automatic backups (no LINE)\n"
+         "  backup restore ID [--update-controllers]\n"
+         "                                   send a backup back to the router\n"
          "  ports                            the serial ports the port dialog offers (no LINE)\n"
          "  log show FILE                    summary of a line traffic log (no LINE)\n"
          "BAY is A, B, C or D; ID is a controller: A to D, or A-Sub to D-Sub.\n"
@@ -423,11 +512,14 @@ std::string CliUsage() {
          "with 'ir read BAY -o FILE.MCF'.\n"
          "write overwrites the router's tables without asking. The controllers take the new\n"
          "tables only with --update-controllers or when the system is power cycled.\n"
+         "Every write first saves what the system holds now in the backups folder; see\n"
+         "'kelcfg backup --help'.\n"
          "\n"
          "Results go to standard output, one \"key: value\" line each (the summary report as\n"
          "it is); status messages, progress and warnings go to standard error.\n"
          "Exit status: 0 success; 1 the operation failed (the router's last status or the\n"
-         "error is printed on standard error); 2 bad arguments.\n";
+         "error is printed on standard error); 2 bad arguments. diff exits 1 when the\n"
+         "configurations differ, check when it found an error.\n";
 }
 
 std::string CliCommandUsage(const std::string& command) {
@@ -435,6 +527,8 @@ std::string CliCommandUsage(const std::string& command) {
   const auto it = help.find(command);
   if (it == help.end()) return {};
   if (command == "ports" || command == "log") return it->second;
+  if (command == "backup" || command == "diff" || command == "check")
+    return it->second + "LINE is --port DEVICE or --sim [SIMOPTIONS]; see kelcfg --help.\n";
   return it->second +
          "LINE is --port DEVICE or --sim [SIMOPTIONS]; see kelcfg --help for the options.\n";
 }

@@ -25,6 +25,8 @@ struct TCliGlobalOptions {
   bool NoUpgrade = false;            // skip the forced router firmware upgrade chain
   double TimeScale = 1.0;            // --time-scale: share of every pause and time-out
   std::string LogFile;               // --log: the line traffic log; empty: none
+  bool NoBackup = false;             // --no-backup: no automatic backup before a write
+  int KeepBackups = 0;               // --keep-backups N; 0: the default
   bool Help = false;
   bool Version = false;  // --version
 };
@@ -43,6 +45,10 @@ enum class TCliCommandKind {
   IRWrite,
   IRSend,
   LogShow,  // a traffic log's summary; needs no line
+  Diff,     // two configurations compared; a line only for "router"
+  Check,    // a configuration checked; a line only for "router"
+  BackupList,
+  BackupRestore,
 };
 
 struct TCliCommand {
@@ -53,7 +59,13 @@ struct TCliCommand {
   int Bay = 0;         // 1..4 = bay A..D
   TVOKID Controller = TVOKID::VOKA;
   bool UpdateControllers = false;
+  std::string Other;  // diff: the second configuration; backup restore: the ID
 };
+
+// The word that stands for the system on the line in diff and check.
+inline constexpr const char* kRouterWord = "router";
+// Whether the command needs the line: diff and check only when one side is the router.
+bool CommandNeedsLine(const TCliCommand& command);
 
 struct TCliCommandLine {
   TCliGlobalOptions Global;

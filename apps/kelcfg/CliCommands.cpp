@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "CliIR.h"
+#include "CliSafety.h"
 #include "base/ReplaceFile.h"
 #include "base/WholeFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/ConfigurationFiles.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
 #include "flows/ReadBack.h"
@@ -30,17 +32,6 @@ void RequireFirmwareFile(const std::string& name) {
   if (!IsRegularFile(name)) throw ECliFailure(MissingFirmwareFile(name));
 }
 
-// What a flow reports goes to the console: activities and statuses as status lines, progress on
-// the progress line, problems as errors.
-TFlowEvents ConsoleEvents(TCliConsole& console) {
-  TFlowEvents events;
-  events.Activity = [&console](const std::string& text) { console.Status(text); };
-  events.Status = [&console](const std::string& text) { console.Status(text); };
-  events.Progress = [&console](int percent) { console.Progress(percent); };
-  events.Problem = [&console](const std::string& text) { console.Error(text); };
-  return events;
-}
-
 void Require(const TFlowResult& result) {
   if (!result.Ok) throw ECliFailure(result.Message);
 }
@@ -57,6 +48,8 @@ void RequireWritableOutput(const std::string& name) {
   if (const int error = CheckReplaceable(name); error != 0)
     throw ECliFailure("Cannot write " + Quoted(name) + ": " + std::strerror(error) + ".");
 }
+
+}  // namespace
 
 // ---- Configuration files --------------------------------------------------------------------
 
@@ -86,6 +79,8 @@ void CheckConfigurationFile(const std::string& name) {
     throw ECliFailure(name + ": " + e.what());
   }
 }
+
+namespace {
 
 // ---- Commands -------------------------------------------------------------------------------
 
@@ -122,29 +117,43 @@ void Read(const TCliCommand& command, TCliSession& s) {
 
 void UpdateControllers(TCliSession& s) {
   const TSettingsUpdate update = UpdateAllControllers(
-      s.Router(), s.Model.FControllers, s.State, ConsoleEvents(s.Console()),
+      s.Router(), s.Model.FControllers, s.State, s.Events(),
       [&s](const TVOK& c) { s.Console().Result("updated", ControllerLabel(c.ID)); });
   s.Console().Status(kControllerUpdatesComplete);
   if (update.Failed > 0) throw ECliFailure("not every connected controller took its settings");
 }
 
 void Write(const TCliCommand& command, TCliSession& s) {
-  const TIniFile ini(command.File);
+  WriteConfigurationFile(command.File, command.UpdateControllers, s);
+}
+
+}  // namespace
+
+void WriteConfigurationFile(const std::string& file, bool updateControllers, TCliSession& s,
+                            bool restore) {
+  const TIniFile ini(file);
   s.LoadCustomEQList();
   s.Connect();
   // What the file does not carry (custom EQ, IR modulation) is kept as the router holds it.
   s.ReadSystem(false);
+  TControllerList held = std::move(s.Model.FControllers);
   LoadConfiguration(ini, s.Model, &s.Console());
+  if (restore)
+    KeepWhatFilesDoNotCarry(held, s.Model.FControllers);
+  else
+    KeepControllerVersions(held, s.Model.FControllers);
 
   const TVerifiedWrite written =
-      WriteSystemAndVerify(s.Router(), s.Model, s.RouterVersion, ConsoleEvents(s.Console()));
+      WriteSystemAndVerify(s.Router(), s.Model, s.RouterVersion, s.Events());
   if (!written.Sent) throw ECliFailure(written.Message);
   const std::string tables = std::to_string(written.Tables) + " tables";
   s.Console().Result("sent", tables);
   if (!written.Ok) throw ECliFailure(written.Message);
   s.Console().Result("verified", tables);
-  if (command.UpdateControllers) UpdateControllers(s);
+  if (updateControllers) UpdateControllers(s);
 }
+
+namespace {
 
 void Summary(const TCliCommand& command, TCliSession& s) {
   s.Connect();
@@ -160,9 +169,8 @@ void Summary(const TCliCommand& command, TCliSession& s) {
 
 void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
   s.Connect(TUpgradeUse::ForLoader);
-  const TFlowResult loaded =
-      LoadRouterFirmwareFile(s.Router(), s.State, s.RouterVersion, s.CommVersion, command.File,
-                             ConsoleEvents(s.Console()));
+  const TFlowResult loaded = LoadRouterFirmwareFile(s.Router(), s.State, s.RouterVersion,
+                                                    s.CommVersion, command.File, s.Events());
   Require(loaded);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
@@ -171,8 +179,7 @@ void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
 // kelcfg adds the router's last status to the dialogs' failure texts of the FPGA and the RAX-232.
 void FirmwareFPGA(const TCliCommand& command, TCliSession& s) {
   s.Connect();
-  const TFPGAResult loaded =
-      LoadFPGAFirmwareFile(s.Router(), command.File, ConsoleEvents(s.Console()));
+  const TFPGAResult loaded = LoadFPGAFirmwareFile(s.Router(), command.File, s.Events());
   if (!loaded.Ok) throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
@@ -183,8 +190,7 @@ void FirmwareRAX(const TCliCommand& command, TCliSession& s) {
   // The configuration program loads RAX-232 firmware from a RAX-232 module's window; here the
   // bay is named, so it is asked first.
   RequireRAXModule(s, command.Bay);
-  const TFlowResult loaded =
-      LoadRAXFirmwareFile(s.Router(), command.File, command.Bay, ConsoleEvents(s.Console()));
+  const TFlowResult loaded = LoadRAXFirmwareFile(s.Router(), command.File, command.Bay, s.Events());
   if (!loaded.Ok) throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
@@ -200,7 +206,7 @@ void FirmwareController(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   RequireConnected(s, command.Controller);
   const TFlowResult loaded = LoadControllerFirmware(s.Router(), ControllerOf(s, command.Controller),
-                                                    command.File, ConsoleEvents(s.Console()));
+                                                    command.File, s.Events());
   Require(loaded);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
@@ -209,8 +215,8 @@ void FirmwareController(const TCliCommand& command, TCliSession& s) {
 void Volume(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   RequireConnected(s, command.Controller);
-  const TFlowResult sent = SendVolumeTableTo(s.Router(), ControllerOf(s, command.Controller),
-                                             s.State, ConsoleEvents(s.Console()));
+  const TFlowResult sent =
+      SendVolumeTableTo(s.Router(), ControllerOf(s, command.Controller), s.State, s.Events());
   Require(sent);
   s.Console().Status(sent.Message);
   s.Console().Result("loaded", s.State.ProgramFile(TRouterInterface::kVolumeTableFile));
@@ -240,6 +246,13 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
         throw ECliFailure(kVolumeFileMissing);
       break;
     }
+    case TCliCommandKind::Diff:
+      for (const auto& side : {command.File, command.Other})
+        if (side != kRouterWord) CheckConfigurationFile(side);
+      break;
+    case TCliCommandKind::Check:
+      if (command.File != kRouterWord) CheckConfigurationFile(command.File);
+      break;
     case TCliCommandKind::IRWrite:
     case TCliCommandKind::IRSend:
       if (!IsRegularFile(command.File))
@@ -275,6 +288,13 @@ void RunCliCommand(const TCliCommand& command, TCliSession& session) {
     case TCliCommandKind::IRWrite:
     case TCliCommandKind::IRSend:
       return RunIRCommand(command, session);
+    case TCliCommandKind::Diff:
+    case TCliCommandKind::Check:
+    case TCliCommandKind::BackupRestore:
+      return RunSafetyCommand(command, session);
+    case TCliCommandKind::LogShow:
+    case TCliCommandKind::BackupList:
+      throw ECliFailure("the command needs no line");
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "CliArgs.h"
 #include "CliSession.h"
+#include "config/IniFile.h"
 
 namespace kel {
 
@@ -13,6 +14,16 @@ namespace kel {
 // file that cannot be loaded or holds no system, no default.vtb for a volume table. Raises
 // ECliFailure.
 void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFolder);
+
+// Sources, controllers and the page options of the file over the model; the IR modulation the
+// model holds stays. The loader's warnings go to the console when given.
+void LoadConfiguration(const TIniFile& ini, TSystemModel& model, TCliConsole* console);
+// Refuses (ECliFailure) a file that does not exist, holds no system or does not load.
+void CheckConfigurationFile(const std::string& name);
+// write's work: the file over the system as read, written and read back, then the controllers.
+// A restore keeps the sub-zone settings the file does not carry as the router has them.
+void WriteConfigurationFile(const std::string& file, bool updateControllers, TCliSession& s,
+                            bool restore = false);
 
 // Runs the command on a session whose line is open. Raises ECliFailure when the operation
 // failed; errors of the layers below (files, the port) pass through.

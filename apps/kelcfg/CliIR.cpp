@@ -59,12 +59,14 @@ void IRRead(const TCliCommand& command, TCliSession& s) {
 void IRWrite(const TCliCommand& command, TCliSession& s) {
   TIRWork work;
   TRouterInterface& router = Prepare(command, s, work);
-  const TFlowResult loaded =
-      LoadIRConfigurationFile(router, s.Model.FInputs, work.Library, work.Slots,
-                              work.MaxLearnedKeyID, command.File, ConsoleEvents(s.Console()));
+  TFlowEvents events = ConsoleEvents(s.Console());
+  const TFlowResult loaded = LoadIRConfigurationFile(router, s.Model.FInputs, work.Library,
+                                                     work.Slots, work.MaxLearnedKeyID,
+                                                     command.File, events);
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
-  const TFlowResult written = WriteModuleIRData(router, command.Bay, work.Slots, s.Model.FInputs,
-                                                work.Library, ConsoleEvents(s.Console()));
+  s.InstallBackup(events);
+  const TFlowResult written =
+      WriteModuleIRData(router, command.Bay, work.Slots, s.Model.FInputs, work.Library, events);
   if (!written.Ok) throw ECliFailure(written.Message);
   s.Console().Status(written.Message);
   s.Console().Result("loaded", command.File);
@@ -75,8 +77,9 @@ void IRSend(const TCliCommand& command, TCliSession& s) {
   TRouterInterface& router = s.Router();
   if (!ControllerConnectedNow(router, command.Controller))
     throw ECliFailure("Controller " + ControllerLabel(command.Controller) + " is not connected.");
-  const TFlowResult sent =
-      SendIRDataTo(router, command.Controller, command.File, ConsoleEvents(s.Console()));
+  TFlowEvents events = ConsoleEvents(s.Console());
+  s.InstallBackup(events);
+  const TFlowResult sent = SendIRDataTo(router, command.Controller, command.File, events);
   if (!sent.Ok) throw ECliFailure(sent.Message);
   s.Console().Status(sent.Message);
   s.Console().Result("loaded", command.File);

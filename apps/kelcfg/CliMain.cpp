@@ -6,6 +6,7 @@
 #include "CliCommands.h"
 #include "CliConsole.h"
 #include "CliLine.h"
+#include "CliSafety.h"
 #include "CliSession.h"
 #include "CliSignals.h"
 #include "base/WholeFile.h"
@@ -102,6 +103,16 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
         throw ECliUsage("log show needs no line and no --log");
       return ShowTrafficLog(command.File, env);
     }
+    if (!CommandNeedsLine(command)) {
+      if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
+        throw ECliUsage(command.Name + " of files needs no line and no --log");
+      try {
+        return RunOfflineSafetyCommand(command, line.Global, env.Out, env.Err);
+      } catch (const std::exception& e) {
+        env.Err << "kelcfg: " << e.what() << "\n";
+        return kCliFailure;
+      }
+    }
     if (line.Global.Port.empty() && !line.Global.Sim)
       throw ECliUsage("the command needs a line: --port DEVICE or --sim");
   } catch (const ECliUsage& e) {
@@ -118,6 +129,9 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     const std::string dataFolder = FindProgramFolder(env.ExecutableDir, line.Global.DataDir);
     if (line.Global.Sim) TCliLine::CheckSimulatorOptions(line.Global.SimArgs);
     CheckCliCommandFiles(command, dataFolder);
+    if (command.Kind == TCliCommandKind::BackupRestore)
+      CheckConfigurationFile(TBackupFolder(CliBackupSettings(line.Global).Folder)
+                                 .PathOf(RequireBackup(line.Global, command.Other).Files.front()));
     // Before the line opens, so a log that cannot be written stops the run before any traffic.
     if (!line.Global.LogFile.empty()) {
       traffic = std::make_shared<TTrafficLog>(line.Global.LogFile, "kelcfg " KEL_VERSION);
@@ -131,6 +145,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     TCliSession session(*cliLine, console, line.Global, dataFolder);
     cliLine->Router().NoteOperation("kelcfg " + command.Name);
     RunCliCommand(command, session);
+    status = session.ExitStatus;
   } catch (const ECliUsage& e) {
     console.EndProgress();
     cliLine.reset();

@@ -1,12 +1,47 @@
 #include "CliSession.h"
 
+#include <cstdlib>
+
 #include "model/CustomEQ.h"
 
 namespace kel {
 
+TBackupSettings CliBackupSettings(const TCliGlobalOptions& options) {
+  TBackupSettings settings;
+  settings.Enabled = !options.NoBackup;
+  const std::string home = UserDataHome(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!home.empty()) settings.Folder = BackupFolderIn(home);
+  if (options.KeepBackups > 0) settings.Keep = options.KeepBackups;
+  return settings;
+}
+
+namespace {
+
+TFlowEvents StatusEvents(TCliConsole& console) {
+  TFlowEvents events;
+  events.Status = [&console](const std::string& text) { console.Status(text); };
+  return events;
+}
+
+}  // namespace
+
 TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalOptions& options,
                          const std::string& dataFolder)
-    : FLine(line), FConsole(console), FPrompts(console), FNoUpgrade(options.NoUpgrade) {
+    : FLine(line),
+      FConsole(console),
+      FPrompts(console),
+      FNoUpgrade(options.NoUpgrade),
+      FOptions(options),
+      FBackup(
+          CliBackupSettings(options),
+          [this] {
+            if (!LastRead) {
+              FConsole.Status("Reading what the system holds before the write, for its backup.");
+              return ReadSystemSnapshot(Router(), RouterVersion, StatusEvents(FConsole));
+            }
+            return *LastRead;
+          },
+          StatusEvents(console)) {
   State.ProgramFolder = dataFolder;
   Model.CreateDefaultModel();
 }
@@ -54,6 +89,17 @@ void TCliSession::ReadSystem(bool noSuck) {
       ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
   if (!read.Ok && Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (!read.Ok) throw ECliFailure(read.Message);
+  if (!noSuck) LastRead = SnapshotOf(Model, RouterVersion);
+}
+
+TFlowEvents TCliSession::Events() {
+  TFlowEvents events;
+  events.Activity = [this](const std::string& text) { FConsole.Status(text); };
+  events.Status = [this](const std::string& text) { FConsole.Status(text); };
+  events.Progress = [this](int percent) { FConsole.Progress(percent); };
+  events.Problem = [this](const std::string& text) { FConsole.Error(text); };
+  FBackup.Install(events);
+  return events;
 }
 
 void TCliSession::LoadCustomEQList() {

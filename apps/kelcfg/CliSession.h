@@ -8,6 +8,7 @@
 #include "CliArgs.h"
 #include "CliConsole.h"
 #include "CliLine.h"
+#include "flows/Backups.h"
 #include "flows/Operation.h"
 #include "flows/SystemConnect.h"
 #include "model/AppState.h"
@@ -40,8 +41,15 @@ class TCliSession {
   void ReadSystem(bool noSuck);
   // CUSTOMEQ.TXT from the data folder; a missing or bad list is a warning.
   void LoadCustomEQList();
+  // The console's events, with the automatic backup before the first write: of the system as
+  // ReadSystem found it, or read afresh when it was not read.
+  TFlowEvents Events();
+  void InstallBackup(TFlowEvents& events) { FBackup.Install(events); }
+  // The backup this run wrote, if any.
+  const std::optional<TBackupEntry>& BackupWritten() const { return FBackup.Written(); }
 
   TRouterInterface& Router() { return FLine.Router(); }
+  const TCliGlobalOptions& Options() const { return FOptions; }
   TCliConsole& Console() { return FConsole; }
   TCliPrompts& Prompts() { return FPrompts; }
 
@@ -51,13 +59,21 @@ class TCliSession {
   TOperationToken Operations;
   std::string RouterVersion;
   std::string CommVersion;
-  TUpgradeStep Upgrade;  // Step 0 when none applies or --no-upgrade
+  TUpgradeStep Upgrade;                     // Step 0 when none applies or --no-upgrade
+  std::optional<TSystemSnapshot> LastRead;  // the tables as ReadSystem read them
+  // 0 success; a command that ends without failing may set 1 (diff: the two differ).
+  int ExitStatus = 0;
 
  private:
   TCliLine& FLine;
   TCliConsole& FConsole;
   TCliPrompts FPrompts;
   bool FNoUpgrade;
+  TCliGlobalOptions FOptions;
+  TBackupBeforeWrite FBackup;
 };
+
+// The backups folder and settings of the options: under $XDG_DATA_HOME or ~/.local/share.
+TBackupSettings CliBackupSettings(const TCliGlobalOptions& options);
 
 }  // namespace kel

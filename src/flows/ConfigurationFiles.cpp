@@ -38,9 +38,19 @@ TFlowResult LoadSourcesAndControllers(const std::string& fileName, TSystemModel&
     return {false, std::string(e.what()) + "\n\nThe file " + Quoted(fileName) +
                        " was not loaded; nothing has changed."};
   }
+  KeepControllerVersions(model.FControllers, loaded.FControllers);
   model.FInputs = std::move(loaded.FInputs);
   model.FControllers = std::move(loaded.FControllers);
   return {true, kSCFLoaded};
+}
+
+void KeepControllerVersions(const TControllerList& held, TControllerList& loaded) {
+  for (auto& c : loaded) {
+    if (const TVOK* same = FindController(held, c->ID)) {
+      c->Version = same->Version;
+      c->NeedsReboot = same->NeedsReboot;
+    }
+  }
 }
 
 std::string ConfigurationCopyName(const std::string& folder, const std::tm& localTime) {

@@ -34,6 +34,11 @@ std::string ConfigurationCopyMessage(const std::string& fileName);
 // is refused.
 TFlowResult LoadSourcesAndControllers(const std::string& fileName, TSystemModel& model);
 
+// A configuration file's controllers keep each controller's firmware version and reboot mark as
+// the model had them: facts of the hardware no file carries, and the version decides how the
+// monitor permission is stored. Copied from the controller of the same ID in `held`.
+void KeepControllerVersions(const TControllerList& held, TControllerList& loaded);
+
 // The file to load over the model, chosen by the user: asks first when there are changes that the
 // load would overwrite, refuses a file that does not exist (told), and marks all three tables
 // changed, since what is loaded has still to be sent. Nothing when the user stopped.

@@ -26,6 +26,15 @@ void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std:
   }
 }
 
+// The backup before settings go out; a failed one is reported and counts as the one failure.
+bool BackedUp(const TFlowEvents& events, TSettingsUpdate& result) {
+  const TFlowResult backup = BeforeWrite(events, "controller settings");
+  if (backup.Ok) return true;
+  ++result.Failed;
+  ReportProblem(events, backup.Message);
+  return false;
+}
+
 }  // namespace
 
 std::string NeedsRebootRefusal(const std::string& name) {
@@ -56,8 +65,9 @@ TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
                                            const TControllerList& controllers, const TVOK& main,
                                            const std::string& entryText, TAppState& state,
                                            const TFlowEvents& events) {
-  TFlowProgress progress(router, events);
   TSettingsUpdate result;
+  if (!BackedUp(events, result)) return result;
+  TFlowProgress progress(router, events);
   UpdateSettings(router, main, entryText, state, events, result);
   Wait(router, events, kSettingsUpdatePauseMs);
   if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number))
@@ -68,8 +78,9 @@ TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
 TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TControllerList& controllers,
                                      TAppState& state, const TFlowEvents& events,
                                      const std::function<void(const TVOK&)>& updated) {
-  TFlowProgress progress(router, events);
   TSettingsUpdate result;
+  if (!BackedUp(events, result)) return result;
+  TFlowProgress progress(router, events);
   for (const auto& c : controllers) {
     if (!c->Connected) continue;
     Say(router, events, "Downloading to " + Quoted(c->Name));
@@ -111,6 +122,7 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
                               const TFlowEvents& events) {
   if (!VolumeTableAvailable(state)) return {false, kVolumeFileMissing};
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
+  if (TFlowResult backup = BeforeWrite(events, "volume table"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.SendVolumeTable(controller.ID, file))
     return {false, WithLastStatus("There was an error while attempting to download the volume "
@@ -123,6 +135,7 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events) {
   if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (TFlowResult backup = BeforeWrite(events, "controller firmware"); !backup.Ok) return backup;
   Say(events, "Downloading firmware to " + Quoted(controller.Name));
   TFlowProgress progress(router, events);
   if (!router.UpdateControllerFirmware(controller.ID, fileName))

@@ -24,6 +24,10 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
     result.Message = kEarlierRouterFirmware;
     return result;
   }
+  if (TFlowResult backup = BeforeWrite(events, "router firmware"); !backup.Ok) {
+    result.Message = backup.Message;
+    return result;
+  }
   result.Refused = false;
   TFlowProgress progress(router, events);
   result.Ok = router.LoadRouterFirmware(fileName, state.LegacyLayoutPart1, state.LegacyLayoutPart2);
@@ -36,6 +40,10 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
   TFPGAResult result;
   if (!IsRegularFile(fileName)) {
     result.Message = MissingFirmwareFile(fileName);
+    return result;
+  }
+  if (TFlowResult backup = BeforeWrite(events, "FPGA firmware"); !backup.Ok) {
+    result.Message = backup.Message;
     return result;
   }
   TFlowProgress progress(router, events);
@@ -58,6 +66,7 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
 TFlowResult LoadRAXFirmwareFile(TRouterInterface& router, const std::string& fileName, int bay,
                                 const TFlowEvents& events) {
   if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (TFlowResult backup = BeforeWrite(events, "RAX-232 firmware"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.LoadRAXModuleFirmware(fileName, bay)) return {false, kRAXFirmwareFailed};
   return {true, kRAXFirmwareLoaded};

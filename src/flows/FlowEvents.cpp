@@ -34,6 +34,11 @@ void ReportProblem(const TFlowEvents& events, const std::string& text) {
   if (events.Problem) events.Problem(text);
 }
 
+TFlowResult BeforeWrite(const TFlowEvents& events, const std::string& what) {
+  if (!events.BeforeWrite) return {true, ""};
+  return events.BeforeWrite(what);
+}
+
 void ShowProgress(const TFlowEvents& events, int percent) {
   if (events.Progress) events.Progress(percent);
 }

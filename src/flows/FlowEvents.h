@@ -10,6 +10,13 @@
 
 namespace kel {
 
+// How a flow ended, with the text to show the user: the success message, or the failure with the
+// router's last status where the flow quotes it.
+struct TFlowResult {
+  bool Ok = false;
+  std::string Message;
+};
+
 struct TFlowEvents {
   std::function<void(const std::string&)> Activity;  // what is being done now ("Sending ...")
   std::function<void(int)> Progress;                 // percent of the current transfer
@@ -20,13 +27,9 @@ struct TFlowEvents {
   std::function<void(int ms)> Wait;
   // True once the user asked to stop; a flow that can stop early checks it between its steps.
   std::function<bool()> StopAsked;
-};
-
-// How a flow ended, with the text to show the user: the success message, or the failure with the
-// router's last status where the flow quotes it.
-struct TFlowResult {
-  bool Ok = false;
-  std::string Message;
+  // Called by a flow before it writes anything into the system, with what it is about to write;
+  // a result that is not Ok stops the flow there with its message (the automatic backup).
+  std::function<TFlowResult(const std::string& what)> BeforeWrite;
 };
 
 // The transfer dialogs' failure texts end with the router's last status between double quotes and
@@ -44,6 +47,8 @@ void ReportStatus(const TFlowEvents& events, const std::string& text);
 void ReportProblem(const TFlowEvents& events, const std::string& text);
 void ShowProgress(const TFlowEvents& events, int percent);
 void Wait(TRouterInterface& router, const TFlowEvents& events, int ms);
+// events.BeforeWrite's answer; passes when there is no hook.
+TFlowResult BeforeWrite(const TFlowEvents& events, const std::string& what);
 inline bool StopAsked(const TFlowEvents& events) {
   return events.StopAsked && events.StopAsked();
 }

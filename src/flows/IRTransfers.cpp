@@ -1,6 +1,13 @@
 #include "flows/IRTransfers.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "flows/ControllerUpdates.h"
+#include "ir/IRError.h"
 #include "ir/IRFiles.h"
 #include "ir/IRTables.h"
 #include "model/ExpansionModule.h"
@@ -55,6 +62,7 @@ std::string UnplacedDeviceText(const TIRDevice& device) {
 TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
                               const TInputList& inputs, const TIRCodeLibrary& library,
                               const TFlowEvents& events) {
+  if (TFlowResult backup = BeforeWrite(events, kRAXTablesWrite); !backup.Ok) return backup;
   ConvertIRDataToRouterFormat(&router, &slots, inputs, library);
   TFlowProgress progress(router, events);
   Say(router, events, "Writing the RAX-232 command table in " + BayNameOf(bay));
@@ -88,6 +96,32 @@ TFlowResult SaveIRConfigurationFiles(TRouterInterface& router, TIRDeviceList& sl
   return {true, {}};
 }
 
+TModuleFilesText ModuleFilesText(TRouterInterface& router, TIRDeviceList& slots,
+                                 const TInputList& inputs, const TIRCodeLibrary& library) {
+  namespace fs = std::filesystem;
+  std::string scratch = (fs::temp_directory_path() / "kelcfg-module-XXXXXX").string();
+  if (!::mkdtemp(scratch.data()))
+    throw EIRError("Could not make a scratch folder for the module's files.");
+  struct TRemove {
+    std::string Folder;
+    ~TRemove() {
+      std::error_code ignored;
+      fs::remove_all(Folder, ignored);
+    }
+  } removeAfter{scratch};
+  const std::string file = scratch + "/module.MCF";
+  const TFlowResult saved = SaveIRConfigurationFiles(router, slots, inputs, library, file);
+  if (!saved.Ok) throw EIRError(saved.Message);
+  const auto text = [](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) throw EIRError("Could not read " + Quoted(name) + ".");
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  return {text(file), text(ControllerCommandFileName(file))};
+}
+
 std::string NotAModuleFileText(const std::string& fileName) {
   return "The file " + Quoted(fileName) + " is not a module configuration file.";
 }
@@ -117,6 +151,7 @@ std::vector<TControllerEntry> IRDataEntries(const TControllerList& controllers) 
 
 TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string& fileName,
                          const TFlowEvents& events) {
+  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.SendRAXDataToController(id, fileName))
     return {false, WithLastStatus(kIRDataFailed, router)};
@@ -128,6 +163,7 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
                                              const std::string& entryText,
                                              const std::string& fileName,
                                              const TFlowEvents& events) {
+  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   SendOne(router, main, entryText, fileName, events);
   Wait(router, events, kIRDataSubZonePauseMs);
@@ -138,6 +174,7 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
 
 TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControllerList& controllers,
                                        const std::string& fileName, const TFlowEvents& events) {
+  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   bool failed = false;
   for (const auto& c : controllers) {

@@ -25,6 +25,9 @@ inline constexpr const char* kRAXTablesSaveFailed =
 inline constexpr int kIRDataSubZonePauseMs = 1000;  // one controller, before its sub-zone
 inline constexpr int kIRDataNextPauseMs = 3000;     // every controller, after each
 
+// What a write into a module's command table tells TFlowEvents::BeforeWrite.
+inline constexpr const char* kRAXTablesWrite = "RAX-232 command table";
+
 // Whether the module in `bay` answers as a RAX-232 (asked twice when silent the first time).
 bool HasRAXModule(TRouterInterface& router, int bay);
 
@@ -71,6 +74,15 @@ TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& 
                                     const TIRCodeLibrary& library, TIRDeviceList& slots,
                                     int& maxLearnedKeyID, const std::string& fileName,
                                     const TFlowEvents& events);
+// The module configuration and controller command files of `slots` as their text, written through
+// a private scratch folder: what a backup keeps of a module's tables. Raises EIRError when they
+// cannot be made.
+struct TModuleFilesText {
+  std::string ModuleConfiguration, ControllerCommands;
+};
+TModuleFilesText ModuleFilesText(TRouterInterface& router, TIRDeviceList& slots,
+                                 const TInputList& inputs, const TIRCodeLibrary& library);
+
 std::string NotAModuleFileText(const std::string& fileName);
 
 // The list the IR data transfer offers: "All connected controllers." first when there is more

@@ -51,10 +51,15 @@ TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>
 
 TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& model,
                                     const std::string& routerVersion, const TFlowEvents& events) {
+  TVerifiedWrite result;
+  // Before the tables are built: a backup that reads the system afresh reads into the image.
+  if (TFlowResult backup = BeforeWrite(events, "master source table"); !backup.Ok) {
+    result.Message = backup.Message;
+    return result;
+  }
   model.BuildControllerTables(router);
   model.BuildRouterOptionsTable(router);
   const auto tables = SentTables(router, SendsSubZoneTables(routerVersion));
-  TVerifiedWrite result;
   result.Tables = tables.size();
   const TFlowResult sent = SendMasterSourceTable(router, routerVersion, model.State, events);
   if (!sent.Ok) {

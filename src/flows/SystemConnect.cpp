@@ -271,6 +271,15 @@ std::string LineLostMessage(const std::string& portText) {
          "connect again.";
 }
 
+TFlowResult ReadSystemTables(TRouterInterface& router, const std::string& routerVersion,
+                             const TFlowEvents& events) {
+  for (const auto& table : SystemTables(router, TRouterInterface::VersionToNumber(routerVersion))) {
+    if (StopAsked(events)) return {false, kConnectStopped};
+    if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
+  }
+  return {true, ""};
+}
+
 TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
                                 const std::string& routerVersion, bool noSuck,
                                 TUserPrompts& prompts, const TFlowEvents& events) {

@@ -136,6 +136,12 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
                                 const std::string& routerVersion, bool noSuck,
                                 TUserPrompts& prompts, const TFlowEvents& events);
 
+// The system's tables alone into the image (the sub-zone tables as routerVersion decides), one
+// after another; the first one not wholly read ends it (Ok false, TableReadFailedMessage). The
+// model is not touched.
+TFlowResult ReadSystemTables(TRouterInterface& router, const std::string& routerVersion,
+                             const TFlowEvents& events);
+
 // The read was stopped at the user's request (events.StopAsked, checked before each table and
 // before the model is changed): nothing was loaded.
 inline constexpr const char* kConnectStopped =

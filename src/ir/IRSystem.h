@@ -23,6 +23,12 @@ class TIRSystem {
   std::unique_ptr<TIRIcons> IRIconSet;  // absent until LoadIRDefaults
   std::string IconDirectory;
 
+  // What the module in HeldBay held when this run last read or wrote its tables, as module
+  // configuration and controller command file text: kept with a backup before the next write.
+  // HeldBay -1: not known.
+  int HeldBay = -1;
+  std::string HeldModuleConfiguration, HeldControllerCommands;
+
   // What the icon set needs from outside.
   std::string ProgramFolder;
   TIconDecoder Decoder;

@@ -46,9 +46,14 @@ TEST_F(ConfigurationFilesTest, SourcesAndControllersAreTakenTheRestStays) {
   model_.CreateOfflineModules();
   const size_t modules = model_.FModules.size();
   ASSERT_GT(modules, 0u);
+  model_.FControllers[1]->Version = "2.05";
+  model_.FControllers[1]->NeedsReboot = true;
   const TFlowResult loaded = LoadSourcesAndControllers(file, model_);
   ASSERT_TRUE(loaded.Ok) << loaded.Message;
   EXPECT_EQ(loaded.Message, kSCFLoaded);
+  // The hardware's facts stay: the version decides how the monitor permission is stored.
+  EXPECT_EQ(model_.FControllers[1]->Version, "2.05");
+  EXPECT_TRUE(model_.FControllers[1]->NeedsReboot);
   EXPECT_EQ(model_.FInputs[1]->Name, "TUNER");
   EXPECT_EQ(model_.FControllers[2]->Name, "DEN");
   for (const auto& c : model_.FControllers)

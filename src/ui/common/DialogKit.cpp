@@ -69,6 +69,7 @@ void TTransferDialog::ShowProgress(int percent) {
 
 TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
   TFlowEvents events;
+  events.BeforeWrite = BeforeWrite;
   if (activity)
     events.Activity = [activity](const std::string& text) {
       activity->setText(QString::fromStdString(text));

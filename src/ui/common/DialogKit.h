@@ -67,6 +67,8 @@ class TTransferDialog : public QDialog {
   QProgressBar* ProgressBar1 = nullptr;
   QPushButton* btnStart = nullptr;
   QPushButton* btnClose = nullptr;
+  // The main window's backup before the flow writes (TFlowEvents::BeforeWrite); empty: none.
+  std::function<TFlowResult(const std::string& what)> BeforeWrite;
 
  protected:
   explicit TTransferDialog(QWidget* parent);

@@ -292,6 +292,7 @@ void TfrmIRMain::btnSaveClick() {
 void TfrmIRMain::SaveToModule() {
   if (!LoadRAXData || FIR.IRDevices.size() != kIRDeviceSlots) return;
   if (LoadRAXData->Execute(*FRouter, FModule->Bay, *FInputs) != TfrmLoadRAXData::kSaved) return;
+  RememberModuleTables();
   const TFlowResult saved = SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, *FInputs, FIR.Library,
                                                      ProgramFile(kCurrentModuleFile));
   if (!saved.Ok) Tell(saved.Message, TMsgType::Error);
@@ -301,6 +302,21 @@ void TfrmIRMain::SaveToModule() {
   if (!FlashRAXVOK) return;
   FlashRAXVOK->Edit1->setText(QString::fromStdString(ProgramFile(kCurrentCommandFile)));
   FlashRAXVOK->Execute(*FRouter, *FControllers);
+}
+
+void TfrmIRMain::RememberModuleTables() {
+  FIR.HeldBay = -1;
+  FIR.HeldModuleConfiguration.clear();
+  FIR.HeldControllerCommands.clear();
+  if (FIR.IRDevices.size() != kIRDeviceSlots) return;
+  try {
+    TModuleFilesText held = ModuleFilesText(*FRouter, FIR.IRDevices, *FInputs, FIR.Library);
+    FIR.HeldModuleConfiguration = std::move(held.ModuleConfiguration);
+    FIR.HeldControllerCommands = std::move(held.ControllerCommands);
+    FIR.HeldBay = FModule->Bay;
+  } catch (const EIRError&) {
+    // Not known then: the next backup keeps the router's tables alone.
+  }
 }
 
 void TfrmIRMain::SaveToFile() {
@@ -321,7 +337,9 @@ void TfrmIRMain::btnLoadClick() {
 void TfrmIRMain::Load(bool ask) {
   if (!FRouter || !FModule) return;
   if (rbLoadModule->isChecked()) {
-    if (ReadRAXData) ReadRAXData->Execute(*FRouter, FModule->Bay, *FInputs);
+    if (ReadRAXData &&
+        ReadRAXData->Execute(*FRouter, FModule->Bay, *FInputs) == TfrmReadRAXData::kRead)
+      RememberModuleTables();
   } else if (rbLoadFile->isChecked()) {
     LoadFromFile();
   } else {

@@ -121,6 +121,8 @@ class TfrmIRMain : public QDialog {
   void LoadDefaults(bool ask);
   void SaveToModule();
   void SaveToFile();
+  // What the module now holds, kept for the backup before the next write into it.
+  void RememberModuleTables();
   bool CloseQuery();
   // Runs a handler's work with the window's operation held: one at a time, an exception shown.
   void Run(const char* caption, const std::function<void()>& work);

@@ -230,6 +230,10 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     }
     SetFirmwareLabels();
     ShowExpansionModules();
+    if (FNoSuck)
+      FLastRead.reset();  // nothing read: a write reads the tables afresh for its backup
+    else
+      RememberSystem();
 
     FConnected = true;
     SetPanel0(QString::fromStdString("Connected to " + PortText() + "."));

@@ -16,10 +16,12 @@
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
 #include "ui/shell/TfrmAdvanced.h"
+#include "ui/shell/TfrmBackups.h"
 #include "ui/shell/TfrmConnectChoices.h"
 #include "ui/shell/TfrmControllerAdvanced.h"
 #include "ui/shell/TfrmControllerConfig.h"
 #include "ui/shell/TfrmMonitor.h"
+#include "ui/shell/TfrmReviewChanges.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/TfrmSourceList.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
@@ -84,7 +86,9 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmVolumeTable(new TfrmVolumeTable(prompts, state, &owner)),
       frmVokState(new TfrmVokState(prompts, &owner)),
       frmFlashWarning(new TfrmFlashWarning(&owner)),
-      frmFirmwareWarning(new TfrmFirmwareWarning(&owner)) {
+      frmFirmwareWarning(new TfrmFirmwareWarning(&owner)),
+      frmBackups(new TfrmBackups(prompts, &owner)),
+      frmReviewChanges(new TfrmReviewChanges(&owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;

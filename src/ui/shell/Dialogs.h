@@ -10,7 +10,8 @@
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
 //   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
-// that order. Dialogs the table does not list (the red firmware warning) come after it.
+// that order. Dialogs the table does not list (the red firmware warning, the backups list and the
+// review before a write) come after it.
 #pragma once
 
 class QWidget;
@@ -22,6 +23,8 @@ class TIRSystem;
 class TUserPrompts;
 class TForm2;
 class TfrmAdvanced;
+class TfrmBackups;
+class TfrmReviewChanges;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
 class TfrmControllerConfig;
@@ -98,6 +101,8 @@ class TDialogs {
   TfrmVokState* const frmVokState;
   TfrmFlashWarning* const frmFlashWarning;
   TfrmFirmwareWarning* const frmFirmwareWarning;
+  TfrmBackups* const frmBackups;
+  TfrmReviewChanges* const frmReviewChanges;
 };
 
 }  // namespace kel

@@ -76,6 +76,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   PrepareSave();
   if (!FConfigFileName.empty()) return SaveToBoundFile();
   if (!FSerial) return true;
+  if (!ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) return false;
 
   {
     TOperation operation(FOperations);
@@ -85,6 +86,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   // the controllers would only be handed the router's old or half-written tables.
   const auto& sent = Dialogs().frmLoadVOKData->Outcome();
   if (!sent || !sent->Ok) return false;
+  RememberSystem();  // the router holds this configuration now
 
   if (FState.ControllersChanged && sender == btnSaveSourceTable &&
       FPrompts.Message(TMsgType::Confirmation, kUpdateControllersCaption, kUpdateControllers,
@@ -95,6 +97,16 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 
 void TForm1::btnUpdateControllersClick(QObject* sender) {
   ClearStatusMessage();
+  if (FSerial && FConfigFileName.empty() &&
+      !ReviewBeforeWrite(btnUpdateControllers->text().toStdString()))
+    return;
+  // One review for the click, though it may save the source table first.
+  struct TReviewedScope {
+    bool& Flag;
+    bool Was;
+    ~TReviewedScope() { Flag = Was; }
+  } reviewed{FReviewed, FReviewed};
+  FReviewed = true;
   if (FState.SourceTableChanged &&
       FPrompts.Message(TMsgType::Warning, kSourceTableNeedsUpdateCaption, kSourceTableNeedsUpdate,
                        TMsgButtons::YesNo) == TMsgResult::Yes &&
@@ -147,7 +159,9 @@ void TForm1::btnAdvancedClick() {
                                                     : TBinding::None;
   TfrmAdvanced& advanced = *Dialogs().frmAdvanced;
   const int result = advanced.Execute(*FRouter, FModel, FOperations, binding);
-  if (result == TfrmAdvanced::kLoadFile) {
+  if (result == TfrmAdvanced::kRestoreBackup) {
+    RestoreBackup(advanced.FileName());
+  } else if (result == TfrmAdvanced::kLoadFile) {
     LoadSourcesAndControllersFrom(advanced.FileName());
   } else if (result == TfrmAdvanced::kSaveFile &&
              SaveToFile(advanced.FileName(), TSCFWriteOrder::SourcesFirst)) {

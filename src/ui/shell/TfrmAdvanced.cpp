@@ -61,6 +61,8 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
        "Specify a custom EQ curve to be used for each zone in the system."},
       {btnVolumeTable, "btnVolumeTable", "Load Volume Table", Label8, "Label8",
        "Reload the volume curve for VOK-60 / VOK-30 controllers."},
+      {btnBackups, "btnBackups", "Backups...", Label10, "Label10",
+       "List the backups saved before each write into the system, and restore one."},
   };
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(14);
@@ -110,6 +112,7 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
   Handle(btnIRModulation, &TfrmAdvanced::btnIRModulationClick);
   Handle(btnCustomEQ, &TfrmAdvanced::btnCustomEQClick);
   Handle(btnVolumeTable, &TfrmAdvanced::btnVolumeTableClick);
+  Handle(btnBackups, &TfrmAdvanced::btnBackupsClick);
   connect(Button3, &QPushButton::clicked, this, [this] {
     if (!Busy()) done(kClosed);
   });
@@ -131,13 +134,14 @@ int TfrmAdvanced::Execute(TRouterInterface& router, TSystemModel& model,
   FModel = &model;
   FOperations = &operations;
   FFileName.clear();
+  FBinding = binding;
   btnFirmware->setEnabled(binding != TBinding::File);
   btnLoadSCF->setEnabled(binding != TBinding::None);
   btnCreateSCF->setEnabled(binding != TBinding::None);
   ShowRecording();
   if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
   int result = exec();
-  if (result != kLoadFile && result != kSaveFile) result = kClosed;
+  if (result != kLoadFile && result != kSaveFile && result != kRestoreBackup) result = kClosed;
   FRouter = nullptr;
   FModel = nullptr;
   FOperations = nullptr;
@@ -220,6 +224,14 @@ void TfrmAdvanced::btnIRModulationClick() {
   // there: it may have been cancelled, and then gives the value it was opened with.
   FState.IRModulation = static_cast<uint16_t>(Hooks.ChooseIRModulation(FState.IRModulation));
   FState.RouterOptionsChanged = true;
+}
+
+void TfrmAdvanced::btnBackupsClick() {
+  if (!Hooks.ChooseBackup) return;
+  const auto file = Hooks.ChooseBackup(FBinding == TBinding::Router);
+  if (!file) return;
+  FFileName = *file;
+  done(kRestoreBackup);
 }
 
 void TfrmAdvanced::btnVolumeTableClick() {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/Prompts.h"
@@ -31,6 +32,9 @@ struct TAdvancedHooks {
   std::function<bool()> RecordingTraffic;
   std::function<bool(const std::string& fileName)> StartTrafficLog;
   std::function<void()> StopTrafficLog;
+  // "Backups...": the configuration file of the backup to restore, chosen and confirmed there;
+  // restoring is offered only with `canRestore` (connected to a router).
+  std::function<std::optional<std::string>(bool canRestore)> ChooseBackup;
 };
 
 // What the application is bound to; it decides which buttons are offered.
@@ -40,9 +44,10 @@ class TfrmAdvanced : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kClosed = 1;      // "Close"
-  static constexpr int kLoadFile = 100;  // FileName() is to be loaded
-  static constexpr int kSaveFile = 101;  // FileName() is to be written
+  static constexpr int kClosed = 1;           // "Close"
+  static constexpr int kLoadFile = 100;       // FileName() is to be loaded
+  static constexpr int kSaveFile = 101;       // FileName() is to be written
+  static constexpr int kRestoreBackup = 102;  // FileName() is a backup to load and save
 
   TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* parent = nullptr);
 
@@ -64,6 +69,7 @@ class TfrmAdvanced : public QDialog {
   QPushButton* btnIRModulation;
   QPushButton* btnCustomEQ;
   QPushButton* btnVolumeTable;  // hidden
+  QPushButton* btnBackups;      // "Backups..."
   QPushButton* Button3;         // "Close"
   QCheckBox* cbRecordTraffic;   // "Record line traffic"
   // The explanation beside each button, in the same order.
@@ -75,7 +81,8 @@ class TfrmAdvanced : public QDialog {
   QLabel* Label6;
   QLabel* Label7;
   QLabel* Label8;
-  QLabel* Label9;  // beside "Record line traffic"
+  QLabel* Label9;   // beside "Record line traffic"
+  QLabel* Label10;  // beside "Backups..."
 
   // Escape: as "Close", but not while the router is being asked.
   void reject() override;
@@ -90,6 +97,7 @@ class TfrmAdvanced : public QDialog {
   void btnIRModulationClick();
   void btnVolumeTableClick();
   void cbRecordTrafficClick();
+  void btnBackupsClick();
   void ShowRecording();
   // Connects a button to its handler: guarded, and ignored while the router is being asked.
   void Handle(QPushButton* button, void (TfrmAdvanced::*handler)());
@@ -101,6 +109,7 @@ class TfrmAdvanced : public QDialog {
   TSystemModel* FModel = nullptr;
   TOperationToken* FOperations = nullptr;
   std::string FFileName;
+  TBinding FBinding = TBinding::None;
 };
 
 }  // namespace kel

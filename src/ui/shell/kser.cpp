@@ -29,6 +29,7 @@
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAdvanced.h"
+#include "ui/shell/TfrmBackups.h"
 #include "ui/shell/TfrmControllerConfig.h"
 #include "ui/shell/TfrmSelectPort.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
@@ -82,7 +83,10 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
       FTiming(services.Timing),
       FState(services.State),
       FOptions(std::move(options)),
-      FModel(services.State) {
+      FModel(services.State),
+      FUserSettings(FOptions.SettingsFile.isEmpty()
+                        ? std::make_unique<TUserSettings>()
+                        : std::make_unique<TUserSettings>(FOptions.SettingsFile)) {
   CreateControls();
   StatusBar1->OnDrawPanel = [this](QPainter& painter, int panel, const QRect& rect) {
     StatusBar1DrawPanel(painter, panel, rect);
@@ -200,6 +204,12 @@ void TForm1::CreateDialogs() {
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
   hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };
   hooks.StopTrafficLog = [this] { StopTrafficLog(); };
+  hooks.ChooseBackup = [this](bool canRestore) {
+    return FDialogs->frmBackups->Execute(*FUserSettings, canRestore);
+  };
+  // Every dialog that writes into the system backs up what it holds first.
+  for (TTransferDialog* transfer : findChildren<TTransferDialog*>())
+    transfer->BeforeWrite = [this](const std::string& what) { return BackUpBeforeWrite(what); };
 }
 
 void TForm1::FormCreate() {

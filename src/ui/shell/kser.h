@@ -13,6 +13,8 @@
 
 #include "base/Prompts.h"
 #include "config/SystemConfigFile.h"
+#include "flows/Backups.h"
+#include "flows/ConfigurationCheck.h"
 #include "flows/Operation.h"
 #include "flows/SystemConnect.h"
 #include "ir/IRSystem.h"
@@ -22,6 +24,7 @@
 #include "router/Services.h"
 #include "serial/TkxSerial.h"
 #include "ui/common/QtEventPump.h"
+#include "ui/common/UserSettings.h"
 #include "ui/transfers/FirmwareLabels.h"
 
 class QCheckBox;
@@ -63,6 +66,9 @@ struct TForm1Options {
   // Nobody is there to answer a dialog: a router that needs a forced firmware upgrade is
   // reported and the application ends without opening the firmware dialog.
   bool Unattended = false;
+  // The user's settings (review before a write, backups) in a file of their own; empty: the
+  // application's settings.
+  QString SettingsFile;
 };
 
 class TForm1 : public QWidget {
@@ -220,6 +226,14 @@ class TForm1 : public QWidget {
   // The sources and controllers of a configuration file over the model; told when it failed.
   bool LoadSourcesAndControllersFrom(const std::string& fileName);
   void ConnectSavingButtons();
+  // The safety net (Backups.cpp in shell): what the system held when last read or written, the
+  // backup before a write, the review before one, restoring a backup.
+  TFlowResult BackUpBeforeWrite(const std::string& what);
+  bool ReviewBeforeWrite(const std::string& action);
+  // What the configuration check finds in the model and, once loaded, the IR devices.
+  std::vector<TFinding> Findings() const;
+  void RememberSystem() { FLastRead = SnapshotOf(FModel, FRouterVersion); }
+  void RestoreBackup(const std::string& fileName);
 
   TUserPrompts& FPrompts;
   TTiming& FTiming;
@@ -249,6 +263,10 @@ class TForm1 : public QWidget {
   // Held while a router operation runs: what the user starts from the events pumped meanwhile is
   // ignored, since the line carries one command at a time.
   TOperationToken FOperations;
+  std::unique_ptr<TUserSettings> FUserSettings;
+  std::optional<TSystemSnapshot>
+      FLastRead;           // the tables as last read from or written to the system
+  bool FReviewed = false;  // the review of this click was shown
   // A connect is running, and the user asked to stop it (closing the window meanwhile).
   bool FConnecting = false;
   bool FStopConnecting = false;

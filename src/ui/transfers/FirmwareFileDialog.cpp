@@ -108,6 +108,7 @@ void TFirmwareFileDialog::RunLoad(TRouterInterface& router,
   lblActivity->clear();
   const TStatusTee tee(router, [this](const std::string& text) { ShowActivity(text); });
   TFlowEvents events;
+  events.BeforeWrite = BeforeWrite;
   events.Progress = [this](int percent) { ShowProgress(percent); };
   events.Activity = [this](const std::string& text) { ShowActivity(text); };
   load(events);

@@ -1,7 +1,7 @@
 // The IR module window of a connected main window, against the simulator on a pseudo-terminal:
 // read from the module in bay A, a library device put on an input with a key learned from a
 // remote, saved to the module and sent to the controllers; a fresh connect reads the same devices,
-// commands and learned keys back.
+// commands and learned keys back. The backup before the save keeps the module's tables as read.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -9,10 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "../shell/MainWindowFixture.h"
+#include "flows/Backups.h"
 #include "flows/IRLearning.h"
+#include "flows/IRTransfers.h"
 #include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
 #include "sim/SimRAX.h"
@@ -73,7 +78,28 @@ class IRWindowEndToEndTest : public MainWindowTest {
     return zones;
   }
 
+  std::string Text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
   TModalDriver FDriver{std::chrono::seconds(5)};
+};
+
+// This test's own backups folder.
+class TDataHome {
+ public:
+  explicit TDataHome(const std::string& folder) {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    FPrevious = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+  ~TDataHome() { ::setenv("XDG_DATA_HOME", FPrevious.c_str(), 1); }
+
+ private:
+  std::string FPrevious;
 };
 
 TEST_F(IRWindowEndToEndTest,
@@ -84,6 +110,7 @@ TEST_F(IRWindowEndToEndTest,
   StartSimulator(options);
   Sim().Controllers().SetProgressStep(std::chrono::milliseconds(1));
   CopyDataFiles();
+  const TDataHome data(File("data"));
   TForm1& form = Connect();
   TIRSystem& ir = form.IR();
   TDialogs& dialogs = form.Dialogs();
@@ -125,6 +152,10 @@ TEST_F(IRWindowEndToEndTest,
       [&](TfrmIRMain& w) {
         EXPECT_EQ(w.lblVersion->text().toStdString(),
                   "Firmware Version: " + form.Model().FModules[0]->Version);
+        // What the module holds now, as files: the backup before the save must keep this.
+        EXPECT_TRUE(SaveIRConfigurationFiles(form.Router(), ir.IRDevices, form.Model().FInputs,
+                                             ir.Library, File("held.MCF"))
+                        .Ok);
         w.btnDefine[3]->click();  // slot 3: input 4
         EXPECT_EQ(w.lblDevName[3]->text().toStdString(), ir.IRDevices[3]->Description);
         EXPECT_TRUE(w.btnDesign[3]->isEnabled());
@@ -143,6 +174,18 @@ TEST_F(IRWindowEndToEndTest,
   EXPECT_EQ(captions,
             (std::vector<std::string>{"Are you sure?", "KEL Config", "Send changes to controllers?",
                                       "Updates Complete"}));
+  // The save to the module was backed up with the module's tables as they were before it.
+  bool moduleBackedUp = false;
+  const TBackupFolder backups(BackupFolderIn(File("data")));
+  for (const TBackupEntry& entry : backups.List()) {
+    if (entry.WrittenAfter != kRAXTablesWrite) continue;
+    ASSERT_EQ(entry.Files.size(), 3u);
+    EXPECT_EQ(Text(backups.PathOf(entry.Files[1])), Text(File("held.MCF")));
+    EXPECT_EQ(Text(backups.PathOf(entry.Files[2])), Text(File("held.RCF")));
+    EXPECT_NE(Text(File("held.MCF")), Text(File("AUTO_GEN_CUR.MCF")));
+    moduleBackedUp = true;
+  }
+  EXPECT_TRUE(moduleBackedUp);
   EXPECT_TRUE(std::filesystem::exists(File("AUTO_GEN_CUR.MCF")));
   EXPECT_TRUE(std::filesystem::exists(File("AUTO_GEN_CUR.RCF")));
   // A, B and A's sub-zone (ordinal 4) took the command file.

@@ -61,7 +61,9 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
                                   "frmVolumeTable",
                                   "frmVokState",
                                   "frmFlashWarning",
-                                  "frmFirmwareWarning"}));
+                                  "frmFirmwareWarning",
+                                  "frmBackups",
+                                  "frmReviewChanges"}));
   // The log is a window of its own that stays open beside the main window.
   EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
   EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTreeWidget>
@@ -73,6 +74,11 @@ class MainWindowTest : public ::testing::Test {
       options.DevicePath = FSim->SlavePath();
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     options.Unattended = FUnattended;
+    // The review before a write is a window of its own; its tests turn it on.
+    options.SettingsFile = QString::fromStdString((FFolder / "settings.ini").string());
+    QSettings settings(options.SettingsFile, QSettings::IniFormat);
+    settings.setValue("Review/BeforeWrite", FReview);
+    settings.setValue("Backups/Enabled", FBackups);
     options.ConnectedOnPort = [this](int comPort, const std::string& devicePath) {
       FConnectedPorts.push_back(devicePath.empty() ? "COM" + std::to_string(comPort) : devicePath);
     };
@@ -118,6 +124,8 @@ class MainWindowTest : public ::testing::Test {
   std::string FDevicePath;  // the window's port when not the simulator's own device
   std::function<std::optional<int>()> FConnectChoice;
   bool FUnattended = false;
+  bool FReview = false;                      // the review window before a write
+  bool FBackups = true;                      // backups before a write
   std::vector<std::string> FConnectedPorts;  // the ports the window reported a router on
   std::unique_ptr<TForm1> FForm;
   int FTerminated = 0;

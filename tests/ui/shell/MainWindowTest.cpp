@@ -553,6 +553,8 @@ class CloseConnectedTest : public MainWindowTest, public ::testing::WithParamInt
 TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
   const bool fails = GetParam();
   StartSimulator({});
+  // The transfer's own failure: no backup read of a router that stopped answering comes first.
+  FBackups = false;
   TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
   TModalDriver driver;
   Choose(driver, 1);

@@ -1,0 +1,321 @@
+#include "flows/Backups.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/Paths.h"
+#include "base/Quoted.h"
+#include "base/ReplaceFile.h"
+#include "base/SplitFields.h"
+#include "base/TextCase.h"
+#include "config/IniFile.h"
+#include "config/SystemConfigFile.h"
+#include "flows/ConfigurationFiles.h"
+#include "flows/SystemConnect.h"
+
+namespace kel {
+
+namespace {
+
+constexpr size_t kMaxIdLength = 120;
+constexpr int kMaxNameTries = 1000;  // same second, same router
+
+std::string TwoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+std::string TimeText(const std::tm& t) {
+  return std::to_string(t.tm_year + 1900) + "-" + TwoDigits(t.tm_mon + 1) + "-" +
+         TwoDigits(t.tm_mday) + " " + TwoDigits(t.tm_hour) + ":" + TwoDigits(t.tm_min) + ":" +
+         TwoDigits(t.tm_sec);
+}
+
+// A field of an index line: tabs and line breaks would split the line.
+std::string Field(std::string text) {
+  for (char& ch : text)
+    if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
+  return text;
+}
+
+std::string ErrorText(int error) {
+  return std::strerror(error);
+}
+
+void MakeFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec)
+    throw EBackupError("The backups folder " + Quoted(folder) +
+                       " could not be made: " + ec.message() + ".");
+  // Configurations are the user's own: nobody else reads them.
+  ::chmod(folder.c_str(), 0700);
+}
+
+bool IsRegular(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// One index line: id, time, router, inputs, what was written, files (separated by ',').
+std::optional<TBackupEntry> ParseIndexLine(const std::string& line) {
+  const std::vector<std::string> f = SplitAtEvery(line, '\t');
+  if (f.size() != 6) return std::nullopt;
+  TBackupEntry e;
+  e.Id = f[0];
+  e.Time = f[1];
+  e.Router = f[2];
+  if (!IsBackupId(e.Id) || f[3].empty() || f[3].size() > 4) return std::nullopt;
+  for (char ch : f[3])
+    if (!IsAsciiDigit(ch)) return std::nullopt;
+  e.Inputs = std::stoi(f[3]);
+  e.WrittenAfter = f[4];
+  for (const auto& name : SplitAtEvery(f[5], ','))
+    // Each file is the backup's own: its ID and a known extension.
+    if (name == e.Id + ".SCF" || name == e.Id + ".MCF" || name == e.Id + ".RCF")
+      e.Files.push_back(name);
+  if (e.Files.empty() || e.Files.front() != e.Id + ".SCF") return std::nullopt;
+  return e;
+}
+
+std::string IndexLine(const TBackupEntry& e) {
+  std::string files;
+  for (const auto& name : e.Files) files += (files.empty() ? "" : ",") + name;
+  return e.Id + "\t" + Field(e.Time) + "\t" + Field(e.Router) + "\t" + std::to_string(e.Inputs) +
+         "\t" + Field(e.WrittenAfter) + "\t" + files;
+}
+
+// Claims `path` for a new backup; false when another backup has the name.
+bool Claim(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    throw EBackupError("The backup " + Quoted(path) + " could not be written: " + ErrorText(errno) +
+                       ".");
+  }
+  ::close(fd);
+  return true;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  if (const int error = ReplaceFileContents(path, bytes); error != 0)
+    throw EBackupError("The backup " + Quoted(path) + " could not be written: " + ErrorText(error) +
+                       ".");
+}
+
+}  // namespace
+
+std::string BackupFolderIn(const std::string& dataHome) {
+  return JoinPath(dataHome, kBackupSubfolder);
+}
+
+std::string UserDataHome(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome && xdgDataHome[0] == '/') return xdgDataHome;
+  if (home && home[0] != '\0') return JoinPath(home, ".local/share");
+  return "";
+}
+
+std::string ConfigurationText(const TSystemModel& model) {
+  TIniFile ini;
+  WriteSources(ini, model);
+  WriteControllers(ini, model);
+  WriteRouterOptions(ini, model);
+  return ini.Text();
+}
+
+TSystemSnapshot SnapshotOf(const TSystemModel& model, const std::string& routerVersion) {
+  TSystemSnapshot s;
+  s.RouterVersion = routerVersion;
+  s.Inputs = static_cast<int>(model.FInputs.size());
+  s.Configuration = ConfigurationText(model);
+  return s;
+}
+
+TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& routerVersion,
+                                   const TFlowEvents& events) {
+  const TRouterImage kept = router;
+  TAppState state;
+  TSystemModel model(state);
+  model.CreateDefaultModel();  // as connecting does: a router without tables gives the defaults
+  const TFlowResult read = ReadSystemTables(router, routerVersion, events);
+  if (read.Ok) {
+    if (router.HasOptionsSignature()) model.LoadInputsFromRouter(router);
+    model.LoadControllersFromRouter(router, TRouterInterface::VersionToNumber(routerVersion));
+    model.LoadRouterOptionsFromRouter(router);
+    CopyInputsToControllers(model.FControllers, model.FInputs);
+  }
+  static_cast<TRouterImage&>(router) = kept;
+  if (!read.Ok) throw EBackupError(read.Message);
+  return SnapshotOf(model, routerVersion);
+}
+
+void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& restored) {
+  KeepControllerVersions(system, restored);
+  for (auto& c : restored) {
+    const TVOK* same = FindController(system, c->ID);
+    if (!same) continue;
+    auto* sub = dynamic_cast<TVOK30*>(c.get());
+    const auto* held = dynamic_cast<const TVOK30*>(same);
+    if (!sub || !held) continue;
+    sub->Options = held->Options;
+    sub->RepeatIR = held->RepeatIR;
+    sub->DenyPages = held->DenyPages;
+  }
+}
+
+std::string BackupBaseName(const std::tm& t, const std::string& routerVersion) {
+  std::string router;
+  for (char ch : routerVersion) {
+    const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || IsAsciiDigit(ch) ||
+                       ch == '.' || ch == '-';
+    router += plain ? ch : '_';
+  }
+  if (router.size() > 40) router.resize(40);
+  if (router.empty()) router = "unknown";
+  return std::to_string(t.tm_year + 1900) + TwoDigits(t.tm_mon + 1) + TwoDigits(t.tm_mday) + "-" +
+         TwoDigits(t.tm_hour) + TwoDigits(t.tm_min) + TwoDigits(t.tm_sec) + "-" + router;
+}
+
+bool IsBackupId(const std::string& id) {
+  if (id.empty() || id.size() > kMaxIdLength || id[0] == '.') return false;
+  for (char ch : id) {
+    const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || IsAsciiDigit(ch) ||
+                       ch == '.' || ch == '-' || ch == '_';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+TBackupFolder::TBackupFolder(std::string folder, int keep)
+    : FFolder(std::move(folder)), FKeep(std::max(keep, 1)) {}
+
+std::string TBackupFolder::PathOf(const std::string& fileName) const {
+  return JoinPath(FFolder, fileName);
+}
+
+std::vector<TBackupEntry> TBackupFolder::List() const {
+  std::vector<TBackupEntry> entries;
+  std::ifstream in(PathOf(kBackupIndexName), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    auto entry = ParseIndexLine(line);
+    if (!entry || !IsRegular(PathOf(entry->Files.front()))) continue;
+    const bool twice = std::any_of(entries.begin(), entries.end(),
+                                   [&](const TBackupEntry& e) { return e.Id == entry->Id; });
+    if (!twice) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+std::optional<TBackupEntry> TBackupFolder::Find(const std::string& id) const {
+  if (!IsBackupId(id)) return std::nullopt;
+  for (auto& e : List())
+    if (e.Id == id) return e;
+  return std::nullopt;
+}
+
+void TBackupFolder::SaveIndex(const std::vector<TBackupEntry>& entries) const {
+  std::string text = std::string(kBackupIndexHeader) + "\n";
+  for (const auto& e : entries) text += IndexLine(e) + "\n";
+  WriteFile(PathOf(kBackupIndexName), text);
+}
+
+void TBackupFolder::Prune(std::vector<TBackupEntry>& entries, const std::string& router) const {
+  int ofRouter = 0;
+  for (const auto& e : entries) ofRouter += e.Router == router ? 1 : 0;
+  int drop = ofRouter - FKeep;  // FKeep >= 1: the newest always stays
+  for (auto it = entries.begin(); it != entries.end() && drop > 0;) {
+    if (it->Router != router) {
+      ++it;
+      continue;
+    }
+    for (const auto& name : it->Files) ::unlink(PathOf(name).c_str());
+    it = entries.erase(it);
+    --drop;
+  }
+}
+
+TBackupEntry TBackupFolder::Write(const TSystemSnapshot& snapshot, const std::string& writtenAfter,
+                                  const std::tm& localTime) {
+  MakeFolder(FFolder);
+  std::vector<TBackupEntry> entries = List();
+
+  const std::string base = BackupBaseName(localTime, snapshot.RouterVersion);
+  TBackupEntry entry;
+  for (int n = 1; n <= kMaxNameTries && entry.Id.empty(); ++n) {
+    const std::string id = n == 1 ? base : base + "-" + std::to_string(n);
+    if (Claim(PathOf(id + ".SCF"))) entry.Id = id;
+  }
+  if (entry.Id.empty())
+    throw EBackupError("No free backup name for " + Quoted(base) + " in " + Quoted(FFolder) + ".");
+
+  entry.Time = TimeText(localTime);
+  entry.Router = snapshot.RouterVersion;
+  entry.Inputs = snapshot.Inputs;
+  entry.WrittenAfter = writtenAfter;
+  entry.Files.push_back(entry.Id + ".SCF");
+  try {
+    WriteFile(PathOf(entry.Id + ".SCF"), snapshot.Configuration);
+    if (!snapshot.ModuleConfiguration.empty()) {
+      entry.Files.push_back(entry.Id + ".MCF");
+      WriteFile(PathOf(entry.Files.back()), snapshot.ModuleConfiguration);
+    }
+    if (!snapshot.ControllerCommands.empty()) {
+      entry.Files.push_back(entry.Id + ".RCF");
+      WriteFile(PathOf(entry.Files.back()), snapshot.ControllerCommands);
+    }
+    entries.push_back(entry);
+    Prune(entries, entry.Router);
+    SaveIndex(entries);
+  } catch (...) {
+    // The claimed name and whatever was written under it go: no half backup stays behind.
+    for (const auto& name : entry.Files) ::unlink(PathOf(name).c_str());
+    throw;
+  }
+  return entry;
+}
+
+std::string BackupWrittenMessage(const std::string& path) {
+  return "Backup written: " + path;
+}
+
+TBackupBeforeWrite::TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource snapshot,
+                                       TFlowEvents events)
+    : FSettings(std::move(settings)), FSnapshot(std::move(snapshot)), FEvents(std::move(events)) {}
+
+TFlowResult TBackupBeforeWrite::operator()(const std::string& what) {
+  if (!FSettings.Enabled || FDone) return {true, ""};
+  try {
+    if (FSettings.Folder.empty())
+      throw EBackupError("There is no folder for backups (neither XDG_DATA_HOME nor HOME is set).");
+    const TSystemSnapshot snapshot = FSnapshot();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    TBackupFolder folder(FSettings.Folder, FSettings.Keep);
+    FWritten = folder.Write(snapshot, what, local);
+    FDone = true;
+    ReportStatus(FEvents, BackupWrittenMessage(folder.PathOf(FWritten->Files.front())));
+    return {true, ""};
+  } catch (const std::exception& e) {
+    return {false, std::string(kBackupFailed) + e.what() + kBackupHint};
+  }
+}
+
+void TBackupBeforeWrite::Install(TFlowEvents& events) {
+  events.BeforeWrite = [this](const std::string& what) { return (*this)(what); };
+}
+
+}  // namespace kel

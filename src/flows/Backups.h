@@ -1,0 +1,139 @@
+// Automatic backups: before anything is written into the system, what the system holds now is
+// saved into a per-user folder, so a write that went wrong can be undone. One backup is a
+// configuration file (ID.SCF) and, when the module's tables were read anyway, its IR files
+// (ID.MCF, ID.RCF); the folder's index (backups.idx) lists them with the router, the number of
+// inputs and what was written after the backup.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "flows/FlowEvents.h"
+#include "model/SystemModel.h"
+
+namespace kel {
+
+class EBackupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr int kDefaultBackupsKept = 50;
+inline constexpr const char* kBackupIndexName = "backups.idx";
+inline constexpr const char* kBackupIndexHeader = "# KEL Config backups, format 1";
+// Below the user's data folder ($XDG_DATA_HOME or ~/.local/share): <org>/<app>/backups.
+inline constexpr const char* kBackupSubfolder = "KEL AUDIO/KEL CONFIG/backups";
+
+struct TBackupSettings {
+  bool Enabled = true;
+  std::string Folder;  // the backups folder itself
+  int Keep = kDefaultBackupsKept;
+};
+
+// The backups folder below a data folder.
+std::string BackupFolderIn(const std::string& dataHome);
+// The user's data folder as the XDG rules give it: XDG_DATA_HOME when it is an absolute path,
+// else HOME/.local/share; empty when neither is known.
+std::string UserDataHome(const char* xdgDataHome, const char* home);
+
+// What the system holds now, as a backup keeps it.
+struct TSystemSnapshot {
+  std::string RouterVersion;
+  int Inputs = 0;
+  std::string Configuration;                            // the configuration file's text
+  std::string ModuleConfiguration, ControllerCommands;  // .MCF / .RCF bytes; empty: none
+};
+
+// What the router's tables hold, read afresh (for a write with no earlier read). The image is
+// given back as it was, so tables already built for the write stay. Raises EBackupError when a
+// table could not be read.
+TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& routerVersion,
+                                   const TFlowEvents& events);
+
+// A backup restored over the system keeps the controller versions (KeepControllerVersions) and
+// each sub-zone's options, repeat-IR and deny-pages settings as the system has them.
+void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& restored);
+
+// The configuration file's text of a model (sources, controllers, router options).
+std::string ConfigurationText(const TSystemModel& model);
+TSystemSnapshot SnapshotOf(const TSystemModel& model, const std::string& routerVersion);
+
+struct TBackupEntry {
+  std::string Id;      // also the files' name without extension
+  std::string Time;    // local "YYYY-MM-DD HH:MM:SS"
+  std::string Router;  // the router's version text
+  int Inputs = 0;
+  std::string WrittenAfter;        // what the write was
+  std::vector<std::string> Files;  // names in the folder, the .SCF first
+};
+
+// One folder of backups. Nothing is read or written until asked.
+class TBackupFolder {
+ public:
+  explicit TBackupFolder(std::string folder, int keep = kDefaultBackupsKept);
+
+  const std::string& Folder() const { return FFolder; }
+
+  // Oldest first. A damaged index line, or one whose configuration file is gone, is left out;
+  // the others stay readable.
+  std::vector<TBackupEntry> List() const;
+  // Only an ID the index lists; an ID is never taken as a path.
+  std::optional<TBackupEntry> Find(const std::string& id) const;
+  std::string PathOf(const std::string& fileName) const;
+
+  // Writes the snapshot's files (each complete or not at all, never over another backup), adds
+  // the entry to the index, then keeps the newest `keep` backups of that router and drops the
+  // older ones (never the only one). Raises EBackupError with the reason.
+  TBackupEntry Write(const TSystemSnapshot& snapshot, const std::string& writtenAfter,
+                     const std::tm& localTime);
+
+ private:
+  void Prune(std::vector<TBackupEntry>& entries, const std::string& router) const;
+  void SaveIndex(const std::vector<TBackupEntry>& entries) const;
+
+  std::string FFolder;
+  int FKeep;
+};
+
+// The name part of a backup: "YYYYMMDD-HHMMSS-" and the router's version with every character
+// outside letters, digits, '.' and '-' as '_'.
+std::string BackupBaseName(const std::tm& localTime, const std::string& routerVersion);
+// Letters, digits, '.', '-', '_', not starting with '.', at most 120 characters.
+bool IsBackupId(const std::string& id);
+
+inline constexpr const char* kBackupFailed =
+    "Nothing was written to the system: the backup of what it holds now could not be saved. ";
+inline constexpr const char* kBackupHint =
+    " Free some space or fix the folder, or turn automatic backups off to write without one.";
+
+// "Backup written: <path>"
+std::string BackupWrittenMessage(const std::string& path);
+
+// The hook a front end puts into TFlowEvents::BeforeWrite for one operation: the first call takes
+// the snapshot and writes the backup (told through events.Status); later calls of the same
+// operation pass. A failed snapshot or backup stops the write with kBackupFailed and the reason.
+// With backups off every call passes.
+class TBackupBeforeWrite {
+ public:
+  using TSnapshotSource = std::function<TSystemSnapshot()>;  // may raise: the reason is told
+  TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource snapshot, TFlowEvents events);
+
+  TFlowResult operator()(const std::string& what);
+  // The backup this operation wrote, if any.
+  const std::optional<TBackupEntry>& Written() const { return FWritten; }
+  // Into `events.BeforeWrite`; the guard must outlive the events.
+  void Install(TFlowEvents& events);
+
+ private:
+  TBackupSettings FSettings;
+  TSnapshotSource FSnapshot;
+  TFlowEvents FEvents;
+  bool FDone = false;
+  std::optional<TBackupEntry> FWritten;
+};
+
+}  // namespace kel

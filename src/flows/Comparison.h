@@ -1,0 +1,33 @@
+// Two configurations side by side, field by field, in an installer's words: what a write would
+// change in the system, or what differs between two saved files. Only what a configuration file
+// carries is compared (sources, controllers, the page options), so a file and a router compare
+// fairly; the IR comparison covers the devices of the nine slots.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ir/IRDevice.h"
+#include "model/SystemModel.h"
+
+namespace kel {
+
+struct TDifference {
+  std::string Where;  // "Source 1 \"INPUT ONE\"", "Controller VOK A", "Router"
+  std::string What;   // "name \"INPUT ONE\" -> \"VINYL\""
+};
+
+// "Where: What", the form both front ends list.
+std::string DifferenceLine(const TDifference& difference);
+
+// From `before` to `after`. Sources are matched by what they are (module input n, controller n's
+// monitor, the router input), not by position, so a moved source shows as a new position rather
+// than as every name changing; controllers are matched by their identifier. Empty when equal.
+std::vector<TDifference> CompareConfigurations(const TSystemModel& before,
+                                               const TSystemModel& after);
+
+// The devices slot by slot: device, input, learned keys (by number and name) and icon commands
+// (label, key, script length), in order.
+std::vector<TDifference> CompareIRDevices(const TIRDeviceList& before, const TIRDeviceList& after);
+
+}  // namespace kel

@@ -1,0 +1,107 @@
+// The main window's safety net: the backup of what the system holds before each write, the review
+// of what a write will change, and restoring a backup through the normal save path.
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "config/IniFile.h"
+#include "flows/Comparison.h"
+#include "flows/ConfigurationCheck.h"
+#include "flows/ConfigurationFiles.h"
+#include "flows/IRTransfers.h"
+#include "model/ExpansionModule.h"
+#include "ui/ir/TfrmIRMain.h"
+#include "ui/shell/Dialogs.h"
+#include "ui/shell/TfrmReviewChanges.h"
+#include "ui/shell/kser.h"
+
+namespace kel {
+
+namespace {
+
+constexpr const char* kReadingForBackup =
+    "Reading what the system holds before the write, for its backup.";
+
+// A configuration file's text as a model of its own.
+void LoadText(const std::string& text, TSystemModel& into) {
+  TIniFile ini;
+  ini.SetText(text);
+  ReadSources(ini, into);
+  ReadControllers(ini, into);
+  ReadRouterOptions(ini, into);
+}
+
+}  // namespace
+
+TFlowResult TForm1::BackUpBeforeWrite(const std::string& what) {
+  TFlowEvents events;
+  events.Status = [this](const std::string& text) { StatusMessage(text); };
+  TBackupBeforeWrite backup(
+      FUserSettings->Backups(),
+      [this, what] {
+        TSystemSnapshot snapshot = FLastRead ? *FLastRead : TSystemSnapshot{};
+        if (!FLastRead) {
+          StatusMessage(kReadingForBackup);
+          snapshot = ReadSystemSnapshot(*FRouter, FRouterVersion, {});
+        }
+        // A module's tables go with it when the IR window read or wrote them in this run.
+        const TExpansionModule* module = Dialogs().frmIRMain->Module();
+        if (what == kRAXTablesWrite && module && FIR.HeldBay == module->Bay) {
+          snapshot.ModuleConfiguration = FIR.HeldModuleConfiguration;
+          snapshot.ControllerCommands = FIR.HeldControllerCommands;
+        }
+        return snapshot;
+      },
+      events);
+  return backup(what);
+}
+
+std::vector<TFinding> TForm1::Findings() const {
+  std::vector<TFinding> findings = CheckConfiguration(FModel);
+  // The IR devices once the IR window has loaded them.
+  if (FIR.IRDevices.size() == kIRDeviceSlots) {
+    std::vector<TFinding> ir = CheckIRDevices(FIR.IRDevices, FModel.FInputs);
+    findings.insert(findings.end(), ir.begin(), ir.end());
+  }
+  return findings;
+}
+
+bool TForm1::ReviewBeforeWrite(const std::string& action) {
+  if (FReviewed || !FUserSettings->ReviewBeforeWrite()) return true;
+  // Both sides through the file's text: they compare in what a configuration carries.
+  std::vector<TDifference> differences;
+  if (FLastRead) {
+    TAppState readState, nowState;
+    TSystemModel read(readState), now(nowState);
+    LoadText(FLastRead->Configuration, read);
+    LoadText(ConfigurationText(FModel), now);
+    differences = CompareConfigurations(read, now);
+  }
+  TfrmReviewChanges& review = *Dialogs().frmReviewChanges;
+  const bool proceed = review.Execute(action, differences, FLastRead.has_value(), Findings());
+  if (review.DontShowAgain()) FUserSettings->SetReviewBeforeWrite(false);
+  return proceed;
+}
+
+void TForm1::RestoreBackup(const std::string& fileName) {
+  // What the file does not carry stays as the system has it.
+  TAppState heldState;
+  TSystemModel held(heldState);
+  for (const auto& c : FModel.FControllers)
+    held.FControllers.push_back(c->IsSubZone()
+                                    ? std::make_unique<TVOK30>(static_cast<const TVOK30&>(*c))
+                                    : std::make_unique<TVOK>(*c));
+  if (!LoadSourcesAndControllersFrom(fileName)) return;
+  KeepWhatFilesDoNotCarry(held.FControllers, FModel.FControllers);
+  // The page options too; the IR modulation the file does not carry stays.
+  const uint16_t irModulation = FState.IRModulation;
+  ReadRouterOptions(TIniFile(fileName), FModel);
+  FState.IRModulation = irModulation;
+  FState.SourceTableChanged = true;
+  FState.RouterOptionsChanged = true;
+  FState.ControllersChanged = true;
+  FillInputList(cbShowInactive->isChecked());
+  FillControllerList();
+  btnSaveSourceTableClick(btnSaveSourceTable);
+}
+
+}  // namespace kel

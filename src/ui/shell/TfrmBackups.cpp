@@ -1,0 +1,110 @@
+#include "ui/shell/TfrmBackups.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/common/DialogKit.h"
+#include "ui/common/DialogLook.h"
+#include "ui/common/UserSettings.h"
+
+namespace kel {
+
+std::string RestoreBackupQuestion(const TBackupEntry& entry) {
+  return "The configuration of the backup made " + entry.Time + " (router " + entry.Router +
+         ") will replace the one you are editing and be saved to the router; what the router "
+         "holds now is backed up first. Changes you have not saved are lost. Do you want to "
+         "continue?";
+}
+
+TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), FPrompts(prompts) {
+  setObjectName("frmBackups");
+  setWindowTitle("Backups");
+  SetDialogLook(*this);
+  lblFolder = NewNamed<QLabel>(this, "lblFolder");
+  lblFolder->setWordWrap(true);
+  lblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lvBackups = NewNamed<QTreeWidget>(this, "lvBackups");
+  lvBackups->setRootIsDecorated(false);
+  lvBackups->setAlternatingRowColors(true);
+  lvBackups->setHeaderLabels({"Date", "Router Version", "Inputs", "Written After"});
+  lvBackups->header()->setStretchLastSection(true);
+  cbBackups = NewNamed<QCheckBox>(this, "cbBackups", "Back up the system before every write");
+  lblKeep = NewNamed<QLabel>(this, "lblKeep", "Backups kept per router:");
+  edtKeep = NewNamed<QSpinBox>(this, "edtKeep");
+  edtKeep->setRange(1, 10000);
+  connect(cbBackups, &QCheckBox::toggled, edtKeep, &QWidget::setEnabled);
+  btnRestore = NewNamed<QPushButton>(this, "btnRestore", "Restore...");
+  btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
+  btnClose->setDefault(true);
+  connect(btnRestore, &QPushButton::clicked, this,
+          [this] { Guarded(FPrompts, kRestoreBackupCaption, [this] { btnRestoreClick(); }); });
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  connect(lvBackups, &QTreeWidget::currentItemChanged, this, [this] {
+    btnRestore->setEnabled(btnRestore->property("offered").toBool() &&
+                           lvBackups->currentItem() != nullptr);
+  });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cbBackups);
+  buttons->addSpacing(16);
+  buttons->addWidget(lblKeep);
+  buttons->addWidget(edtKeep);
+  buttons->addStretch();
+  buttons->addWidget(btnRestore);
+  buttons->addWidget(btnClose);
+  auto* body = new QVBoxLayout(this);
+  body->setContentsMargins(14, 12, 14, 12);
+  body->addWidget(lblFolder);
+  body->addWidget(lvBackups, 1);
+  body->addLayout(buttons);
+  resize(680, 380);
+}
+
+std::optional<std::string> TfrmBackups::Execute(TUserSettings& settings, bool canRestore) {
+  const TBackupSettings backups = settings.Backups();
+  const std::string& folder = backups.Folder;
+  FFolder = folder;
+  cbBackups->setChecked(backups.Enabled);
+  edtKeep->setValue(backups.Keep);
+  edtKeep->setEnabled(backups.Enabled);
+  FChosen.reset();
+  FEntries = TBackupFolder(folder).List();
+  std::reverse(FEntries.begin(), FEntries.end());
+  lvBackups->clear();
+  for (const auto& e : FEntries)
+    lvBackups->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{QString::fromStdString(e.Time), QString::fromStdString(e.Router),
+                    QString::number(e.Inputs), QString::fromStdString(e.WrittenAfter)}));
+  for (int c = 0; c < 3; ++c) lvBackups->resizeColumnToContents(c);
+  lblFolder->setText(FEntries.empty() ? "No backups yet in " + QString::fromStdString(folder) + "."
+                                      : "Backups made before each write, newest first, in " +
+                                            QString::fromStdString(folder) + ":");
+  btnRestore->setProperty("offered", canRestore);
+  if (!FEntries.empty()) lvBackups->setCurrentItem(lvBackups->topLevelItem(0));
+  btnRestore->setEnabled(canRestore && !FEntries.empty());
+  if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+  exec();
+  settings.SetBackups(cbBackups->isChecked(), edtKeep->value());
+  return FChosen;
+}
+
+void TfrmBackups::btnRestoreClick() {
+  const int row = lvBackups->indexOfTopLevelItem(lvBackups->currentItem());
+  if (row < 0 || row >= static_cast<int>(FEntries.size())) return;
+  const TBackupEntry& entry = FEntries[static_cast<size_t>(row)];
+  if (FPrompts.Message(TMsgType::Confirmation, kRestoreBackupCaption, RestoreBackupQuestion(entry),
+                       TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
+    return;
+  FChosen = TBackupFolder(FFolder).PathOf(entry.Files.front());
+  accept();
+}
+
+}  // namespace kel

@@ -1,0 +1,105 @@
+#include "ui/shell/TfrmReviewChanges.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ui/common/DialogKit.h"
+#include "ui/common/DialogLook.h"
+
+namespace kel {
+
+namespace {
+
+QTreeWidget* NewList(QWidget* parent, const char* name, const QStringList& columns) {
+  auto* list = NewNamed<QTreeWidget>(parent, name);
+  list->setRootIsDecorated(false);
+  list->setHeaderLabels(columns);
+  list->setAlternatingRowColors(true);
+  list->header()->setStretchLastSection(true);
+  return list;
+}
+
+void Fit(QTreeWidget* list) {
+  for (int c = 0; c + 1 < list->columnCount(); ++c) list->resizeColumnToContents(c);
+}
+
+}  // namespace
+
+TfrmReviewChanges::TfrmReviewChanges(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmReviewChanges");
+  setWindowTitle("Review Changes");
+  SetDialogLook(*this);
+  lblIntro = NewNamed<QLabel>(this, "lblIntro");
+  lblIntro->setWordWrap(true);
+  lvChanges = NewList(this, "lvChanges", {"Where", "Change"});
+  lblCheck = NewNamed<QLabel>(this, "lblCheck", "Configuration check:");
+  lvFindings = NewList(this, "lvFindings", {"Severity", "Where", "Problem"});
+  cbDontShowAgain = NewNamed<QCheckBox>(this, "cbDontShowAgain", "Don't show this window again");
+  btnProceed = NewNamed<QPushButton>(this, "btnProceed", "Proceed");
+  btnBack = NewNamed<QPushButton>(this, "btnBack", "Go Back");
+  btnBack->setDefault(true);
+  connect(btnProceed, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnBack, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cbDontShowAgain);
+  buttons->addStretch();
+  buttons->addWidget(btnProceed);
+  buttons->addWidget(btnBack);
+  auto* body = new QVBoxLayout(this);
+  body->setContentsMargins(14, 12, 14, 12);
+  body->addWidget(lblIntro);
+  body->addWidget(lvChanges, 3);
+  body->addWidget(lblCheck);
+  body->addWidget(lvFindings, 2);
+  body->addLayout(buttons);
+  resize(640, 460);
+}
+
+bool TfrmReviewChanges::Execute(const std::string& action,
+                                const std::vector<TDifference>& differences, bool compared,
+                                const std::vector<TFinding>& findings) {
+  QString intro = "\"" + QString::fromStdString(action) + "\" will write ";
+  if (!compared)
+    intro += "the configuration below. " + QString(kNothingReadToCompare);
+  else if (differences.empty())
+    intro += "no change to what was last read from the system.";
+  else
+    intro +=
+        QString::number(differences.size()) + " change(s) to what was last read from the system:";
+  lblIntro->setText(intro);
+  lvChanges->clear();
+  for (const auto& d : differences)
+    lvChanges->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{QString::fromStdString(d.Where), QString::fromStdString(d.What)}));
+  Fit(lvChanges);
+  lvChanges->setVisible(!differences.empty());
+
+  lblCheck->setText(findings.empty() ? "Configuration check: no problems found."
+                    : HasErrors(findings)
+                        ? "Configuration check: there are errors; the system may not work as "
+                          "entered."
+                        : "Configuration check:");
+  lvFindings->clear();
+  for (const auto& f : findings)
+    lvFindings->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{f.Severity == TSeverity::Error ? "Error" : "Warning",
+                    QString::fromStdString(f.Where), QString::fromStdString(f.What)}));
+  Fit(lvFindings);
+  lvFindings->setVisible(!findings.empty());
+  cbDontShowAgain->setChecked(false);
+  btnBack->setFocus();
+  if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+  return exec() == QDialog::Accepted;
+}
+
+bool TfrmReviewChanges::DontShowAgain() const {
+  return cbDontShowAgain->isChecked();
+}
+
+}  // namespace kel

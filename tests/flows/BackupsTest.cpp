@@ -1,0 +1,262 @@
+// The automatic backups: the folder's files and index, names that never collide, what is kept per
+// router, an index that survives a damaged line, IDs that never leave the folder, and the hook
+// that stops a write when its backup cannot be saved.
+#include "flows/Backups.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "FlowFixture.h"
+#include "base/WholeFile.h"
+#include "flows/ReadBack.h"
+#include "flows/SystemConnect.h"
+#include "flows/SystemTransfers.h"
+#include "support/SyntheticFirmware.h"
+
+namespace kel {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::tm At(int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 15;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+TSystemSnapshot Snapshot(const std::string& router, const std::string& text) {
+  TSystemSnapshot s;
+  s.RouterVersion = router;
+  s.Inputs = 13;
+  s.Configuration = text;
+  return s;
+}
+
+class BackupFolderTest : public ::testing::Test {
+ protected:
+  std::string Folder() const { return dir_.Path() + "/backups"; }
+  TScratchDir dir_;
+};
+
+TEST_F(BackupFolderTest, WritesNamedFilesAndListsThemOldestFirst) {
+  TBackupFolder folder(Folder());
+  EXPECT_TRUE(folder.List().empty());  // no folder yet
+  TSystemSnapshot s = Snapshot("HQ 2.0.3", "[SOURCE0]\r\nNAME=A\r\n");
+  s.ModuleConfiguration = "mcf";
+  s.ControllerCommands = "rcf";
+  const TBackupEntry first = folder.Write(s, "master source table", At(0, 30, 12));
+  EXPECT_EQ(first.Id, "20261215-003012-HQ_2.0.3");
+  EXPECT_EQ(first.Files, (std::vector<std::string>{"20261215-003012-HQ_2.0.3.SCF",
+                                                   "20261215-003012-HQ_2.0.3.MCF",
+                                                   "20261215-003012-HQ_2.0.3.RCF"}));
+  EXPECT_EQ(Slurp(folder.PathOf(first.Files[0])), s.Configuration);
+  EXPECT_EQ(Slurp(folder.PathOf(first.Files[1])), "mcf");
+  // The same second and router again: a name of its own, the first backup untouched.
+  const TBackupEntry second =
+      folder.Write(Snapshot("HQ 2.0.3", "other"), "router firmware", At(0, 30, 12));
+  EXPECT_EQ(second.Id, "20261215-003012-HQ_2.0.3-2");
+  EXPECT_EQ(Slurp(folder.PathOf(first.Files[0])), s.Configuration);
+
+  const auto listed = folder.List();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].Id, first.Id);
+  EXPECT_EQ(listed[0].Time, "2026-12-15 00:30:12");
+  EXPECT_EQ(listed[0].Router, "HQ 2.0.3");
+  EXPECT_EQ(listed[0].Inputs, 13);
+  EXPECT_EQ(listed[0].WrittenAfter, "master source table");
+  EXPECT_EQ(listed[1].WrittenAfter, "router firmware");
+  // Private to the user.
+  struct stat st {};
+  ASSERT_EQ(::stat(Folder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(folder.PathOf(first.Files[0]).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST_F(BackupFolderTest, KeepsTheNewestPerRouterAndNeverTheLastOne) {
+  TBackupFolder folder(Folder(), 2);
+  folder.Write(Snapshot("HQ 1.0.6", "old router"), "w", At(1, 0, 0));
+  std::vector<TBackupEntry> written;
+  for (int i = 0; i < 4; ++i)
+    written.push_back(folder.Write(Snapshot("HQ 2.0.3", std::to_string(i)), "w", At(2, 0, i)));
+  std::vector<std::string> ids;
+  for (const auto& e : folder.List()) ids.push_back(e.Id);
+  EXPECT_EQ(ids,
+            (std::vector<std::string>{"20261215-010000-HQ_1.0.6", written[2].Id, written[3].Id}));
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf(written[0].Files[0])));
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf(written[1].Files[0])));
+
+  // Keeping none is taken as keeping one: the only backup of a router stays.
+  TBackupFolder none(Folder(), 0);
+  none.Write(Snapshot("HQ 2.0.3", "newest"), "w", At(3, 0, 0));
+  ASSERT_EQ(none.List().size(), 2u);
+  EXPECT_EQ(Slurp(none.PathOf(none.List().back().Files[0])), "newest");
+}
+
+TEST_F(BackupFolderTest, ADamagedIndexLineLosesOnlyItself) {
+  TBackupFolder folder(Folder());
+  const auto a = folder.Write(Snapshot("R", "a"), "w", At(1, 0, 0));
+  const auto b = folder.Write(Snapshot("R", "b"), "w", At(1, 0, 1));
+  const auto c = folder.Write(Snapshot("R", "c"), "w", At(1, 0, 2));
+  const auto d = folder.Write(Snapshot("R", "d"), "w", At(1, 0, 3));
+  const std::string index = folder.PathOf(kBackupIndexName);
+  std::string text = Slurp(index);
+  // b's line cut short, a line of garbage and an entry naming a file outside the folder before
+  // d's line, and c's file gone.
+  const size_t at = text.find(b.Id);
+  text.replace(at, text.find('\n', at) - at,
+               b.Id + "\tbroken\n\x01\x02 garbage\n../../etc\t2026\tR\t1\tw\t../../etc.SCF");
+  std::ofstream(index, std::ios::binary | std::ios::trunc) << text;
+  std::filesystem::remove(folder.PathOf(c.Files[0]));
+
+  std::vector<std::string> ids;
+  for (const auto& e : folder.List()) ids.push_back(e.Id);
+  EXPECT_EQ(ids, (std::vector<std::string>{a.Id, d.Id}));
+  // The next backup writes a clean index of what survived.
+  const auto e = folder.Write(Snapshot("R", "e"), "w", At(1, 0, 4));
+  ids.clear();
+  for (const auto& entry : folder.List()) ids.push_back(entry.Id);
+  EXPECT_EQ(ids, (std::vector<std::string>{a.Id, d.Id, e.Id}));
+  EXPECT_EQ(Slurp(index).find("broken"), std::string::npos);
+}
+
+TEST_F(BackupFolderTest, AnIdIsLookedUpNeverTakenAsAPath) {
+  TBackupFolder folder(Folder());
+  const auto a = folder.Write(Snapshot("R", "a"), "w", At(1, 0, 0));
+  EXPECT_TRUE(folder.Find(a.Id).has_value());
+  // A file in the folder that the index does not list is not a backup.
+  std::ofstream(folder.PathOf("planted.SCF")) << "x";
+  for (const std::string& id :
+       std::vector<std::string>{"../" + a.Id, "/etc/passwd", "planted", "", ".hidden", a.Id + "/"})
+    EXPECT_FALSE(folder.Find(id).has_value()) << id;
+}
+
+TEST_F(BackupFolderTest, AFailedWriteLeavesNothingBehind) {
+  // The folder's name is taken by a file.
+  std::ofstream(Folder()) << "in the way";
+  EXPECT_THROW(TBackupFolder(Folder()).Write(Snapshot("R", "a"), "w", At(1, 0, 0)), EBackupError);
+
+  // The index cannot be replaced (a folder stands in its place): the claimed backup goes again.
+  const std::string other = dir_.Path() + "/other";
+  std::filesystem::create_directories(other + "/" + kBackupIndexName);
+  TBackupFolder folder(other);
+  EXPECT_THROW(folder.Write(Snapshot("R", "a"), "w", At(1, 0, 0)), EBackupError);
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf("20261215-010000-R.SCF")));
+}
+
+TEST(BackupPlaces, UserDataHomeFollowsXdg) {
+  EXPECT_EQ(UserDataHome("/x/data", "/home/u"), "/x/data");
+  EXPECT_EQ(UserDataHome("relative", "/home/u"), "/home/u/.local/share");  // XDG: ignore relative
+  EXPECT_EQ(UserDataHome(nullptr, "/home/u"), "/home/u/.local/share");
+  EXPECT_EQ(UserDataHome(nullptr, nullptr), "");
+  EXPECT_EQ(BackupFolderIn("/x/data"), "/x/data/KEL AUDIO/KEL CONFIG/backups");
+}
+
+// ---- before a write, against the simulator ---------------------------------------------------
+
+class BackupBeforeWriteTest : public test::FlowTest {
+ protected:
+  void SetUp() override {
+    Start();
+    // What the simulator holds now, as the read at connecting found it.
+    TAppState state;
+    TSystemModel read(state);
+    read.CreateDefaultModel();
+    ASSERT_TRUE(ReadSystemTables(router_, kVersion, events_).Ok);
+    read.LoadInputsFromRouter(router_);
+    read.LoadControllersFromRouter(router_, TRouterInterface::VersionToNumber(kVersion));
+    read.LoadRouterOptionsFromRouter(router_);
+    CopyInputsToControllers(read.FControllers, read.FInputs);
+    held_ = SnapshotOf(read, kVersion);
+    model_.FInputs[0]->Name = "TURNTABLE";
+  }
+  size_t Loads() const { return Seen("~L").size(); }
+
+  static constexpr const char* kVersion = "HQ 2.0.3";
+  TScratchDir dir_;
+  TSystemSnapshot held_;
+};
+
+TEST_F(BackupBeforeWriteTest, TheWriteFollowsItsBackupOfWhatTheSystemHeld) {
+  TBackupSettings settings{true, dir_.Path() + "/b", 50};
+  int snapshots = 0;
+  TBackupBeforeWrite guard(
+      settings,
+      [&] {
+        ++snapshots;
+        return held_;
+      },
+      events_);
+  guard.Install(events_);
+  const TVerifiedWrite written = WriteSystemAndVerify(router_, model_, kVersion, events_);
+  ASSERT_TRUE(written.Ok) << written.Message;
+  ASSERT_TRUE(guard.Written().has_value());
+  EXPECT_EQ(snapshots, 1);  // once for the operation, though two flows asked
+  const TBackupFolder folder(settings.Folder);
+  EXPECT_EQ(Slurp(folder.PathOf(guard.Written()->Files[0])), held_.Configuration);
+  EXPECT_EQ(guard.Written()->WrittenAfter, "master source table");
+  const auto statuses = Logged("status");
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.front(), BackupWrittenMessage(folder.PathOf(guard.Written()->Files[0])));
+}
+
+TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
+  const std::string blocked = dir_.Path() + "/file";
+  std::ofstream(blocked) << "in the way";
+  const struct {
+    const char* Name;
+    TBackupSettings Settings;
+    std::function<TSystemSnapshot()> Snapshot;
+  } cases[] = {
+      {"folder cannot be made", {true, blocked + "/b", 50}, [this] { return held_; }},
+      {"no folder at all", {true, "", 50}, [this] { return held_; }},
+      {"what the system holds cannot be read",
+       {true, dir_.Path() + "/b", 50},
+       []() -> TSystemSnapshot { throw EBackupError("Could not read the VOK A Table."); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFlowEvents events = events_;
+    TBackupBeforeWrite guard(c.Settings, c.Snapshot, events_);
+    guard.Install(events);
+    const size_t loadsBefore = Loads();
+    model_.BuildControllerTables(router_);
+    model_.BuildRouterOptionsTable(router_);
+    const TFlowResult sent = SendMasterSourceTable(router_, kVersion, state_, events);
+    EXPECT_FALSE(sent.Ok);
+    EXPECT_TRUE(sent.Message.starts_with(kBackupFailed)) << sent.Message;
+    EXPECT_EQ(Loads(), loadsBefore);  // nothing was sent
+  }
+  // Backups turned off: the same write goes through without one.
+  TFlowEvents events = events_;
+  TBackupBeforeWrite off(
+      {false, blocked + "/b", 50}, [this] { return held_; }, events_);
+  off.Install(events);
+  EXPECT_TRUE(SendMasterSourceTable(router_, kVersion, state_, events).Ok);
+  EXPECT_FALSE(off.Written().has_value());
+}
+
+TEST_F(BackupBeforeWriteTest, ReadingAfreshKeepsTheTablesBuiltForTheWrite) {
+  model_.BuildControllerTables(router_);
+  model_.BuildRouterOptionsTable(router_);
+  const TRouterImage built = router_;
+  const TSystemSnapshot read = ReadSystemSnapshot(router_, kVersion, events_);
+  EXPECT_EQ(read.Configuration, held_.Configuration);
+  EXPECT_TRUE(router_.RouterOptionsTable == built.RouterOptionsTable);
+  EXPECT_TRUE(router_.VOKTable == built.VOKTable);
+  EXPECT_TRUE(router_.SubZoneTable == built.SubZoneTable);
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,227 @@
+// The main window's safety net against the simulator: the review before "Save Master Source
+// Table to Router" lists what will change and the check's findings, going back sends nothing,
+// "don't show again" is remembered; every write leaves a backup of what the router held, and
+// "Backups..." restores one through the normal save path.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "MainWindowFixture.h"
+#include "flows/Backups.h"
+#include "flows/SystemTransfers.h"
+#include "ir/IRDevice.h"
+#include "router/RouterImage.h"
+#include "ui/shell/Dialogs.h"
+#include "ui/shell/TfrmAdvanced.h"
+#include "ui/shell/TfrmBackups.h"
+#include "ui/shell/TfrmReviewChanges.h"
+#include "ui/transfers/TfrmLoadVOKData.h"
+
+namespace kel {
+namespace {
+
+using R = TMsgResult;
+using Bytes = std::vector<uint8_t>;
+
+class SafetyNetTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    const char* data = std::getenv("XDG_DATA_HOME");
+    FPreviousData = data ? data : "";
+    ::setenv("XDG_DATA_HOME", (FFolder / "data").c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("XDG_DATA_HOME", FPreviousData.c_str(), 1);
+    MainWindowTest::TearDown();
+  }
+  TForm1& Connect() {
+    StartSimulator({});
+    TForm1& form = CreateForm();
+    Choose(FDriver, 1);
+    form.tmrStartupTimer();
+    EXPECT_TRUE(form.Connected());
+    return form;
+  }
+  Bytes Tables() {
+    Bytes all;
+    auto add = [&](uint32_t address, size_t size) {
+      const Bytes part = Sim().Router().ReadMemory(address, size);
+      all.insert(all.end(), part.begin(), part.end());
+    };
+    for (int z = 0; z < 4; ++z) add(kVOKTableAddress[z], kVOKTableSize);
+    for (int z = 0; z < 4; ++z) add(kSubZoneTableAddress[z], kSubZoneTableSize);
+    add(kRouterOptionsAddress, kRouterOptionsTableSize);
+    return all;
+  }
+  std::vector<TBackupEntry> Backups() {
+    return TBackupFolder(BackupFolderIn((FFolder / "data").string())).List();
+  }
+  void PlanDownload(TForm1& form) {
+    FDriver.Plan("frmLoadVOKData",
+                 [&form](QWidget*) { form.Dialogs().frmLoadVOKData->btnStart->click(); });
+  }
+
+  TModalDriver FDriver;
+  std::string FPreviousData;
+};
+
+TEST_F(SafetyNetTest, TheReviewListsTheChangesAndFindingsAndGoingBackSendsNothing) {
+  FReview = true;
+  TForm1& form = Connect();
+  const std::string first = form.Model().FInputs[0]->Name;
+  form.Model().FInputs[0]->Name = "VINYL";
+  form.Model().FInputs[1]->Name = "VINYL";  // a duplicate the check warns about
+  FState.SourceTableChanged = true;
+  const size_t loads = Sim().CommandsSeen().size();
+
+  std::vector<QStringList> changes, findings;
+  FDriver.Plan("frmReviewChanges", [&](QWidget* w) {
+    auto* review = static_cast<TfrmReviewChanges*>(w);
+    changes = Rows(review->lvChanges);
+    findings = Rows(review->lvFindings);
+    SaveScreenshot(review);
+    review->btnBack->click();
+  });
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0][1], QString::fromStdString("name \"" + first + "\" -> \"VINYL\""));
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0][0], "Warning");
+  EXPECT_TRUE(findings[0][2].startsWith("has the same name as source 1"));
+  EXPECT_EQ(Sim().CommandsSeen().size(), loads);  // went back: nothing sent, nothing backed up
+  EXPECT_TRUE(Backups().empty());
+  EXPECT_TRUE(FState.SourceTableChanged);
+
+  // Proceeding, with "don't show again": the tables go, after a backup of what the router held.
+  const Bytes held = Tables();
+  FDriver.Plan("frmReviewChanges", [](QWidget* w) {
+    auto* review = static_cast<TfrmReviewChanges*>(w);
+    review->cbDontShowAgain->setChecked(true);
+    review->btnProceed->click();
+  });
+  PlanDownload(form);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_FALSE(FState.SourceTableChanged);
+  EXPECT_NE(Tables(), held);
+  ASSERT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(Backups()[0].WrittenAfter, "master source table");
+  EXPECT_EQ(Backups()[0].Router, form.RouterVersion());
+
+  // Remembered: the next save shows no review.
+  form.Model().FInputs[2]->Name = "TAPE";
+  PlanDownload(form);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(Backups().size(), 2u);
+}
+
+TEST_F(SafetyNetTest, OnceTheIRDevicesAreLoadedTheReviewListsTheirFindingsToo) {
+  FReview = true;
+  TForm1& form = Connect();
+  form.Model().FInputs[0]->Name = "VINYL";
+  FState.SourceTableChanged = true;
+  const auto findingsShown = [&] {
+    std::vector<QStringList> findings;
+    FDriver.Plan("frmReviewChanges", [&](QWidget* w) {
+      auto* review = static_cast<TfrmReviewChanges*>(w);
+      findings = Rows(review->lvFindings);
+      review->btnBack->click();
+    });
+    Find<QPushButton>("btnSaveSourceTable")->click();
+    EXPECT_TRUE(FDriver.Unexpected().empty());
+    return findings;
+  };
+  EXPECT_TRUE(findingsShown().empty());
+
+  // As the IR window leaves them: nine devices, one with an icon that sends nothing.
+  CreateDefaultIRDevices(form.IR().IRDevices);
+  auto icon = std::make_unique<TIRCommand>();
+  icon->LabelText = "POWER";
+  form.IR().IRDevices[0]->Commands.push_back(std::move(icon));
+  const std::vector<QStringList> findings = findingsShown();
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0][0], "Error");
+  EXPECT_TRUE(findings[0][1].contains("\"POWER\"")) << findings[0][1].toStdString();
+  EXPECT_EQ(findings[0][2], "has no key to send");
+}
+
+// The house's own tables carry bytes no configuration reproduces, so the tables restored are
+// those of a first save; the sub-zone settings no file carries (the house has a 4-ohm sub-zone)
+// stay as the router has them.
+TEST_F(SafetyNetTest, BackupsRestoresThePreviousTablesThroughTheSavePath) {
+  TForm1& form = Connect();
+  form.Model().FInputs[0]->Name = "VINYL";
+  // A file bars an inactive source from every zone, whatever the router held for it.
+  for (auto& input : form.Model().FInputs)
+    if (!input->Active)
+      input->Restrict = TVOKS{TVOKID::VOKA, TVOKID::VOKB, TVOKID::VOKC, TVOKID::VOKD};
+  FState.SourceTableChanged = true;
+  PlanDownload(form);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  const Bytes held = Tables();
+  form.Model().FInputs[0]->Name = "TAPE";
+  form.Model().FControllers[0]->Bass = 40;
+  FState.SourceTableChanged = true;
+  PlanDownload(form);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  ASSERT_NE(Tables(), held);
+  ASSERT_EQ(Backups().size(), 2u);
+
+  // Listed, restore confirmed, saved to the router through the normal path.
+  std::vector<QStringList> listed;
+  FDriver.Plan("frmAdvanced",
+               [&form](QWidget*) { form.Dialogs().frmAdvanced->btnBackups->click(); });
+  FDriver.Plan("frmBackups", [&](QWidget* w) {
+    auto* backups = static_cast<TfrmBackups*>(w);
+    listed = Rows(backups->lvBackups);
+    SaveScreenshot(backups);
+    backups->btnRestore->click();
+  });
+  FPrompts.Answer(R::Yes);  // the restore's confirmation
+  PlanDownload(form);
+  FPrompts.Answer(R::No);  // "Update controllers?"
+  const size_t shown = FPrompts.Shown().size();
+  Find<QPushButton>("btnAdvanced")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  ASSERT_EQ(listed.size(), 2u);  // newest first: the one restored
+  EXPECT_EQ(listed[0][1], QString::fromStdString(form.RouterVersion()));
+  EXPECT_EQ(listed[0][3], "master source table");
+  ASSERT_GT(FPrompts.Shown().size(), shown);
+  EXPECT_EQ(FPrompts.Shown()[shown].caption, kRestoreBackupCaption);
+  EXPECT_EQ(FPrompts.Shown()[shown].text, RestoreBackupQuestion(Backups()[1]));
+  const Bytes restored = Tables();
+  ASSERT_EQ(restored.size(), held.size());
+  const auto at = std::mismatch(restored.begin(), restored.end(), held.begin()).first;
+  EXPECT_TRUE(at == restored.end()) << "first difference at byte " << (at - restored.begin());
+  EXPECT_EQ(Backups().size(), 3u);  // the restore is a write: backed up too
+}
+
+TEST_F(SafetyNetTest, ABackupThatCannotBeWrittenStopsTheSave) {
+  TForm1& form = Connect();
+  const Bytes held = Tables();
+  // The data folder's name is taken by a file.
+  std::ofstream(FFolder / "data") << "in the way";
+  form.Model().FInputs[0]->Name = "VINYL";
+  FState.SourceTableChanged = true;
+  PlanDownload(form);
+  const size_t shown = FPrompts.Shown().size();
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(Tables(), held);
+  EXPECT_TRUE(FState.SourceTableChanged);
+  ASSERT_GT(FPrompts.Shown().size(), shown);
+  EXPECT_NE(FPrompts.Shown()[shown].text.find(kBackupFailed), std::string::npos)
+      << FPrompts.Shown()[shown].text;
+}
+
+}  // namespace
+}  // namespace kel
