@@ -130,6 +130,8 @@ TfrmIRScripts::TfrmIRScripts(TUserPrompts& prompts, TIRSystem& ir, QWidget* pare
   connect(Button4, &QPushButton::clicked, this, guarded(&TfrmIRScripts::Button4Click));
 
   auto* rowButtons = new QVBoxLayout;
+  // As wide as "Stop Execution", so the dialog keeps its size when the caption changes.
+  btnExecute->setMinimumWidth(btnExecute->fontMetrics().horizontalAdvance(kStopExecution) + 24);
   for (QPushButton* button : {btnMoveUp, btnMoveDown, btnInsert, btnDelete}) {
     button->setAutoDefault(false);
     rowButtons->addWidget(button);

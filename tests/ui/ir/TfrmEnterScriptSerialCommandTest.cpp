@@ -86,6 +86,12 @@ TEST_F(SerialCommandTest, CancelUntouchedAsksNothing) {
   TIRScriptCommand_SendSerial command;
   command.Flags = kSerialTermCR;
   command.SetText("MUTE");
+  // A change accepted in an earlier opening does not count as one in the next.
+  Act("frmEnterScriptSerialCommand", [&](QDialog&) {
+    Form().rbNone->click();
+    Form().btnOK->click();
+  });
+  EXPECT_TRUE(Form().Execute(command, *router_, kBay));
   Act("frmEnterScriptSerialCommand", [&](QDialog&) { Form().btnCancel->click(); });
   EXPECT_FALSE(Form().Execute(command, *router_, kBay));
   EXPECT_TRUE(prompts_.Shown().empty());
