@@ -230,6 +230,42 @@ TEST_F(IRScriptsDialogTest, RowOperationsAndTheirKeys) {
   EXPECT_EQ(prompts_.Shown().size(), 2u);
 }
 
+// A wait for serial text (read back from a module) cannot be chosen, but stays and is edited in
+// place; choosing a kind for its row replaces it.
+TEST_F(IRScriptsDialogTest, AWaitReadBackIsEditedInPlace) {
+  auto* wait = new TIRScriptCommand_WaitFor;
+  wait->SetText("READY");
+  script_.Commands.emplace_back(wait);
+  Delay(100);
+  Act("frmIRScripts", [&](QDialog&) {
+    EXPECT_EQ(Column(0), (QStringList{"", "Delay", ""}));
+    EXPECT_EQ(Column(1), (QStringList{"", "100 ms", ""}));
+    Form().JvStringgrid1SelectCell(0, 0);
+    EXPECT_EQ(Form().cbCommands->currentIndex(), -1);  // none of the three
+    Form().JvStringgrid1SelectCell(0, 1);
+    ASSERT_FALSE(Form().edtWaitFor->isHidden());
+    EXPECT_TRUE(Form().cbCommands->isHidden());
+    EXPECT_EQ(Form().EditedCommand(), wait);
+    EXPECT_EQ(Form().edtWaitFor->text(), "READY");
+    Form().edtWaitFor->setText("OK>");
+    emit Form().edtWaitFor->textEdited("OK>");
+    EXPECT_TRUE(Form().Modified());
+    Form().Button3->click();
+  });
+  EXPECT_TRUE(Form().Execute(*router_, Tuner(), kBay, script_));
+  ASSERT_EQ(script_.Commands.size(), 2u);
+  EXPECT_EQ(script_.Commands[0].get(), wait);
+  EXPECT_EQ(wait->GetText(), "OK>");
+
+  Act("frmIRScripts", [&](QDialog&) {
+    Choose(0, 1);
+    EXPECT_EQ(Column(0), (QStringList{"Send Serial String", "Delay", ""}));
+    Form().Button3->click();
+  });
+  EXPECT_TRUE(Form().Execute(*router_, Tuner(), kBay, script_));
+  EXPECT_NE(dynamic_cast<TIRScriptCommand_SendSerial*>(script_.Commands[0].get()), nullptr);
+}
+
 TEST_F(IRScriptsDialogTest, ATestRunPlaysTheRowsAndStopsWhenAsked) {
   Serial("PWR ON");
   Delay(300);
