@@ -47,9 +47,10 @@ bool TfrmExecutingScript::Run(const TIRScript* script, TRouterInterface& router,
   FCancelled = false;
   btnCancel->setEnabled(true);
   lblCommand->clear();
-  // Shown without a loop of its own: the caller's window (often modal itself) stays painted
-  // while this one takes the clicks.
-  setWindowModality(Qt::ApplicationModal);
+  // Shown without a loop of its own, so the caller's window stays painted. Over a modal window
+  // (the remote designer) it must be modal itself, or that window's modality would block its
+  // "Cancel Execution" and let the designer start something meanwhile.
+  setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
   show();
   TFlowEvents events;
   events.Activity = [this](const std::string& text) {

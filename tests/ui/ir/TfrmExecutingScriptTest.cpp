@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "IRDialogFixture.h"
+#include "ui/ir/TfrmIRScripts.h"
 
 namespace kel {
 namespace {
@@ -68,6 +69,25 @@ TEST_F(ExecutingScriptTest, CancelStopsBeforeTheNextCommand) {
   // The next run starts afresh.
   EXPECT_TRUE(Form().Run(&script_, *router_, kBay));
   EXPECT_EQ(RAX().SerialSent().size(), 4u);
+}
+
+// Played over a modal window (the remote designer) it is modal itself, so it takes the cancel.
+TEST_F(ExecutingScriptTest, OverAModalWindowItStillTakesTheCancel) {
+  TIRScript other;
+  Act("frmIRScripts", [&](QDialog& below) {
+    EXPECT_EQ(Form().windowModality(), Qt::NonModal);
+    driver_.Plan("frmExecutingScript", [&](QWidget* window) {
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+      Form().btnCancel->click();
+    });
+    EXPECT_FALSE(Form().Run(&script_, *router_, kBay));
+    EXPECT_TRUE(below.isVisible());
+    dialogs_.frmIRScripts->Button4->click();
+  });
+  dialogs_.frmIRScripts->Execute(*router_, Slot(0), kBay, other);
+  EXPECT_LT(RAX().SerialSent().size(), 2u);  // stopped before its second command
+  EXPECT_TRUE(RAX().Delays().empty());
 }
 
 }  // namespace
