@@ -24,6 +24,8 @@ class IRScriptsDialogTest : public IRDialogTest {
  protected:
   void SetUp() override {
     IRDialogTest::SetUp();
+    CreateDefaultInputs(inputs_);
+    Form().Inputs = [this]() -> const TInputList* { return &inputs_; };
     TIRDevice& tuner = Slot(2);
     tuner.UserDefined = true;
     tuner.Description = "Tuner";
@@ -74,6 +76,7 @@ class IRScriptsDialogTest : public IRDialogTest {
     return serial;
   }
 
+  TInputList inputs_;
   TIRScript script_;
 };
 
@@ -116,7 +119,7 @@ TEST_F(IRScriptsDialogTest, ANewScriptGrowsARowForEachCommandChosen) {
       chooser.btnOK->click();
     });
     Form().btnSelectKey->click();
-    EXPECT_EQ(Cell(1, 1), " (Tuner) PRESET 1");  // the slot's input is not in a list here
+    EXPECT_EQ(Cell(1, 1), "INPUT THREE (Tuner) PRESET 1");
     EXPECT_TRUE(Form().btnSelectKey->isHidden());
 
     Choose(2, 1);  // "Send Serial String"; its parameters open the serial text dialog
@@ -125,7 +128,7 @@ TEST_F(IRScriptsDialogTest, ANewScriptGrowsARowForEachCommandChosen) {
       dialogs_.frmEnterScriptSerialCommand->btnOK->click();
     });
     Form().JvStringgrid1SelectCell(2, 1);
-    EXPECT_EQ(Column(1), (QStringList{"2500 ms", " (Tuner) PRESET 1", "PWR ON", ""}));
+    EXPECT_EQ(Column(1), (QStringList{"2500 ms", "INPUT THREE (Tuner) PRESET 1", "PWR ON", ""}));
     SaveScreenshot(&dialog);
     Form().Button3->click();
   });
@@ -149,7 +152,7 @@ TEST_F(IRScriptsDialogTest, RowOperationsAndTheirKeys) {
   Act("frmIRScripts", [&](QDialog&) {
     QTableWidget& grid = *Form().JvStringgrid1;
     EXPECT_EQ(Column(0), (QStringList{"Send Key", "Delay", "Send Serial String", ""}));
-    EXPECT_EQ(Column(1), (QStringList{" (Tuner) TUNER POWER", "700 ms", "VOL 20", ""}));
+    EXPECT_EQ(Column(1), (QStringList{"INPUT THREE (Tuner) TUNER POWER", "700 ms", "VOL 20", ""}));
     EXPECT_EQ(grid.currentRow(), 0);  // the first command is selected
 
     // "Send Key" on a send key keeps it and its key.
