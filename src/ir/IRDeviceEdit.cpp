@@ -34,6 +34,33 @@ std::vector<TKeyListItem> DeviceKeyList(const TIRCodeLibrary& library, const std
   return items;
 }
 
+std::string DeviceTypeCode(const TIRCodeLibrary& library, const TIRDevice& device) {
+  if (device.CodeIndex < 0 || device.CodeIndex >= library.DeviceCodeCount()) return {};
+  return library.DeviceCodes[static_cast<size_t>(device.CodeIndex)].DeviceType;
+}
+
+TDeviceKeys DeviceKeys(const TIRCodeLibrary& library, TIRDevice& device) {
+  TDeviceKeys keys;
+  keys.Items = DeviceKeyList(library, DeviceTypeCode(library, device), device, !device.UserDefined);
+  keys.KeyOffset = device.UserDefined ? 0 : library.KeyCodeCount();
+  return keys;
+}
+
+TKeyChoice KeyOfRow(const TDeviceKeys& keys, int row) {
+  if (row < 0 || row >= static_cast<int>(keys.Items.size())) return {};
+  const TKeyListItem& item = keys.Items[static_cast<size_t>(row)];
+  if (item.Learned) return {true, row - keys.KeyOffset};
+  return {false, row};
+}
+
+int RowOfKey(const TDeviceKeys& keys, TKeyChoice key) {
+  if (key.KeyIndex < 0) return -1;
+  const int row = key.Learned ? key.KeyIndex + keys.KeyOffset : key.KeyIndex;
+  if (row >= static_cast<int>(keys.Items.size())) return -1;
+  // A library index must not land on a learned row, nor a learned one on a library row.
+  return (keys.Items[static_cast<size_t>(row)].Learned != nullptr) == key.Learned ? row : -1;
+}
+
 std::string DefaultDeviceDescription(const std::string& typeName, const std::string& manufacturer) {
   return (typeName.empty() ? std::string("Unknown Device") : typeName) + ": " +
          (manufacturer.empty() ? std::string("Unknown Manufacturer") : manufacturer);

@@ -39,6 +39,27 @@ struct TKeyListItem {
 std::vector<TKeyListItem> DeviceKeyList(const TIRCodeLibrary& library, const std::string& typeCode,
                                         TIRDevice& device, bool libraryKeys);
 
+// A device's key list as the command dialog, the script editor's key chooser and the designer show
+// it: library keys (unless the device is user-defined) labelled for the device's own type, then
+// its learned keys. KeyOffset is the number of library rows before the learned ones.
+struct TDeviceKeys {
+  std::vector<TKeyListItem> Items;
+  int KeyOffset = 0;
+};
+TDeviceKeys DeviceKeys(const TIRCodeLibrary& library, TIRDevice& device);
+// The device's library type code ("06"); empty without a library code in the table.
+std::string DeviceTypeCode(const TIRCodeLibrary& library, const TIRDevice& device);
+
+// A key as icons and script steps hold it.
+struct TKeyChoice {
+  bool Learned = false;
+  int KeyIndex = -1;  // -1: no key
+};
+// The key of list row `row`; no key for a row outside the list.
+TKeyChoice KeyOfRow(const TDeviceKeys& keys, int row);
+// The row that shows the key; -1 when the list has none (no key, or an index past the list).
+int RowOfKey(const TDeviceKeys& keys, TKeyChoice key);
+
 // "<type name>: <manufacturer>", with "Unknown Device" without a type and "Unknown Manufacturer"
 // without a manufacturer.
 std::string DefaultDeviceDescription(const std::string& typeName, const std::string& manufacturer);

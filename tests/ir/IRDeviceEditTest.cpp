@@ -144,3 +144,48 @@ TEST(IRDeviceEdit, DeletingALearnedKeyKeepsIconsAndScriptsOnTheirKeys) {
 
 }  // namespace
 }  // namespace kel
+
+namespace kel {
+namespace {
+
+TEST(IRDeviceEdit, KeyRowsMapToLibraryAndLearnedKeys) {
+  TIRCodeLibrary library = KeyLibrary();  // two library keys
+  std::istringstream codes("DVD,Acme,0037\n");
+  library.LoadDeviceCodes(codes);
+  TIRDevice device;
+  device.CodeIndex = 0;
+  Learn(device, "Mute", 3);
+  Learn(device, "Zoom", 4);
+
+  const TDeviceKeys keys = DeviceKeys(library, device);
+  EXPECT_EQ(keys.KeyOffset, 2);
+  ASSERT_EQ(keys.Items.size(), 4u);
+  EXPECT_EQ(keys.Items[0].Text, "01 Power (Power Disc)");  // labelled for the device's type
+  struct Case {
+    int row;
+    bool learned;
+    int keyIndex;
+  };
+  for (const Case c : {Case{0, false, 0}, Case{1, false, 1}, Case{2, true, 0}, Case{3, true, 1},
+                       Case{4, false, -1}, Case{-1, false, -1}}) {
+    const TKeyChoice key = KeyOfRow(keys, c.row);
+    EXPECT_EQ(key.Learned, c.learned) << c.row;
+    EXPECT_EQ(key.KeyIndex, c.keyIndex) << c.row;
+    if (c.keyIndex >= 0) EXPECT_EQ(RowOfKey(keys, key), c.row);
+  }
+  EXPECT_EQ(RowOfKey(keys, {true, 2}), -1);   // past the learned keys
+  EXPECT_EQ(RowOfKey(keys, {false, 2}), -1);  // a library index on a learned row
+  EXPECT_EQ(RowOfKey(keys, {false, -1}), -1);
+
+  // A user-defined device lists only its learned keys, from row 0.
+  device.UserDefined = true;
+  const TDeviceKeys own = DeviceKeys(library, device);
+  EXPECT_EQ(own.KeyOffset, 0);
+  ASSERT_EQ(own.Items.size(), 2u);
+  EXPECT_EQ(own.Items[1].Text, "LEARNED: Zoom");
+  EXPECT_EQ(KeyOfRow(own, 1).KeyIndex, 1);
+  EXPECT_TRUE(KeyOfRow(own, 1).Learned);
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,14 +1,19 @@
 #include "ui/shell/Dialogs.h"
 
+#include "ui/ir/TfrmEnterScriptSerialCommand.h"
+#include "ui/ir/TfrmExecutingScript.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
 #include "ui/ir/TfrmIRLearnKey.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
+#include "ui/ir/TfrmIRScripts.h"
 #include "ui/ir/TfrmIRTest.h"
 #include "ui/ir/TfrmIconErrors.h"
 #include "ui/ir/TfrmLoadRAXData.h"
+#include "ui/ir/TfrmNewIRCommand.h"
 #include "ui/ir/TfrmRAXSelectDataSource.h"
 #include "ui/ir/TfrmReadRAXData.h"
+#include "ui/ir/TfrmSelectScriptKey.h"
 #include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
@@ -69,13 +74,18 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
       frmIRTest(new TfrmIRTest(prompts, &owner)),
       frmIRMain(new TfrmIRMain(prompts, state, ir, &owner)),
+      frmNewIRCommand(new TfrmNewIRCommand(prompts, ir, &owner)),
       frmLoadRAXData(new TfrmLoadRAXData(prompts, ir, &owner)),
       frmLoadRAXFirmware(new TfrmLoadRAXFirmware(prompts, state, &owner)),
+      frmIRScripts(new TfrmIRScripts(prompts, ir, &owner)),
       frmIRLearnKey(new TfrmIRLearnKey(prompts, &owner)),
       frmIconErrors(new TfrmIconErrors(&owner)),
       frmLoadXilinxFirmware(new TfrmLoadXilinxFirmware(prompts, state, &owner)),
       frmReadRAXData(new TfrmReadRAXData(prompts, ir, &owner)),
+      frmSelectScriptKey(new TfrmSelectScriptKey(prompts, ir, &owner)),
+      frmExecutingScript(new TfrmExecutingScript(ir.Library, &owner)),
       frmRAXSelectDataSource(new TfrmRAXSelectDataSource(&owner)),
+      frmEnterScriptSerialCommand(new TfrmEnterScriptSerialCommand(prompts, &owner)),
       frmFlashRAXVOK(new TfrmFlashRAXVOK(prompts, state, &owner)),
       frmShowConfigSummary(new TfrmShowConfigSummary(prompts, state, &owner)),
       frmCustomEQ(new TfrmCustomEQ(state, &owner)),
@@ -113,6 +123,19 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
   frmFlashRAXVOK->FlashWarning = frmFlashWarning;
   // The device dialog opens the learn dialog.
   frmIRTest->LearnKey = frmIRLearnKey;
+  // The command dialog opens the script editor, which opens the key chooser and the serial text
+  // dialog; the chooser's "Edit Device..." is the device dialog for that device's slot. They name
+  // the devices' inputs from the IR window's input list.
+  const auto inputs = [main = frmIRMain]() -> const TInputList* { return main->Inputs(); };
+  frmNewIRCommand->Scripts = frmIRScripts;
+  frmIRScripts->SelectKey = frmSelectScriptKey;
+  frmIRScripts->SerialCommand = frmEnterScriptSerialCommand;
+  frmIRScripts->Inputs = inputs;
+  frmSelectScriptKey->Inputs = inputs;
+  frmSelectScriptKey->EditDevice = [device = frmIRTest, &ir](TRouterInterface& router, int slot,
+                                                             int bay) {
+    device->ExecuteForSlot(router, ir, slot, bay);
+  };
 }
 
 }  // namespace kel

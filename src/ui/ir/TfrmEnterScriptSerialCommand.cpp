@@ -1,0 +1,137 @@
+#include "ui/ir/TfrmEnterScriptSerialCommand.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "model/SystemModel.h"  // kApplicationTitle
+#include "ui/common/DialogKit.h"
+#include "ui/common/WaitCursor.h"
+
+namespace kel {
+
+TfrmEnterScriptSerialCommand::TfrmEnterScriptSerialCommand(TUserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), FPrompts(prompts) {
+  setObjectName("frmEnterScriptSerialCommand");
+  setWindowTitle("Enter Serial Command ");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  Label1 = NewNamed<QLabel>(this, "Label1", "Serial String to Transmit:");
+  edtCommand = NewNamed<QLineEdit>(this, "edtCommand");
+  edtCommand->setMinimumWidth(360);
+  cbHexCodes = NewNamed<QCheckBox>(this, "cbHexCodes", "Interpret '\\XX' as ASCII codes");
+  Label2 = NewNamed<QLabel>(this, "Label2", "Command Terminator:");
+  rbNone = NewNamed<QRadioButton>(this, "rbNone", "None");
+  rbCR = NewNamed<QRadioButton>(this, "rbCR", "CR");
+  rbCRLF = NewNamed<QRadioButton>(this, "rbCRLF", "CR / LF");
+  rbNone->setChecked(true);
+  btnTest = NewNamed<QPushButton>(this, "btnTest", "Test Command");
+  btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");
+  btnOK->setDefault(true);
+  btnCancel = NewNamed<QPushButton>(this, "btnCancel", "Cancel");
+
+  const auto changed = [this] {
+    if (!FFilling) FChanged = true;
+  };
+  connect(edtCommand, &QLineEdit::textChanged, this, changed);
+  connect(cbHexCodes, &QCheckBox::toggled, this, changed);
+  for (QRadioButton* rb : {rbNone, rbCR, rbCRLF})
+    connect(rb, &QRadioButton::toggled, this, changed);
+  const auto guarded = [this](void (TfrmEnterScriptSerialCommand::*handler)()) {
+    return [this, handler] {
+      Guarded(FPrompts, kApplicationTitle, [this, handler] { (this->*handler)(); });
+    };
+  };
+  connect(btnTest, &QPushButton::clicked, this,
+          guarded(&TfrmEnterScriptSerialCommand::btnTestClick));
+  connect(btnOK, &QPushButton::clicked, this, guarded(&TfrmEnterScriptSerialCommand::btnOKClick));
+  connect(btnCancel, &QPushButton::clicked, this,
+          guarded(&TfrmEnterScriptSerialCommand::btnCancelClick));
+
+  auto* terminators = new QHBoxLayout;
+  terminators->addWidget(Label2);
+  terminators->addWidget(rbNone);
+  terminators->addWidget(rbCR);
+  terminators->addWidget(rbCRLF);
+  terminators->addStretch();
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnTest);
+  buttons->addStretch();
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(14, 12, 14, 12);
+  layout->addWidget(Label1);
+  layout->addWidget(edtCommand);
+  layout->addWidget(cbHexCodes);
+  layout->addSpacing(6);
+  layout->addLayout(terminators);
+  layout->addSpacing(8);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TfrmEnterScriptSerialCommand::Execute(TIRScriptCommand_Serial& command,
+                                           TRouterInterface& router, int bay) {
+  FCommand = &command;
+  FRouter = &router;
+  FBay = bay;
+  FFilling = true;
+  cbHexCodes->setChecked((command.Flags & kSerialInterpretHex) != 0);
+  // Without a terminator bit the choice stays as it was.
+  if (command.Flags & kSerialTermNone)
+    rbNone->setChecked(true);
+  else if (command.Flags & kSerialTermCR)
+    rbCR->setChecked(true);
+  else if (command.Flags & kSerialTermCRLF)
+    rbCRLF->setChecked(true);
+  edtCommand->setText(QString::fromLatin1(command.GetText()));
+  FFilling = false;
+  FChanged = false;
+  edtCommand->setFocus();
+  const bool accepted = exec() == QDialog::Accepted;
+  FCommand = nullptr;
+  FRouter = nullptr;
+  return accepted;
+}
+
+void TfrmEnterScriptSerialCommand::StoreInto(TIRScriptCommand_Serial& command) const {
+  uint32_t flags = cbHexCodes->isChecked() ? kSerialInterpretHex : 0;
+  if (rbNone->isChecked()) flags |= kSerialTermNone;
+  if (rbCR->isChecked()) flags |= kSerialTermCR;
+  if (rbCRLF->isChecked()) flags |= kSerialTermCRLF;
+  command.Flags = flags;
+  command.SetText(edtCommand->text().toLatin1().toStdString());
+}
+
+void TfrmEnterScriptSerialCommand::btnTestClick() {
+  if (!FRouter) return;
+  TWaitCursor wait;
+  TDisabledWhile busy{btnTest, btnOK, btnCancel};
+  TIRScriptCommand_SendSerial trial;
+  StoreInto(trial);
+  FRouter->SendSerialString(trial.GetTerminatedText(), FBay);
+}
+
+void TfrmEnterScriptSerialCommand::btnOKClick() {
+  if (FCommand) StoreInto(*FCommand);
+  accept();
+}
+
+void TfrmEnterScriptSerialCommand::btnCancelClick() {
+  reject();
+}
+
+void TfrmEnterScriptSerialCommand::reject() {
+  if (!btnCancel->isEnabled()) return;  // a test is on the line
+  if (FChanged && FPrompts.Message(TMsgType::Confirmation, "Are you sure?", kSerialCancelQuestion,
+                                   TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
+    return;
+  QDialog::reject();
+}
+
+}  // namespace kel
