@@ -1,6 +1,7 @@
 #include "ui/shell/Dialogs.h"
 
 #include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRDesign.h"
 #include "ui/ir/TfrmIRLearnKey.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
@@ -9,6 +10,7 @@
 #include "ui/ir/TfrmLoadRAXData.h"
 #include "ui/ir/TfrmRAXSelectDataSource.h"
 #include "ui/ir/TfrmReadRAXData.h"
+#include "ui/ir/TfrmVOKPreview.h"
 #include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
@@ -67,9 +69,11 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
       frmIRTest(new TfrmIRTest(prompts, &owner)),
       frmIRMain(new TfrmIRMain(prompts, state, ir, &owner)),
+      frmIRDesign(new TfrmIRDesign(prompts, ir, &owner)),
       frmLoadRAXData(new TfrmLoadRAXData(prompts, ir, &owner)),
       frmLoadRAXFirmware(new TfrmLoadRAXFirmware(prompts, state, &owner)),
       frmIRLearnKey(new TfrmIRLearnKey(prompts, &owner)),
+      frmVOKPreview(new TfrmVOKPreview(ir, &owner)),
       frmIconErrors(new TfrmIconErrors(&owner)),
       frmLoadXilinxFirmware(new TfrmLoadXilinxFirmware(prompts, state, &owner)),
       frmReadRAXData(new TfrmReadRAXData(prompts, ir, &owner)),
@@ -107,6 +111,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
   frmIRMain->IconErrors = frmIconErrors;
   frmIRMain->LoadRAXFirmware = frmLoadRAXFirmware;
   frmFlashRAXVOK->FlashWarning = frmFlashWarning;
+  // The designer shows the preview beside itself.
+  frmIRDesign->Preview = frmVOKPreview;
   // The device dialog opens the learn dialog.
   frmIRTest->LearnKey = frmIRLearnKey;
 }

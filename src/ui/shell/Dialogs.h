@@ -34,6 +34,7 @@ class TfrmFlashVOKData;
 class TfrmFlashRAXVOK;
 class TfrmFlashWarning;
 class TfrmBLX3;
+class TfrmIRDesign;
 class TfrmIRLearnKey;
 class TfrmIRMain;
 class TfrmIRModulation;
@@ -53,6 +54,7 @@ class TfrmSelectPort;
 class TfrmShowConfigSummary;
 class TfrmSourceList;
 class TfrmStatusMessageLog;
+class TfrmVOKPreview;
 class TfrmVokState;
 class TfrmVolumeTable;
 
@@ -80,9 +82,11 @@ class TDialogs {
   TfrmControllerAdvanced* const frmControllerAdvanced;
   TfrmIRTest* const frmIRTest;
   TfrmIRMain* const frmIRMain;
+  TfrmIRDesign* const frmIRDesign;
   TfrmLoadRAXData* const frmLoadRAXData;
   TfrmLoadRAXFirmware* const frmLoadRAXFirmware;
   TfrmIRLearnKey* const frmIRLearnKey;
+  TfrmVOKPreview* const frmVOKPreview;
   TfrmIconErrors* const frmIconErrors;
   TfrmLoadXilinxFirmware* const frmLoadXilinxFirmware;
   TfrmReadRAXData* const frmReadRAXData;
