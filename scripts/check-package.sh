@@ -38,6 +38,7 @@ id=example.kelaudio.kelconfig
 for f in bin/kelconfig bin/kelcfg bin/kelsim \
   share/kelconfig/CUSTOMEQ.TXT share/kelconfig/default.vtb share/kelconfig/devicecodes.csv \
   share/kelconfig/keycodes.csv share/kelconfig/pageleft.bmp share/kelconfig/Icons/01-POWER.BMP \
+  share/kelconfig/vokskin1white.bmp share/kelconfig/vokskin4blue.bmp \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/man/man1/kelcfg.1.gz share/man/man1/kelsim.1.gz share/man/man1/kelconfig.1.gz \
   share/bash-completion/completions/kelcfg; do

@@ -2,8 +2,8 @@
 """Builds the controller display icons and the three page bitmaps shipped in data/.
 
 Every picture is pixel art written below as text rows ('#' black, '.' white), or text set in
-one of the two small fonts defined here. The output is monochrome 1-bit BMP files: 16 pixels
-high, 16 or 32 wide, black pictograms on white.
+one of the two small fonts defined here. The output is monochrome 1-bit BMP files, black on
+white: icons 16 pixels high and 16 or 32 wide, page bitmaps in the sizes the display gives them.
 
     scripts/make-icons.py [DATA_FOLDER]      (default: data/ beside this script's folder)
 
@@ -623,43 +623,28 @@ LIT_BULB = [
 ]
 
 # The page controls of the display preview: previous page, next page, leave the pages.
+# The page bitmaps fit the display's geometry: the arrows stand in the 8-pixel margins left and
+# right of the icons (at x 0 and 124 of the 132-pixel display), "EXIT" in the 10 rows under them.
 PAGE_LEFT = [
-    "................",
-    "................",
-    "................",
-    "..........##....",
-    ".........###....",
-    "........####....",
-    ".......#####....",
-    "......######....",
-    "......######....",
-    ".......#####....",
-    "........####....",
-    ".........###....",
-    "..........##....",
-    "................",
-    "................",
-    "................",
+    "........",
+    "........",
+    "........",
+    ".....##.",
+    "....###.",
+    "...####.",
+    "..#####.",
+    ".######.",
+    ".######.",
+    "..#####.",
+    "...####.",
+    "....###.",
+    ".....##.",
+    "........",
+    "........",
+    "........",
 ]
 
-PAGE_EXIT = [
-    "................",
-    "................",
-    "................",
-    "...##......##...",
-    "...###....###...",
-    "....###..###....",
-    ".....######.....",
-    "......####......",
-    "......####......",
-    ".....######.....",
-    "....###..###....",
-    "...###....###...",
-    "...##......##...",
-    "................",
-    "................",
-    "................",
-]
+PAGE_EXIT = place(text_rows("EXIT", FONT5X7), 26, height=10, top=1)
 
 
 def digit(d):
@@ -718,9 +703,10 @@ def icons():
 
 
 def pages():
-    yield "pageleft", PAGE_LEFT
-    yield "pageright", mirror(PAGE_LEFT)
-    yield "pageexit", PAGE_EXIT
+    """Name, rows and the size the display's geometry gives each."""
+    yield "pageleft", PAGE_LEFT, (8, 16)
+    yield "pageright", mirror(PAGE_LEFT), (8, 16)
+    yield "pageexit", PAGE_EXIT, (26, 10)
 
 
 # --- BMP output ------------------------------------------------------------------------------
@@ -761,8 +747,9 @@ def main():
         check(name, rows)
         with open(os.path.join(folder, name + ".BMP"), "wb") as f:
             f.write(bmp_1bit(rows))
-    for name, rows in pages():
-        check(name, rows)
+    for name, rows, (width, height) in pages():
+        if len(rows) != height or {len(r) for r in rows} != {width}:
+            raise SystemExit("%s: must be %d x %d" % (name, width, height))
         with open(os.path.join(data, name + ".bmp"), "wb") as f:
             f.write(bmp_1bit(rows))
 

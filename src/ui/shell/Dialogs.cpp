@@ -3,6 +3,7 @@
 #include "ui/ir/TfrmEnterScriptSerialCommand.h"
 #include "ui/ir/TfrmExecutingScript.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRDesign.h"
 #include "ui/ir/TfrmIRLearnKey.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
@@ -14,6 +15,7 @@
 #include "ui/ir/TfrmRAXSelectDataSource.h"
 #include "ui/ir/TfrmReadRAXData.h"
 #include "ui/ir/TfrmSelectScriptKey.h"
+#include "ui/ir/TfrmVOKPreview.h"
 #include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
@@ -74,11 +76,13 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmControllerAdvanced(new TfrmControllerAdvanced(prompts, state, &owner)),
       frmIRTest(new TfrmIRTest(prompts, &owner)),
       frmIRMain(new TfrmIRMain(prompts, state, ir, &owner)),
+      frmIRDesign(new TfrmIRDesign(prompts, ir, &owner)),
       frmNewIRCommand(new TfrmNewIRCommand(prompts, ir, &owner)),
       frmLoadRAXData(new TfrmLoadRAXData(prompts, ir, &owner)),
       frmLoadRAXFirmware(new TfrmLoadRAXFirmware(prompts, state, &owner)),
       frmIRScripts(new TfrmIRScripts(prompts, ir, &owner)),
       frmIRLearnKey(new TfrmIRLearnKey(prompts, &owner)),
+      frmVOKPreview(new TfrmVOKPreview(ir, &owner)),
       frmIconErrors(new TfrmIconErrors(&owner)),
       frmLoadXilinxFirmware(new TfrmLoadXilinxFirmware(prompts, state, &owner)),
       frmReadRAXData(new TfrmReadRAXData(prompts, ir, &owner)),
@@ -121,6 +125,19 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
   frmIRMain->IconErrors = frmIconErrors;
   frmIRMain->LoadRAXFirmware = frmLoadRAXFirmware;
   frmFlashRAXVOK->FlashWarning = frmFlashWarning;
+  // The designer shows the preview beside itself; "Edit Selection" is the command dialog and
+  // Enter on a script icon plays it in the script execution window, both with the designer's
+  // module.
+  frmIRDesign->Preview = frmVOKPreview;
+  frmIRDesign->EditCommand = [design = frmIRDesign, edit = frmNewIRCommand](TIRCommand& command) {
+    TIRDevice* device = design->Design().Device();
+    if (!design->Router() || !device) return false;
+    return edit->Execute(*design->Router(), *device, design->Bay(), command);
+  };
+  frmIRDesign->PlayScript = [design = frmIRDesign,
+                             run = frmExecutingScript](const TIRScript& script) {
+    if (design->Router()) run->Run(&script, *design->Router(), design->Bay());
+  };
   // The device dialog opens the learn dialog.
   frmIRTest->LearnKey = frmIRLearnKey;
   // The command dialog opens the script editor, which opens the key chooser and the serial text

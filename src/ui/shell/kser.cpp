@@ -22,6 +22,7 @@
 #include "ui/common/IconDecoder.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRDesign.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
 #include "ui/ir/TfrmIRTest.h"
@@ -193,6 +194,9 @@ void TForm1::CreateDialogs() {
   irWindow.DefineDevice = [this, &irWindow](int slot) {
     return FDialogs->frmIRTest->ExecuteForSlot(*irWindow.Router(), FIR, slot,
                                                irWindow.Module()->Bay);
+  };
+  irWindow.DesignControls = [this, &irWindow](int slot) {
+    return FDialogs->frmIRDesign->ExecuteForSlot(*irWindow.Router(), slot, irWindow.Module()->Bay);
   };
   // A RAX-232 bay's "Configure..." opens the IR module window on that bay.
   OnOpenIRModuleWindow = [this](TExpansionModule& module) {

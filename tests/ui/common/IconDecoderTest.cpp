@@ -221,10 +221,13 @@ TEST(QtIconFolderStore, UsesTheProductPathAndFallsBackToTheMachineValue) {
 TEST(ShippedIcons, AllDecodeAndAreAccepted) {
   const std::string data = std::string(KEL_SOURCE_DIR) + "/data/";
   TIRIcons icons(data, QtIconDecoder());
-  for (const TIRBitmap* page : {&icons.PageLeft, &icons.PageRight, &icons.PageExit}) {
-    EXPECT_EQ(page->Width, 16);
+  // Sized for the display: the arrows in the 8-pixel margins, EXIT in the 10 rows under the icons.
+  for (const TIRBitmap* page : {&icons.PageLeft, &icons.PageRight}) {
+    EXPECT_EQ(page->Width, 8);
     EXPECT_EQ(page->Height, 16);
   }
+  EXPECT_EQ(icons.PageExit.Width, 26);
+  EXPECT_EQ(icons.PageExit.Height, 10);
   std::vector<TIRBitmap> images;
   icons.ImageList = &images;
   std::vector<std::string> errors;

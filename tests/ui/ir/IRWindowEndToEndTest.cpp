@@ -1,13 +1,20 @@
 // The IR module window of a connected main window, against the simulator on a pseudo-terminal:
 // read from the module in bay A, a library device put on an input with a key learned from a
 // remote, saved to the module and sent to the controllers; a fresh connect reads the same devices,
-// commands and learned keys back. The backup before the save keeps the module's tables as read.
+// commands and learned keys back, and the backup before the save keeps the module's tables as
+// read. A page designed in the remote designer, with a script icon, comes back the same way.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +28,13 @@
 #include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
 #include "sim/SimRAX.h"
+#include "ui/common/IconDecoder.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
+#include "ui/ir/TfrmIRDesign.h"
 #include "ui/ir/TfrmIRMain.h"
+#include "ui/ir/TfrmIRScripts.h"
 #include "ui/ir/TfrmLoadRAXData.h"
+#include "ui/ir/TfrmNewIRCommand.h"
 #include "ui/ir/TfrmReadRAXData.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/transfers/TfrmFlashWarning.h"
@@ -207,6 +218,121 @@ TEST_F(IRWindowEndToEndTest,
   EXPECT_EQ(again.IR().IRDevices[3]->LearnedKeys[0]->Name, "Zoom");
   EXPECT_EQ(again.IR().IRDevices[3]->LearnedKeys[0]->ID, learnedID);
   EXPECT_TRUE(Sim().Bays().RAX(1)->LearnedKeys().contains(static_cast<uint16_t>(learnedID)));
+}
+
+TEST_F(IRWindowEndToEndTest, APageDesignedInTheDesignerSavedToTheModuleComesBackOnAFreshConnect) {
+  kelsim::TSimOptions options;
+  options.Controllers = 0x01;
+  StartSimulator(options);
+  CopyDataFiles();
+  TForm1& form = Connect();
+  TIRSystem& ir = form.IR();
+  TDialogs& dialogs = form.Dialogs();
+  TfrmIRDesign& designer = *dialogs.frmIRDesign;
+
+  dialogs.frmIRMain->DefineDevice = [&](int slot) {
+    TIRDevice& device = *ir.IRDevices[slot];
+    device.CodeIndex = 0;
+    device.Description = ir.Library.DeviceCodes[0].Manufacturer + " TV";
+    return true;
+  };
+  // What the installer does in the designer: three icons from the grid, a divider between the
+  // second and third, each icon edited.
+  const auto drop = [&designer](int icon) {
+    designer.GridMouseDown(icon);
+    std::unique_ptr<QMimeData> data(designer.NewDragData(false));
+    QListWidget& list = *designer.ListBox1;
+    const QPointF below(20, list.viewport()->height() - 3);
+    QDragEnterEvent enter(below.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QDropEvent event(below, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &event);
+  };
+
+  const auto design = [&] {
+    FDriver.Plan("frmIRDesign", [&](QWidget*) {
+      for (int icon : {0, 44, 6}) drop(icon);
+      designer.ListBox1->setCurrentRow(1);
+      designer.btnDivider->click();
+      for (int row : {0, 1, 3}) {
+        designer.ListBox1->setCurrentRow(row);
+        designer.btnEdit->click();
+      }
+      designer.btnOK->click();  // every icon has a key or a script: no question
+    });
+    // "Edit Selection" opens the command dialog: keys for the first two icons, a script for the
+    // third, written in the script editor.
+    for (const auto& [label, key] : {std::pair{"power", 0}, std::pair{"mute", 2}}) {
+      FDriver.Plan("frmNewIRCommand", [&dialogs, label, key](QWidget*) {
+        TfrmNewIRCommand& edit = *dialogs.frmNewIRCommand;
+        edit.edtLabel->setText(label);
+        edit.cbKey->setCurrentIndex(key);
+        edit.btnOK->click();
+      });
+    }
+    FDriver.Plan("frmNewIRCommand", [&dialogs](QWidget*) {
+      TfrmNewIRCommand& edit = *dialogs.frmNewIRCommand;
+      edit.edtLabel->setText("movie");
+      edit.rbPlayScript->click();
+      edit.btnScript->click();
+      edit.btnOK->click();
+    });
+    FDriver.Plan("frmIRScripts", [&dialogs](QWidget*) {
+      TfrmIRScripts& scripts = *dialogs.frmIRScripts;
+      scripts.JvStringgrid1SelectCell(1, 0);
+      scripts.cbCommandsChange(2);  // "Delay", 1000 ms
+      scripts.JvStringgrid1SelectCell(1, 1);
+      scripts.sedtDelay->setValue(500);
+      scripts.Button3Click();
+    });
+  };
+
+  std::string saved;
+  OpenOnBayA(
+      form,
+      [&](TfrmIRMain& w) {
+        w.btnDefine[3]->click();
+        // The icon set as loading the defaults earlier in the run left it.
+        ir.IRIconSet = std::make_unique<TIRIcons>(ir.ProgramFolder, QtIconDecoder());
+        ir.IRIconSet->LoadIconDirectory(ir.ProgramFolder + "/Icons/", nullptr);
+        ir.IRConfigModified = false;
+        w.btnDesign[3]->click();
+        EXPECT_TRUE(ir.IRConfigModified);
+        w.rbSaveModule->setChecked(true);
+        FPrompts.Answer(R::Yes);  // overwrite the module
+        FPrompts.Answer(R::No);   // not to the controllers now
+        w.btnSave->click();
+        EXPECT_FALSE(ir.IRConfigModified);
+        saved = irtest::Dump(ir.IRDevices, form.Model().FInputs);
+      },
+      [&] {
+        design();
+        FDriver.Plan("frmLoadRAXData",
+                     [&](QWidget*) { dialogs.frmLoadRAXData->btnStart->click(); });
+      });
+  EXPECT_TRUE(Sim().ProtocolErrors().empty()) << Sim().ProtocolErrors().front();
+  const auto& commands = ir.IRDevices[3]->Commands;
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_TRUE(commands[2]->PageDivider);
+  EXPECT_EQ(commands[1]->Bitmap.Width, 32);
+  EXPECT_EQ(commands[0]->LabelText, "POWER");
+  EXPECT_EQ(commands[1]->KeyIndex, 2);
+  EXPECT_TRUE(commands[3]->PlayScript);
+  ASSERT_EQ(commands[3]->Script.Commands.size(), 1u);
+  const auto* delay =
+      dynamic_cast<const TIRScriptCommand_Delay*>(commands[3]->Script.Commands[0].get());
+  ASSERT_NE(delay, nullptr);
+  EXPECT_EQ(delay->Delay, 500);
+  EXPECT_NE(saved.find("MOVIE"), std::string::npos);
+
+  FForm.reset();
+  TForm1& again = Connect();
+  std::string read;
+  OpenOnBayA(again, [&](TfrmIRMain&) {
+    read = irtest::Dump(again.IR().IRDevices, again.Model().FInputs);
+  });
+  EXPECT_EQ(read, saved);
 }
 
 }  // namespace

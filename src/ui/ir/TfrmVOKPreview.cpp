@@ -1,0 +1,156 @@
+#include "ui/ir/TfrmVOKPreview.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <string>
+
+#include "base/Paths.h"
+#include "ir/RemoteDesign.h"
+#include "ui/common/DialogKit.h"
+#include "ui/ir/RasterOps.h"
+
+namespace kel {
+namespace {
+
+// The paint box: draws what the preview renders.
+class TPaintBox : public QWidget {
+ public:
+  TPaintBox(const TfrmVOKPreview& preview, QWidget* parent) : QWidget(parent), FPreview(preview) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, FPreview.PageImage());
+  }
+
+ private:
+  const TfrmVOKPreview& FPreview;
+};
+
+std::string SkinFile(int scale, bool white) {
+  return "vokskin" + std::to_string(scale) + (white ? "white" : "blue") + ".bmp";
+}
+
+}  // namespace
+
+TfrmVOKPreview::TfrmVOKPreview(TIRSystem& ir, QWidget* parent) : QDialog(parent), FIR(ir) {
+  setObjectName("frmVOKPreview");
+  setWindowTitle("VOK-60 Preview");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setAutoFillBackground(true);
+
+  imgBackground = NewNamed<QLabel>(this, "imgBackground");
+  imgBackground->setScaledContents(true);
+  PaintBox1 = Named(new TPaintBox(*this, this), "PaintBox1");
+
+  PopupMenu1 = NewNamed<QMenu>(this, "PopupMenu1");
+  auto* scales = new QActionGroup(this);
+  const auto scaleItem = [this, scales](const char* name, const char* text, int scale) {
+    QAction* item = Named(PopupMenu1->addAction(text), name);
+    item->setCheckable(true);
+    scales->addAction(item);
+    connect(item, &QAction::triggered, this, [this, scale] { SetScale(scale); });
+    return item;
+  };
+  ScaleX11 = scaleItem("ScaleX11", "Scale X1", 1);
+  ScaleX21 = scaleItem("ScaleX21", "Scale X2", 2);
+  ScaleX41 = scaleItem("ScaleX41", "Scale X4", 4);
+  ScaleX11->setChecked(true);
+  PopupMenu1->addSeparator();
+  WhiteBackground1 = Named(PopupMenu1->addAction("White Background"), "WhiteBackground1");
+  WhiteBackground1->setCheckable(true);
+  connect(WhiteBackground1, &QAction::triggered, this, &TfrmVOKPreview::WhiteBackground1Click);
+  StayonTop1 = Named(PopupMenu1->addAction("Stay on Top"), "StayonTop1");
+  StayonTop1->setCheckable(true);
+  connect(StayonTop1, &QAction::triggered, this, &TfrmVOKPreview::StayonTop1Click);
+
+  ApplyScale();
+}
+
+void TfrmVOKPreview::ShowList(const std::vector<TIRCommand*>* items) {
+  FItems = items;
+  FCurrent = -1;
+  ShowItem(-1);
+  show();
+}
+
+void TfrmVOKPreview::ShowItem(int index) {
+  static const std::vector<TIRCommand*> kNone;
+  const TPreviewPage page = ChoosePreviewPage(FItems ? *FItems : kNone, index, FCurrent);
+  FCurrent = page.Current;
+  FShowLeft = page.ShowLeft;
+  FShowRight = page.ShowRight;
+  PaintBox1->update();
+}
+
+void TfrmVOKPreview::Forget() {
+  close();
+  FItems = nullptr;
+  FCurrent = -1;
+}
+
+QImage TfrmVOKPreview::PageImage() const {
+  const int scale = FScale;
+  QImage page(kDisplayWidth * scale, kDisplayHeight * scale, QImage::Format_RGB32);
+  page.fill(FWhite ? QColor(Qt::white) : QColor::fromRgb(kDisplayBlue));
+  const TIRIcons* icons = FIR.IRIconSet.get();
+  if (!FItems || FItems->empty() || !icons) return page;
+
+  // On white the icons are copied, the shown one inverted; on the blue display their black
+  // lights up white, and the shown one is a white block with the icon in blue.
+  const TRasterOp normal = FWhite ? TRasterOp::SrcCopy : TRasterOp::MergePaint;
+  const TRasterOp current = FWhite ? TRasterOp::NotSrcCopy : TRasterOp::SrcPaint;
+  if (FShowLeft) DrawRaster(page, icons->PageLeft, kPageLeftX, 0, scale, normal);
+  if (FShowRight) DrawRaster(page, icons->PageRight, kPageRightX, 0, scale, normal);
+  DrawRaster(page, icons->PageExit, kPageExitX, kPageExitY, scale, normal);
+  for (const TPlacedIcon& icon : PlacePageIcons(*FItems, FCurrent))
+    DrawRaster(page, (*FItems)[static_cast<size_t>(icon.Index)]->Bitmap, icon.X, 0, scale,
+               icon.Index == FCurrent ? current : normal);
+  return page;
+}
+
+void TfrmVOKPreview::SetScale(int scale) {
+  FScale = scale;
+  for (QAction* item : {ScaleX11, ScaleX21, ScaleX41})
+    if (item->text() == QString("Scale X%1").arg(scale)) item->setChecked(true);
+  ApplyScale();
+}
+
+void TfrmVOKPreview::WhiteBackground1Click() {
+  FWhite = WhiteBackground1->isChecked();
+  ApplyScale();
+}
+
+void TfrmVOKPreview::StayonTop1Click() {
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, StayonTop1->isChecked());
+  if (shown) show();  // changing the flags hides the window
+}
+
+void TfrmVOKPreview::ApplyScale() {
+  setFixedSize(kSkinWidth * FScale, kSkinHeight * FScale);
+  imgBackground->setGeometry(0, 0, kSkinWidth * FScale, kSkinHeight * FScale);
+  PaintBox1->setGeometry(kPaintBoxX * FScale, kPaintBoxY * FScale, kDisplayWidth * FScale,
+                         kDisplayHeight * FScale);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, FWhite ? QColor(Qt::white) : QColor(0, 0, 128));
+  setPalette(colours);
+  const QPixmap skin(QString::fromStdString(JoinPath(FIR.ProgramFolder, SkinFile(FScale, FWhite))));
+  imgBackground->setPixmap(skin);  // a missing skin leaves the form's colour
+  PaintBox1->update();
+}
+
+void TfrmVOKPreview::done(int result) {
+  QDialog::done(result);
+  if (OnPreviewClose) OnPreviewClose();
+}
+
+void TfrmVOKPreview::contextMenuEvent(QContextMenuEvent* event) {
+  PopupMenu1->popup(event->globalPos());
+}
+
+}  // namespace kel

@@ -1,0 +1,270 @@
+// The controller display preview: the page chosen, the icons' places and the raster operations'
+// pixels on white and on the blue display at two scales, the menu's scale, background and stay on
+// top, and pictures at every scale on both backgrounds.
+#include "ui/ir/TfrmVOKPreview.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+
+#include "UiTestUtil.h"
+#include "ir/IRSystem.h"
+#include "ir/RemoteDesign.h"
+#include "ui/common/IconDecoder.h"
+#include "ui/ir/RasterOps.h"
+
+namespace kel {
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kBlue = TfrmVOKPreview::kDisplayBlue;
+
+TEST(RasterOps, EachOperationAsDefinedOnTheColourBits) {
+  struct Case {
+    TRasterOp op;
+    QRgb source, destination, result;
+  };
+  const Case cases[] = {
+      {TRasterOp::SrcCopy, kBlack, kBlue, kBlack},
+      {TRasterOp::NotSrcCopy, kBlack, kWhite, kWhite},
+      {TRasterOp::NotSrcCopy, kWhite, kWhite, kBlack},
+      // On the blue display: the icon's black lights up white, its white lets the blue through.
+      {TRasterOp::MergePaint, kBlack, kBlue, kWhite},
+      {TRasterOp::MergePaint, kWhite, kBlue, kBlue},
+      // The shown icon: its white is white, its black shows the blue.
+      {TRasterOp::SrcPaint, kWhite, kBlue, kWhite},
+      {TRasterOp::SrcPaint, kBlack, kBlue, kBlue},
+      // Bit by bit on other colours: NOT 0x808080 = 0x7F7F7F, OR 0x1088C9.
+      {TRasterOp::MergePaint, 0xFF808080, kBlue, 0xFF7FFFFF},
+      {TRasterOp::SrcPaint, 0xFF404040, kBlue, 0xFF50C8C9},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ApplyRasterOp(c.op, c.source, c.destination), c.result)
+        << static_cast<int>(c.op) << " " << std::hex << c.source;
+}
+
+// Icons whose halves tell where and how they were drawn.
+TIRBitmap LeftHalfBlack(int width) {
+  TIRBitmap bitmap(width, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < width / 2; ++x) bitmap.SetPixel(x, y, kIRBlack);
+  return bitmap;
+}
+TIRBitmap TopHalfBlack(int width) {
+  TIRBitmap bitmap(width, 16);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, kIRBlack);
+  return bitmap;
+}
+
+class VOKPreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ir_.ProgramFolder = KEL_SOURCE_DIR "/data/";
+    ir_.Decoder = QtIconDecoder();
+    ir_.IRIconSet = std::make_unique<TIRIcons>(ir_.ProgramFolder, ir_.Decoder);
+  }
+  void Add(std::unique_ptr<TIRCommand> command, const char* label = "") {
+    command->LabelText = label;
+    items_.push_back(command.get());
+    owned_.push_back(std::move(command));
+  }
+  void AddIcon(const TIRBitmap& bitmap, const char* label) { Add(NewIconCommand(bitmap), label); }
+  // A | B _ C
+  void BuildExample() {
+    AddIcon(TopHalfBlack(16), "A");
+    Add(NewPageDivider());
+    AddIcon(LeftHalfBlack(16), "B");
+    Add(NewSpacer());
+    AddIcon(TopHalfBlack(32), "C");
+  }
+  // The colour of display pixel (x, y) when its whole square at the scale has one; 0 otherwise.
+  static QRgb Block(const QImage& page, int x, int y, int scale) {
+    const QRgb first = page.pixel(x * scale, y * scale);
+    for (int dy = 0; dy < scale; ++dy)
+      for (int dx = 0; dx < scale; ++dx)
+        if (page.pixel(x * scale + dx, y * scale + dy) != first) return 0;
+    return first;
+  }
+  // Whether any pixel of the display rectangle differs from `background`.
+  static bool Drawn(const QImage& page, QRect display, int scale, QRgb background) {
+    for (int y = display.top(); y <= display.bottom(); ++y)
+      for (int x = display.left(); x <= display.right(); ++x)
+        if (page.pixel(x * scale, y * scale) != background) return true;
+    return false;
+  }
+
+  TIRSystem ir_;
+  std::vector<std::unique_ptr<TIRCommand>> owned_;
+  std::vector<TIRCommand*> items_;
+  TfrmVOKPreview preview_{ir_};
+};
+
+TEST_F(VOKPreviewTest, TheExamplePageOnBothBackgroundsAtTwoScales) {
+  BuildExample();
+  preview_.ShowList(&items_);
+  preview_.ShowItem(2);  // B
+  EXPECT_EQ(preview_.Current(), 2);
+  EXPECT_TRUE(preview_.ShowLeft());
+  EXPECT_FALSE(preview_.ShowRight());
+
+  struct Case {
+    int scale;
+    bool white;
+    QRgb background, bBlack, bWhite, cBlack, cWhite;  // what B's and C's pixels become
+  };
+  const Case cases[] = {
+      // On white: B inverted, C copied.
+      {1, true, kWhite, kWhite, kBlack, kBlack, kWhite},
+      {2, true, kWhite, kWhite, kBlack, kBlack, kWhite},
+      // On blue: B painted (white stays, black shows blue), C merged (black lights up).
+      {1, false, kBlue, kBlue, kWhite, kWhite, kBlue},
+      {2, false, kBlue, kBlue, kWhite, kWhite, kBlue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.white ? " white" : " blue"));
+    preview_.WhiteBackground1->setChecked(c.white);
+    preview_.WhiteBackground1Click();
+    preview_.SetScale(c.scale);
+    const QImage page = preview_.PageImage();
+    ASSERT_EQ(page.size(), QSize(132 * c.scale, 34 * c.scale));
+    // The paint box shows the same picture.
+    EXPECT_EQ(preview_.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32), page);
+
+    // B at x = 10: its black left half and white right half.
+    EXPECT_EQ(Block(page, 9, 4, c.scale), c.background);
+    EXPECT_EQ(Block(page, 10, 4, c.scale), c.bBlack);
+    EXPECT_EQ(Block(page, 17, 12, c.scale), c.bBlack);
+    EXPECT_EQ(Block(page, 18, 4, c.scale), c.bWhite);
+    EXPECT_EQ(Block(page, 25, 15, c.scale), c.bWhite);
+    // Then 3 pixels of gap and the spacer's 8: C at 37, black on top.
+    const int cx = 10 + 16 + 3 + 8;
+    EXPECT_EQ(Block(page, cx - 1, 2, c.scale), c.background);
+    EXPECT_EQ(Block(page, cx, 2, c.scale), c.cBlack);
+    EXPECT_EQ(Block(page, cx + 31, 7, c.scale), c.cBlack);
+    EXPECT_EQ(Block(page, cx, 8, c.scale), c.cWhite);
+    EXPECT_EQ(Block(page, cx + 32, 2, c.scale), c.background);
+    // The left arrow, no right arrow, EXIT under the icons; A is on the other page.
+    EXPECT_TRUE(Drawn(page, {0, 0, 8, 16}, c.scale, c.background));
+    EXPECT_FALSE(Drawn(page, {124, 0, 8, 34}, c.scale, c.background));
+    EXPECT_TRUE(Drawn(page, {53, 24, 26, 10}, c.scale, c.background));
+    EXPECT_FALSE(Drawn(page, {0, 16, 53, 18}, c.scale, c.background));
+  }
+}
+
+TEST_F(VOKPreviewTest, ADividerKeepsThePageAndNoSelectionDropsTheArrows) {
+  BuildExample();
+  preview_.ShowList(&items_);
+  EXPECT_EQ(preview_.Current(), -1);
+  preview_.ShowItem(2);
+  const QImage pageOfB = preview_.PageImage();
+  preview_.ShowItem(1);  // the divider
+  EXPECT_EQ(preview_.Current(), 2);
+  EXPECT_EQ(preview_.PageImage(), pageOfB);
+  preview_.ShowItem(0);  // A: its page, with the right arrow only
+  const QImage pageOfA = preview_.PageImage();
+  EXPECT_NE(pageOfA, pageOfB);
+  EXPECT_TRUE(Drawn(pageOfA, {124, 0, 8, 16}, 1, kBlue));
+  EXPECT_FALSE(Drawn(pageOfA, {0, 0, 8, 16}, 1, kBlue));
+  preview_.ShowItem(-1);
+  EXPECT_FALSE(preview_.ShowLeft() || preview_.ShowRight());
+}
+
+TEST_F(VOKPreviewTest, AnIconPastTheRightLimitIsNotDrawn) {
+  // 16-wide icons every 19 pixels: the sixth ends at 121, the seventh would reach 140.
+  for (int i = 0; i < 7; ++i) AddIcon(TopHalfBlack(16), "X");
+  preview_.WhiteBackground1->setChecked(true);
+  preview_.WhiteBackground1Click();
+  preview_.ShowList(&items_);
+  preview_.ShowItem(0);
+  const QImage page = preview_.PageImage();
+  EXPECT_EQ(Block(page, 105, 0, 1), kBlack);
+  EXPECT_EQ(Block(page, 120, 0, 1), kBlack);
+  EXPECT_FALSE(Drawn(page, {121, 0, 11, 16}, 1, kWhite));
+}
+
+TEST_F(VOKPreviewTest, NothingButTheBackgroundWithoutAListOrIcons) {
+  EXPECT_FALSE(Drawn(preview_.PageImage(), {0, 0, 132, 34}, 1, kBlue));
+  BuildExample();
+  preview_.ShowList(&items_);
+  preview_.ShowItem(2);
+  ir_.IRIconSet.reset();
+  EXPECT_FALSE(Drawn(preview_.PageImage(), {0, 0, 132, 34}, 1, kBlue));
+}
+
+TEST_F(VOKPreviewTest, TheMenuScalesRecoloursAndKeepsOnTop) {
+  EXPECT_TRUE(preview_.ScaleX11->isChecked());
+  EXPECT_EQ(preview_.ScaleX11->text(), "Scale X1");
+  EXPECT_EQ(preview_.WhiteBackground1->text(), "White Background");
+  EXPECT_EQ(preview_.StayonTop1->text(), "Stay on Top");
+  EXPECT_EQ(preview_.windowTitle(), "VOK-60 Preview");
+  for (int scale : {1, 2, 4}) {
+    QAction* item = scale == 1   ? preview_.ScaleX11
+                    : scale == 2 ? preview_.ScaleX21
+                                 : preview_.ScaleX41;
+    item->trigger();
+    EXPECT_EQ(preview_.Scale(), scale);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(preview_.size(), QSize(197 * scale, 99 * scale));
+    EXPECT_EQ(preview_.PaintBox1->geometry(),
+              QRect(33 * scale, 52 * scale, 132 * scale, 34 * scale));
+    // The skin of the scale: as large as the window, the display's colour where the box sits.
+    const QImage skin = preview_.imgBackground->pixmap().toImage();
+    EXPECT_EQ(skin.size(), QSize(197 * scale, 99 * scale));
+    EXPECT_EQ(skin.pixel(100 * scale, 70 * scale), kBlue);
+  }
+  preview_.WhiteBackground1->trigger();
+  EXPECT_TRUE(preview_.White());
+  EXPECT_EQ(preview_.palette().color(QPalette::Window), QColor(Qt::white));
+  EXPECT_EQ(preview_.imgBackground->pixmap().toImage().pixel(400, 280), kWhite);
+  preview_.WhiteBackground1->trigger();
+  EXPECT_EQ(preview_.palette().color(QPalette::Window), QColor(0, 0, 128));
+
+  preview_.show();
+  preview_.StayonTop1->trigger();
+  EXPECT_TRUE(preview_.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(preview_.isVisible());
+  preview_.StayonTop1->trigger();
+  EXPECT_FALSE(preview_.windowFlags() & Qt::WindowStaysOnTopHint);
+
+  int closed = 0;
+  preview_.OnPreviewClose = [&] { ++closed; };
+  preview_.close();
+  EXPECT_EQ(closed, 1);
+}
+
+// A page of the shipped icons at every scale on both backgrounds.
+TEST_F(VOKPreviewTest, Pictures) {
+  std::vector<TIRBitmap> images;
+  ir_.IRIconSet->LoadIconDirectory(ir_.ProgramFolder + "Icons/", nullptr);
+  const auto& icons = ir_.IRIconSet->Icons;
+  ASSERT_GE(icons.size(), 45u);
+  AddIcon(icons[0], "POWER");
+  Add(NewPageDivider());
+  AddIcon(icons[1], "PLAY");
+  AddIcon(icons[2], "PAUSE");
+  AddIcon(icons[3], "STOP");
+  Add(NewSpacer());
+  AddIcon(icons[44], "VOL+");  // a wide one
+  AddIcon(icons[5], "REW");
+  Add(NewPageDivider());
+  AddIcon(icons[6], "FFWD");
+  preview_.ShowList(&items_);
+  preview_.ShowItem(3);
+  for (bool white : {true, false}) {
+    preview_.WhiteBackground1->setChecked(white);
+    preview_.WhiteBackground1Click();
+    for (int scale : {1, 2, 4}) {
+      preview_.SetScale(scale);
+      SaveScreenshot(
+          &preview_,
+          "TfrmVOKPreview-x" + std::to_string(scale) + (white ? "-white" : "-blue") + ".png",
+          QSize(197 * scale, 99 * scale));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kel
