@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CliTestUtil.h"
 #include "config/IniFile.h"
 #include "router/RouterImage.h"
+#include "support/ScopedDataHome.h"
 #include "support/SyntheticFirmware.h"
 
 namespace kel {
@@ -71,12 +73,8 @@ std::string Differences(const Bytes& was, const Bytes& is) {
 // The user's data folder for this test alone (kelcfg runs inherit it).
 class KelcfgSafety : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    previous_ = previous ? previous : "";
-    ::setenv("XDG_DATA_HOME", dir_.Path().c_str(), 1);
-  }
-  void TearDown() override { ::setenv("XDG_DATA_HOME", previous_.c_str(), 1); }
+  void SetUp() override { dataHome_.emplace(dir_.Path()); }
+  void TearDown() override { dataHome_.reset(); }
 
   std::string House() {
     const std::string file = dir_.Path() + "/house.SCF";
@@ -105,7 +103,7 @@ class KelcfgSafety : public ::testing::Test {
   }
 
   TScratchDir dir_;
-  std::string previous_;
+  std::optional<TScopedDataHome> dataHome_;
 };
 
 TEST_F(KelcfgSafety, DiffOfAFileWithItselfIsEmptyAndWithAnEditedCopyListsTheEdits) {

@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +27,7 @@
 #include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
 #include "sim/SimRAX.h"
+#include "support/ScopedDataHome.h"
 #include "ui/common/IconDecoder.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
 #include "ui/ir/TfrmIRDesign.h"
@@ -99,20 +99,6 @@ class IRWindowEndToEndTest : public MainWindowTest {
   TModalDriver FDriver{std::chrono::seconds(5)};
 };
 
-// This test's own backups folder.
-class TDataHome {
- public:
-  explicit TDataHome(const std::string& folder) {
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    FPrevious = previous ? previous : "";
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  }
-  ~TDataHome() { ::setenv("XDG_DATA_HOME", FPrevious.c_str(), 1); }
-
- private:
-  std::string FPrevious;
-};
-
 TEST_F(IRWindowEndToEndTest,
        ADeviceWithALearnedKeySavedToTheModuleAndSentComesBackOnAFreshConnect) {
   kelsim::TSimOptions options;
@@ -121,7 +107,7 @@ TEST_F(IRWindowEndToEndTest,
   StartSimulator(options);
   Sim().Controllers().SetProgressStep(std::chrono::milliseconds(1));
   CopyDataFiles();
-  const TDataHome data(File("data"));
+  const TScopedDataHome data(File("data"));
   TForm1& form = Connect();
   TIRSystem& ir = form.IR();
   TDialogs& dialogs = form.Dialogs();

@@ -7,14 +7,15 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "MainWindowFixture.h"
 #include "flows/Backups.h"
 #include "flows/SystemTransfers.h"
 #include "ir/IRDevice.h"
 #include "router/RouterImage.h"
+#include "support/ScopedDataHome.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmBackups.h"
@@ -31,12 +32,10 @@ class SafetyNetTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    const char* data = std::getenv("XDG_DATA_HOME");
-    FPreviousData = data ? data : "";
-    ::setenv("XDG_DATA_HOME", (FFolder / "data").c_str(), 1);
+    FDataHome.emplace((FFolder / "data").string());
   }
   void TearDown() override {
-    ::setenv("XDG_DATA_HOME", FPreviousData.c_str(), 1);
+    FDataHome.reset();
     MainWindowTest::TearDown();
   }
   TForm1& Connect() {
@@ -67,7 +66,7 @@ class SafetyNetTest : public MainWindowTest {
   }
 
   TModalDriver FDriver;
-  std::string FPreviousData;
+  std::optional<TScopedDataHome> FDataHome;
 };
 
 TEST_F(SafetyNetTest, TheReviewListsTheChangesAndFindingsAndGoingBackSendsNothing) {
