@@ -171,7 +171,9 @@ TEST(IRDeviceEdit, KeyRowsMapToLibraryAndLearnedKeys) {
     const TKeyChoice key = KeyOfRow(keys, c.row);
     EXPECT_EQ(key.Learned, c.learned) << c.row;
     EXPECT_EQ(key.KeyIndex, c.keyIndex) << c.row;
-    if (c.keyIndex >= 0) EXPECT_EQ(RowOfKey(keys, key), c.row);
+    if (c.keyIndex >= 0) {
+      EXPECT_EQ(RowOfKey(keys, key), c.row);
+    }
   }
   EXPECT_EQ(RowOfKey(keys, {true, 2}), -1);   // past the learned keys
   EXPECT_EQ(RowOfKey(keys, {false, 2}), -1);  // a library index on a learned row

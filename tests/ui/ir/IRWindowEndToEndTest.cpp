@@ -266,9 +266,10 @@ TEST_F(IRWindowEndToEndTest, APageDesignedInTheDesignerSavedToTheModuleComesBack
     });
     FDriver.Plan("frmIRScripts", [&dialogs](QWidget*) {
       TfrmIRScripts& scripts = *dialogs.frmIRScripts;
-      scripts.JvStringgrid1SelectCell(1, 0);
+      // The grid's first command row (its header is the table's own).
+      scripts.JvStringgrid1SelectCell(0, 0);
       scripts.cbCommandsChange(2);  // "Delay", 1000 ms
-      scripts.JvStringgrid1SelectCell(1, 1);
+      scripts.JvStringgrid1SelectCell(0, 1);
       scripts.sedtDelay->setValue(500);
       scripts.Button3Click();
     });

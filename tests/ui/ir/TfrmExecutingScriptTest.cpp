@@ -56,29 +56,39 @@ TEST_F(ExecutingScriptTest, ShowsEachCommandThenDone) {
 }
 
 TEST_F(ExecutingScriptTest, CancelStopsBeforeTheNextCommand) {
+  // Cancelled once the first command went; on a busy machine the click may come later, but
+  // nothing may go after it.
   QTimer watch;
+  size_t sentAtCancel = 0;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (Form().btnCancel->isEnabled() && RAX().SerialSent().size() == 1) Form().btnCancel->click();
+    if (sentAtCancel == 0 && Form().btnCancel->isEnabled() && !RAX().SerialSent().empty()) {
+      sentAtCancel = RAX().SerialSent().size();
+      Form().btnCancel->click();
+    }
   });
   watch.start(10);
   EXPECT_FALSE(Form().Run(&script_, *router_, kBay));
   watch.stop();
   EXPECT_FALSE(Form().isVisible());
-  EXPECT_EQ(RAX().SerialSent(), std::vector<std::string>{"PWR ON\r"});
+  ASSERT_GE(sentAtCancel, 1u);
+  EXPECT_EQ(RAX().SerialSent().size(), sentAtCancel);
+  EXPECT_EQ(RAX().SerialSent().front(), "PWR ON\r");
   EXPECT_TRUE(RAX().Delays().empty());
   // The next run starts afresh.
   EXPECT_TRUE(Form().Run(&script_, *router_, kBay));
-  EXPECT_EQ(RAX().SerialSent().size(), 4u);
+  EXPECT_EQ(RAX().SerialSent().size(), sentAtCancel + 3);
 }
 
 // Played over a modal window (the remote designer) it is modal itself, so it takes the cancel.
 TEST_F(ExecutingScriptTest, OverAModalWindowItStillTakesTheCancel) {
   TIRScript other;
+  size_t sentAtCancel = 0;
   Act("frmIRScripts", [&](QDialog& below) {
     EXPECT_EQ(Form().windowModality(), Qt::NonModal);
     driver_.Plan("frmExecutingScript", [&](QWidget* window) {
       EXPECT_TRUE(window->isVisible());
       EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+      sentAtCancel = RAX().SerialSent().size();
       Form().btnCancel->click();
     });
     EXPECT_FALSE(Form().Run(&script_, *router_, kBay));
@@ -86,7 +96,8 @@ TEST_F(ExecutingScriptTest, OverAModalWindowItStillTakesTheCancel) {
     dialogs_.frmIRScripts->Button4->click();
   });
   dialogs_.frmIRScripts->Execute(*router_, Slot(0), kBay, other);
-  EXPECT_LT(RAX().SerialSent().size(), 2u);  // stopped before its second command
+  // However late the cancel came (a busy machine), nothing went after it.
+  EXPECT_EQ(RAX().SerialSent().size(), sentAtCancel);
   EXPECT_TRUE(RAX().Delays().empty());
 }
 
