@@ -60,9 +60,9 @@ void IRWrite(const TCliCommand& command, TCliSession& s) {
   TIRWork work;
   TRouterInterface& router = Prepare(command, s, work);
   TFlowEvents events = ConsoleEvents(s.Console());
-  const TFlowResult loaded = LoadIRConfigurationFile(router, s.Model.FInputs, work.Library,
-                                                     work.Slots, work.MaxLearnedKeyID,
-                                                     command.File, events);
+  const TFlowResult loaded =
+      LoadIRConfigurationFile(router, s.Model.FInputs, work.Library, work.Slots,
+                              work.MaxLearnedKeyID, command.File, events);
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
   s.InstallBackup(events);
   const TFlowResult written =
