@@ -264,6 +264,9 @@ TEST_F(VOKPreviewTest, Pictures) {
           QSize(197 * scale, 99 * scale));
     }
   }
+  // And under the class's own name, at the scale an installer reads it best.
+  preview_.SetScale(2);
+  SaveScreenshot(&preview_, {}, QSize(197 * 2, 99 * 2));
 }
 
 }  // namespace
