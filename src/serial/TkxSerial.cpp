@@ -219,13 +219,13 @@ void TkxSerial::WritePaced(const uint8_t* data, int count) {
 }
 
 void TkxSerial::AwaitGap(Clock::time_point due, std::chrono::nanoseconds gap) {
-  std::this_thread::sleep_until(due);
+  FGapWait.Until(due);
   // By now the byte has left, unless the port started it late (an adapter that sends in its own
   // time); then the drain waits for it, and the gap is counted from there. The driver is asked
   // rather than the drain timed: a drain that was merely preempted is no late byte.
   const bool late = StillSending();
   Drain();
-  if (late) std::this_thread::sleep_until(Clock::now() + gap);
+  if (late) FGapWait.Until(Clock::now() + gap);
 }
 
 // What tcdrain waits for: bytes in the driver's queue, and, where the driver can tell, a

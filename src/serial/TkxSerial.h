@@ -15,6 +15,8 @@
 #include <thread>
 #include <utility>
 
+#include "serial/DeadlineWait.h"
+
 namespace kel {
 
 // Milliseconds, in the order a port applies them. Writes have no time-out.
@@ -69,7 +71,8 @@ class TkxSerial {
   // Sends count bytes; with CharDelay != 0 one byte at a time, each on its own with a gap of at
   // least max(CharDelay, MinimumTimerPeriod()) ms after it, and returns once the last gap is over.
   // The gaps run by deadlines on the monotonic clock: a byte written at t has left the port by
-  // t + kByteTime, so the next goes at t + kByteTime + gap, whatever the calls in between cost;
+  // t + kByteTime, so the next goes at t + kByteTime + gap, whatever the calls in between cost,
+  // and never before (the wait wakes a little early and spins the rest, see TDeadlineWait);
   // a port that still holds the byte then (it started late) is drained first and the whole gap
   // follows the drain. Raises ESerialError on failure: with
   // LostText() once the line has gone away, and when the port has taken no byte for
@@ -144,6 +147,7 @@ class TkxSerial {
   TFd FPort;
   TFd FWakeRead;  // self-pipe that wakes the reader for shutdown
   TFd FWakeWrite;
+  TDeadlineWait FGapWait;  // learns how late this machine wakes, for the gaps of paced writes
 
   std::mutex FHandlerLock;  // guards FOnData, FOnLineLost and FLineLostOwed
   std::shared_ptr<const TSerialDataEvent> FOnData;
