@@ -6,10 +6,11 @@
 namespace kel {
 
 TDeadlineWait::Clock::time_point TDeadlineWait::Until(Clock::time_point due) {
-  const auto wakeAt = due - Lead();
+  const auto lead = Lead();
+  const auto wakeAt = due - lead;
   if (wakeAt > Clock::now()) {
     std::this_thread::sleep_until(wakeAt);
-    FLeadNs.store(NextLead(Lead(), Clock::now() - wakeAt).count(), std::memory_order_relaxed);
+    FLeadNs.store(NextLead(lead, Clock::now() - wakeAt).count(), std::memory_order_relaxed);
   }
   auto now = Clock::now();
   while (now < due) {

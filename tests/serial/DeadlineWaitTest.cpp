@@ -63,7 +63,7 @@ TEST(DeadlineWaitTest, TheLeadFollowsTheUsualLatenessNotTheOutliers) {
   }
 }
 
-// One long delay moves the lead up by a sixteenth at most; ordinary wakes bring it back.
+// One very long delay can take the lead to the cap, but no further; ordinary wakes bring it back.
 TEST(DeadlineWaitTest, AfterOneLongDelayTheLeadComesBackWithinAFewWaits) {
   std::chrono::nanoseconds lead = 50us;
   lead = TDeadlineWait::NextLead(lead, 1s);
