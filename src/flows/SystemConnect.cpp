@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Quoted.h"
+#include "base/TextCase.h"
 #include "config/SystemConfigFile.h"
 
 namespace kel {
@@ -80,10 +81,17 @@ bool CommunicationFailure(const std::string& routerVersion, const std::string& c
 }
 
 bool HasVersionForm(const std::string& reply) {
-  auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
-  for (size_t i = 1; i + 1 < reply.size(); ++i)
-    if (reply[i] == '.' && digit(reply[i - 1]) && digit(reply[i + 1])) return true;
-  return false;
+  auto digitAt = [&reply](size_t i) { return i < reply.size() && IsAsciiDigit(reply[i]); };
+  // Digits wherever the version is read (VersionToNumber): around the first point, and after the
+  // second one when there is one.
+  const size_t dot = reply.find('.');
+  if (dot == std::string::npos || dot == 0 || !digitAt(dot - 1) || !digitAt(dot + 1)) return false;
+  const size_t second = reply.find('.', dot + 1);
+  if (second != std::string::npos && !digitAt(second + 1)) return false;
+  // The router kind is read from the fourth character of an "HQ" reply (IsVersion2Router): a
+  // garbled digit there would make the router another kind.
+  if (reply.starts_with("HQ") && !(digitAt(3) && dot == 4)) return false;
+  return true;
 }
 
 std::string GarbledVersionMessage(const std::string& reply) {

@@ -55,8 +55,10 @@ std::string CommVersionOrUnknown(const std::string& reply);
 // is asked whether to go on.
 bool CommunicationFailure(const std::string& routerVersion, const std::string& commVersion);
 
-// Whether a reply has the form of a version: a digit, a point and a digit ("HQ 2.0.3", "V1.6").
-// A reply cut short on the line ("HQ 2") has not, and must never be read as an older router.
+// Whether a reply has the form of a version: a digit, a point and a digit at the first point, a
+// digit after a second point ("HQ 2.0.3", "V1.6", "HQ 1.0.6A"), and in an "HQ" reply the version
+// at the fourth character, where the router kind is read. A reply cut short ("HQ 2") or disturbed
+// ("HQ F.0.3", "HQ 2.0.?") has not, and must never be read as another router kind or firmware.
 bool HasVersionForm(const std::string& reply);
 // What the user is told when every try gave a reply without the form of a version.
 std::string GarbledVersionMessage(const std::string& reply);

@@ -207,6 +207,7 @@ void TRouterInterface::LineLost(const std::string& text) {
 }
 
 void TRouterInterface::LineOpened() {
+  FLateReplyPossible = false;  // nothing of the old line can arrive on the new one
   std::lock_guard lock(FReplyLock);
   FLineLost.store(false, std::memory_order_release);
   FLostText.clear();
@@ -239,6 +240,28 @@ void TRouterInterface::ReportStatus(const std::string& msg) {
   Trace(TTrafficKind::Status, msg);
   FLastStatus = msg;
   if (OnStatusMessage) OnStatusMessage(msg);
+}
+
+void TRouterInterface::ExpectLateReply() {
+  FLateReplyPossible = true;
+  FLateReplyFrom = FTiming->Now();
+}
+
+void TRouterInterface::AwaitLateReplies() {
+  if (!FLateReplyPossible) return;
+  using Clock = TTiming::Clock;
+  const auto windowEnd = FLateReplyFrom + FTiming->Length(kLateReplyWindowMs);
+  const auto latest = windowEnd + FTiming->Length(kLateReplyWindowMs);
+  const auto silence = FTiming->Length(kLineSilenceMs);
+  // Nothing is pending meanwhile (the failed request left its state behind), so whatever arrives
+  // completes nothing; push-to-talk lines are still passed on.
+  for (;;) {
+    const Clock::time_point last{Clock::duration(FLastReceived.load(std::memory_order_acquire))};
+    const auto until = std::min(latest, std::max(windowEnd, last + silence));
+    if (FTiming->Now() >= until || LineIsLost()) break;
+    PumpUntil(until);
+  }
+  FLateReplyPossible = false;
 }
 
 void TRouterInterface::Pause(int milliseconds) {
@@ -355,6 +378,7 @@ void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
   if (!data || len <= 0) return;
   Trace(TTrafficKind::Received,
         std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(len)));
+  FLastReceived.store(FTiming->Now().time_since_epoch().count(), std::memory_order_release);
   // Bytes left over from flashing mode may fill the queue; lines are taken out first so that a
   // stale backlog can never block the line for good.
   if (!Flashing() && len > FQueue->Available()) DrainLines();

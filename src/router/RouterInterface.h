@@ -81,8 +81,11 @@ bool ParseReplyDecimal(std::string_view text, int32_t& value);  // optional sign
 bool ParseReplyHex(std::string_view text, int32_t& value);      // at most 8 digits, any case
 
 // Memory-read replies: one separator and two upper-case hexadecimal digits per byte, after the
-// "RM" / "#RM" prefix. Zeroes Count bytes first; raises "Malformed RM String." on a bad pair.
-void DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count);
+// "RM" / "#RM" prefix. True when the text holds at least Count such pairs and nothing else (pairs
+// beyond Count are ignored); only then are the Count bytes stored. A reply cut short or with any
+// other character in it is a failed request: the protocol has no checksum, and a missing byte
+// taken as 0 would pass for data.
+bool DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count);
 bool HexPairToByte(const char* chars, uint8_t& byte);  // 0-9 and A-F only
 
 class TRouterInterface : public TRouterImage {
@@ -91,6 +94,20 @@ class TRouterInterface : public TRouterImage {
   static constexpr int kUseDefaultTimeout = -1;  // WaitForReply: wait kDefaultTimeout
   static constexpr int kMaxLineLength = 255;     // longest reply line of the protocol
   static constexpr int kMaxReadPiece = 16;       // bytes one memory read request may ask for
+  // A router memory request whose reply is malformed is asked this often in all before the read
+  // fails: one disturbed reply is the usual fault, a second in a row is still a noisy line, a
+  // third means the line needs looking at (a time-out still fails the read at once).
+  static constexpr int kMemoryReadAttempts = 3;
+  static constexpr const char* kMalformedRouterMemory =
+      "Unable to read memory from main processor: its replies were incomplete or malformed.";
+  // Replies carry no address: after a memory request timed out or was answered malformed, the
+  // next memory request goes only once this long has passed since, and the line has then been
+  // silent for kLineSilenceMs (or another window has passed, should it never fall silent). A late
+  // reply arriving meanwhile finds nothing pending and is dropped, so it can never complete the
+  // repeat, whose own reply would then complete the request after it. Two seconds take a reply up
+  // to 7 s after its request (40 % past the time-out); the wait is paid only after a fault.
+  static constexpr int kLateReplyWindowMs = 2000;
+  static constexpr int kLineSilenceMs = 100;  // ten characters' time at 9600 baud, and more
   // A flash sector, of the router as of the controllers and modules behind it. What the data
   // leaves of a sector of firmware or of a controller transfer is filled with kSectorPadByte (the
   // configuration tables are filled with zeros).
@@ -153,8 +170,9 @@ class TRouterInterface : public TRouterImage {
   void NoteStatus(const std::string& text) { Trace(TTrafficKind::Status, text); }
 
   // --- Reading the system ---
-  // Reads Count bytes of router memory from Address, 16 bytes a request. A failure is reported
-  // through ReportStatus and gives false; the bytes not read keep what Buffer held.
+  // Reads Count bytes of router memory from Address, 16 bytes a request. A malformed reply is asked
+  // again (kMemoryReadAttempts in all); a time-out ends the read. A failure is reported through
+  // ReportStatus and gives false; the bytes not read keep what Buffer held.
   bool ReadRouterMemory(uint8_t* buffer, int count, uint16_t address);
   // The four VOKTables, A to D, each repaired by CheckControllerDefaults once read; a table that
   // fails does not stop the next.
@@ -170,8 +188,8 @@ class TRouterInterface : public TRouterImage {
   // --- Reading a module's memory (RouterRAXReading.cpp) ---
   // Reads Count bytes of the memory of the module in Bay (1 = A .. 4 = D) from Address, 16 bytes a
   // request, each after a 5 ms pause that lets the router relay to the bay. A call tolerates 29
-  // time-outs in all (each repeats its request); the 30th ends it. False when it ended early or
-  // Bay is out of range (then nothing is sent).
+  // time-outs in all (each repeats its request); the 30th ends it. A malformed reply counts as a
+  // time-out. False when it ended early or Bay is out of range (then nothing is sent).
   bool ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address);
   // Fills RAXImage from the RAX-232 in Bay: each table is erased to 0xFF and read entry by entry
   // up to its first free (all 0xFF) entry, so a lightly configured module reads quickly. Progress
@@ -193,7 +211,11 @@ class TRouterInterface : public TRouterImage {
   // controllers, and each connected one is asked for its sub-zone.
   TVOKS ReadConnectStatus();
   // The controller's 23-byte live status block (version 2 routers); 23 zeros on an older router
-  // (nothing sent) or without a reply. Decode with DecodeVOKState.
+  // (nothing sent) or without a reply. A reply that is not 46 upper-case hexadecimal digits is
+  // asked again (kStatusBlockAttempts in all), then reported as incomplete and read as zeros.
+  // Decode with DecodeVOKState.
+  static constexpr int kStatusBlockAttempts = 3;
+  static constexpr const char* kIncompleteStatusBlock = "Incomplete VOK status block reply.";
   void ReadControllerStatusBlock(TVOKID id, std::array<uint8_t, kStatusBlockSize>& block);
   // Firmware number of the sub-zone controller of zone N (0..3 = A..D); 0 or -1: none.
   int ReadSubZoneVersion(int n);
@@ -464,6 +486,15 @@ class TRouterInterface : public TRouterImage {
   int32_t LatestProgress() const;
   bool FProgressListening = false;  // under FReplyLock
   int32_t FProgressStep = -1;       // under FReplyLock
+
+  // Late replies (RouterChannel.cpp). A memory request that failed marks the line; the next memory
+  // request first waits out the late-reply window (caller's thread). The reader thread stamps
+  // every chunk it hands over.
+  void ExpectLateReply();
+  void AwaitLateReplies();
+  bool FLateReplyPossible = false;
+  TTiming::Clock::time_point FLateReplyFrom{};
+  std::atomic<TTiming::Clock::rep> FLastReceived{0};  // time_since_epoch of the last chunk
 
   std::unique_ptr<TTiming> FOwnTiming;
   std::unique_ptr<TEventPump> FOwnPump;

@@ -51,12 +51,16 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
   while (count > 0) {
     const int n = std::min(count, kMaxPiece);
     const std::string command = prefix + "R" + HexWord(address) + " " + std::to_string(n) + "\r";
-    // The pause comes before the state is published, so a late reply to an earlier request that
-    // lands in it is dropped rather than taken for this one.
+    // A late reply to a request that failed is waited out first (AwaitLateReplies); the pause
+    // comes before the state is published too, so whatever lands in it is dropped.
+    AwaitLateReplies();
     Pause(kModuleReadPauseMs);
     BeginCommand(pcModuleMemory);
     SendCommand(command);
-    if (!WaitForReply(pcModuleMemory)) {
+    const bool answered = WaitForReply(pcModuleMemory);
+    // A reply cut short or disturbed counts as no reply: the request is asked again.
+    if (!answered || !DecodeMemoryReply(ReplyText(), piece, n)) {
+      ExpectLateReply();
       if (++timeouts >= kModuleReadTimeouts) {
         ReportStatus("Unable to read memory from expansion module in bay " + std::to_string(bay) +
                      ".");
@@ -64,12 +68,6 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
       }
       ReportStatus("Unable to read memory. Retrying, #" + std::to_string(timeouts));
       continue;
-    }
-    try {
-      DecodeMemoryReply(ReplyText(), piece, n);
-    } catch (const std::exception&) {
-      ReportStatus("Internal error.");
-      return false;
     }
     std::memcpy(buffer, piece, static_cast<size_t>(n));
     buffer += n;

@@ -17,35 +17,45 @@ bool HexPairToByte(const char* chars, uint8_t& byte) {
   return true;
 }
 
-void DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count) {
-  if (count <= 0) return;
-  std::memset(buffer, 0, static_cast<size_t>(count));
-  int decoded = 0;
-  // Each byte is a separator (not examined) followed by two digits; the last pair of the line has
-  // nothing after it, so a pair counts once both of its digits are there.
-  for (size_t i = 1; i + 2 <= text.size() && decoded < count; i += 3) {
-    if (!HexPairToByte(text.data() + i, buffer[decoded]))
-      throw ERouterError("Malformed RM String.");
-    ++decoded;
-  }
+bool DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count) {
+  if (count <= 0) return true;
+  // Each byte is a separator (not examined) followed by two digits, and nothing may stand after
+  // the last pair: a cut reply lacks pairs or ends in half of one, a disturbed one has a stray
+  // character somewhere. Checked whole before a byte is stored.
+  constexpr size_t kPairWidth = 3;
+  const size_t pairs = text.size() / kPairWidth;
+  if (text.size() % kPairWidth != 0 || pairs < static_cast<size_t>(count)) return false;
+  uint8_t byte = 0;
+  for (size_t p = 0; p < pairs; ++p)
+    if (!HexPairToByte(text.data() + p * kPairWidth + 1, byte)) return false;
+  for (int k = 0; k < count; ++k)
+    HexPairToByte(text.data() + static_cast<size_t>(k) * kPairWidth + 1, buffer[k]);
+  return true;
 }
 
 bool TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t address) {
   uint8_t piece[kMaxReadPiece];
+  int malformed = 0;
   while (count > 0) {
     const int n = std::min(count, kMaxReadPiece);
+    AwaitLateReplies();
     BeginCommand(pcRouterMemory);
     SendCommand("~R" + HexWord(address) + " " + std::to_string(n) + "\r");
     if (!WaitForReply(pcRouterMemory)) {
+      ExpectLateReply();
       ReportStatus("Unable to read memory from main processor.");
       return false;
     }
-    try {
-      DecodeMemoryReply(ReplyText(), piece, n);
-    } catch (const std::exception&) {
-      ReportStatus("Internal error.");
-      return false;
+    if (!DecodeMemoryReply(ReplyText(), piece, n)) {
+      ExpectLateReply();
+      if (++malformed >= kMemoryReadAttempts) {
+        ReportStatus(kMalformedRouterMemory);
+        return false;
+      }
+      ReportStatus("Malformed reply from main processor. Retrying, #" + std::to_string(malformed));
+      continue;
     }
+    malformed = 0;  // the attempts are each request's own
     std::memcpy(buffer, piece, static_cast<size_t>(n));
     buffer += n;
     address = static_cast<uint16_t>(address + n);

@@ -79,16 +79,22 @@ void TRouterInterface::ReadControllerStatusBlock(TVOKID id,
                                                  std::array<uint8_t, kStatusBlockSize>& block) {
   block.fill(0);
   if (!NewRouterExperience) return;
-  BeginCommand(pcStatusBlock);
-  if (const std::string c = ControllerCommand("~F#Z", id); !c.empty()) SendCommand(c);
-  WaitForReply(pcStatusBlock);
-  const std::string text = ReplyText();
-  // Two upper-case digits a byte; a missing digit, or any other character, counts as 0.
-  auto digit = [&](size_t i) {
-    return i < text.size() ? std::max(0, UpperHexDigitValue(text[i])) : 0;
-  };
-  for (size_t i = 0; i < block.size(); ++i)
-    block[i] = static_cast<uint8_t>(16 * digit(2 * i) + digit(2 * i + 1));
+  for (int attempt = 1; attempt <= kStatusBlockAttempts; ++attempt) {
+    BeginCommand(pcStatusBlock);
+    if (const std::string c = ControllerCommand("~F#Z", id); !c.empty()) SendCommand(c);
+    if (!WaitForReply(pcStatusBlock)) return;  // a silent controller: zeros
+    const std::string text = ReplyText();
+    // Two upper-case digits a byte, and nothing else: a block cut short or disturbed is asked
+    // again rather than read with zeros where its digits were.
+    if (text.size() == 2 * block.size() &&
+        std::all_of(text.begin(), text.end(), [](char c) { return UpperHexDigitValue(c) >= 0; })) {
+      for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(16 * UpperHexDigitValue(text[2 * i]) +
+                                        UpperHexDigitValue(text[2 * i + 1]));
+      return;
+    }
+  }
+  ReportStatus(kIncompleteStatusBlock);
 }
 
 int TRouterInterface::ReadSubZoneVersion(int n) {

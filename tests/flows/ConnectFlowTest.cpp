@@ -193,12 +193,40 @@ TEST_F(ConnectFlowTest, AReplyCutShortIsAskedAgainAndNeverReadAsAnOlderRouter) {
   EXPECT_NE(GarbledVersionMessage(garbled.GarbledReply).find("\"HQ 2\""), std::string::npos);
 }
 
+// A digit of the version changed on the line into a letter: asked again, never taken for the
+// older router kind (which would leave the sub-zone tables out of the file and the backup).
+TEST_F(ConnectFlowTest, AGarbledVersionIsAskedAgainAndNeverTakenForAnotherKind) {
+  Start();
+  const auto send = router_.OnProtocolWrite;
+  bool garbled = false;
+  router_.OnProtocolWrite = [this, send, &garbled](const char* bytes, int len) {
+    if (!garbled && std::string_view(bytes, static_cast<size_t>(len)) == "~V\r") {
+      garbled = true;
+      const std::string reply = "HQ F.0.3\r";
+      router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                                  static_cast<int>(reply.size()));
+      return;
+    }
+    send(bytes, len);
+  };
+  const TConnection connection = Connect();
+  EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
+  EXPECT_EQ(connection.RouterVersion, "HQ 2.0.3");
+  EXPECT_TRUE(connection.Version2);
+  EXPECT_TRUE(router_.NewRouterExperience);
+}
+
 TEST(VersionFormTest, ADigitAPointAndADigit) {
   const struct {
     const char* Reply;
     bool Form;
-  } cases[] = {{"HQ 2.0.3", true}, {"Hubmind V1.6", true}, {"HQ 2.0.?", true}, {"HQ 2", false},
-               {"HQ 2.", false},   {"HQ .5", false},       {"", false},        {"1.", false}};
+  } cases[] = {
+      {"HQ 2.0.3", true},  {"Hubmind V1.6", true}, {"HQ 1.0.6A", true},  {"HQ 1.6", true},
+      {"HQ 2", false},     {"HQ 2.", false},       {"HQ .5", false},     {"", false},
+      {"1.", false},       {"HQ 2.0.?", false},  // a disturbed digit: firmware 200, not 203
+      {"HQ F.0.3", false},                       // the router kind is read where the F stands
+      {"HQ 2.F.3", false}, {"HQ 2.0.", false},     {"HQ  2.0.3", false},
+  };
   for (const auto& c : cases) EXPECT_EQ(HasVersionForm(c.Reply), c.Form) << c.Reply;
 }
 

@@ -335,7 +335,9 @@ TEST_P(FailedTableReadTest, EndsTheReadNamingTheTableAndLeavesTheModelAsItWas) {
   };
   const auto before = snapshot();
   router_.OnStatusMessage = [this, &c](const std::string& s) {
-    if (s != c.StatusAtFault) return;
+    // A garbled reply is asked again: every attempt is garbled.
+    const bool retry = s.starts_with("Malformed reply from main processor. Retrying");
+    if (s != c.StatusAtFault && !(c.Garbled && retry)) return;
     if (c.Garbled)
       sim_->Faults().GarbleNext(kelsim::TSimGarble::Corrupt);
     else
@@ -359,14 +361,15 @@ TEST_P(FailedTableReadTest, EndsTheReadNamingTheTableAndLeavesTheModelAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     , FailedTableReadTest,
-    ::testing::Values(
-        TFailedTableCase{"Reading VOK B Table", false, "VOK B Table",
-                         "Unable to read memory from main processor."},
-        TFailedTableCase{"Reading VOK C Expansion Table", false, "VOK C Expansion Table",
-                         "Unable to read memory from main processor."},
-        TFailedTableCase{"Reading Master Source Table", false, "Master Source Table",
-                         "Unable to read memory from main processor."},
-        TFailedTableCase{"Reading VOK A Table.", true, "VOK A Table", "Internal error."}),
+    ::testing::Values(TFailedTableCase{"Reading VOK B Table", false, "VOK B Table",
+                                       "Unable to read memory from main processor."},
+                      TFailedTableCase{"Reading VOK C Expansion Table", false,
+                                       "VOK C Expansion Table",
+                                       "Unable to read memory from main processor."},
+                      TFailedTableCase{"Reading Master Source Table", false, "Master Source Table",
+                                       "Unable to read memory from main processor."},
+                      TFailedTableCase{"Reading VOK A Table.", true, "VOK A Table",
+                                       TRouterInterface::kMalformedRouterMemory}),
     // Each case named by its fault and table, so a failure says which without a lookup.
     [](const ::testing::TestParamInfo<TFailedTableCase>& info) {
       std::string name = info.param.Garbled ? "Garbled" : "Silent";

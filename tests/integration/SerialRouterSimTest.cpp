@@ -67,10 +67,11 @@ TEST_F(LineTest, FaultsOnTheLineNeverCorruptTheNextResult) {
   EXPECT_EQ(router_->LastStatus(), "Unable to read memory from main processor.");
   EXPECT_EQ(ReadVOKA(), want);
 
+  // A garbled reply is asked again, and the table still reads whole.
   router_->ReportStatus("");
   faults.GarbleNext(kelsim::TSimGarble::LowerCase);
-  ReadVOKA();
-  EXPECT_EQ(router_->LastStatus(), "Internal error.");
+  EXPECT_EQ(ReadVOKA(), want);
+  EXPECT_EQ(router_->LastStatus(), "Malformed reply from main processor. Retrying, #1");
   router_->ReportStatus("");
   EXPECT_EQ(ReadVOKA(), want);
   EXPECT_EQ(router_->LastStatus(), "");

@@ -103,7 +103,7 @@ TEST(ModuleReadPacing, PausesBeforeEveryRequest) {
   std::vector<std::chrono::steady_clock::time_point> at;
   router.OnProtocolWrite = [&](const char*, int) {
     at.push_back(std::chrono::steady_clock::now());
-    const std::string reply = "#RM 01 02\r";
+    const std::string reply = "#RM 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10\r";
     router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                static_cast<int>(reply.size()));
   };
@@ -172,29 +172,53 @@ TEST_F(ModuleReadTest, SuccessesBetweenTimeOutsDoNotResetTheBudget) {
             29);
 }
 
-TEST_F(ModuleReadTest, MalformedReplyIsAnInternalError) {
-  router_.OnProtocolWrite = [this](const char* pc, int len) {
-    sent_.emplace_back(pc, static_cast<size_t>(len));
-    const std::string reply = "#RM 0a 1b\r";
-    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
-                                static_cast<int>(reply.size()));
+// A reply cut short or disturbed counts like a time-out: the request is asked again, the count
+// of the call grows, and nothing of the bad reply reaches the buffer.
+TEST_F(ModuleReadTest, MalformedAndShortRepliesCountLikeTimeOuts) {
+  for (int i = 0; i < 32; ++i) memory_[0x8000 + i] = static_cast<uint8_t>(0x30 + i);
+  struct Case {
+    const char* name;
+    std::string bad;  // the reply to the requests the module gets wrong
   };
-  std::vector<uint8_t> buffer(32, 0x55);
-  EXPECT_FALSE(router_.ReadModuleMemory(buffer.data(), 32, 1, 0x8000));
-  EXPECT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(router_.LastStatus(), "Internal error.");
-  EXPECT_EQ(buffer[0], 0x55);
-}
+  const Case cases[] = {
+      {"lower case", "#RM 0a 1b\r"},
+      {"ten pairs of sixteen", "#RM 01 02 03 04 05 06 07 08 09 0A\r"},
+      {"cut in a pair", "#RM 30 31 32 33 34 35 36 37 38 39 3A 3B 3C 3D 3E 3\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first two requests get the bad reply, then the module answers properly.
+    int asked = 0;
+    router_.OnProtocolWrite = [&](const char* pc, int len) {
+      const std::string command(pc, static_cast<size_t>(len));
+      sent_.push_back(command);
+      const std::string reply = ++asked <= 2 ? c.bad : Answer(command);
+      router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                                  static_cast<int>(reply.size()));
+    };
+    sent_.clear();
+    statuses_.clear();
+    std::vector<uint8_t> buffer(32, 0x55);
+    ASSERT_TRUE(router_.ReadModuleMemory(buffer.data(), 32, 1, 0x8000));
+    EXPECT_EQ(sent_, (std::vector<std::string>{"~EAR8000 16\r", "~EAR8000 16\r", "~EAR8000 16\r",
+                                               "~EAR8010 16\r"}));
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(buffer[i], 0x30 + i) << i;
+    EXPECT_EQ(statuses_, (std::vector<std::string>{"Unable to read memory. Retrying, #1",
+                                                   "Unable to read memory. Retrying, #2"}));
 
-TEST_F(ModuleReadTest, ShortReplyLeavesZeros) {
-  router_.OnProtocolWrite = [this](const char*, int) {
-    const std::string reply = "#RM 01 02 03 04 05 06 07 08 09 0A\r";
-    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
-                                static_cast<int>(reply.size()));
-  };
-  std::vector<uint8_t> buffer(16, 0x55);
-  ASSERT_TRUE(router_.ReadModuleMemory(buffer.data(), 16, 1, 0x8000));
-  EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0}));
+    // Every reply bad: the 30th ends the call, the buffer as it was.
+    router_.OnProtocolWrite = [&](const char* pc, int len) {
+      sent_.emplace_back(pc, static_cast<size_t>(len));
+      router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(c.bad.data()),
+                                  static_cast<int>(c.bad.size()));
+    };
+    sent_.clear();
+    std::fill(buffer.begin(), buffer.end(), 0x55);
+    EXPECT_FALSE(router_.ReadModuleMemory(buffer.data(), 32, 1, 0x8000));
+    EXPECT_EQ(sent_.size(), 30u);
+    EXPECT_EQ(router_.LastStatus(), "Unable to read memory from expansion module in bay 1.");
+    EXPECT_EQ(buffer, std::vector<uint8_t>(32, 0x55));
+  }
 }
 
 // --- ReadRAXTables ---------------------------------------------------------------------------

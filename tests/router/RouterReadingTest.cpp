@@ -56,25 +56,39 @@ TEST(MemoryReply, Decoding) {
   };
   const Case cases[] = {
       {" 0A 1B FF", 3, {0x0A, 0x1B, 0xFF}},
-      {" 0A 1B FF", 2, {0x0A, 0x1B}},           // extra pairs ignored
-      {" 01 02", 4, {0x01, 0x02, 0x00, 0x00}},  // missing bytes stay zero
-      {"", 2, {0x00, 0x00}},
+      {" 0A 1B FF", 2, {0x0A, 0x1B}},        // extra pairs ignored
       {" 0A-1B:FF", 3, {0x0A, 0x1B, 0xFF}},  // the separator is not examined
-      {" 0A 1", 2, {0x0A, 0x00}},            // half a pair is no pair
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> out(c.want.size(), 0xEE);
-    DecodeMemoryReply(c.text, out.data(), c.count);
+    EXPECT_TRUE(DecodeMemoryReply(c.text, out.data(), c.count)) << '"' << c.text << '"';
     EXPECT_EQ(out, c.want) << '"' << c.text << '"';
   }
-  uint8_t b[3];
-  for (const char* bad : {" 0a 1B", " 0A 1G", " G0"}) {
-    try {
-      DecodeMemoryReply(bad, b, 3);
-      ADD_FAILURE() << bad << " decoded";
-    } catch (const ERouterError& e) {
-      EXPECT_STREQ(e.what(), "Malformed RM String.");
-    }
+}
+
+// A reply cut short or disturbed is a failed request, and stores nothing: missing bytes taken as
+// zeros would pass for data.
+TEST(MemoryReply, AnythingButWholePairsFails) {
+  struct Case {
+    const char* text;
+    int count;
+  };
+  const Case cases[] = {
+      {" 01 02", 4},      // fewer pairs than asked
+      {"", 2},            // none
+      {" 0A 1", 2},       // half a pair
+      {" 0A 1B F", 2},    // half a pair after the pairs asked for
+      {" 0A 1B ", 2},     // a separator with nothing after it
+      {" 0a 1B", 2},      // lower case
+      {" 0A 1G", 2},      // not a digit
+      {" G0", 1},         //
+      {" 0A 1B\x01", 2},  // a stray byte at the end
+      {"  0A 1B", 2},     // the pairs shifted by a character
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> out(static_cast<size_t>(c.count), 0xEE);
+    EXPECT_FALSE(DecodeMemoryReply(c.text, out.data(), c.count)) << '"' << c.text << '"';
+    EXPECT_EQ(out, std::vector<uint8_t>(static_cast<size_t>(c.count), 0xEE)) << '"' << c.text;
   }
 }
 
@@ -109,13 +123,48 @@ TEST_F(ScriptedPeerTest, TimeOutStopsTheReadAndKeepsTheRest) {
   EXPECT_EQ(table[469], 0x55);
 }
 
-TEST_F(ScriptedPeerTest, MalformedReplyReportsInternalError) {
-  answer_ = [](const std::string&) { return std::string("RM 0a 1b\r"); };
-  std::vector<uint8_t> table(32, 0x55);
-  router_.ReadRouterMemory(table.data(), 32, 0xC800);
-  EXPECT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(router_.LastStatus(), "Internal error.");
-  EXPECT_EQ(table[0], 0x55);
+// A malformed reply is asked again, kMemoryReadAttempts times in all per request, and then ends
+// the read with its own status; the table keeps what it held.
+TEST_F(ScriptedPeerTest, MalformedRepliesAreAskedAgainThenFailTheRead) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string&)> reply;
+  };
+  const Case cases[] = {
+      {"lower case", [](const std::string&) { return std::string("RM 0a 1b\r"); }},
+      {"cut short",
+       [](const std::string& c) {
+         const std::string r = MemoryReply(c);
+         return r.substr(0, r.size() / 2) + "\r";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sent_.clear();
+    router_.ReportStatus("");
+    answer_ = c.reply;
+    std::vector<uint8_t> table(32, 0x55);
+    EXPECT_FALSE(router_.ReadRouterMemory(table.data(), 32, 0xC800));
+    EXPECT_EQ(sent_,
+              std::vector<std::string>(TRouterInterface::kMemoryReadAttempts, "~RC800 16\r"));
+    EXPECT_EQ(router_.LastStatus(), TRouterInterface::kMalformedRouterMemory);
+    EXPECT_EQ(table, std::vector<uint8_t>(32, 0x55));
+  }
+}
+
+// The attempts are each request's own: a disturbed reply to every other request still reads the
+// whole table, each byte from its own address.
+TEST_F(ScriptedPeerTest, EachRequestHasItsOwnAttempts) {
+  int asked = 0;
+  answer_ = [&](const std::string& c) {
+    const std::string r = MemoryReply(c);
+    return ++asked % 2 == 1 ? r.substr(0, r.size() - 4) + "\r" : r;
+  };
+  std::vector<uint8_t> table(470, 0);
+  ASSERT_TRUE(router_.ReadRouterMemory(table.data(), 470, 0xE800)) << router_.LastStatus();
+  EXPECT_EQ(sent_.size(), 60u);
+  for (int i = 0; i < 470; ++i) ASSERT_EQ(table[i], ((0xE800 + i) * 7) & 0xFF) << i;
+  EXPECT_EQ(router_.LastStatus(), "Malformed reply from main processor. Retrying, #1");
 }
 
 TEST_F(ScriptedPeerTest, VersionQueries) {

@@ -220,30 +220,59 @@ TEST_F(StatusTest, StatusBlockDecodesPairsByZone) {
   EXPECT_EQ(sent_, (std::vector<std::string>{"~F#Z2\r", "~F#Z2\r"}));
 }
 
-TEST_F(StatusTest, StatusBlockShortOrOddRepliesAndSilence) {
+// A block cut short or disturbed on the line is asked again, never read with zeros where its
+// digits were; after the last attempt it is reported and read as no reply.
+TEST_F(StatusTest, StatusBlockOfTheWrongFormIsAskedAgain) {
   router_.NewRouterExperience = true;
+  const std::string good = BlockText(5, "2.05", 0x77);
   struct Case {
     const char* name;
-    const char* reply;  // nullptr: no reply
-    std::vector<uint8_t> head;
+    std::string reply;  // empty: no reply
   };
   const Case cases[] = {
-      {"short: the rest is zero", "#ZS1 0140", {0x01, 0x40, 0x00}},
-      {"odd length: a lone digit is the high nibble", "#ZS1 014", {0x01, 0x40, 0x00}},
-      {"lower case counts as 0", "#ZS1 0a4F", {0x00, 0x4F, 0x00}},
-      {"any other character counts as 0", "#ZS1 G1:F@9", {0x01, 0x0F, 0x09}},
-      {"no reply", nullptr, {0x00, 0x00, 0x00}},
+      {"short", good.substr(0, 8)},
+      {"odd length", good.substr(0, 45)},
+      {"one digit more", good + "0"},
+      {"lower case", "0a" + good.substr(2)},
+      {"another character", good.substr(0, 10) + ":" + good.substr(11)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    replies_.clear();
-    if (c.reply) replies_["~F#Z1\r"] = c.reply;
+    sent_.clear();
+    statuses_.clear();
+    replies_["~F#Z1\r"] = "#ZS1 " + c.reply;
     TBlock block;
     block.fill(0xEE);
     router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
-    EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 3), c.head);
-    EXPECT_TRUE(std::all_of(block.begin() + 3, block.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(block, TBlock{});
+    EXPECT_EQ(sent_, std::vector<std::string>(TRouterInterface::kStatusBlockAttempts, "~F#Z1\r"));
+    EXPECT_EQ(statuses_, std::vector<std::string>{TRouterInterface::kIncompleteStatusBlock});
   }
+
+  // One disturbed reply, then the block itself: read as it is, nothing reported.
+  sent_.clear();
+  statuses_.clear();
+  int asked = 0;
+  router_.OnProtocolWrite = [&](const char* pc, int len) {
+    sent_.emplace_back(pc, static_cast<size_t>(len));
+    Deliver(++asked == 1 ? "#ZS1 " + good.substr(0, 23) : "#ZS1 " + good);
+  };
+  TBlock block{};
+  router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
+  EXPECT_EQ(sent_.size(), 2u);
+  EXPECT_TRUE(IsValidStatusBlock(block.data()));
+  EXPECT_EQ(DecodeVOKState(block.data()).Version, "2.05");
+  EXPECT_TRUE(statuses_.empty());
+}
+
+TEST_F(StatusTest, StatusBlockOfASilentControllerIsZerosAskedOnce) {
+  router_.NewRouterExperience = true;
+  TBlock block;
+  block.fill(0xEE);
+  router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
+  EXPECT_EQ(block, TBlock{});
+  EXPECT_EQ(sent_, std::vector<std::string>{"~F#Z1\r"});
+  EXPECT_TRUE(statuses_.empty());
 }
 
 TEST_F(StatusTest, StatusBlockForAnIdPastTheSubZonesSendsNothingButWaits) {
