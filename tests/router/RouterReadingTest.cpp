@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Hex.h"
 #include "router/RouterInterface.h"
+#include "support/TestServices.h"
 
 namespace kel {
 namespace {
@@ -316,6 +318,50 @@ TEST_F(SystemReadTest, AFailedTableDoesNotStopTheOthers) {
   EXPECT_EQ(router_.VOKTable[1][15], memory_[0xE000 + 15]);
   EXPECT_EQ(router_.VOKTable[1][16], 0x55);
   EXPECT_EQ(router_.GetControllerWord(1, kOffsetBass), 24);  // 0x5555 was out of range
+}
+
+// The late-reply window is waited out only before the memory request after one that failed: a
+// read without faults never waits for it.
+TEST(LateReplyWindowTest, OnlyAfterAFailedMemoryRequest) {
+  testing::TRecordingTiming timing;
+  TBlockingPump pump;
+  TRouterInterface router(timing, pump);
+  int request = 0;
+  std::set<int> silent{3};
+  std::set<int> cut{6};
+  router.OnProtocolWrite = [&](const char* pc, int len) {
+    const int n = ++request;
+    if (silent.contains(n)) return;
+    unsigned address = 0;
+    int count = 0;
+    std::sscanf(std::string(pc, static_cast<size_t>(len)).c_str(), "~R%X %d", &address, &count);
+    std::string reply = "RM";
+    for (int i = 0; i < count; ++i) reply += " " + HexByte(static_cast<uint8_t>(address + i));
+    if (cut.contains(n)) reply.resize(reply.size() / 2);
+    reply += "\r";
+    router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                               static_cast<int>(reply.size()));
+  };
+  auto windows = [&] {
+    const auto& r = timing.Requested;
+    return std::count(r.begin(), r.end(), TRouterInterface::kLateReplyWindowMs);
+  };
+  uint8_t b[32];
+  EXPECT_TRUE(router.ReadRouterMemory(b, 32, 0xC800));  // requests 1, 2
+  EXPECT_EQ(windows(), 0);
+  EXPECT_FALSE(router.ReadRouterMemory(b, 32, 0xC800));  // 3 times out
+  EXPECT_EQ(windows(), 0);
+  EXPECT_TRUE(router.ReadRouterMemory(b, 32, 0xC800));  // 4 waits first, then 5
+  EXPECT_GT(windows(), 0);
+  timing.Requested.clear();
+  EXPECT_TRUE(router.ReadRouterMemory(b, 32, 0xC800));  // 6 cut short, 7 after the window, 8
+  EXPECT_GT(windows(), 0);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(b[i], static_cast<uint8_t>(0xC800 + i)) << i;
+  timing.Requested.clear();
+  EXPECT_TRUE(router.ReadRouterMemory(b, 32, 0xC800));
+  EXPECT_EQ(timing.Requested, (std::vector<int>{TRouterInterface::kDefaultTimeout,
+                                                TRouterInterface::kDefaultTimeout}));
+  EXPECT_EQ(request, 10);
 }
 
 }  // namespace
