@@ -148,7 +148,11 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
   if (!written.Sent) throw ECliFailure(written.Message);
   const std::string tables = std::to_string(written.Tables) + " tables";
   s.Console().Result("sent", tables);
-  if (!written.Ok) throw ECliFailure(written.Message);
+  if (!written.Ok) {
+    // A table that could not be read back is no difference: scripts must tell the two apart.
+    s.Console().Result("read-back", written.CouldNotReadBack ? "not completed" : "differs");
+    throw ECliFailure(written.Message);
+  }
   s.Console().Result("verified", tables);
   if (updateControllers) UpdateControllers(s);
 }

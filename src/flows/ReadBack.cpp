@@ -36,17 +36,38 @@ std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>&
          PrefixedHexByte(got) + ").";
 }
 
-TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
-                         const TFlowEvents& events) {
+std::string ReadBackIncomplete(const TSentTable& table, const std::string& lastStatus) {
+  std::string text = "Read-back check could not be completed: the router's " + table.Name +
+                     " could not be read back";
+  text += lastStatus.empty() ? "." : " (" + lastStatus + ").";
+  return text +
+         " The tables were sent, but whether the router holds them is not known: check the cable "
+         "and read the system again.";
+}
+
+TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
+                             const TFlowEvents& events) {
+  TReadBackResult result;
   for (const auto& table : tables) {
     ReportStatus(router, events, "Reading back " + table.Name + ".");
+    // A byte the router did not send back keeps the complement of what was sent, so that a read
+    // that stopped early can never pass for agreement.
     std::vector<uint8_t> read(table.Bytes.size());
     for (size_t i = 0; i < read.size(); ++i) read[i] = static_cast<uint8_t>(~table.Bytes[i]);
-    router.ReadRouterMemory(read.data(), static_cast<int>(read.size()), table.Address);
+    if (!router.ReadRouterMemory(read.data(), static_cast<int>(read.size()), table.Address)) {
+      result.CouldNotReadBack = true;
+      result.Message = ReadBackIncomplete(table, router.LastStatus());
+      return result;
+    }
     const std::string difference = CompareReadBack(table, read);
-    if (!difference.empty()) return {false, difference};
+    if (!difference.empty()) {
+      result.Message = difference;
+      return result;
+    }
   }
-  return {true, std::to_string(tables.size()) + " tables"};
+  result.Ok = true;
+  result.Message = std::to_string(tables.size()) + " tables";
+  return result;
 }
 
 TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& model,
@@ -68,8 +89,9 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& mode
   }
   result.Sent = true;
   ReportStatus(router, events, sent.Message);
-  const TFlowResult verified = VerifyTables(router, tables, events);
+  const TReadBackResult verified = VerifyTables(router, tables, events);
   result.Ok = verified.Ok;
+  result.CouldNotReadBack = verified.CouldNotReadBack;
   result.Message = verified.Message;
   return result;
 }

@@ -25,17 +25,24 @@ std::vector<TSentTable> SentTables(const TRouterInterface& router, bool subZones
 // Empty when `read` equals the table, else the failure text naming the first difference.
 std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>& read);
 
-// Reads every table back (Status "Reading back <name>.") and compares; the first difference ends
-// the check. A byte the router did not send back keeps the complement of what was sent, so a
-// failed read can never pass.
-TFlowResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
-                         const TFlowEvents& events);
+// The failure text when a table could not be read back at all (the router's status given): the
+// check was not completed, which says nothing about what the router holds.
+std::string ReadBackIncomplete(const TSentTable& table, const std::string& lastStatus);
+
+// Reads every table back (Status "Reading back <name>.") and compares; the first table that cannot
+// be read (ReadBackIncomplete) or differs (CompareReadBack) ends the check.
+struct TReadBackResult : TFlowResult {
+  bool CouldNotReadBack = false;  // the failure is a table not read back, not a difference
+};
+TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
+                             const TFlowEvents& events);
 
 // The model's tables built into the image, the master source table sent (its success text goes to
 // events.Status), then every table sent read back and compared.
 struct TVerifiedWrite : TFlowResult {
-  bool Sent = false;  // the upload succeeded; Ok tells whether the read-back agreed
-  size_t Tables = 0;  // tables sent
+  bool Sent = false;              // the upload succeeded; Ok tells whether the read-back agreed
+  bool CouldNotReadBack = false;  // the read-back was not completed: no difference was seen
+  size_t Tables = 0;              // tables sent
 };
 TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& model,
                                     const std::string& routerVersion, const TFlowEvents& events);

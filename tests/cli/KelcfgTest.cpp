@@ -446,6 +446,53 @@ TEST_F(KelcfgWrite, SendsTheFileAndTheReadBackAgrees) {
   EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
 }
 
+// A reply cut or lost while VOK B's table is read back. A cut reply is asked again and the write
+// verifies; a lost one leaves the check not completed, and kelcfg says so instead of naming a
+// difference nobody saw.
+TEST_F(KelcfgWrite, AFaultyReadBackReplyIsNotADifference) {
+  const std::string file = EditedHouse();
+  const struct {
+    const char* Name;
+    bool Cut;
+    int Status;
+    const char* Out;
+    const char* Says;
+  } cases[] = {
+      {"cut", true, 0, "sent: 9 tables\nverified: 9 tables\n",
+       "Malformed reply from main processor. Retrying, #1"},
+      {"lost", false, 1, "sent: 9 tables\nread-back: not completed\n",
+       "kelcfg: Read-back check could not be completed: the router's VOK B Source Table could "
+       "not be read back (Unable to read memory from main processor.)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    kelsim::TSimulator* sim = nullptr;
+    // Once the router options table was uploaded, the reply to VOK B's first read-back request.
+    TTestLine line({},
+                   [&sim, cut = c.Cut, step = 0, seen = std::string()](std::string& bytes) mutable {
+                     if (step == 2) return;
+                     seen += bytes;
+                     const std::string want = step == 0 ? "~LR\r" : "~RE000 16\r";
+                     if (const size_t at = seen.find(want); at != std::string::npos) {
+                       seen.erase(0, at + want.size());
+                       if (++step == 2) {
+                         if (cut)
+                           sim->Faults().GarbleNext(kelsim::TSimGarble::Cut);
+                         else
+                           sim->Faults().DropNext(1);
+                       }
+                     }
+                     if (seen.size() > 64) seen.erase(0, seen.size() - 16);
+                   });
+    sim = &line.Sim();
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"write", file}));
+    EXPECT_EQ(run.Status, c.Status) << Describe(run);
+    EXPECT_EQ(run.Out, c.Out) << Describe(run);
+    EXPECT_TRUE(Has(run.Err, c.Says)) << Describe(run);
+    EXPECT_FALSE(Has(run.Err, "differs")) << Describe(run);
+  }
+}
+
 TEST_F(KelcfgWrite, ReadBackCatchesASectorDamagedOnTheLine) {
   const std::string file = EditedHouse();
   // VOK B's table is damaged on its way. A flipped bit changes the sector's sum and the upload
@@ -464,7 +511,7 @@ TEST_F(KelcfgWrite, ReadBackCatchesASectorDamagedOnTheLine) {
       {"sum kept", true,
        "kelcfg: Read-back check failed: the router's VOK B Source Table differs from what was "
        "sent in 2 bytes, first at offset 30",
-       "sent: 9 tables\n"},
+       "sent: 9 tables\nread-back: differs\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -45,6 +45,7 @@ TEST_F(ReadBackTest, ADifferenceAfterTheUploadIsNamed) {
   const TVerifiedWrite written = WriteSystemAndVerify(router_, model_, "HQ 2.0.3", events_);
   EXPECT_TRUE(written.Sent);
   EXPECT_FALSE(written.Ok);
+  EXPECT_FALSE(written.CouldNotReadBack);
   char bytes[64];
   std::snprintf(bytes, sizeof bytes, "(sent 0x%02X, read 0x%02X).", router_.VOKTable[1][5],
                 router_.VOKTable[1][5] ^ 0x10);
@@ -52,6 +53,53 @@ TEST_F(ReadBackTest, ADifferenceAfterTheUploadIsNamed) {
             "Read-back check failed: the router's VOK B Source Table differs from what was sent "
             "in 1 byte, first at offset 5 " +
                 std::string(bytes));
+}
+
+// A reply lost or cut during the read-back. A cut reply is asked again and the check completes; a
+// lost one ends it as not completed, never as a difference of bytes nobody read.
+TEST_F(ReadBackTest, AFaultyReplyIsNeverTakenForADifference) {
+  const struct {
+    const char* Name;
+    const char* Table;
+    bool Cut;  // else the reply is dropped
+  } cases[] = {
+      {"cut, VOK B", "VOK B Source Table", true},
+      {"lost, VOK B", "VOK B Source Table", false},
+      {"lost, router options", "Router Options Table", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string at = std::string("Reading back ") + c.Table + ".";
+    events_.Status = [this, &c, at](const std::string& text) {
+      if (text != at) return;
+      if (c.Cut)
+        sim_->Faults().GarbleNext(kelsim::TSimGarble::Cut);
+      else
+        sim_->Faults().DropNext(1);
+    };
+    const TVerifiedWrite written = WriteSystemAndVerify(router_, model_, "HQ 2.0.3", events_);
+    EXPECT_TRUE(written.Sent);
+    if (c.Cut) {
+      EXPECT_TRUE(written.Ok) << written.Message;
+      EXPECT_FALSE(written.CouldNotReadBack);
+      continue;
+    }
+    EXPECT_FALSE(written.Ok);
+    EXPECT_TRUE(written.CouldNotReadBack);
+    const TSentTable table{c.Table, 0, {}};
+    EXPECT_EQ(written.Message,
+              ReadBackIncomplete(table, "Unable to read memory from main processor."));
+    EXPECT_EQ(written.Message.find("differs"), std::string::npos);
+  }
+}
+
+TEST(ReadBackIncompleteTest, SaysTheCheckWasNotCompleted) {
+  const TSentTable table{"VOK C Source Table", kVOKTableAddress[2], {1, 2}};
+  EXPECT_EQ(ReadBackIncomplete(table, "Unable to read memory from main processor."),
+            "Read-back check could not be completed: the router's VOK C Source Table could not be "
+            "read back (Unable to read memory from main processor.). The tables were sent, but "
+            "whether the router holds them is not known: check the cable and read the system "
+            "again.");
 }
 
 TEST(CompareReadBackTest, CountsEveryDifferenceAndNamesTheFirst) {

@@ -70,12 +70,7 @@ TEST_F(LateReplyTest, ALateModuleReplyNeverCompletesALaterRequest) {
 // 5 s time-out, inside the 2 s window.
 TEST_F(LateReplyTest, ALateModuleReplyAtTheRealIntervals) {
   Connect(1.0, 3, 6000ms);
-  const auto start = std::chrono::steady_clock::now();
   ExpectReadWhole();
-  const auto took = std::chrono::steady_clock::now() - start;
-  RecordProperty(
-      "read_ms",
-      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
 }  // namespace
