@@ -202,7 +202,10 @@ class TRouterInterface : public TRouterImage {
   std::string ReadRouterVersion();  // the whole reply line, empty after a time-out
   std::string ReadCommVersion();    // the version after ">V", empty after a time-out
   // Asks the module in Bay (1 = A .. 4 = D) who it is; empty TypeCode and Version when it is
-  // silent (Name is then left as it was).
+  // silent (Name is then left as it was). A reply short of type, name and version is asked again
+  // and believed once two in a row agree; replies that never agree are reported
+  // (kIncompleteModuleId) and taken as silence.
+  static constexpr const char* kIncompleteModuleId = "Incomplete module identification reply.";
   void IdentifyModule(int bay, std::string& typeCode, std::string& version, std::string& name);
   // "a.b.c" as a*100 + b*10 + c, one digit per part ("1.0.6" 106, "V2.1" 210); without a second
   // point c may follow b directly ("2.05" 205). 0 without a point or a digit before it.

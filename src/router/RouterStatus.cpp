@@ -14,6 +14,15 @@ namespace {
 
 constexpr int kModuleIdTimeoutMs = 500;    // an empty bay must not hold up the connect sequence
 constexpr int kFPGADoneTimeoutMs = 30000;  // programming the FPGA takes a while
+// An identification short of type, name and version may have been cut on the line: it is asked
+// again and believed once two replies in a row agree (a module that really says only that says
+// it every time); this many attempts in all.
+constexpr int kModuleIdAttempts = 3;
+
+bool HasWholeIdentity(const std::string& text) {
+  const std::vector<std::string> parts = SplitAtEvery(text, ',');
+  return parts.size() >= 3 && !parts[0].empty();
+}
 
 // A controller command: prefix + the zone number 1..4 + CR. Ids past VOKDE get none.
 std::string ControllerCommand(const char* prefix, TVOKID id) {
@@ -158,10 +167,25 @@ int TRouterInterface::ReadControllerChecksum(TVOKID id) {
 
 void TRouterInterface::IdentifyModule(int bay, std::string& typeCode, std::string& version,
                                       std::string& name) {
-  BeginCommand(pcModuleId);
-  if (const std::string prefix = BayPrefix(bay); !prefix.empty()) SendCommand(prefix + "V\r");
-  WaitForReply(pcModuleId, kModuleIdTimeoutMs);
-  const std::string text = ReplyText();
+  std::string text;
+  std::string previous;
+  bool believed = false;
+  for (int attempt = 0; attempt < kModuleIdAttempts && !believed; ++attempt) {
+    BeginCommand(pcModuleId);
+    if (const std::string prefix = BayPrefix(bay); !prefix.empty()) SendCommand(prefix + "V\r");
+    if (!WaitForReply(pcModuleId, kModuleIdTimeoutMs)) {
+      text.clear();  // a silent bay
+      believed = true;
+      break;
+    }
+    text = ReplyText();
+    believed = HasWholeIdentity(text) || (attempt > 0 && text == previous);
+    previous = text;
+  }
+  if (!believed) {
+    ReportStatus(kIncompleteModuleId);
+    text.clear();
+  }
   if (text.empty()) {
     typeCode.clear();
     version.clear();

@@ -390,6 +390,44 @@ TEST_F(StatusTest, IdentifyModuleSplitsTheReply) {
   }
 }
 
+// An identification short of its parts may be one cut on the line ("2500550" arriving as
+// "25005" would name a module nobody supports): it is asked again, and believed only once two
+// replies in a row agree.
+TEST_F(StatusTest, IdentifyModuleAsksAgainForAShortReply) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Replies;  // in turn; "" for none
+    const char* Type;                  // "" taken as silence
+    size_t Asked;
+    bool Reported;
+  } cases[] = {
+      {"whole at once", {"#ID 2500550,RAX-232,1.3.2"}, "2500550", 1, false},
+      {"cut, then whole", {"#ID 25005", "#ID 2500550,RAX-232,1.3.2"}, "2500550", 2, false},
+      {"cut twice alike", {"#ID 25005", "#ID 25005"}, "25005", 2, false},
+      {"never alike", {"#ID 25", "#ID 2500550,R", "#ID 2500"}, "", 3, true},
+      {"cut, then silent", {"#ID 25005", ""}, "", 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    sent_.clear();
+    statuses_.clear();
+    size_t turn = 0;
+    router_.OnProtocolWrite = [&](const char* pc, int len) {
+      sent_.emplace_back(pc, static_cast<size_t>(len));
+      const std::string reply = turn < c.Replies.size() ? c.Replies[turn] : std::string();
+      ++turn;
+      if (!reply.empty()) Deliver(reply);
+    };
+    std::string type = "x", version = "x", name = "kept";
+    router_.IdentifyModule(1, type, version, name);
+    EXPECT_EQ(type, c.Type);
+    EXPECT_EQ(sent_, std::vector<std::string>(c.Asked, "~EAV\r"));
+    EXPECT_EQ(statuses_, c.Reported
+                             ? std::vector<std::string>{TRouterInterface::kIncompleteModuleId}
+                             : std::vector<std::string>{});
+  }
+}
+
 TEST_F(StatusTest, IdentifyModuleAddressesEachBayAndWaitsHalfASecond) {
   std::string type, version, name;
   for (int bay = 0; bay <= 5; ++bay) router_.IdentifyModule(bay, type, version, name);
