@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -359,16 +360,33 @@ TEST_F(FirmwareFileTest, UnreadableFilesRaiseTheirCauseNamingTheFile) {
 }
 
 TEST_F(FirmwareFileTest, FileWithoutReadPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string path = Write(ModuleFile(kFirmwareTag, 1, 1, Sequence(4, 0)));
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  try {
-    TRAXFirmwareFile rax(path);
-    ADD_FAILURE() << "no exception";
-  } catch (const EMappingError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "The file \"" + path + "\" cannot be read: permission denied.");
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  const auto check = [&] {
+    try {
+      TRAXFirmwareFile rax(path);
+      return false;
+    } catch (const EMappingError& e) {
+      return std::string(e.what()) ==
+             "The file \"" + path + "\" cannot be read: permission denied.";
+    }
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(check());
+    return;
   }
+  // Root reads every file whatever its mode: the check runs as a normal user in a child.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "2: no normal user to run as; 1: not refused as it should be";
 }
 
 TEST_F(FirmwareFileTest, FifoIsRefusedWithoutBlocking) {
