@@ -5,8 +5,8 @@
 
 #include "CliIR.h"
 #include "CliSafety.h"
+#include "base/InputFile.h"
 #include "base/ReplaceFile.h"
-#include "base/WholeFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
 #include "flows/ConfigurationFiles.h"
@@ -16,6 +16,7 @@
 #include "flows/Summary.h"
 #include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"
+#include "ir/IRFiles.h"
 #include "model/ExpansionModule.h"
 
 namespace kel {
@@ -29,7 +30,7 @@ std::string BayLetter(int bay) {
 }
 
 void RequireFirmwareFile(const std::string& name) {
-  if (!IsRegularFile(name)) throw ECliFailure(MissingFirmwareFile(name));
+  if (std::string refusal = FirmwareFileRefusal(name); !refusal.empty()) throw ECliFailure(refusal);
 }
 
 void Require(const TFlowResult& result) {
@@ -67,7 +68,9 @@ void LoadConfiguration(const TIniFile& ini, TSystemModel& model, TCliConsole* co
 }
 
 void CheckConfigurationFile(const std::string& name) {
-  if (!IsRegularFile(name)) throw ECliFailure("The file " + Quoted(name) + " does not exist.");
+  if (std::string refusal = InputFileRefusal(name, kTextFileLimit, FileDoesNotExistMessage(name));
+      !refusal.empty())
+    throw ECliFailure(refusal);
   const TIniFile ini(name);
   if (!HoldsSystemConfiguration(ini)) throw ECliFailure(NotAConfigurationFileMessage(name));
   // Loading it once now makes a bad file fail before the router is touched.
@@ -246,8 +249,8 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
     case TCliCommandKind::Volume: {
       TAppState state;
       state.ProgramFolder = dataFolder;
-      if (!IsRegularFile(state.ProgramFile(TRouterInterface::kVolumeTableFile)))
-        throw ECliFailure(kVolumeFileMissing);
+      if (std::string refusal = VolumeTableRefusal(state); !refusal.empty())
+        throw ECliFailure(refusal);
       break;
     }
     case TCliCommandKind::Diff:
@@ -259,8 +262,10 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
       break;
     case TCliCommandKind::IRWrite:
     case TCliCommandKind::IRSend:
-      if (!IsRegularFile(command.File))
-        throw ECliFailure("The file " + Quoted(command.File) + " does not exist.");
+      if (std::string refusal = InputFileRefusal(command.File, kModuleFileLimit,
+                                                 FileDoesNotExistMessage(command.File));
+          !refusal.empty())
+        throw ECliFailure(refusal);
       break;
     default:
       break;

@@ -30,7 +30,7 @@ void RequireHeader(const std::vector<uint8_t>& bytes, size_t headerSize) {
 // ---- Module firmware files ----------------------------------------------------------------------
 
 TModuleFirmwareFile::TModuleFirmwareFile(const std::string& fileName)
-    : TModuleFirmwareFile(ReadWholeFile(fileName)) {}
+    : TModuleFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
 
 TModuleFirmwareFile::TModuleFirmwareFile(std::vector<uint8_t> fileBytes)
     : FBytes(std::move(fileBytes)) {
@@ -56,7 +56,7 @@ void TModuleFirmwareFile::RequireModuleType(uint16_t required, const char* messa
 }
 
 TRAXFirmwareFile::TRAXFirmwareFile(const std::string& fileName)
-    : TRAXFirmwareFile(ReadWholeFile(fileName)) {}
+    : TRAXFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
 
 TRAXFirmwareFile::TRAXFirmwareFile(std::vector<uint8_t> fileBytes)
     : TModuleFirmwareFile(std::move(fileBytes)) {
@@ -64,7 +64,7 @@ TRAXFirmwareFile::TRAXFirmwareFile(std::vector<uint8_t> fileBytes)
 }
 
 TXilinxFirmwareFile::TXilinxFirmwareFile(const std::string& fileName)
-    : TXilinxFirmwareFile(ReadWholeFile(fileName)) {}
+    : TXilinxFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
 
 TXilinxFirmwareFile::TXilinxFirmwareFile(std::vector<uint8_t> fileBytes)
     : TModuleFirmwareFile(std::move(fileBytes)) {
@@ -74,7 +74,7 @@ TXilinxFirmwareFile::TXilinxFirmwareFile(std::vector<uint8_t> fileBytes)
 // ---- Router firmware files ----------------------------------------------------------------------
 
 TQRFFirmwareFile::TQRFFirmwareFile(const std::string& fileName)
-    : TQRFFirmwareFile(ReadWholeFile(fileName)) {}
+    : TQRFFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
 
 TQRFFirmwareFile::TQRFFirmwareFile(std::vector<uint8_t> fileBytes) : FBytes(std::move(fileBytes)) {
   RequireHeader(FBytes, kQRFHeaderSize);

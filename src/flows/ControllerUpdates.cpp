@@ -1,6 +1,6 @@
 #include "flows/ControllerUpdates.h"
 
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
 #include "flows/FirmwareUpdates.h"
 
 namespace kel {
@@ -108,7 +108,12 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
 }
 
 bool VolumeTableAvailable(const TAppState& state) {
-  return IsRegularFile(state.ProgramFile(TRouterInterface::kVolumeTableFile));
+  return VolumeTableRefusal(state).empty();
+}
+
+std::string VolumeTableRefusal(const TAppState& state) {
+  return InputFileRefusal(state.ProgramFile(TRouterInterface::kVolumeTableFile),
+                          TRouterInterface::kVolumeTableFileLimit, kVolumeFileMissing);
 }
 
 std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controllers) {
@@ -120,7 +125,7 @@ std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controll
 
 TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
                               const TFlowEvents& events) {
-  if (!VolumeTableAvailable(state)) return {false, kVolumeFileMissing};
+  if (std::string refusal = VolumeTableRefusal(state); !refusal.empty()) return {false, refusal};
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
   if (TFlowResult backup = BeforeWrite(events, "volume table"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
@@ -134,7 +139,10 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
 
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events) {
-  if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (std::string refusal =
+          FirmwareFileRefusal(fileName, TRouterInterface::kControllerFirmwareFileLimit);
+      !refusal.empty())
+    return {false, refusal};
   if (TFlowResult backup = BeforeWrite(events, "controller firmware"); !backup.Ok) return backup;
   Say(events, "Downloading firmware to " + Quoted(controller.Name));
   TFlowProgress progress(router, events);

@@ -83,6 +83,9 @@ inline constexpr const char* kVolumeTableQuestion =
 
 // Whether default.vtb stands in the program folder (checked before anything else is asked).
 bool VolumeTableAvailable(const TAppState& state);
+// "" when default.vtb can be read; else kVolumeFileMissing for a missing one, the reader's text
+// naming the cause for any other.
+std::string VolumeTableRefusal(const TAppState& state);
 
 // The volume table's list: every connected controller, main or sub-zone, in list order, as
 // ConnectionName + " (" + Name + ")".

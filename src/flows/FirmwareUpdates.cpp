@@ -1,12 +1,17 @@
 #include "flows/FirmwareUpdates.h"
 
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
+#include "firmware/FirmwareFiles.h"
 #include "flows/SystemConnect.h"
 
 namespace kel {
 
 std::string MissingFirmwareFile(const std::string& fileName) {
   return "The file " + Quoted(fileName) + " does not exists. Select a new filename and try again.";
+}
+
+std::string FirmwareFileRefusal(const std::string& fileName, uint64_t limit) {
+  return InputFileRefusal(fileName, limit, MissingFirmwareFile(fileName));
 }
 
 TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAppState& state,
@@ -16,10 +21,7 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
                                              const TFlowEvents& events) {
   TRouterFirmwareResult result;
   result.Refused = true;
-  if (!IsRegularFile(fileName)) {
-    result.Message = MissingFirmwareFile(fileName);
-    return result;
-  }
+  if (result.Message = FirmwareFileRefusal(fileName); !result.Message.empty()) return result;
   if (RefusesEarlierRouterFirmware(routerVersion, commVersion, fileName)) {
     result.Message = kEarlierRouterFirmware;
     return result;
@@ -38,10 +40,7 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
 TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fileName,
                                  const TFlowEvents& events) {
   TFPGAResult result;
-  if (!IsRegularFile(fileName)) {
-    result.Message = MissingFirmwareFile(fileName);
-    return result;
-  }
+  if (result.Message = FirmwareFileRefusal(fileName); !result.Message.empty()) return result;
   if (TFlowResult backup = BeforeWrite(events, "FPGA firmware"); !backup.Ok) {
     result.Message = backup.Message;
     return result;
@@ -65,7 +64,8 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
 
 TFlowResult LoadRAXFirmwareFile(TRouterInterface& router, const std::string& fileName, int bay,
                                 const TFlowEvents& events) {
-  if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (std::string refusal = FirmwareFileRefusal(fileName); !refusal.empty())
+    return {false, refusal};
   if (TFlowResult backup = BeforeWrite(events, "RAX-232 firmware"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.LoadRAXModuleFirmware(fileName, bay)) return {false, kRAXFirmwareFailed};

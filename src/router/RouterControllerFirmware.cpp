@@ -33,8 +33,9 @@ constexpr int kStreamChecksumPauseMs = 200;  // after the stream, before its che
 constexpr int kStreamChecksumReadings = 2;   // the stream's tail may still be on the line
 
 // The file padded with erased bytes to Size, so no transfer reads past its end.
-std::vector<uint8_t> ReadPadded(const std::string& fileName, size_t size, size_t& fileSize) {
-  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+std::vector<uint8_t> ReadPadded(const std::string& fileName, uint64_t limit, size_t size,
+                                size_t& fileSize) {
+  std::vector<uint8_t> bytes = ReadInputFile(fileName, limit);
   fileSize = bytes.size();
   if (bytes.size() < size) bytes.resize(size, TRouterInterface::kErasedByte);
   return bytes;
@@ -181,7 +182,7 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
   if (Ord(id) >= kControllerCount) return false;
   const size_t blockBytes = static_cast<size_t>(kFirmwareBlockCount) * kBlockSize;
   size_t fileSize = 0;
-  std::vector<uint8_t> file = ReadPadded(fileName, 0, fileSize);
+  std::vector<uint8_t> file = ReadPadded(fileName, kControllerFirmwareFileLimit, 0, fileSize);
   if (NewRouterExperience) {
     file.resize(std::max(file.size(), blockBytes), kErasedByte);
     const int kind = IsSubZone(id) ? kSubZoneFirmwareKind : kMainFirmwareKind;
@@ -223,7 +224,7 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
 bool TRouterInterface::SendRAXDataToController(TVOKID id, const std::string& fileName) {
   if (Ord(id) >= kControllerCount) return false;
   size_t fileSize = 0;
-  std::vector<uint8_t> file = ReadPadded(fileName, kIRDataSize, fileSize);
+  std::vector<uint8_t> file = ReadPadded(fileName, kIRDataFileLimit, kIRDataSize, fileSize);
   if (NewRouterExperience)
     return BlockTransfer(file.data(), kIRDataSize / kBlockSize, kIRDataKind, 1 << Ord(id));
   int version = -1;

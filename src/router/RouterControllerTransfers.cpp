@@ -287,7 +287,7 @@ bool TRouterInterface::UpdateControllerSettings(TVOKID id) {
 }
 
 bool TRouterInterface::SendVolumeTable(TVOKID id, const std::string& fileName) {
-  std::vector<uint8_t> table = ReadWholeFile(fileName);
+  std::vector<uint8_t> table = ReadInputFile(fileName, kVolumeTableFileLimit);
   table.resize(kVolumeTableSize, 0);  // a short file reads as zeros past its end
   if (!EnterControllerUpdateMode(id, TMode::VolumeTable)) return false;
   return FlashControllerSectors(id, table.data(), kVolumeTableSize, true);

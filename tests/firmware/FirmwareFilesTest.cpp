@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -323,16 +324,27 @@ TEST_F(FirmwareFileTest, TruncationMessagesSayWhatIsWrong) {
 
 // ---- Files that cannot be read ------------------------------------------------------------------
 
-TEST_F(FirmwareFileTest, UnreadableFilesRaiseTheSystemText) {
+TEST_F(FirmwareFileTest, UnreadableFilesRaiseTheirCauseNamingTheFile) {
   struct Case {
     const char* name;
     std::string path;
     std::string message;
   };
+  const std::string absent = (dir_ / "absent.qrf").string();
+  const std::string under = (dir_ / "no" / "x.rax").string();
+  const std::string large = (dir_ / "large.qrf").string();
+  std::ofstream(large, std::ios::binary) << std::string(kFirmwareFileLimit + 1, '\0');
   const Case cases[] = {
-      {"missing", (dir_ / "absent.qrf").string(), std::strerror(ENOENT)},
-      {"directory", dir_.string(), std::strerror(EISDIR)},
-      {"missing folder", (dir_ / "no" / "x.rax").string(), std::strerror(ENOENT)},
+      {"missing", absent, "The file \"" + absent + "\" does not exist."},
+      {"directory", dir_.string(),
+       "The file \"" + dir_.string() + "\" cannot be read: it is a folder, not a file."},
+      {"missing folder", under, "The file \"" + under + "\" does not exist."},
+      {"device", "/dev/zero",
+       "The file \"/dev/zero\" cannot be read: it is a character device, not a regular file."},
+      {"beyond what a header can reach", large,
+       "The file \"" + large +
+           "\" cannot be read: it holds 131071 bytes, more than the limit of "
+           "131070 bytes for this kind of file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,15 +360,33 @@ TEST_F(FirmwareFileTest, UnreadableFilesRaiseTheSystemText) {
 }
 
 TEST_F(FirmwareFileTest, FileWithoutReadPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string path = Write(ModuleFile(kFirmwareTag, 1, 1, Sequence(4, 0)));
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  try {
-    TRAXFirmwareFile rax(path);
-    ADD_FAILURE() << "no exception";
-  } catch (const EMappingError& e) {
-    EXPECT_STREQ(e.what(), std::strerror(EACCES));
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  const auto check = [&] {
+    try {
+      TRAXFirmwareFile rax(path);
+      return false;
+    } catch (const EMappingError& e) {
+      return std::string(e.what()) ==
+             "The file \"" + path + "\" cannot be read: permission denied.";
+    }
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(check());
+    return;
   }
+  // Root reads every file whatever its mode: the check runs as a normal user in a child.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "2: no normal user to run as; 1: not refused as it should be";
 }
 
 TEST_F(FirmwareFileTest, FifoIsRefusedWithoutBlocking) {
