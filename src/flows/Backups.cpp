@@ -291,6 +291,12 @@ std::string BackupWrittenMessage(const std::string& path) {
   return "Backup written: " + path;
 }
 
+std::string NoBackupBeforeUpgradeMessage(const std::string& routerVersion,
+                                         const std::string& commVersion) {
+  return "No backup before this firmware load: the router (" + routerVersion + " / " + commVersion +
+         ") must be upgraded before its tables can be read.";
+}
+
 TBackupBeforeWrite::TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource snapshot,
                                        TFlowEvents events)
     : FSettings(std::move(settings)), FSnapshot(std::move(snapshot)), FEvents(std::move(events)) {}

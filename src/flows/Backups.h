@@ -112,6 +112,10 @@ inline constexpr const char* kBackupHint =
 
 // "Backup written: <path>"
 std::string BackupWrittenMessage(const std::string& path);
+// The status line of a firmware load that the forced upgrade chain starts without a backup: a
+// router that must be upgraded cannot be read, so only its versions are known.
+std::string NoBackupBeforeUpgradeMessage(const std::string& routerVersion,
+                                         const std::string& commVersion);
 
 // The hook a front end puts into TFlowEvents::BeforeWrite for one operation: the first call takes
 // the snapshot and writes the backup (told through events.Status); later calls of the same

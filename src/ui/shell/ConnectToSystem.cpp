@@ -293,6 +293,12 @@ void TForm1::ForcedUpgrade(const TUpgradeStep& step) {
   ApplyUpgradeMarkers(step, FState);
   Dialogs().frmLoadRouterFirmware->Edit1->setText(
       QString::fromStdString(FState.ProgramFile(step.FileName)));
+  // A router that must be upgraded is not read, not even for the backup before the load.
+  FForcedUpgrade = true;
+  struct TEnd {
+    bool& Flag;
+    ~TEnd() { Flag = false; }
+  } upgrading{FForcedUpgrade};
   Dialogs().frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
   QApplication::restoreOverrideCursor();
 }

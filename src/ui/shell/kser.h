@@ -270,6 +270,8 @@ class TForm1 : public QWidget {
   // A connect is running, and the user asked to stop it (closing the window meanwhile).
   bool FConnecting = false;
   bool FStopConnecting = false;
+  // The router firmware dialog of the forced upgrade chain is open: the router cannot be read.
+  bool FForcedUpgrade = false;
   TFirmwareLabels FFirmwareLabels;
 
   // Controls.

@@ -19,6 +19,8 @@
 #include "base/WholeFile.h"
 #include "config/SystemConfigFile.h"
 #include "model/ExpansionModule.h"
+#include "support/ScopedDataHome.h"
+#include "support/SyntheticFirmware.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
@@ -248,6 +250,87 @@ INSTANTIATE_TEST_SUITE_P(
         // Mid-upgrade the communications processor may be silent: no question, step 4.
         TUpgradeCase{"HQ 1.0.4", nullptr, "upgrade is to version 1.0.6B", "QRF_1-0-6B.QRF", false,
                      true, false, false}));
+
+// The whole last step of the chain with backups on, as an installer goes through it: the connect
+// opens the firmware dialog with the step's file, "Start Download" loads it without reading the
+// router (there is nothing to read before the upgrade) and ends the program, and after the power
+// cycle the next start connects to the upgraded router and reads it.
+TEST_F(ConnectToSystemTest, TheLastUpgradeStepLoadsWithBackupsOnAndTheRestartConnects) {
+  const TScopedDataHome dataHome((FFolder / "home").string());
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.RouterVersion = "HQ 1.0.4";
+  options.CommVersion = "1.0.3";
+  options.LoadedRouterVersion = "HQ 1.0.6B";
+  options.LoadedCommVersion = "1.0.6";
+  StartSimulator(options);
+  const std::vector<uint8_t> primary = SyntheticImage(1300, 4);
+  {
+    std::ofstream qrf(File("QRF_1-0-6B.QRF"), std::ios::binary);
+    const std::vector<uint8_t> bytes = QRFFile(SyntheticImage(768, 3), primary);
+    qrf.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  FBackups = true;
+  TForm1& form = CreateForm();
+  Choose(FDriver, 1);
+  QString fileBox;
+  bool stayedOpen = true;
+  size_t beforeLoad = 0;
+  FDriver.Plan("frmLoadRouterFirmware", [&](QWidget* d) {
+    fileBox = d->findChild<QLineEdit*>("Edit1")->text();
+    beforeLoad = Sim().CommandsSeen().size();
+    d->findChild<QPushButton*>("btnStart")->click();
+    stayedOpen = d->isVisible();
+    if (stayedOpen) d->findChild<QPushButton*>("btnClose")->click();
+  });
+
+  form.ConnectToSystem();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(fileBox.toStdString(), File("QRF_1-0-6B.QRF"));
+  EXPECT_FALSE(stayedOpen) << "the load did not go ahead";
+  EXPECT_GE(FTerminated, 1);
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_NE(FPrompts.Shown()[0].text.find("upgrade is to version 1.0.6B"), std::string::npos);
+  EXPECT_NE(FPrompts.Shown()[1].text.find("New firmware has been successfully downloaded"),
+            std::string::npos)
+      << FPrompts.Shown()[1].text;
+  // Nothing was read for a backup: no memory read from the dialog's opening on.
+  const auto commands = Sim().CommandsSeen(beforeLoad);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_TRUE(std::none_of(commands.begin(), commands.end(), [](const std::string& c) {
+    return c.rfind("~R", 0) == 0;
+  })) << commands.front();
+  EXPECT_EQ(CountOf(commands, "~FLM"), 1u);
+  EXPECT_EQ(CountOf(commands, "~LM"), 1u);
+  const auto transfers = Sim().FlashLoader().Transfers();
+  ASSERT_FALSE(transfers.empty());
+  EXPECT_TRUE(transfers.back().Done);
+  EXPECT_EQ(transfers.back().Target, kelsim::TSimFlashTarget::PrimaryController);
+  EXPECT_TRUE(Sim().FlashLoader().Errors().empty());
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& line) {
+    return line.contains("No backup before this firmware load: the router (HQ 1.0.4 / 1.0.3)");
+  })) << log.join("\n").toStdString();
+  EXPECT_FALSE(std::filesystem::exists(TUserSettings::BackupFolder() + "/backups.idx"))
+      << "a backup of a router that could not be read";
+
+  // The power cycle runs the new firmware; the next start goes on from there.
+  Sim().PowerCycle();
+  FForm.reset();
+  FPrompts = TScriptedPrompts();
+  FTerminated = 0;
+  TForm1& restarted = CreateForm();
+  Choose(FDriver, 1);
+  restarted.ConnectToSystem();
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FTerminated, 0);
+  EXPECT_TRUE(restarted.Connected());
+  EXPECT_EQ(Text("lblRouterVersion"), "HQ 1.0.6B / 1.0.6");
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+}
 
 // Nobody is there to work the firmware dialog: the step is told and the run ends at once.
 TEST_F(ConnectToSystemTest, UnattendedARouterNeedingAnUpgradeIsReportedWithoutTheDialog) {
