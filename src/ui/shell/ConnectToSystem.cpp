@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
@@ -66,6 +67,7 @@ int TForm1::ChooseConnection() {
 void TForm1::ConnectToSystem() {
   TOperation operation(FOperations);
   bool done = false;
+  if (!FOptions.ConfigFile.empty()) done = BindToFile(std::exchange(FOptions.ConfigFile, {}), true);
   while (!done) {
     switch (ChooseConnection()) {
       case 1:

@@ -1,5 +1,7 @@
 #include "ui/shell/kser.h"
 
+#include "base/ProgramVersion.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -133,7 +135,7 @@ bool TForm1::StartTrafficLog(const std::string& fileName) {
   StopTrafficLog();
   std::shared_ptr<TTrafficLog> log;
   try {
-    log = std::make_shared<TTrafficLog>(fileName, "kelconfig " + std::string(kVersionText));
+    log = std::make_shared<TTrafficLog>(fileName, "kelconfig " + std::string(ProgramVersion()));
   } catch (const ETrafficLogError& e) {
     StatusMessage(e.what());
     return false;
@@ -264,14 +266,11 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ReadSwitches(const QStringList& arguments) {
-  FDemo = false;
-  FNoUpgrade = false;
-  FNoSuck = false;
-  for (const QString& argument : arguments) {
-    if (argument == "DEMO") FDemo = true;
-    if (argument.compare("NOUPGRADE", Qt::CaseInsensitive) == 0) FNoUpgrade = true;
-    if (argument.compare("NOSUCK", Qt::CaseInsensitive) == 0) FNoSuck = true;
-  }
+  TStartupSwitches switches;
+  for (const QString& argument : arguments) ReadStartupSwitch(argument.toStdString(), switches);
+  FDemo = switches.Demo;
+  FNoUpgrade = switches.NoUpgrade;
+  FNoSuck = switches.NoSuck;
 }
 
 void TForm1::showEvent(QShowEvent* event) {

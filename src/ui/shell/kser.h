@@ -69,6 +69,10 @@ struct TForm1Options {
   // The user's settings (review before a write, backups) in a file of their own; empty: the
   // application's settings.
   QString SettingsFile;
+  // A configuration file named on the command line: the start binds the window to it as
+  // "Load data from an existing System Configuration File" does (the dialog follows when it
+  // cannot be read).
+  std::string ConfigFile;
 };
 
 class TForm1 : public QWidget {

@@ -697,6 +697,7 @@ TEST_F(ConnectToSystemTest, ANewFileBindsTheWindowAndKeepsTheDefaults) {
 struct TLoadCase {
   const char* Name;
   bool Exists;
+  bool OnCommandLine = false;  // kelconfig FILE.SCF: no connection dialog at all
 };
 
 class LoadFileTest : public ConnectToSystemTest, public ::testing::WithParamInterface<TLoadCase> {};
@@ -715,13 +716,20 @@ TEST_P(LoadFileTest, AnExistingFileIsReadIntoTheLists) {
     saved.RoutePages = false;
     SaveSystemConfigFile(path, saved, TSCFWriteOrder::SourcesFirst);
   }
+  if (GetParam().OnCommandLine) {
+    FConfigFile = path;
+  } else {
+    Choose(FDriver, 5);
+    FPrompts.AnswerFile(path);
+  }
   TForm1& form = CreateForm();
-  Choose(FDriver, 5);
-  FPrompts.AnswerFile(path);
   const QString label15 = Text("Label15");
 
   form.tmrStartupTimer();
 
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FDriver.Seen().empty(), GetParam().OnCommandLine);
+  if (GetParam().OnCommandLine) EXPECT_TRUE(FPrompts.Shown().empty()) << "not even a file chooser";
   EXPECT_TRUE(form.Connected());
   EXPECT_EQ(form.ConfigFileName(), path);
   EXPECT_EQ(form.PanelText(0).toStdString(),
@@ -747,7 +755,9 @@ TEST_P(LoadFileTest, AnExistingFileIsReadIntoTheLists) {
 
 INSTANTIATE_TEST_SUITE_P(, LoadFileTest,
                          ::testing::Values(TLoadCase{"house.SCF", true},
-                                           TLoadCase{"typed-but-missing.SCF", false}));
+                                           TLoadCase{"typed-but-missing.SCF", false},
+                                           TLoadCase{"Küche.SCF", true, true},
+                                           TLoadCase{"not-there.SCF", false, true}));
 
 struct TBadFileCase {
   const char* Contents;
@@ -803,6 +813,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "Invalid input number."},
         TBadFileCase{"[Settings]\r\nColour=blue\r\n", "The file "},
         TBadFileCase{"just some text\n", "The file "}));
+
+// A file named on the command line that cannot be read is told, and the connection dialog then
+// offers every other way, as after a failed load from the dialog.
+TEST_F(ConnectToSystemTest, ABadFileOnTheCommandLineIsToldAndTheDialogFollows) {
+  FConfigFile = File("bad.SCF");
+  std::ofstream(FConfigFile) << "just some text\n";
+  TForm1& form = CreateForm();
+  FDriver.Plan("frmConnectChoices",
+               [](QWidget* d) { d->findChild<QAbstractButton*>("Button2")->click(); });
+
+  form.tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FDriver.Pending(), 0u) << "the connection dialog was not offered";
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].type, TMsgType::Error);
+  EXPECT_NE(FPrompts.Shown()[0].text.find(FConfigFile), std::string::npos);
+  EXPECT_FALSE(form.Connected());
+  EXPECT_EQ(FTerminated, 1);
+}
 
 // --- F5 ---
 

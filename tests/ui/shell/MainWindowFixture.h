@@ -74,6 +74,7 @@ class MainWindowTest : public ::testing::Test {
       options.DevicePath = FSim->SlavePath();
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     options.Unattended = FUnattended;
+    options.ConfigFile = FConfigFile;
     // The review before a write is a window of its own; its tests turn it on.
     options.SettingsFile = QString::fromStdString((FFolder / "settings.ini").string());
     QSettings settings(options.SettingsFile, QSettings::IniFormat);
@@ -124,6 +125,7 @@ class MainWindowTest : public ::testing::Test {
   std::string FDevicePath;  // the window's port when not the simulator's own device
   std::function<std::optional<int>()> FConnectChoice;
   bool FUnattended = false;
+  std::string FConfigFile;                   // a configuration file named on the command line
   bool FReview = false;                      // the review window before a write
   bool FBackups = true;                      // backups before a write
   std::vector<std::string> FConnectedPorts;  // the ports the window reported a router on

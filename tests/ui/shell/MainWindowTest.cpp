@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "MainWindowFixture.h"
+#include "base/ProgramVersion.h"
 #include "config/SystemConfigFile.h"
 #include "flows/ProgramFolder.h"
 #include "flows/SystemTransfers.h"
@@ -399,6 +400,10 @@ TEST_F(MainWindowTest, RecordingLineTrafficShowsWhereAndHoldsTheSession) {
   const TTrafficLogRead log = ReadTrafficLog(text);
   ASSERT_EQ(log.Error, "");
   EXPECT_TRUE(log.Ended());
+  // The program's own version, as --version and kelcfg's logs give it, not the window's caption.
+  EXPECT_NE(text.find("\n# program: kelconfig " + std::string(ProgramVersion()) + "\n"),
+            std::string::npos)
+      << text.substr(0, 200);
   std::string sent, received;
   bool connecting = false;
   for (const auto& r : log.Records) {
