@@ -12,6 +12,7 @@
 #include "base/ProgramVersion.h"
 #include "base/WholeFile.h"
 #include "flows/ProgramFolder.h"
+#include "flows/UserFolderMigration.h"
 #include "router/TrafficLog.h"
 #include "router/TrafficLogSummary.h"
 #include "serial/SerialPorts.h"
@@ -99,6 +100,9 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       return kCliSuccess;
     }
     command = ParseCliCommand(line.Words);
+    // Before backups are looked for: what earlier versions kept under other names moves over once.
+    for (const std::string& moved : MoveOldUserFolders(UserFoldersFromEnvironment()))
+      env.Err << "kelcfg: " << moved << "\n";
     if (command.Kind == TCliCommandKind::LogShow) {
       if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
         throw ECliUsage("log show needs no line and no --log");

@@ -6,25 +6,26 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "base/ProgramVersion.h"
 #include "flows/ProgramFolder.h"
 #include "flows/SystemConnect.h"
+#include "flows/UserFolderMigration.h"
 #include "model/AppState.h"
 #include "router/Services.h"
 #include "serial/SerialPorts.h"
 #include "ui/common/QtPrompts.h"
+#include "ui/common/UserSettings.h"
 #include "ui/shell/kser.h"
 
 namespace {
 
-constexpr int kUnattendedLimitMs = 180'000;       // an unattended run that hangs ends with an error
-constexpr const char* kLastPortKey = "LastPort";  // setting: the port that last connected
+constexpr int kUnattendedLimitMs = 180'000;  // an unattended run that hangs ends with an error
 
 // Unattended runs have nobody to answer: every box is printed, questions get the cautious
 // answer (No, or Cancel where offered) and file choosers are cancelled.
@@ -154,6 +155,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Before any setting is read: what earlier versions kept under other names moves over once.
+  const std::vector<std::string> moved = kel::MoveOldUserFolders(kel::UserFoldersFromEnvironment());
+  for (const std::string& line : moved) std::fprintf(stderr, "kelconfig: %s\n", line.c_str());
+  const kel::TUserSettings settings;
+
   const bool unattended = args.isSet(quit);
   kel::TRealTiming timing;
   kel::TAppState state;
@@ -169,10 +175,11 @@ int main(int argc, char** argv) {
   // Unattended, the application ends early only without a connection: a failure.
   options.Terminate = [unattended] { QCoreApplication::exit(unattended ? 1 : 0); };
   options.Unattended = unattended;
+  options.StartupNotes = moved;
   if (!files.isEmpty())
     options.ConfigFile = QFileInfo(files.front()).absoluteFilePath().toStdString();
   // The port that last connected is tried first, unless one is named.
-  const QString lastPort = QSettings().value(kLastPortKey).toString();
+  const QString lastPort = settings.LastPort();
   if (args.isSet(port) || !lastPort.isEmpty()) {
     const QString value = args.isSet(port) ? args.value(port) : lastPort;
     const auto com =
@@ -195,7 +202,7 @@ int main(int argc, char** argv) {
   }
 
   options.ConnectedOnPort = [](int comPort, const std::string& devicePath) {
-    QSettings().setValue(kLastPortKey, QString::fromStdString(kel::PortName(comPort, devicePath)));
+    kel::TUserSettings().SetLastPort(QString::fromStdString(kel::PortName(comPort, devicePath)));
   };
 
   kel::TForm1* formPtr = nullptr;

@@ -1,5 +1,7 @@
 #include "flows/Backups.h"
 
+#include "base/UserFolders.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,9 +122,7 @@ std::string BackupFolderIn(const std::string& dataHome) {
 }
 
 std::string UserDataHome(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome && xdgDataHome[0] == '/') return xdgDataHome;
-  if (home && home[0] != '\0') return JoinPath(home, ".local/share");
-  return "";
+  return XdgBaseFolder(xdgDataHome, home, ".local/share");
 }
 
 std::string ConfigurationText(const TSystemModel& model) {

@@ -25,8 +25,8 @@ class EBackupError : public std::runtime_error {
 inline constexpr int kDefaultBackupsKept = 50;
 inline constexpr const char* kBackupIndexName = "backups.idx";
 inline constexpr const char* kBackupIndexHeader = "# KEL Config backups, format 1";
-// Below the user's data folder ($XDG_DATA_HOME or ~/.local/share): <org>/<app>/backups.
-inline constexpr const char* kBackupSubfolder = "KEL AUDIO/KEL CONFIG/backups";
+// Below the user's data folder ($XDG_DATA_HOME or ~/.local/share): kelconfig/backups.
+inline constexpr const char* kBackupSubfolder = "kelconfig/backups";
 
 struct TBackupSettings {
   bool Enabled = true;

@@ -65,7 +65,7 @@ std::optional<std::string> ChooseConfigurationToLoad(TUserPrompts& prompts, TApp
       prompts.Message(TMsgType::Warning, kLoadOverChangesCaption, kLoadOverChanges,
                       TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
     return std::nullopt;
-  auto name = prompts.OpenFileName(caption, kSCFFileFilter, state.ProgramFolder);
+  auto name = prompts.OpenFileName(caption, kSCFFileFilter, "");
   if (!name) return std::nullopt;
   if (!std::filesystem::is_regular_file(*name)) {
     prompts.Message(TMsgType::Plain, kApplicationTitle, FileDoesNotExistMessage(*name));

@@ -8,4 +8,16 @@ std::string TAppState::ProgramFile(const std::string& name) const {
   return JoinPath(ProgramFolder, name);
 }
 
+std::string TAppState::UserDataFolder(const std::string& below) const {
+  const std::string folder = below.empty() ? Folders.Data() : JoinPath(Folders.Data(), below);
+  MakeFolders(folder);  // a folder that cannot be made fails the write, which tells why
+  return folder;
+}
+
+std::string TAppState::UserCacheFolder() const {
+  const std::string folder = Folders.Cache();
+  MakeFolders(folder);
+  return folder;
+}
+
 }  // namespace kel

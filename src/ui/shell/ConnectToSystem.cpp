@@ -85,15 +85,13 @@ void TForm1::ConnectToSystem() {
         Dialogs().frmSelectPort->Execute(FComPort, FDevicePath);
         break;
       case 4:
-        if (const auto name =
-                FPrompts.SaveFileName(kNewFileCaption, kSCFFileFilter, FState.ProgramFolder)) {
+        if (const auto name = FPrompts.SaveFileName(kNewFileCaption, kSCFFileFilter, "")) {
           done = true;
           BindToFile(*name, false);
         }
         break;
       case 5:
-        if (const auto name =
-                FPrompts.OpenFileName(kOpenFileCaption, kSCFFileFilter, FState.ProgramFolder))
+        if (const auto name = FPrompts.OpenFileName(kOpenFileCaption, kSCFFileFilter, ""))
           done = BindToFile(*name, true);
         break;
       case TfrmConnectChoices::kExit:

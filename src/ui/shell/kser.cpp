@@ -82,14 +82,15 @@ QString LocationText(const TInput& input) {
 
 TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      FPrompts(services.Prompts),
-      FTiming(services.Timing),
-      FState(services.State),
       FOptions(std::move(options)),
-      FModel(services.State),
       FUserSettings(FOptions.SettingsFile.isEmpty()
                         ? std::make_unique<TUserSettings>()
-                        : std::make_unique<TUserSettings>(FOptions.SettingsFile)) {
+                        : std::make_unique<TUserSettings>(FOptions.SettingsFile)),
+      FFilePrompts(services.Prompts, *FUserSettings, services.State.ProgramFolder),
+      FPrompts(FFilePrompts),
+      FTiming(services.Timing),
+      FState(services.State),
+      FModel(services.State) {
   CreateControls();
   StatusBar1->OnDrawPanel = [this](QPainter& painter, int panel, const QRect& rect) {
     StatusBar1DrawPanel(painter, panel, rect);
@@ -115,6 +116,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   FComPort = FOptions.ComPort;
   FDevicePath = FOptions.DevicePath;
   CreateDialogs();
+  for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
   // Key preview: the window sees every key pressed in it before the focused control does.
   qApp->installEventFilter(this);
 
@@ -542,8 +544,7 @@ bool TForm1::FormClose() {
                        "Do you want to save your changes to a file?", TMsgButtons::YesNoCancel);
   if (toFile == TMsgResult::Cancel) return false;
   if (toFile == TMsgResult::No) return true;
-  const auto name =
-      FPrompts.SaveFileName("Select new SCF file name", kSCFFileFilter, FState.ProgramFolder);
+  const auto name = FPrompts.SaveFileName("Select new SCF file name", kSCFFileFilter, "");
   if (name) return SaveToFile(*name, TSCFWriteOrder::SourcesFirst);
   return true;
 }

@@ -729,7 +729,9 @@ TEST_P(LoadFileTest, AnExistingFileIsReadIntoTheLists) {
 
   EXPECT_TRUE(FDriver.Unexpected().empty());
   EXPECT_EQ(FDriver.Seen().empty(), GetParam().OnCommandLine);
-  if (GetParam().OnCommandLine) EXPECT_TRUE(FPrompts.Shown().empty()) << "not even a file chooser";
+  if (GetParam().OnCommandLine) {
+    EXPECT_TRUE(FPrompts.Shown().empty()) << "not even a file chooser";
+  }
   EXPECT_TRUE(form.Connected());
   EXPECT_EQ(form.ConfigFileName(), path);
   EXPECT_EQ(form.PanelText(0).toStdString(),
@@ -813,6 +815,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "Invalid input number."},
         TBadFileCase{"[Settings]\r\nColour=blue\r\n", "The file "},
         TBadFileCase{"just some text\n", "The file "}));
+
+// The connection dialog's file choosers never open in the program's data folder: the first in the
+// documents folder, a later one (the next start too) where a configuration file was last chosen.
+TEST_F(ConnectToSystemTest, FileChoosersStartWhereAConfigurationWasLastChosen) {
+  std::filesystem::create_directories(File("sites"));
+  const std::string site = File("sites/house.SCF");
+  Choose(FDriver, 4);
+  FPrompts.AnswerFile(site);
+  CreateForm().tmrStartupTimer();
+  ASSERT_TRUE(FForm->Connected());
+  FForm.reset();
+  Choose(FDriver, 5);
+  FPrompts.AnswerFile(site);
+  CreateForm().tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  ASSERT_EQ(FPrompts.FileFolders().size(), 2u);
+  EXPECT_EQ(FPrompts.FileFolders()[0], DocumentsFolder());
+  EXPECT_NE(FPrompts.FileFolders()[0], FState.ProgramFolder);
+  EXPECT_EQ(FPrompts.FileFolders()[1], File("sites"));
+}
 
 // A file named on the command line that cannot be read is told, and the connection dialog then
 // offers every other way, as after a failed load from the dialog.

@@ -48,6 +48,14 @@ class MainWindowTest : public ::testing::Test {
     std::filesystem::remove_all(FFolder);
     std::filesystem::create_directories(FFolder);
     FState.ProgramFolder = FFolder.string();
+    // What the program writes for itself goes to the user's folders: the test's own.
+    FState.Folders.DataHome = (FFolder / "user-data").string();
+    FState.Folders.CacheHome = (FFolder / "user-cache").string();
+    FState.Folders.StateHome = (FFolder / "user-state").string();
+  }
+  // A file in the program's user data folder (<data>/kelconfig).
+  std::string UserDataFile(const std::string& name) const {
+    return (std::filesystem::path(FState.Folders.Data()) / name).string();
   }
   void TearDown() override {
     FForm.reset();  // the port closes before the simulator goes
