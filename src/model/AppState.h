@@ -37,6 +37,9 @@ class TAppState {
   std::string UserDataFolder(const std::string& below = "") const;
   // <cache>/kelconfig, for what can be made again (the summary text); made when missing.
   std::string UserCacheFolder() const;
+  // The folder to read a data file from: the user's data folder when the user put the file there
+  // (their own IR code library), else ProgramFolder.
+  std::string FolderHolding(const std::string& name) const;
 };
 
 }  // namespace kel

@@ -193,9 +193,11 @@ int TfrmIRMain::ShowIRWindow(TRouterInterface& router, const TkxSerial* serial,
 void TfrmIRMain::FormShow() {
   if (!FRouter) return;
   if (FIR.ProgramFolder.empty()) FIR.ProgramFolder = FState.ProgramFolder;
+  // A code library the user put into their data folder replaces the shipped one.
   if (FIR.Library.DeviceCodeCount() == 0)
-    FIR.Library.LoadDeviceCodes(FState.ProgramFolder, FPrompts);
-  if (FIR.Library.KeyCodeCount() == 0) FIR.Library.LoadKeyCodes(FState.ProgramFolder, FPrompts);
+    FIR.Library.LoadDeviceCodes(FState.FolderHolding(kDeviceCodeFile), FPrompts);
+  if (FIR.Library.KeyCodeCount() == 0)
+    FIR.Library.LoadKeyCodes(FState.FolderHolding(kKeyCodeFile), FPrompts);
   if (!FInitialLoadDone) {
     FInitialLoadDone = true;
     const int source =

@@ -1,5 +1,6 @@
 #include "ui/shell/kser.h"
 
+#include "base/Paths.h"
 #include "base/ProgramVersion.h"
 
 #include <QApplication>
@@ -163,6 +164,7 @@ void TForm1::StopTrafficLog() {
 
 void TForm1::CreateDialogs() {
   FIR.ProgramFolder = FState.ProgramFolder;
+  if (!FState.Folders.Data().empty()) FIR.UserIconFolder = JoinPath(FState.Folders.Data(), "Icons");
   FIR.Decoder = QtIconDecoder();
   FIconFolderStore = std::make_unique<TQtIconFolderStore>();
   FIR.FolderStore = FIconFolderStore.get();
