@@ -3,10 +3,13 @@
 // platform plugin.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "CliTestUtil.h"
+#include "support/SyntheticFirmware.h"
 
 namespace kel {
 namespace {
@@ -58,6 +61,49 @@ TEST(KelconfigCommandLine, BothProgramsGiveTheProjectVersion) {
   const auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
   EXPECT_EQ(firstLine(kelcfg.Out), std::string("kelcfg ") + KEL_PROJECT_VERSION);
   EXPECT_EQ(firstLine(kelconfig.Out), std::string("kelconfig ") + KEL_PROJECT_VERSION);
+}
+
+// Settings and backups under the names of earlier versions are moved into the kelconfig folders
+// before the window reads a setting: the run says so, and the moved settings are the ones used
+// (the port that last connected is tried).
+TEST(KelconfigCommandLine, OldSettingsAndBackupsAreMovedOverAndUsed) {
+  TScratchDir home;
+  const std::string config = home.Path() + "/config", data = home.Path() + "/data";
+  std::filesystem::create_directories(config + "/KEL Audio");
+  std::ofstream(config + "/KEL Audio/KEL Config.conf")
+      << "[General]\nLastPort=/nonexistent/ttyOLD\n";
+  std::filesystem::create_directories(data + "/KEL AUDIO/KEL CONFIG/backups");
+  std::ofstream(data + "/KEL AUDIO/KEL CONFIG/backups/backups.idx")
+      << "# KEL Config backups, format 1\n";
+  const auto run = [&] {
+    clitest::TChild child(
+        "/usr/bin/env",
+        {"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + data,
+         "XDG_CACHE_HOME=" + home.Path() + "/cache", "XDG_STATE_HOME=" + home.Path() + "/state",
+         "QT_QPA_PLATFORM=offscreen", KELCONFIG_PATH, "--connect", "--quit-after-connect"});
+    clitest::TRun r;
+    r.Status = child.Wait(std::chrono::seconds(120));
+    r.Out = child.Out;
+    r.Err = child.Err;
+    return r;
+  };
+
+  const clitest::TRun first = run();
+  SCOPED_TRACE(first.Err);
+  EXPECT_EQ(first.Status, 1) << "no router on that port";
+  EXPECT_NE(first.Err.find("kelconfig: Moved \"" + config + "/KEL Audio/KEL Config.conf\" to \"" +
+                           config + "/kelconfig/kelconfig.conf\""),
+            std::string::npos);
+  EXPECT_NE(first.Err.find("kelconfig: Moved \"" + data + "/KEL AUDIO/KEL CONFIG/backups\" to \"" +
+                           data + "/kelconfig/backups\""),
+            std::string::npos);
+  EXPECT_NE(first.Err.find("/nonexistent/ttyOLD"), std::string::npos)
+      << "the moved setting is used";
+  EXPECT_TRUE(std::filesystem::exists(data + "/kelconfig/backups/backups.idx"));
+  EXPECT_FALSE(std::filesystem::exists(config + "/KEL Audio"));
+
+  const clitest::TRun second = run();
+  EXPECT_EQ(second.Err.find("Moved"), std::string::npos) << second.Err;
 }
 
 #endif

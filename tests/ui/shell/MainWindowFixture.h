@@ -83,6 +83,7 @@ class MainWindowTest : public ::testing::Test {
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     options.Unattended = FUnattended;
     options.ConfigFile = FConfigFile;
+    options.StartupNotes = FStartupNotes;
     // The review before a write is a window of its own; its tests turn it on.
     options.SettingsFile = QString::fromStdString((FFolder / "settings.ini").string());
     QSettings settings(options.SettingsFile, QSettings::IniFormat);
@@ -134,6 +135,7 @@ class MainWindowTest : public ::testing::Test {
   std::function<std::optional<int>()> FConnectChoice;
   bool FUnattended = false;
   std::string FConfigFile;                   // a configuration file named on the command line
+  std::vector<std::string> FStartupNotes;    // what the start tells the status log
   bool FReview = false;                      // the review window before a write
   bool FBackups = true;                      // backups before a write
   std::vector<std::string> FConnectedPorts;  // the ports the window reported a router on

@@ -376,6 +376,19 @@ TEST_F(MainWindowTest, StatusMessagesGoToPanelOneAndTheLog) {
       << "clearing the panel is not logged";
 }
 
+// What the start has to tell (the user's folders moved over from the names of earlier versions)
+// is in the status log from the first moment, in the order told.
+TEST_F(MainWindowTest, TheStartsNotesAreInTheStatusLog) {
+  FStartupNotes = {"Moved \"/home/u/.config/KEL Audio/KEL Config.conf\" to one place.",
+                   "Moved the backups."};
+  TForm1& form = CreateForm();
+  const QStringList lines = form.Dialogs().frmStatusMessageLog->Lines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].endsWith(QString::fromStdString(": " + FStartupNotes[0])))
+      << lines[1].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(": Moved the backups.")) << lines[0].toStdString();
+}
+
 // "Record line traffic": the status log says where the log goes; stopping writes it out with the
 // connect's traffic and says where it is. A file that cannot be written is told, nothing more.
 TEST_F(MainWindowTest, RecordingLineTrafficShowsWhereAndHoldsTheSession) {
