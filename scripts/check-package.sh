@@ -32,6 +32,9 @@ cleanup() {
   rm -rf "$root"
 }
 trap cleanup EXIT INT TERM
+# The programs' own user folders, so that a run here never touches the real home's.
+export XDG_CONFIG_HOME=$root/home/config XDG_DATA_HOME=$root/home/data \
+  XDG_CACHE_HOME=$root/home/cache XDG_STATE_HOME=$root/home/state
 dpkg-deb -x "$deb" "$root"
 usr=$root/usr
 id=example.kelaudio.kelconfig

@@ -111,7 +111,7 @@ const std::map<std::string, std::string>& CommandHelp() {
        "       kelcfg LINE backup restore ID [--update-controllers]\n"
        "Before every write into the system (tables, controller settings, volume table,\n"
        "firmware, RAX-232 tables, IR data) kelcfg saves what the system holds now as a\n"
-       "configuration file in the backups folder, $XDG_DATA_HOME/KEL AUDIO/KEL CONFIG/backups\n"
+       "configuration file in the backups folder, $XDG_DATA_HOME/kelconfig/backups\n"
        "(~/.local/share/... when XDG_DATA_HOME is not set), and keeps the newest 50 per\n"
        "router (--keep-backups N). A backup that cannot be saved stops the write;\n"
        "--no-backup writes without one.\n"

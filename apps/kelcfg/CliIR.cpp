@@ -34,8 +34,8 @@ TRouterInterface& Prepare(const TCliCommand& command, TCliSession& s, TIRWork& w
   s.Connect();
   s.ReadSystem(false);
   RequireRAXModule(s, command.Bay);
-  work.Library.LoadDeviceCodes(s.State.ProgramFolder, s.Prompts());
-  work.Library.LoadKeyCodes(s.State.ProgramFolder, s.Prompts());
+  work.Library.LoadDeviceCodes(s.State.FolderHolding(kDeviceCodeFile), s.Prompts());
+  work.Library.LoadKeyCodes(s.State.FolderHolding(kKeyCodeFile), s.Prompts());
   CreateDefaultIRDevices(work.Slots);
   return s.Router();
 }

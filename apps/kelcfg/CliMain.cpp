@@ -9,8 +9,10 @@
 #include "CliSafety.h"
 #include "CliSession.h"
 #include "CliSignals.h"
+#include "base/ProgramVersion.h"
 #include "base/WholeFile.h"
 #include "flows/ProgramFolder.h"
+#include "flows/UserFolderMigration.h"
 #include "router/TrafficLog.h"
 #include "router/TrafficLogSummary.h"
 #include "serial/SerialPorts.h"
@@ -85,7 +87,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     line = ParseCliCommandLine(args);
     if (const int status = Help(line, env); status >= 0) return status;
     if (line.Global.Version) {
-      env.Out << "kelcfg " << KEL_VERSION << "\ndata-folder: "
+      env.Out << "kelcfg " << ProgramVersion() << "\ndata-folder: "
               << DescribeProgramFolder(LocateProgramFolder(env.ExecutableDir, line.Global.DataDir))
               << "\n";
       return kCliSuccess;
@@ -98,6 +100,9 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       return kCliSuccess;
     }
     command = ParseCliCommand(line.Words);
+    // Before backups are looked for: what earlier versions kept under other names moves over once.
+    for (const std::string& moved : MoveOldUserFolders(UserFoldersFromEnvironment()))
+      env.Err << "kelcfg: " << moved << "\n";
     if (command.Kind == TCliCommandKind::LogShow) {
       if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
         throw ECliUsage("log show needs no line and no --log");
@@ -134,7 +139,8 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
                                  .PathOf(RequireBackup(line.Global, command.Other).Files.front()));
     // Before the line opens, so a log that cannot be written stops the run before any traffic.
     if (!line.Global.LogFile.empty()) {
-      traffic = std::make_shared<TTrafficLog>(line.Global.LogFile, "kelcfg " KEL_VERSION);
+      traffic = std::make_shared<TTrafficLog>(line.Global.LogFile,
+                                              std::string("kelcfg ") + ProgramVersion());
       CloseLogOnStopSignal(traffic);
     }
     cliLine = std::make_unique<TCliLine>(line.Global, console);

@@ -98,6 +98,14 @@ TFlowEvents TCliSession::Events() {
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
   events.Progress = [this](int percent) { FConsole.Progress(percent); };
   events.Problem = [this](const std::string& text) { FConsole.Error(text); };
+  if (Upgrade.Step != 0 && CliBackupSettings(FOptions).Enabled) {
+    // A router that must be upgraded cannot be read: the load goes ahead without a backup.
+    events.BeforeWrite = [this](const std::string&) -> TFlowResult {
+      FConsole.Status(NoBackupBeforeUpgradeMessage(RouterVersion, CommVersion));
+      return {true, ""};
+    };
+    return events;
+  }
   FBackup.Install(events);
   return events;
 }

@@ -4,23 +4,28 @@
 //   kelconfig --help | --version
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <vector>
 
+#include "base/ProgramVersion.h"
 #include "flows/ProgramFolder.h"
+#include "flows/SystemConnect.h"
+#include "flows/UserFolderMigration.h"
 #include "model/AppState.h"
 #include "router/Services.h"
 #include "serial/SerialPorts.h"
 #include "ui/common/QtPrompts.h"
+#include "ui/common/UserSettings.h"
 #include "ui/shell/kser.h"
 
 namespace {
 
-constexpr int kUnattendedLimitMs = 180'000;       // an unattended run that hangs ends with an error
-constexpr const char* kLastPortKey = "LastPort";  // setting: the port that last connected
+constexpr int kUnattendedLimitMs = 180'000;  // an unattended run that hangs ends with an error
 
 // Unattended runs have nobody to answer: every box is printed, questions get the cautious
 // answer (No, or Cancel where offered) and file choosers are cancelled.
@@ -52,49 +57,108 @@ class TConsolePrompts : public kel::TUserPrompts {
   }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("KEL Config");
-  QApplication::setOrganizationName("KEL Audio");
-  QApplication::setApplicationVersion(KEL_VERSION);
-  const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
-
-  QCommandLineParser args;
-  args.setApplicationDescription(
-      "Configuration tool for the KEL multi-zone audio system.\n"
-      "Switches: DEMO (go on without a router's reply), NOUPGRADE (skip the forced router\n"
-      "firmware upgrades), NOSUCK (do not read the router's tables).\n"
-      "Data folder without --data-dir: " +
-      QString::fromStdString(kel::DescribeProgramFolder(kel::LocateProgramFolder(programDir))));
-  args.addHelpOption();
+// The command line: kelconfig's own options and the switches. Qt's own options (-platform,
+// -style ...) are taken by QApplication before these are read.
+struct TCommandLine {
+  QCommandLineParser Args;
   // Qt's own version option prints the name only; this one names the data folder as well.
-  QCommandLineOption version("version", "Show the version and the data folder in use.");
-  QCommandLineOption port("port", "Serial port to connect to: COMn or a device path.", "port");
-  QCommandLineOption connectNow("connect",
+  QCommandLineOption Version{"version", "Show the version and the data folder in use."};
+  QCommandLineOption Port{"port", "Serial port to connect to: COMn or a device path.", "port"};
+  QCommandLineOption ConnectNow{"connect",
                                 "Connect at start-up without asking how (needs nobody at the "
-                                "connection dialog).");
-  QCommandLineOption dataDir("data-dir", "Folder of the program's data files.", "dir");
-  QCommandLineOption shot("screenshot", "Save a picture of the window after start-up.", "file");
-  QCommandLineOption quit("quit-after-connect",
+                                "connection dialog)."};
+  QCommandLineOption DataDir{"data-dir", "Folder of the program's data files.", "dir"};
+  QCommandLineOption Shot{"screenshot", "Save a picture of the window after start-up.", "file"};
+  QCommandLineOption Quit{"quit-after-connect",
                           "Exit after start-up (and the picture); questions are answered "
-                          "cautiously and printed.");
-  QCommandLineOption log("log",
+                          "cautiously and printed."};
+  QCommandLineOption Log{"log",
                          "Record every byte sent and received, with the operation in progress, "
                          "in this file (created, or emptied when it is a file); for support: "
                          "kelcfg log show summarises it, kelsim replays it.",
-                         "file");
-  args.addOptions({port, connectNow, dataDir, log, shot, quit, version});
-  args.addPositionalArgument("switches", "DEMO, NOUPGRADE, NOSUCK", "[switches...]");
+                         "file"};
+
+  explicit TCommandLine(const std::string& programDir) {
+    Args.setApplicationDescription(
+        "Configuration tool for the KEL multi-zone audio system.\n"
+        "Switches: DEMO (go on without a router's reply), NOUPGRADE (skip the forced router\n"
+        "firmware upgrades), NOSUCK (do not read the router's tables).\n"
+        "Data folder without --data-dir: " +
+        QString::fromStdString(kel::DescribeProgramFolder(kel::LocateProgramFolder(programDir))));
+    Args.addHelpOption();
+    Args.addOptions({Port, ConnectNow, DataDir, Log, Shot, Quit, Version});
+    Args.addPositionalArgument("file",
+                               "A configuration file (.SCF) to open, as \"Load data from an "
+                               "existing System Configuration File\" does.",
+                               "[FILE.SCF]");
+    Args.addPositionalArgument("switches", "DEMO, NOUPGRADE, NOSUCK", "[switches...]");
+  }
+};
+
+// Help and the version need no display: they are answered before the GUI is set up, so they work
+// over SSH, on a server and in scripts.
+bool AsksOnlyForText(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--help-all" || arg == "--version")
+      return true;
+  }
+  return false;
+}
+
+void SetApplicationNames() {
+  QCoreApplication::setApplicationName("KEL Config");
+  QCoreApplication::setOrganizationName("KEL Audio");
+  QCoreApplication::setApplicationVersion(kel::ProgramVersion());
+}
+
+// --version's text.
+void PrintVersion(const kel::TProgramFolder& folder) {
+  std::printf("kelconfig %s\ndata-folder: %s\n", kel::ProgramVersion(),
+              kel::DescribeProgramFolder(folder).c_str());
+}
+
+int AnswerWithoutDisplay(int argc, char** argv) {
+  QCoreApplication core(argc, argv);
+  SetApplicationNames();
+  const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
+  TCommandLine line(programDir);
+  line.Args.process(core);  // --help prints and exits; a wrong option is told and exits
+  PrintVersion(kel::LocateProgramFolder(programDir, line.Args.value(line.DataDir).toStdString()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (AsksOnlyForText(argc, argv)) return AnswerWithoutDisplay(argc, argv);
+  QApplication app(argc, argv);
+  SetApplicationNames();
+  const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
+
+  TCommandLine line(programDir);
+  QCommandLineParser& args = line.Args;
+  const QCommandLineOption &port = line.Port, &connectNow = line.ConnectNow,
+                           &dataDir = line.DataDir, &shot = line.Shot, &quit = line.Quit,
+                           &log = line.Log;
   args.process(app);
   const kel::TProgramFolder folder =
       kel::LocateProgramFolder(programDir, args.value(dataDir).toStdString());
-  if (args.isSet(version)) {
-    std::printf("kelconfig %s\ndata-folder: %s\n", KEL_VERSION,
-                kel::DescribeProgramFolder(folder).c_str());
-    return 0;
+  // What is not a switch is the configuration file to open; one at most.
+  QStringList files;
+  for (const QString& arg : args.positionalArguments())
+    if (!kel::IsStartupSwitch(arg.toStdString())) files << arg;
+  if (files.size() > 1) {
+    std::fprintf(stderr, "kelconfig: one configuration file at a time, not %s\n",
+                 qPrintable(files.join(", ")));
+    return 1;
   }
+
+  // Before any setting is read: what earlier versions kept under other names moves over once.
+  const std::vector<std::string> moved = kel::MoveOldUserFolders(kel::UserFoldersFromEnvironment());
+  for (const std::string& line : moved) std::fprintf(stderr, "kelconfig: %s\n", line.c_str());
+  const kel::TUserSettings settings;
 
   const bool unattended = args.isSet(quit);
   kel::TRealTiming timing;
@@ -111,8 +175,11 @@ int main(int argc, char** argv) {
   // Unattended, the application ends early only without a connection: a failure.
   options.Terminate = [unattended] { QCoreApplication::exit(unattended ? 1 : 0); };
   options.Unattended = unattended;
+  options.StartupNotes = moved;
+  if (!files.isEmpty())
+    options.ConfigFile = QFileInfo(files.front()).absoluteFilePath().toStdString();
   // The port that last connected is tried first, unless one is named.
-  const QString lastPort = QSettings().value(kLastPortKey).toString();
+  const QString lastPort = settings.LastPort();
   if (args.isSet(port) || !lastPort.isEmpty()) {
     const QString value = args.isSet(port) ? args.value(port) : lastPort;
     const auto com =
@@ -135,7 +202,7 @@ int main(int argc, char** argv) {
   }
 
   options.ConnectedOnPort = [](int comPort, const std::string& devicePath) {
-    QSettings().setValue(kLastPortKey, QString::fromStdString(kel::PortName(comPort, devicePath)));
+    kel::TUserSettings().SetLastPort(QString::fromStdString(kel::PortName(comPort, devicePath)));
   };
 
   kel::TForm1* formPtr = nullptr;

@@ -1,5 +1,7 @@
 #include "flows/Backups.h"
 
+#include "base/UserFolders.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,9 +193,7 @@ std::string BackupFolderIn(const std::string& dataHome) {
 }
 
 std::string UserDataHome(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome && xdgDataHome[0] == '/') return xdgDataHome;
-  if (home && home[0] != '\0') return JoinPath(home, ".local/share");
-  return "";
+  return XdgBaseFolder(xdgDataHome, home, ".local/share");
 }
 
 std::string ConfigurationText(const TSystemModel& model) {
@@ -388,6 +388,12 @@ TBackupEntry TBackupFolder::Write(const TSystemSnapshot& snapshot, const std::st
 
 std::string BackupWrittenMessage(const std::string& path) {
   return "Backup written: " + path;
+}
+
+std::string NoBackupBeforeUpgradeMessage(const std::string& routerVersion,
+                                         const std::string& commVersion) {
+  return "No backup before this firmware load: the router (" + routerVersion + " / " + commVersion +
+         ") must be upgraded before its tables can be read.";
 }
 
 TBackupBeforeWrite::TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource snapshot,

@@ -26,9 +26,10 @@ class EBackupError : public std::runtime_error {
 inline constexpr int kDefaultBackupsKept = 50;
 inline constexpr const char* kBackupIndexName = "backups.idx";
 inline constexpr const char* kBackupIndexHeader = "# KEL Config backups, format 1";
-inline constexpr uint64_t kBackupIndexLimit = 16 * 1024 * 1024;  // a line per backup: far beyond
-// Below the user's data folder ($XDG_DATA_HOME or ~/.local/share): <org>/<app>/backups.
-inline constexpr const char* kBackupSubfolder = "KEL AUDIO/KEL CONFIG/backups";
+inline constexpr uint64_t kBackupIndexLimit =
+    16 * 1024 * 1024;  // far beyond any real count of backups
+// Below the user's data folder ($XDG_DATA_HOME or ~/.local/share): kelconfig/backups.
+inline constexpr const char* kBackupSubfolder = "kelconfig/backups";
 
 struct TBackupSettings {
   bool Enabled = true;
@@ -119,6 +120,10 @@ inline constexpr const char* kBackupHint =
 
 // "Backup written: <path>"
 std::string BackupWrittenMessage(const std::string& path);
+// The status line of a firmware load that the forced upgrade chain starts without a backup: a
+// router that must be upgraded cannot be read, so only its versions are known.
+std::string NoBackupBeforeUpgradeMessage(const std::string& routerVersion,
+                                         const std::string& commVersion);
 
 // The hook a front end puts into TFlowEvents::BeforeWrite for one operation: the first call takes
 // the snapshot and writes the backup (told through events.Status); later calls of the same

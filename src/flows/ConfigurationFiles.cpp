@@ -66,7 +66,7 @@ std::optional<std::string> ChooseConfigurationToLoad(TUserPrompts& prompts, TApp
       prompts.Message(TMsgType::Warning, kLoadOverChangesCaption, kLoadOverChanges,
                       TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
     return std::nullopt;
-  auto name = prompts.OpenFileName(caption, kSCFFileFilter, state.ProgramFolder);
+  auto name = prompts.OpenFileName(caption, kSCFFileFilter, "");
   if (!name) return std::nullopt;
   if (const std::string refusal =
           InputFileRefusal(*name, kTextFileLimit, FileDoesNotExistMessage(*name));

@@ -47,5 +47,7 @@ std::optional<std::string> ChooseConfigurationToLoad(TUserPrompts& prompts, TApp
 
 // The dated copy in `folder`: "mm-dd-yy hh-mm-ss.SCF" of the local time given, 24-hour clock.
 std::string ConfigurationCopyName(const std::string& folder, const std::tm& localTime);
+// The folder below the user's data folder that holds those copies.
+inline constexpr const char* kConfigurationCopies = "copies";
 
 }  // namespace kel

@@ -1,5 +1,7 @@
 #include "flows/SystemConnect.h"
 
+#include "base/TextCase.h"
+
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -339,6 +341,13 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
   ReportStatus(router, events, "Retrieving Expansion Module info.");
   model.ReadExpansionModules(router, prompts);
   return {true, ""};
+}
+
+bool ReadStartupSwitch(const std::string& argument, TStartupSwitches& switches) {
+  if (argument == "DEMO") return switches.Demo = true;
+  if (SameTextIgnoringCase(argument, "NOUPGRADE")) return switches.NoUpgrade = true;
+  if (SameTextIgnoringCase(argument, "NOSUCK")) return switches.NoSuck = true;
+  return false;
 }
 
 }  // namespace kel

@@ -90,6 +90,19 @@ struct TConnectOptions {
   bool NoUpgrade = false;  // never enter the forced upgrade chain
 };
 
+// The window's command-line switches: DEMO exactly so, NOUPGRADE and NOSUCK in any case.
+struct TStartupSwitches {
+  bool Demo = false;
+  bool NoUpgrade = false;
+  bool NoSuck = false;
+};
+// Adds what `argument` switches on; false when it is no switch.
+bool ReadStartupSwitch(const std::string& argument, TStartupSwitches& switches);
+inline bool IsStartupSwitch(const std::string& argument) {
+  TStartupSwitches ignored;
+  return ReadStartupSwitch(argument, ignored);
+}
+
 struct TConnection;
 
 // The decisions a front end makes while connecting, and its line.

@@ -1,14 +1,22 @@
 #include "ir/IRSystem.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/Paths.h"
 
 namespace kel {
 
 namespace {
 
-// The remembered folder, else "Icons/" beside the program.
+// The remembered folder, else the user's own icon folder when there is one, else the shipped
+// "Icons/".
 std::string FindIconDirectory(const TIRSystem& ir) {
   std::string folder = ir.FolderStore ? ir.FolderStore->ReadIconDir() : std::string();
+  std::error_code error;
+  if (folder.empty() && !ir.UserIconFolder.empty() &&
+      std::filesystem::is_directory(ir.UserIconFolder, error))
+    folder = WithTrailingSlash(ir.UserIconFolder);
   if (folder.empty()) folder = JoinPath(ir.ProgramFolder, "Icons/");
   return folder;
 }

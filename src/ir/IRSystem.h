@@ -31,6 +31,7 @@ class TIRSystem {
 
   // What the icon set needs from outside.
   std::string ProgramFolder;
+  std::string UserIconFolder;  // <data>/kelconfig/Icons: the user's icons, when it exists
   TIconDecoder Decoder;
   TIconFolderStore* FolderStore = nullptr;  // not owned; nullptr: the default folder is used
 };

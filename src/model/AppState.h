@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/UserFolders.h"
 #include "model/CustomEQ.h"
 
 namespace kel {
@@ -25,10 +26,21 @@ class TAppState {
   bool LegacyLayoutPart1 = false;
   bool LegacyLayoutPart2 = false;
 
-  std::string ProgramFolder;  // where the data files stand
+  std::string ProgramFolder;  // where the data files stand: only ever read
+
+  // The user's folders: what the program writes for itself goes there, never into ProgramFolder.
+  TUserFolders Folders = UserFoldersFromEnvironment();
 
   // ProgramFolder joined with a file name.
   std::string ProgramFile(const std::string& name) const;
+  // <data>/kelconfig, or a folder below it, for what the user may want back (the last IR save,
+  // the dated copies); made when missing.
+  std::string UserDataFolder(const std::string& below = "") const;
+  // <cache>/kelconfig, for what can be made again (the summary text); made when missing.
+  std::string UserCacheFolder() const;
+  // The folder to read a data file from: the user's data folder when the user put the file there
+  // (their own IR code library), else ProgramFolder.
+  std::string FolderHolding(const std::string& name) const;
 };
 
 }  // namespace kel

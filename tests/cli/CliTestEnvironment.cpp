@@ -15,6 +15,9 @@ class TPrivateDataHome : public ::testing::Environment {
     if (::mkdtemp(pattern.data()) == nullptr) FAIL() << "no temporary data folder";
     FPath = pattern;
     ::setenv("XDG_DATA_HOME", FPath.c_str(), 1);
+    // The other user folders too: kelcfg moves old settings from the config folder.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+      ::setenv(name, (FPath + "/" + name).c_str(), 1);
   }
   void TearDown() override {
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "CliTestUtil.h"
 #include "config/IniFile.h"
+#include "flows/Backups.h"
 #include "router/RouterImage.h"
 #include "support/ScopedDataHome.h"
 #include "support/SyntheticFirmware.h"
@@ -306,9 +308,43 @@ TEST_F(KelcfgSafety, FirmwareWithoutAnEarlierReadIsBackedUpFromAFreshRead) {
   const TRun list = RunKelcfg({"backup", "list"});
   EXPECT_TRUE(Has(list.Out, "| before volume table\n")) << list.Out;
   // What was read is the house: the diff against a read of the router now is empty.
-  const std::string backup = dir_.Path() + "/KEL AUDIO/KEL CONFIG/backups/" + ids[0] + ".SCF";
+  const std::string backup = dir_.Path() + "/kelconfig/backups/" + ids[0] + ".SCF";
   const TRun diff = RunKelcfg(OnPort(line.Path(), {"diff", "router", backup}));
   EXPECT_EQ(diff.Status, 0) << Describe(diff);
+}
+
+}  // namespace
+}  // namespace kel
+
+namespace kel {
+namespace {
+
+// Backups kept under the name earlier versions used are moved into the kelconfig folder by the
+// first run, which says so; kelcfg lists them from there, and the next run moves nothing.
+TEST_F(KelcfgSafety, BackupsUnderTheOldNameMoveOnceAndAreListed) {
+  const std::string old = dir_.Path() + "/KEL AUDIO/KEL CONFIG/backups";
+  TSystemSnapshot snapshot;
+  snapshot.RouterVersion = "HQ 2.0.3";
+  snapshot.Inputs = 1;
+  snapshot.Configuration = "[SOURCE0]\r\nNAME=KÜCHE\r\n";
+  std::tm at{};
+  at.tm_year = 126;
+  at.tm_mon = 11;
+  at.tm_mday = 15;
+  const TBackupEntry entry = TBackupFolder(old).Write(snapshot, "master source table", at);
+
+  const TRun first = RunKelcfg({"backup", "list"});
+  EXPECT_EQ(first.Status, 0) << Describe(first);
+  EXPECT_NE(first.Out.find("backup: " + entry.Id + " "), std::string::npos) << Describe(first);
+  EXPECT_NE(
+      first.Err.find("kelcfg: Moved \"" + old + "\" to \"" + dir_.Path() + "/kelconfig/backups\""),
+      std::string::npos)
+      << Describe(first);
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "/KEL AUDIO"));
+
+  const TRun second = RunKelcfg({"backup", "list"});
+  EXPECT_EQ(second.Err.find("Moved"), std::string::npos) << Describe(second);
+  EXPECT_EQ(BackupIds(), std::vector<std::string>{entry.Id});
 }
 
 }  // namespace

@@ -704,6 +704,16 @@ TEST_F(KelcfgFirmware, ARouterInTheUpgradeChainIsLoadedWithTheChainsLayout) {
     TTestLine line(options);
     const TRun run = RunKelcfg(OnPort(line.Path(), {"firmware", "router", file}));
     EXPECT_EQ(run.Status, 0) << Describe(run);
+    // A router in the chain cannot be read: backups are on, yet nothing is read for one.
+    if (std::string(routerVersion) == "HQ 1.0.3") {
+      EXPECT_EQ(line.Seen("~R"), 0u);
+      EXPECT_TRUE(Has(run.Err + run.Out,
+                      "No backup before this firmware load: the router (HQ 1.0.3 / 2.0.1) must be "
+                      "upgraded before its tables can be read."))
+          << Describe(run);
+    } else {
+      EXPECT_GT(line.Seen("~R"), 0u) << "the backup reads a router that can be read";
+    }
     return std::make_pair(run, line.Sim().FlashLoader().PrimaryControllerImage());
   };
   const auto [chainRun, chainImage] = load("HQ 1.0.3", "2.0.1");  // step 3: the legacy layout

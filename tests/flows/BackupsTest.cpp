@@ -302,7 +302,7 @@ TEST(BackupPlaces, UserDataHomeFollowsXdg) {
   EXPECT_EQ(UserDataHome("relative", "/home/u"), "/home/u/.local/share");  // XDG: ignore relative
   EXPECT_EQ(UserDataHome(nullptr, "/home/u"), "/home/u/.local/share");
   EXPECT_EQ(UserDataHome(nullptr, nullptr), "");
-  EXPECT_EQ(BackupFolderIn("/x/data"), "/x/data/KEL AUDIO/KEL CONFIG/backups");
+  EXPECT_EQ(BackupFolderIn("/x/data"), "/x/data/kelconfig/backups");
 }
 
 // ---- before a write, against the simulator ---------------------------------------------------

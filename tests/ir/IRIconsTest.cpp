@@ -299,23 +299,32 @@ TEST_F(IRDefaultsTest, ResetsTheDevicesAndLoadsTheIconsFromTheRightFolder) {
   Add(icons_, "standard.bmp", standard);
   const std::string other = root_.string() + "/Mine";
   Add(other + "/", "chosen.bmp", chosen);
+  // The user's own icons in their data folder.
+  const TIRBitmap users = Pattern(16, 16, 3);
+  const std::string user = root_.string() + "/user-data/kelconfig/Icons";
+  Add(user + "/", "own.bmp", users);
 
   struct Case {
     const char* what;
     bool withStore;
     std::string stored;
-    std::string folder;  // IconDirectory afterwards
+    std::string userFolder;  // TIRSystem::UserIconFolder
+    std::string folder;      // IconDirectory afterwards
     TIRBitmap icon;
   };
   const Case cases[] = {
-      {"no store", false, "", icons_, standard},
-      {"nothing stored", true, "", icons_, standard},
-      {"stored folder", true, other, other, chosen},
+      {"no store", false, "", "", icons_, standard},
+      {"nothing stored", true, "", "", icons_, standard},
+      {"stored folder", true, other, "", other, chosen},
+      {"the user's icon folder before the shipped one", true, "", user, user + "/", users},
+      {"a stored folder before the user's", true, other, user, other, chosen},
+      {"no user's folder there", true, "", root_.string() + "/none", icons_, standard},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ir_.FolderStore = c.withStore ? &store_ : nullptr;
     store_.Value = c.stored;
+    ir_.UserIconFolder = c.userFolder;
     ir_.MaxLearnedKeyID = 17;
     ir_.IRDevices.clear();
     std::vector<TIRBitmap> images;

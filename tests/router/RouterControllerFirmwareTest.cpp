@@ -11,6 +11,7 @@
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
+#include "support/SyntheticFirmware.h"
 
 namespace kel {
 namespace {
@@ -29,7 +30,7 @@ class ControllerFirmwareTest : public ::testing::Test {
   ControllerFirmwareTest() { peer_.HookProgress(pump_); }
 
   std::string Write(const std::vector<uint8_t>& bytes, const char* name = "controller-test.vok") {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = dir_.Path() + "/" + name;  // the test's own folder
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -57,6 +58,7 @@ class ControllerFirmwareTest : public ::testing::Test {
     return data;
   }
 
+  TScratchDir dir_;  // the files a test writes
   testing::TRecordingTiming timing_;
   testing::THookPump pump_;
   TRouterInterface router_{timing_, pump_};
@@ -355,10 +357,9 @@ TEST_F(ControllerFirmwareTest, IRDataToOlderRouter) {
 TEST_F(ControllerFirmwareTest, UnreadableFileRaisesBeforeAnythingIsSent) {
   for (bool newer : {false, true}) {
     router_.NewRouterExperience = newer;
-    EXPECT_THROW(router_.UpdateControllerFirmware(V::VOKA, ::testing::TempDir() + "none.vok"),
+    EXPECT_THROW(router_.UpdateControllerFirmware(V::VOKA, dir_.Path() + "/none.vok"),
                  EMappingError);
-    EXPECT_THROW(router_.SendRAXDataToController(V::VOKA, ::testing::TempDir() + "none.ir"),
-                 EMappingError);
+    EXPECT_THROW(router_.SendRAXDataToController(V::VOKA, dir_.Path() + "/none.ir"), EMappingError);
   }
   EXPECT_TRUE(peer_.Writes.empty());
 }

@@ -12,6 +12,7 @@
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
+#include "support/SyntheticFirmware.h"
 
 namespace kel {
 namespace {
@@ -333,12 +334,13 @@ TEST_F(ControllerTransfersTest, SettingsUpdateOnTheOlderRouterEntersModeC) {
 class VolumeTableTest : public ControllerTransfersTest {
  protected:
   std::string Write(const std::vector<uint8_t>& bytes) {
-    const std::string path = ::testing::TempDir() + "volume-test.vtb";
+    const std::string path = dir_.Path() + "/volume-test.vtb";  // the test's own folder
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     return path;
   }
+  TScratchDir dir_;  // the files a test writes
 };
 
 TEST_F(VolumeTableTest, SendsTheFirst512BytesUnverified) {
@@ -366,8 +368,7 @@ TEST_F(VolumeTableTest, ShortFileIsPaddedWithZeros) {
 }
 
 TEST_F(VolumeTableTest, MissingFileRaisesBeforeAnythingIsSent) {
-  EXPECT_THROW(router_.SendVolumeTable(V::VOKA, ::testing::TempDir() + "no-such.vtb"),
-               EMappingError);
+  EXPECT_THROW(router_.SendVolumeTable(V::VOKA, dir_.Path() + "/no-such.vtb"), EMappingError);
   EXPECT_TRUE(peer_.Writes.empty());
 }
 

@@ -25,6 +25,8 @@ class TScriptedPrompts : public TUserPrompts {
   void Answer(TMsgResult r) { answers_.push_back(r); }
   void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
   const std::vector<TShown>& Shown() const { return shown_; }
+  // The folder each file chooser was asked to open in, in order.
+  const std::vector<std::string>& FileFolders() const { return folders_; }
   // OK-only messages need no scripted answer.
   TMsgResult Message(TMsgType type, const std::string& caption, const std::string& text,
                      TMsgButtons buttons = TMsgButtons::OK) override {
@@ -36,11 +38,13 @@ class TScriptedPrompts : public TUserPrompts {
     return r;
   }
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string&,
-                                          const std::string&) override {
+                                          const std::string& initialDir) override {
+    folders_.push_back(initialDir);
     return NextFile(caption);
   }
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string&,
-                                          const std::string&) override {
+                                          const std::string& initialDir) override {
+    folders_.push_back(initialDir);
     return NextFile(caption);
   }
 
@@ -55,6 +59,7 @@ class TScriptedPrompts : public TUserPrompts {
   std::deque<TMsgResult> answers_;
   std::deque<std::optional<std::string>> files_;
   std::vector<TShown> shown_;
+  std::vector<std::string> folders_;
 };
 
 }  // namespace kel

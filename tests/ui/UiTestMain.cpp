@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   if (::mkdtemp(home.data()) == nullptr) return 1;
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
   int status = 0;
   {
     QApplication app(argc, argv);

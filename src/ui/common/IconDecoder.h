@@ -29,12 +29,13 @@ QImage ReadImageFile(const std::string& fileName, std::string& error);
 // The picture as Qt shows it: opaque grey levels, or white made see-through when Transparent.
 QImage ToQImage(const TIRBitmap& bitmap);
 
-inline constexpr const char* kIconSettingsOrganization = "TANVER CORPORATION";
-inline constexpr const char* kIconSettingsApplication = "KEL AUDIO/KEL CONFIG";
+// <config>/kelconfig/icons.conf for the user, <system config>/kelconfig/icons.conf (/etc/xdg)
+// for the machine.
+inline constexpr const char* kIconSettingsOrganization = "kelconfig";
+inline constexpr const char* kIconSettingsApplication = "icons";
 inline constexpr const char* kIconDirValue = "ICONDIR";
 
-// The icon folder kept in the platform's settings under "TANVER CORPORATION", "KEL AUDIO/KEL
-// CONFIG", value "ICONDIR".
+// The icon folder kept in the settings file "kelconfig/icons.conf", value "ICONDIR".
 class TQtIconFolderStore : public TIconFolderStore {
  public:
   // User scope: written per user; read from the user's settings, else the machine-wide ones.

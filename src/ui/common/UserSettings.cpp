@@ -1,6 +1,9 @@
 #include "ui/common/UserSettings.h"
 
-#include <QStandardPaths>
+#include <QRegularExpression>
+
+#include "base/Paths.h"
+#include "base/UserFolders.h"
 
 namespace kel {
 
@@ -9,8 +12,28 @@ namespace {
 constexpr const char* kReviewKey = "Review/BeforeWrite";
 constexpr const char* kBackupsKey = "Backups/Enabled";
 constexpr const char* kKeepKey = "Backups/Keep";
+constexpr const char* kLastPortKey = "LastPort";
+constexpr const char* kLastFolderGroup = "LastFolder/";
+
+QString SettingsFile() {
+  const std::string config = UserFoldersFromEnvironment().Config();
+  return QString::fromStdString(JoinPath(config, kSettingsFileName));
+}
+
+// A key for a kind of file: the filter's first pattern's letters and digits ("SCF Files
+// (*.SCF)|*.SCF" gives "SCF"), so that no character of the filter is taken as a group.
+QString KindKey(const QString& kind) {
+  const int bar = kind.indexOf('|');
+  QString pattern = bar >= 0 ? kind.mid(bar + 1) : kind;
+  pattern = pattern.section(';', 0, 0);
+  pattern.remove(QRegularExpression("[^A-Za-z0-9]"));
+  return kLastFolderGroup + (pattern.isEmpty() ? QString("Other") : pattern.toUpper());
+}
 
 }  // namespace
+
+TUserSettings::TUserSettings()
+    : FFile(std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat)) {}
 
 TUserSettings::TUserSettings(const QString& fileName)
     : FFile(std::make_unique<QSettings>(fileName, QSettings::IniFormat)) {}
@@ -42,9 +65,27 @@ void TUserSettings::SetBackups(bool enabled, int keep) {
 
 std::string TUserSettings::BackupFolder() {
   // The same folder kelcfg uses: $XDG_DATA_HOME, else ~/.local/share.
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (data.isEmpty()) return "";
-  return BackupFolderIn(data.toStdString());
+  const std::string data = UserFoldersFromEnvironment().DataHome;
+  if (data.empty()) return "";
+  return BackupFolderIn(data);
+}
+
+QString TUserSettings::LastPort() const {
+  return Store().value(kLastPortKey).toString();
+}
+
+void TUserSettings::SetLastPort(const QString& port) {
+  Store().setValue(kLastPortKey, port);
+  Store().sync();
+}
+
+QString TUserSettings::LastFolder(const QString& kind) const {
+  return Store().value(KindKey(kind)).toString();
+}
+
+void TUserSettings::SetLastFolder(const QString& kind, const QString& folder) {
+  Store().setValue(KindKey(kind), folder);
+  Store().sync();
 }
 
 }  // namespace kel

@@ -1,6 +1,7 @@
-// The user's own choices kept between runs, in the application's settings (QSettings of the
-// organisation and name the program sets): whether the review window opens before a write, and
-// the automatic backups. Backups go to the platform's per-user data folder.
+// The user's own choices kept between runs, in <config>/kelconfig/kelconfig.conf
+// ($XDG_CONFIG_HOME or ~/.config): whether the review window opens before a write, the automatic
+// backups, the port that last connected and the folder each kind of file was last chosen in.
+// Backups go to <data>/kelconfig/backups, as kelcfg finds them too.
 #pragma once
 
 #include <QSettings>
@@ -14,7 +15,7 @@ namespace kel {
 
 class TUserSettings {
  public:
-  TUserSettings() = default;  // the application's settings
+  TUserSettings();  // the user's settings file
   // A settings file of its own (INI format), e.g. for tests.
   explicit TUserSettings(const QString& fileName);
 
@@ -26,13 +27,23 @@ class TUserSettings {
   TBackupSettings Backups() const;
   void SetBackups(bool enabled, int keep);
 
-  // <the user's data folder>/KEL AUDIO/KEL CONFIG/backups, as kelcfg finds it too.
+  // <the user's data folder>/kelconfig/backups, as kelcfg finds it too.
   static std::string BackupFolder();
 
- private:
-  QSettings& Store() const { return FFile ? *FFile : FDefault; }
+  // The port that last connected ("COM3", "/dev/ttyUSB0"); empty when none did.
+  QString LastPort() const;
+  void SetLastPort(const QString& port);
 
-  mutable QSettings FDefault;
+  // The folder a file of this kind (a file chooser's filter) was last chosen in; empty: none yet.
+  QString LastFolder(const QString& kind) const;
+  void SetLastFolder(const QString& kind, const QString& folder);
+
+  // The settings file in use.
+  QString FileName() const { return FFile->fileName(); }
+
+ private:
+  QSettings& Store() const { return *FFile; }
+
   std::unique_ptr<QSettings> FFile;
 };
 

@@ -193,9 +193,11 @@ int TfrmIRMain::ShowIRWindow(TRouterInterface& router, const TkxSerial* serial,
 void TfrmIRMain::FormShow() {
   if (!FRouter) return;
   if (FIR.ProgramFolder.empty()) FIR.ProgramFolder = FState.ProgramFolder;
+  // A code library the user put into their data folder replaces the shipped one.
   if (FIR.Library.DeviceCodeCount() == 0)
-    FIR.Library.LoadDeviceCodes(FState.ProgramFolder, FPrompts);
-  if (FIR.Library.KeyCodeCount() == 0) FIR.Library.LoadKeyCodes(FState.ProgramFolder, FPrompts);
+    FIR.Library.LoadDeviceCodes(FState.FolderHolding(kDeviceCodeFile), FPrompts);
+  if (FIR.Library.KeyCodeCount() == 0)
+    FIR.Library.LoadKeyCodes(FState.FolderHolding(kKeyCodeFile), FPrompts);
   if (!FInitialLoadDone) {
     FInitialLoadDone = true;
     const int source =
@@ -236,10 +238,6 @@ void TfrmIRMain::Run(const char* caption, const std::function<void()>& work) {
 
 void TfrmIRMain::Tell(const std::string& text, TMsgType type) {
   FPrompts.Message(type, kApplicationTitle, text);
-}
-
-std::string TfrmIRMain::ProgramFile(const char* name) const {
-  return FState.ProgramFile(name);
 }
 
 void TfrmIRMain::btnSelClick(int slot) {
@@ -293,14 +291,17 @@ void TfrmIRMain::SaveToModule() {
   if (!LoadRAXData || FIR.IRDevices.size() != kIRDeviceSlots) return;
   if (LoadRAXData->Execute(*FRouter, FModule->Bay, *FInputs) != TfrmLoadRAXData::kSaved) return;
   RememberModuleTables();
-  const TFlowResult saved = SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, *FInputs, FIR.Library,
-                                                     ProgramFile(kCurrentModuleFile));
+  // The files the controllers are sent from go to the user's data folder, not the program's.
+  const std::string moduleFile = JoinPath(FState.UserDataFolder(), kCurrentModuleFile);
+  const TFlowResult saved =
+      SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, *FInputs, FIR.Library, moduleFile);
   if (!saved.Ok) Tell(saved.Message, TMsgType::Error);
   if (FPrompts.Message(TMsgType::Confirmation, kSendQuestionCaption, kSendQuestion,
                        TMsgButtons::YesNo) != TMsgResult::Yes)
     return;
   if (!FlashRAXVOK) return;
-  FlashRAXVOK->Edit1->setText(QString::fromStdString(ProgramFile(kCurrentCommandFile)));
+  FlashRAXVOK->Edit1->setText(
+      QString::fromStdString(JoinPath(FState.UserDataFolder(), kCurrentCommandFile)));
   FlashRAXVOK->Execute(*FRouter, *FControllers);
 }
 
@@ -321,8 +322,7 @@ void TfrmIRMain::RememberModuleTables() {
 
 void TfrmIRMain::SaveToFile() {
   if (FIR.IRDevices.size() != kIRDeviceSlots) return;
-  const auto chosen =
-      FPrompts.SaveFileName("Save Module Configuration", kFileFilter, FState.ProgramFolder);
+  const auto chosen = FPrompts.SaveFileName("Save Module Configuration", kFileFilter, "");
   if (!chosen) return;
   const TFlowResult saved = SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, *FInputs, FIR.Library,
                                                      WithMCFExtension(*chosen));
@@ -349,8 +349,7 @@ void TfrmIRMain::Load(bool ask) {
 }
 
 void TfrmIRMain::LoadFromFile() {
-  const auto chosen =
-      FPrompts.OpenFileName("Open Module Configuration", kFileFilter, FState.ProgramFolder);
+  const auto chosen = FPrompts.OpenFileName("Open Module Configuration", kFileFilter, "");
   if (!chosen) return;
   std::vector<std::string> problems;
   TFlowEvents events;

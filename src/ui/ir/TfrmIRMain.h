@@ -130,7 +130,6 @@ class TfrmIRMain : public QDialog {
   void Run(const char* caption, const std::function<void()>& work);
   void Tell(const std::string& text, TMsgType type = TMsgType::Plain);
   TIRDevice* SlotDevice(int slot) const;
-  std::string ProgramFile(const char* name) const;
 
   TUserPrompts& FPrompts;
   TAppState& FState;

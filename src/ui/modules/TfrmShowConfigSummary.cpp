@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/Paths.h"
 #include "flows/Summary.h"
 #include "model/SystemModel.h"  // kApplicationTitle
 #include "ui/common/DialogKit.h"
@@ -53,7 +54,7 @@ TfrmShowConfigSummary::TfrmShowConfigSummary(TUserPrompts& prompts, TAppState& s
 }
 
 std::string TfrmShowConfigSummary::FileName() const {
-  return FState.ProgramFile(kSummaryFileName);
+  return JoinPath(FState.UserCacheFolder(), kSummaryFileName);
 }
 
 int TfrmShowConfigSummary::Execute(const TRouterInterface& router) {

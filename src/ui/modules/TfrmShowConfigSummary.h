@@ -1,5 +1,5 @@
 // The configuration summary: the report of what the router image holds, written to
-// "descfile.txt" in the program's folder and shown from there.
+// "descfile.txt" in the user's cache folder (<cache>/kelconfig) and shown from there.
 #pragma once
 
 #include <QDialog>

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
@@ -66,6 +67,7 @@ int TForm1::ChooseConnection() {
 void TForm1::ConnectToSystem() {
   TOperation operation(FOperations);
   bool done = false;
+  if (!FOptions.ConfigFile.empty()) done = BindToFile(std::exchange(FOptions.ConfigFile, {}), true);
   while (!done) {
     switch (ChooseConnection()) {
       case 1:
@@ -83,15 +85,13 @@ void TForm1::ConnectToSystem() {
         Dialogs().frmSelectPort->Execute(FComPort, FDevicePath);
         break;
       case 4:
-        if (const auto name =
-                FPrompts.SaveFileName(kNewFileCaption, kSCFFileFilter, FState.ProgramFolder)) {
+        if (const auto name = FPrompts.SaveFileName(kNewFileCaption, kSCFFileFilter, "")) {
           done = true;
           BindToFile(*name, false);
         }
         break;
       case 5:
-        if (const auto name =
-                FPrompts.OpenFileName(kOpenFileCaption, kSCFFileFilter, FState.ProgramFolder))
+        if (const auto name = FPrompts.OpenFileName(kOpenFileCaption, kSCFFileFilter, ""))
           done = BindToFile(*name, true);
         break;
       case TfrmConnectChoices::kExit:
@@ -293,6 +293,12 @@ void TForm1::ForcedUpgrade(const TUpgradeStep& step) {
   ApplyUpgradeMarkers(step, FState);
   Dialogs().frmLoadRouterFirmware->Edit1->setText(
       QString::fromStdString(FState.ProgramFile(step.FileName)));
+  // A router that must be upgraded is not read, not even for the backup before the load.
+  FForcedUpgrade = true;
+  struct TEnd {
+    bool& Flag;
+    ~TEnd() { Flag = false; }
+  } upgrading{FForcedUpgrade};
   Dialogs().frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
   QApplication::restoreOverrideCursor();
 }

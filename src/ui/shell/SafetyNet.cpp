@@ -33,10 +33,16 @@ void LoadText(const std::string& text, TSystemModel& into) {
 }  // namespace
 
 TFlowResult TForm1::BackUpBeforeWrite(const std::string& what) {
+  const TBackupSettings settings = FUserSettings->Backups();
+  if (FForcedUpgrade && settings.Enabled) {
+    // Its tables cannot be read before the upgrade; there is nothing a backup could restore.
+    StatusMessage(NoBackupBeforeUpgradeMessage(FRouterVersion, FCommVersion));
+    return {true, ""};
+  }
   TFlowEvents events;
   events.Status = [this](const std::string& text) { StatusMessage(text); };
   TBackupBeforeWrite backup(
-      FUserSettings->Backups(),
+      settings,
       [this, what] {
         TSystemSnapshot snapshot = FLastRead ? *FLastRead : TSystemSnapshot{};
         if (!FLastRead) {

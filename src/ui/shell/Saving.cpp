@@ -128,7 +128,8 @@ void TForm1::btnSendRouterClick() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::string copy = ConfigurationCopyName(FState.ProgramFolder, local);
+  const std::string copy =
+      ConfigurationCopyName(FState.UserDataFolder(kConfigurationCopies), local);
   if (!SaveToFile(copy, TSCFWriteOrder::SourcesFirst)) return;
   {
     TOperation operation(FOperations);

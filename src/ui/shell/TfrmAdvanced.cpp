@@ -204,7 +204,7 @@ void TfrmAdvanced::btnLoadSCFClick() {
 void TfrmAdvanced::btnCreateSCFClick() {
   // The chooser asks before an existing file is replaced. The change flags are the main
   // window's to clear, once the file has been written.
-  const auto name = FPrompts.SaveFileName(kSaveCaption, kSCFFileFilter, FState.ProgramFolder);
+  const auto name = FPrompts.SaveFileName(kSaveCaption, kSCFFileFilter, "");
   if (!name) return;
   FFileName = *name;
   done(kSaveFile);

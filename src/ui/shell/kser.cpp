@@ -1,5 +1,8 @@
 #include "ui/shell/kser.h"
 
+#include "base/Paths.h"
+#include "base/ProgramVersion.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -81,14 +84,15 @@ QString LocationText(const TInput& input) {
 
 TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      FPrompts(services.Prompts),
-      FTiming(services.Timing),
-      FState(services.State),
       FOptions(std::move(options)),
-      FModel(services.State),
       FUserSettings(FOptions.SettingsFile.isEmpty()
                         ? std::make_unique<TUserSettings>()
-                        : std::make_unique<TUserSettings>(FOptions.SettingsFile)) {
+                        : std::make_unique<TUserSettings>(FOptions.SettingsFile)),
+      FFilePrompts(services.Prompts, *FUserSettings, services.State.ProgramFolder),
+      FPrompts(FFilePrompts),
+      FTiming(services.Timing),
+      FState(services.State),
+      FModel(services.State) {
   CreateControls();
   StatusBar1->OnDrawPanel = [this](QPainter& painter, int panel, const QRect& rect) {
     StatusBar1DrawPanel(painter, panel, rect);
@@ -114,6 +118,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   FComPort = FOptions.ComPort;
   FDevicePath = FOptions.DevicePath;
   CreateDialogs();
+  for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
   if (FCustomEQUnreadable) StatusMessage("No custom EQ curves: " + FState.CustomEQProblem);
   // Key preview: the window sees every key pressed in it before the focused control does.
   qApp->installEventFilter(this);
@@ -135,7 +140,7 @@ bool TForm1::StartTrafficLog(const std::string& fileName) {
   StopTrafficLog();
   std::shared_ptr<TTrafficLog> log;
   try {
-    log = std::make_shared<TTrafficLog>(fileName, "kelconfig " + std::string(kVersionText));
+    log = std::make_shared<TTrafficLog>(fileName, "kelconfig " + std::string(ProgramVersion()));
   } catch (const ETrafficLogError& e) {
     StatusMessage(e.what());
     return false;
@@ -161,6 +166,7 @@ void TForm1::StopTrafficLog() {
 
 void TForm1::CreateDialogs() {
   FIR.ProgramFolder = FState.ProgramFolder;
+  if (!FState.Folders.Data().empty()) FIR.UserIconFolder = JoinPath(FState.Folders.Data(), "Icons");
   FIR.Decoder = QtIconDecoder();
   FIconFolderStore = std::make_unique<TQtIconFolderStore>();
   FIR.FolderStore = FIconFolderStore.get();
@@ -276,14 +282,11 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ReadSwitches(const QStringList& arguments) {
-  FDemo = false;
-  FNoUpgrade = false;
-  FNoSuck = false;
-  for (const QString& argument : arguments) {
-    if (argument == "DEMO") FDemo = true;
-    if (argument.compare("NOUPGRADE", Qt::CaseInsensitive) == 0) FNoUpgrade = true;
-    if (argument.compare("NOSUCK", Qt::CaseInsensitive) == 0) FNoSuck = true;
-  }
+  TStartupSwitches switches;
+  for (const QString& argument : arguments) ReadStartupSwitch(argument.toStdString(), switches);
+  FDemo = switches.Demo;
+  FNoUpgrade = switches.NoUpgrade;
+  FNoSuck = switches.NoSuck;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -555,8 +558,7 @@ bool TForm1::FormClose() {
                        "Do you want to save your changes to a file?", TMsgButtons::YesNoCancel);
   if (toFile == TMsgResult::Cancel) return false;
   if (toFile == TMsgResult::No) return true;
-  const auto name =
-      FPrompts.SaveFileName("Select new SCF file name", kSCFFileFilter, FState.ProgramFolder);
+  const auto name = FPrompts.SaveFileName("Select new SCF file name", kSCFFileFilter, "");
   if (name) return SaveToFile(*name, TSCFWriteOrder::SourcesFirst);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Prompts.h"
 #include "config/SystemConfigFile.h"
@@ -23,6 +24,7 @@
 #include "router/RouterInterface.h"
 #include "router/Services.h"
 #include "serial/TkxSerial.h"
+#include "ui/common/FileDialogFolders.h"
 #include "ui/common/QtEventPump.h"
 #include "ui/common/UserSettings.h"
 #include "ui/transfers/FirmwareLabels.h"
@@ -69,6 +71,12 @@ struct TForm1Options {
   // The user's settings (review before a write, backups) in a file of their own; empty: the
   // application's settings.
   QString SettingsFile;
+  // A configuration file named on the command line: the start binds the window to it as
+  // "Load data from an existing System Configuration File" does (the dialog follows when it
+  // cannot be read).
+  std::string ConfigFile;
+  // Lines for the status log once the window exists (the user's folders moved over, ...).
+  std::vector<std::string> StartupNotes;
 };
 
 class TForm1 : public QWidget {
@@ -235,10 +243,13 @@ class TForm1 : public QWidget {
   void RememberSystem() { FLastRead = SnapshotOf(FModel, FRouterVersion); }
   void RestoreBackup(const std::string& fileName);
 
-  TUserPrompts& FPrompts;
+  TForm1Options FOptions;
+  // Before the prompts: file choosers start in the folder their kind was last chosen in.
+  std::unique_ptr<TUserSettings> FUserSettings;
+  TFolderRememberingPrompts FFilePrompts;
+  TUserPrompts& FPrompts;  // FFilePrompts: every dialog's messages and file choosers
   TTiming& FTiming;
   TAppState& FState;
-  TForm1Options FOptions;
   TQtEventPump FPump;
   std::unique_ptr<TDialogs> FDialogs;
 
@@ -264,13 +275,14 @@ class TForm1 : public QWidget {
   // Held while a router operation runs: what the user starts from the events pumped meanwhile is
   // ignored, since the line carries one command at a time.
   TOperationToken FOperations;
-  std::unique_ptr<TUserSettings> FUserSettings;
   std::optional<TSystemSnapshot>
       FLastRead;           // the tables as last read from or written to the system
   bool FReviewed = false;  // the review of this click was shown
   // A connect is running, and the user asked to stop it (closing the window meanwhile).
   bool FConnecting = false;
   bool FStopConnecting = false;
+  // The router firmware dialog of the forced upgrade chain is open: the router cannot be read.
+  bool FForcedUpgrade = false;
   TFirmwareLabels FFirmwareLabels;
 
   // Controls.

@@ -142,7 +142,7 @@ void TFirmwareFileDialog::btnBrowseClick() {
   const QFileInfo current(Edit1->text());
   const std::string folder = !Edit1->text().isEmpty() && current.dir().exists()
                                  ? current.absolutePath().toStdString()
-                                 : FState.ProgramFolder;
+                                 : std::string();
   if (auto name = FPrompts.OpenFileName("Select Controller Firmware File", FKind.Filter, folder))
     Edit1->setText(QString::fromStdString(*name));
 }

@@ -194,11 +194,12 @@ TEST(QtIconFolderStore, KeepsTheFolderInItsFile) {
 // in until the user chooses a folder of their own.
 TEST(QtIconFolderStore, UsesTheProductPathAndFallsBackToTheMachineValue) {
   QTemporaryDir user, machine;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, user.path());
-  QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, machine.path());
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, user.path());
+    QSettings::setPath(format, QSettings::SystemScope, machine.path());
+  }
 
-  QSettings(QSettings::NativeFormat, QSettings::SystemScope, "TANVER CORPORATION",
-            "KEL AUDIO/KEL CONFIG")
+  QSettings(machine.filePath("kelconfig/icons.conf"), QSettings::IniFormat)
       .setValue("ICONDIR", "/opt/kel/Icons/");
   {
     TQtIconFolderStore store;
@@ -206,15 +207,17 @@ TEST(QtIconFolderStore, UsesTheProductPathAndFallsBackToTheMachineValue) {
     store.WriteIconDir("/home/installer/icons/");
     EXPECT_EQ(store.ReadIconDir(), "/home/installer/icons/");
   }
-  const QString userFile = user.filePath("TANVER CORPORATION/KEL AUDIO/KEL CONFIG.conf");
+  const QString userFile = user.filePath("kelconfig/icons.conf");
   EXPECT_EQ(QSettings(userFile, QSettings::IniFormat).value("ICONDIR").toString(),
             QString("/home/installer/icons/"));
 
   // Back to where Qt looks by default, for the tests that follow.
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-  QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
-                     QLibraryInfo::path(QLibraryInfo::SettingsPath));
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QSettings::setPath(format, QSettings::SystemScope,
+                       QLibraryInfo::path(QLibraryInfo::SettingsPath));
+  }
 }
 
 // What ships beside the program: three page bitmaps and a folder of icons that are all accepted.

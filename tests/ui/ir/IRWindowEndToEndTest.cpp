@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "../shell/MainWindowFixture.h"
@@ -27,6 +28,7 @@
 #include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
 #include "sim/SimRAX.h"
+#include "support/ReadOnlyData.h"
 #include "support/ScopedDataHome.h"
 #include "ui/common/IconDecoder.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
@@ -53,11 +55,19 @@ class IRWindowEndToEndTest : public MainWindowTest {
     EXPECT_TRUE(form.Connected());
     return form;
   }
+  // The shipped data as an installed program finds it: read-only, and never written.
   void CopyDataFiles() {
-    std::filesystem::copy(std::string(KEL_SOURCE_DIR) + "/data", FFolder,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    FData.emplace(std::string(KEL_SOURCE_DIR) + "/data", File("share"));
+    FState.ProgramFolder = FData->Path();
   }
+  void TearDown() override {
+    if (FData) {
+      EXPECT_EQ(FData->Changes(), std::vector<std::string>{});
+    }
+    FData.reset();  // writable again, so that the test's folder can be removed
+    MainWindowTest::TearDown();
+  }
+  std::optional<TReadOnlyData> FData;
   // The window on bay A, first loaded from the module; `act` runs in it, and `within` plans the
   // dialogs `act` opens.
   void OpenOnBayA(TForm1& form, std::function<void(TfrmIRMain&)> act,
@@ -135,7 +145,7 @@ TEST_F(IRWindowEndToEndTest,
     FDriver.Plan("frmLoadRAXData", [&](QWidget*) { dialogs.frmLoadRAXData->btnStart->click(); });
     FDriver.Plan("frmFlashRAXVOK", [&](QWidget*) {
       TfrmFlashRAXVOK& send = *dialogs.frmFlashRAXVOK;
-      EXPECT_EQ(send.Edit1->text().toStdString(), File("AUTO_GEN_CUR.RCF"));
+      EXPECT_EQ(send.Edit1->text().toStdString(), UserDataFile("AUTO_GEN_CUR.RCF"));
       EXPECT_EQ(send.cbController->itemText(0), "All connected controllers.");
       send.btnStart->click();
     });
@@ -179,12 +189,13 @@ TEST_F(IRWindowEndToEndTest,
     ASSERT_EQ(entry.Files.size(), 3u);
     EXPECT_EQ(Text(backups.PathOf(entry.Files[1])), Text(File("held.MCF")));
     EXPECT_EQ(Text(backups.PathOf(entry.Files[2])), Text(File("held.RCF")));
-    EXPECT_NE(Text(File("held.MCF")), Text(File("AUTO_GEN_CUR.MCF")));
+    EXPECT_NE(Text(File("held.MCF")), Text(UserDataFile("AUTO_GEN_CUR.MCF")));
     moduleBackedUp = true;
   }
   EXPECT_TRUE(moduleBackedUp);
-  EXPECT_TRUE(std::filesystem::exists(File("AUTO_GEN_CUR.MCF")));
-  EXPECT_TRUE(std::filesystem::exists(File("AUTO_GEN_CUR.RCF")));
+  // The files of the last save are the user's, not the program's.
+  EXPECT_TRUE(std::filesystem::exists(UserDataFile("AUTO_GEN_CUR.MCF")));
+  EXPECT_TRUE(std::filesystem::exists(UserDataFile("AUTO_GEN_CUR.RCF")));
   // A, B and A's sub-zone (ordinal 4) took the command file.
   EXPECT_EQ(Received(), (std::vector<std::string>{"0", "1", "4"}));
   EXPECT_TRUE(Sim().ProtocolErrors().empty()) << Sim().ProtocolErrors().front();

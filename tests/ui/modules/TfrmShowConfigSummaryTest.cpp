@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "shell/ShellDialogFixture.h"
 #include "sim/Simulator.h"
 #include "support/InProcessLink.h"
+#include "support/ReadOnlyData.h"
 
 namespace kel {
 namespace {
@@ -37,6 +39,7 @@ class SummaryWindowTest : public ShellDialogTest {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     state_.ProgramFolder = folder_.string();
+    state_.Folders.CacheHome = (folder_ / "cache").string();
   }
   ~SummaryWindowTest() override {
     ::chmod(folder_.c_str(), 0755);
@@ -44,12 +47,16 @@ class SummaryWindowTest : public ShellDialogTest {
   }
 
   TfrmShowConfigSummary& Window() { return *dialogs_.frmShowConfigSummary; }
-  fs::path File() const { return folder_ / "descfile.txt"; }
+  // The report goes to the user's cache folder, never to the program's data folder.
+  fs::path File() const { return folder_ / "cache" / "kelconfig" / "descfile.txt"; }
 
   fs::path folder_;
 };
 
 TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
+  // Installed: the data folder is read-only, and nothing under it changes.
+  const TReadOnlyData data(std::string(KEL_SOURCE_DIR) + "/data", (folder_ / "share").string());
+  state_.ProgramFolder = data.Path();
   // A system read from the simulator, with its second input renamed and the tables built from the
   // model.
   kelsim::TSimulator sim;
@@ -75,7 +82,8 @@ TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
     EXPECT_EQ(Window().Memo1->toPlainText(), expected);
     EXPECT_TRUE(
         Window().Memo1->toPlainText().contains("     CD PLAYER            ACTIVE: YES   TRIM: 0"));
-    EXPECT_TRUE(QFontInfo(Window().Memo1->font()).fixedPitch());
+    // The platform's fixed font, whatever the machine's fonts say of their pitch.
+    EXPECT_EQ(Window().Memo1->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
     EXPECT_EQ(Window().Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(Window().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_FALSE(Window().Button2->isVisible());  // "Save As..." is not offered
@@ -86,8 +94,10 @@ TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
   EXPECT_EQ(Window().Execute(router_), QDialog::Accepted);
   EXPECT_EQ(driver_.Seen(), std::vector<std::string>{"frmShowConfigSummary"});
   EXPECT_TRUE(prompts_.Shown().empty());
-  // The report stays in the program's folder, alone.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  // The report stands alone in the user's cache folder; the data folder is as it was.
+  EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()),
+            1);
+  EXPECT_EQ(data.Changes(), std::vector<std::string>{});
 }
 
 TEST_F(SummaryWindowTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsNoWindow) {
@@ -112,12 +122,13 @@ TEST_F(SummaryWindowTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsNoWin
          ::signal(SIGXFSZ, SIG_DFL);
        }},
       // A folder the user may not write in (root may write anywhere).
-      {"a read-only folder", [&] { ::chmod(folder_.c_str(), 0555); },
-       [&] { ::chmod(folder_.c_str(), 0755); }},
+      {"a read-only folder", [&] { ::chmod(File().parent_path().c_str(), 0555); },
+       [&] { ::chmod(File().parent_path().c_str(), 0755); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     if (std::string(c.name) == "a read-only folder" && ::geteuid() == 0) continue;
+    fs::create_directories(File().parent_path());
     std::ofstream(File(), std::ios::binary) << old;
     const size_t shownBefore = prompts_.Shown().size();
     c.before();
@@ -126,7 +137,8 @@ TEST_F(SummaryWindowTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsNoWin
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(Slurp(File()), old);
     // No temporary file is left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()),
+              1);
     ASSERT_EQ(prompts_.Shown().size(), shownBefore + 1);
     const auto& error = prompts_.Shown().back();
     EXPECT_EQ(error.type, TMsgType::Error);
@@ -136,13 +148,16 @@ TEST_F(SummaryWindowTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsNoWin
   EXPECT_TRUE(driver_.Seen().empty());  // the window never opened
 }
 
-TEST_F(SummaryWindowTest, AMissingProgramFolderIsReportedWithTheFileName) {
-  state_.ProgramFolder = (folder_ / "gone").string();
+// The cache folder is made when missing; one that cannot be made (a file stands in the way) is
+// told with the report's name.
+TEST_F(SummaryWindowTest, ACacheFolderThatCannotBeMadeIsReportedWithTheFileName) {
+  std::ofstream(folder_ / "blocked") << "a file\n";
+  state_.Folders.CacheHome = (folder_ / "blocked").string();
   EXPECT_EQ(Window().Execute(router_), QDialog::Rejected);
   ASSERT_EQ(prompts_.Shown().size(), 1u);
-  EXPECT_EQ(prompts_.Shown()[0].text, "Cannot write \"" +
-                                          (folder_ / "gone" / "descfile.txt").string() +
-                                          "\": No such file or directory");
+  EXPECT_EQ(prompts_.Shown()[0].text,
+            "Cannot write \"" + (folder_ / "blocked" / "kelconfig" / "descfile.txt").string() +
+                "\": Not a directory");
   EXPECT_TRUE(driver_.Seen().empty());
 }
 

@@ -19,6 +19,8 @@
 #include "base/WholeFile.h"
 #include "config/SystemConfigFile.h"
 #include "model/ExpansionModule.h"
+#include "support/ScopedDataHome.h"
+#include "support/SyntheticFirmware.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
@@ -248,6 +250,87 @@ INSTANTIATE_TEST_SUITE_P(
         // Mid-upgrade the communications processor may be silent: no question, step 4.
         TUpgradeCase{"HQ 1.0.4", nullptr, "upgrade is to version 1.0.6B", "QRF_1-0-6B.QRF", false,
                      true, false, false}));
+
+// The whole last step of the chain with backups on, as an installer goes through it: the connect
+// opens the firmware dialog with the step's file, "Start Download" loads it without reading the
+// router (there is nothing to read before the upgrade) and ends the program, and after the power
+// cycle the next start connects to the upgraded router and reads it.
+TEST_F(ConnectToSystemTest, TheLastUpgradeStepLoadsWithBackupsOnAndTheRestartConnects) {
+  const TScopedDataHome dataHome((FFolder / "home").string());
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.RouterVersion = "HQ 1.0.4";
+  options.CommVersion = "1.0.3";
+  options.LoadedRouterVersion = "HQ 1.0.6B";
+  options.LoadedCommVersion = "1.0.6";
+  StartSimulator(options);
+  const std::vector<uint8_t> primary = SyntheticImage(1300, 4);
+  {
+    std::ofstream qrf(File("QRF_1-0-6B.QRF"), std::ios::binary);
+    const std::vector<uint8_t> bytes = QRFFile(SyntheticImage(768, 3), primary);
+    qrf.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  FBackups = true;
+  TForm1& form = CreateForm();
+  Choose(FDriver, 1);
+  QString fileBox;
+  bool stayedOpen = true;
+  size_t beforeLoad = 0;
+  FDriver.Plan("frmLoadRouterFirmware", [&](QWidget* d) {
+    fileBox = d->findChild<QLineEdit*>("Edit1")->text();
+    beforeLoad = Sim().CommandsSeen().size();
+    d->findChild<QPushButton*>("btnStart")->click();
+    stayedOpen = d->isVisible();
+    if (stayedOpen) d->findChild<QPushButton*>("btnClose")->click();
+  });
+
+  form.ConnectToSystem();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(fileBox.toStdString(), File("QRF_1-0-6B.QRF"));
+  EXPECT_FALSE(stayedOpen) << "the load did not go ahead";
+  EXPECT_GE(FTerminated, 1);
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_NE(FPrompts.Shown()[0].text.find("upgrade is to version 1.0.6B"), std::string::npos);
+  EXPECT_NE(FPrompts.Shown()[1].text.find("New firmware has been successfully downloaded"),
+            std::string::npos)
+      << FPrompts.Shown()[1].text;
+  // Nothing was read for a backup: no memory read from the dialog's opening on.
+  const auto commands = Sim().CommandsSeen(beforeLoad);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_TRUE(std::none_of(commands.begin(), commands.end(), [](const std::string& c) {
+    return c.rfind("~R", 0) == 0;
+  })) << commands.front();
+  EXPECT_EQ(CountOf(commands, "~FLM"), 1u);
+  EXPECT_EQ(CountOf(commands, "~LM"), 1u);
+  const auto transfers = Sim().FlashLoader().Transfers();
+  ASSERT_FALSE(transfers.empty());
+  EXPECT_TRUE(transfers.back().Done);
+  EXPECT_EQ(transfers.back().Target, kelsim::TSimFlashTarget::PrimaryController);
+  EXPECT_TRUE(Sim().FlashLoader().Errors().empty());
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& line) {
+    return line.contains("No backup before this firmware load: the router (HQ 1.0.4 / 1.0.3)");
+  })) << log.join("\n").toStdString();
+  EXPECT_FALSE(std::filesystem::exists(TUserSettings::BackupFolder() + "/backups.idx"))
+      << "a backup of a router that could not be read";
+
+  // The power cycle runs the new firmware; the next start goes on from there.
+  Sim().PowerCycle();
+  FForm.reset();
+  FPrompts = TScriptedPrompts();
+  FTerminated = 0;
+  TForm1& restarted = CreateForm();
+  Choose(FDriver, 1);
+  restarted.ConnectToSystem();
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FTerminated, 0);
+  EXPECT_TRUE(restarted.Connected());
+  EXPECT_EQ(Text("lblRouterVersion"), "HQ 1.0.6B / 1.0.6");
+  EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+}
 
 // Nobody is there to work the firmware dialog: the step is told and the run ends at once.
 TEST_F(ConnectToSystemTest, UnattendedARouterNeedingAnUpgradeIsReportedWithoutTheDialog) {
@@ -614,6 +697,7 @@ TEST_F(ConnectToSystemTest, ANewFileBindsTheWindowAndKeepsTheDefaults) {
 struct TLoadCase {
   const char* Name;
   bool Exists;
+  bool OnCommandLine = false;  // kelconfig FILE.SCF: no connection dialog at all
 };
 
 class LoadFileTest : public ConnectToSystemTest, public ::testing::WithParamInterface<TLoadCase> {};
@@ -632,13 +716,22 @@ TEST_P(LoadFileTest, AnExistingFileIsReadIntoTheLists) {
     saved.RoutePages = false;
     SaveSystemConfigFile(path, saved, TSCFWriteOrder::SourcesFirst);
   }
+  if (GetParam().OnCommandLine) {
+    FConfigFile = path;
+  } else {
+    Choose(FDriver, 5);
+    FPrompts.AnswerFile(path);
+  }
   TForm1& form = CreateForm();
-  Choose(FDriver, 5);
-  FPrompts.AnswerFile(path);
   const QString label15 = Text("Label15");
 
   form.tmrStartupTimer();
 
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FDriver.Seen().empty(), GetParam().OnCommandLine);
+  if (GetParam().OnCommandLine) {
+    EXPECT_TRUE(FPrompts.Shown().empty()) << "not even a file chooser";
+  }
   EXPECT_TRUE(form.Connected());
   EXPECT_EQ(form.ConfigFileName(), path);
   EXPECT_EQ(form.PanelText(0).toStdString(),
@@ -664,7 +757,9 @@ TEST_P(LoadFileTest, AnExistingFileIsReadIntoTheLists) {
 
 INSTANTIATE_TEST_SUITE_P(, LoadFileTest,
                          ::testing::Values(TLoadCase{"house.SCF", true},
-                                           TLoadCase{"typed-but-missing.SCF", false}));
+                                           TLoadCase{"typed-but-missing.SCF", false},
+                                           TLoadCase{"Küche.SCF", true, true},
+                                           TLoadCase{"not-there.SCF", false, true}));
 
 struct TBadFileCase {
   const char* Contents;
@@ -720,6 +815,47 @@ INSTANTIATE_TEST_SUITE_P(
                      "Invalid input number."},
         TBadFileCase{"[Settings]\r\nColour=blue\r\n", "The file "},
         TBadFileCase{"just some text\n", "The file "}));
+
+// The connection dialog's file choosers never open in the program's data folder: the first in the
+// documents folder, a later one (the next start too) where a configuration file was last chosen.
+TEST_F(ConnectToSystemTest, FileChoosersStartWhereAConfigurationWasLastChosen) {
+  std::filesystem::create_directories(File("sites"));
+  const std::string site = File("sites/house.SCF");
+  Choose(FDriver, 4);
+  FPrompts.AnswerFile(site);
+  CreateForm().tmrStartupTimer();
+  ASSERT_TRUE(FForm->Connected());
+  FForm.reset();
+  Choose(FDriver, 5);
+  FPrompts.AnswerFile(site);
+  CreateForm().tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  ASSERT_EQ(FPrompts.FileFolders().size(), 2u);
+  EXPECT_EQ(FPrompts.FileFolders()[0], DocumentsFolder());
+  EXPECT_NE(FPrompts.FileFolders()[0], FState.ProgramFolder);
+  EXPECT_EQ(FPrompts.FileFolders()[1], File("sites"));
+}
+
+// A file named on the command line that cannot be read is told, and the connection dialog then
+// offers every other way, as after a failed load from the dialog.
+TEST_F(ConnectToSystemTest, ABadFileOnTheCommandLineIsToldAndTheDialogFollows) {
+  FConfigFile = File("bad.SCF");
+  std::ofstream(FConfigFile) << "just some text\n";
+  TForm1& form = CreateForm();
+  FDriver.Plan("frmConnectChoices",
+               [](QWidget* d) { d->findChild<QAbstractButton*>("Button2")->click(); });
+
+  form.tmrStartupTimer();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(FDriver.Pending(), 0u) << "the connection dialog was not offered";
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].type, TMsgType::Error);
+  EXPECT_NE(FPrompts.Shown()[0].text.find(FConfigFile), std::string::npos);
+  EXPECT_FALSE(form.Connected());
+  EXPECT_EQ(FTerminated, 1);
+}
 
 // --- F5 ---
 

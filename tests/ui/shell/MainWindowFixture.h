@@ -48,6 +48,14 @@ class MainWindowTest : public ::testing::Test {
     std::filesystem::remove_all(FFolder);
     std::filesystem::create_directories(FFolder);
     FState.ProgramFolder = FFolder.string();
+    // What the program writes for itself goes to the user's folders: the test's own.
+    FState.Folders.DataHome = (FFolder / "user-data").string();
+    FState.Folders.CacheHome = (FFolder / "user-cache").string();
+    FState.Folders.StateHome = (FFolder / "user-state").string();
+  }
+  // A file in the program's user data folder (<data>/kelconfig).
+  std::string UserDataFile(const std::string& name) const {
+    return (std::filesystem::path(FState.Folders.Data()) / name).string();
   }
   void TearDown() override {
     FForm.reset();  // the port closes before the simulator goes
@@ -74,6 +82,8 @@ class MainWindowTest : public ::testing::Test {
       options.DevicePath = FSim->SlavePath();
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     options.Unattended = FUnattended;
+    options.ConfigFile = FConfigFile;
+    options.StartupNotes = FStartupNotes;
     // The review before a write is a window of its own; its tests turn it on.
     options.SettingsFile = QString::fromStdString((FFolder / "settings.ini").string());
     QSettings settings(options.SettingsFile, QSettings::IniFormat);
@@ -124,6 +134,8 @@ class MainWindowTest : public ::testing::Test {
   std::string FDevicePath;  // the window's port when not the simulator's own device
   std::function<std::optional<int>()> FConnectChoice;
   bool FUnattended = false;
+  std::string FConfigFile;                   // a configuration file named on the command line
+  std::vector<std::string> FStartupNotes;    // what the start tells the status log
   bool FReview = false;                      // the review window before a write
   bool FBackups = true;                      // backups before a write
   std::vector<std::string> FConnectedPorts;  // the ports the window reported a router on

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "MainWindowFixture.h"
+#include "base/ProgramVersion.h"
 #include "config/SystemConfigFile.h"
 #include "flows/ProgramFolder.h"
 #include "flows/SystemTransfers.h"
@@ -434,6 +435,19 @@ TEST_F(MainWindowTest, DataFileProblemsOfTheIRWindowsReachTheStatusLog) {
   EXPECT_TRUE(log[1].endsWith(": icon problem"));
 }
 
+// What the start has to tell (the user's folders moved over from the names of earlier versions)
+// is in the status log from the first moment, in the order told.
+TEST_F(MainWindowTest, TheStartsNotesAreInTheStatusLog) {
+  FStartupNotes = {"Moved \"/home/u/.config/KEL Audio/KEL Config.conf\" to one place.",
+                   "Moved the backups."};
+  TForm1& form = CreateForm();
+  const QStringList lines = form.Dialogs().frmStatusMessageLog->Lines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].endsWith(QString::fromStdString(": " + FStartupNotes[0])))
+      << lines[1].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(": Moved the backups.")) << lines[0].toStdString();
+}
+
 // "Record line traffic": the status log says where the log goes; stopping writes it out with the
 // connect's traffic and says where it is. A file that cannot be written is told, nothing more.
 TEST_F(MainWindowTest, RecordingLineTrafficShowsWhereAndHoldsTheSession) {
@@ -458,6 +472,10 @@ TEST_F(MainWindowTest, RecordingLineTrafficShowsWhereAndHoldsTheSession) {
   const TTrafficLogRead log = ReadTrafficLog(text);
   ASSERT_EQ(log.Error, "");
   EXPECT_TRUE(log.Ended());
+  // The program's own version, as --version and kelcfg's logs give it, not the window's caption.
+  EXPECT_NE(text.find("\n# program: kelconfig " + std::string(ProgramVersion()) + "\n"),
+            std::string::npos)
+      << text.substr(0, 200);
   std::string sent, received;
   bool connecting = false;
   for (const auto& r : log.Records) {

@@ -18,6 +18,7 @@
 #include "config/SystemConfigFile.h"
 #include "flows/SystemTransfers.h"
 #include "router/RouterImage.h"
+#include "support/ReadOnlyData.h"
 #include "ui/ir/TfrmIRModulation.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
@@ -365,9 +366,12 @@ TEST_F(SavingTest, AdvancedOptionsDialogsReachTheRouterAndRecordTheLine) {
   EXPECT_TRUE(FDriver.Unexpected().empty());
 }
 
-// The router page's hidden buttons: the router options go with a dated copy in the program
-// folder, and a configuration file is loaded over the changes after a question.
+// The router page's hidden buttons: the router options go with a dated copy in the user's data
+// folder (the program's is read-only and stays as it was), and a configuration file is loaded
+// over the changes after a question.
 TEST_F(SavingTest, HiddenButtonsSendTheRouterOptionsWithACopyAndLoadAFile) {
+  const TReadOnlyData data(std::string(KEL_SOURCE_DIR) + "/data", File("share"));
+  FState.ProgramFolder = data.Path();
   TForm1& form = Connect();
   form.Model().RoutePages = false;
   FState.RouterOptionsChanged = true;
@@ -377,9 +381,10 @@ TEST_F(SavingTest, HiddenButtonsSendTheRouterOptionsWithACopyAndLoadAFile) {
   form.btnSendRouterClick();
   EXPECT_TRUE(FDriver.Unexpected().empty());
   std::vector<std::filesystem::path> copies;
-  for (const auto& entry : std::filesystem::directory_iterator(FFolder))
+  for (const auto& entry : std::filesystem::directory_iterator(UserDataFile("copies")))
     if (entry.path().extension() == ".SCF") copies.push_back(entry.path());
   ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(data.Changes(), std::vector<std::string>{});
   // "mm-dd-yy hh-mm-ss.SCF"
   EXPECT_EQ(copies[0].filename().string().size(), 21u) << copies[0];
   ASSERT_EQ(FPrompts.Shown().size(), before + 2);

@@ -1,0 +1,9 @@
+#include "base/ProgramVersion.h"
+
+namespace kel {
+
+const char* ProgramVersion() {
+  return KEL_VERSION;
+}
+
+}  // namespace kel
