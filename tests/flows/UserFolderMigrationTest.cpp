@@ -31,10 +31,7 @@ class UserFolderMigrationTest : public ::testing::Test {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
   }
-  static std::string Text(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    return {bytes.begin(), bytes.end()};
-  }
+  static std::string Text(const std::string& path) { return ReadInputText(path); }
   std::string OldBackups() const { return folders_.DataHome + "/KEL AUDIO/KEL CONFIG/backups"; }
   std::string OldSettings() const { return folders_.ConfigHome + "/KEL Audio/KEL Config.conf"; }
   std::string OldIcons() const {
