@@ -7,16 +7,19 @@
 # configuration file saved, the forced upgrade chain with a synthetic router firmware file).
 # Checks that every step worked, that nothing under the installed root changed, and that what was
 # written is in the user's own folders. Every check runs; the failed ones are listed at the end.
-#   scripts/check-installed.sh [BUILD_DIR]        (default build/dev; needs root)
+#   [KEL_INSTALLED_USER=NAME] scripts/check-installed.sh [BUILD_DIR]   (default kelci, build/dev;
+#   needs root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/dev}
 
 # The test user and the folders it works in (a fresh home for each run, under a folder it owns).
-user=kelci
+# On a machine where others run things as kelci too, give the run a user of its own
+# (KEL_INSTALLED_USER): anything of the user's written outside its folders during the run fails.
+user=${KEL_INSTALLED_USER:-kelci}
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null &&
-    exec sudo -n "$0" "$@"
+    exec sudo -n KEL_INSTALLED_USER="$user" "$0" "$@"
   echo "check-installed: needs root (to create the user $user and run as it)" >&2
   exit 1
 fi

@@ -1,8 +1,9 @@
 // A session in the window as an installer works it, run by scripts/check-installed.sh as a normal
-// user against the installed data folder and kelsim: connect, edit an input and save it, save the
-// IR devices to the module and send them to the controllers, the configuration summary, a
-// configuration file saved where the user chose, and the forced firmware upgrade chain with a
-// synthetic router firmware file. It is built with the tests and installed nowhere.
+// user against the installed data folder and kelsim: connect, save the IR devices to the module
+// and send them to a controller, edit an input and save it, the configuration summary, a
+// configuration file saved where the user chose, "Save All Changes to System" with its dated
+// copy, and the forced firmware upgrade chain with a synthetic router firmware file. It is built
+// with the tests and installed nowhere.
 //
 // The cases are the session's steps, in order (they share one window):
 //   KEL_SESSION_DATA      the program's data folder (read-only once installed)
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "flows/ConfigurationFiles.h"
 #include "flows/FirmwareUpdates.h"
 #include "flows/SystemTransfers.h"
 #include "model/AppState.h"
@@ -52,6 +54,7 @@
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/kser.h"
 #include "ui/transfers/TfrmFlashWarning.h"
+#include "ui/transfers/TfrmLoadRouterData.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
 #include "ui/transfers/TfrmLoadVOKData.h"
 
@@ -299,6 +302,28 @@ TEST_F(InstalledSession, AConfigurationFileIsSavedWhereTheUserChose) {
       << "the chooser starts in the program's data folder: " << start;
   ASSERT_TRUE(fs::exists(file)) << Joined(S().TextsSince(FShownBefore));
   EXPECT_GT(fs::file_size(file), 0u);
+}
+
+// "Save All Changes to System": the router's data sent, with a dated copy of the configuration
+// kept for the user.
+TEST_F(InstalledSession, AllChangesSavedWithADatedCopyKeptForTheUser) {
+  ASSERT_TRUE(Form().Connected());
+  S().Driver().Plan("frmLoadRouterData",
+                    [](QWidget*) { Form().Dialogs().frmLoadRouterData->btnStart->click(); });
+  Find<QPushButton>("btnSendRouter")->click();
+  const auto texts = S().TextsSince(FShownBefore);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Router data was saved successfully."),
+            texts.end())
+      << Joined(texts);
+  ASSERT_FALSE(texts.empty());
+  // The copy's name is the one the last message gives.
+  const std::string& told = texts.back();
+  const size_t from = told.find('\''), to = told.rfind('\'');
+  ASSERT_TRUE(from != std::string::npos && to > from) << told;
+  const std::string copy = told.substr(from + 1, to - from - 1);
+  ASSERT_EQ(told, ConfigurationCopyMessage(copy));
+  EXPECT_TRUE(fs::exists(copy)) << copy;
+  EXPECT_FALSE(IsWithin(copy, Env("KEL_SESSION_DATA"))) << copy;
 }
 
 // No file chooser of the session started in the data folder when saving.
