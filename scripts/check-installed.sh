@@ -72,6 +72,9 @@ home=$work/home
 docs=$home/Documents
 runuser -u "$user" -- mkdir -p "$docs" "$work/run" "$work/shots"
 chmod 700 "$work/run"
+# The session program runs from the user's folder: the build tree may be where the user cannot go.
+install -m 755 -o "$user" "$session" "$work/kel_installed_session"
+session=$work/kel_installed_session
 as_user() {
   runuser -u "$user" -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$home" \
     XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
