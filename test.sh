@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the project three ways (normal, AddressSanitizer +
 # UndefinedBehaviorSanitizer, ThreadSanitizer for the threaded layers), runs the whole suite in each,
+# checks the Debian package and runs it as an installer would (a read-only root, a normal user),
 # and runs the fuzz targets briefly. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -24,6 +25,10 @@ run_preset() {
 run_preset dev
 echo "=== package: build it, run the installed programs from an unpacked root, validate"
 ./scripts/check-package.sh build/dev
+# Its failure is reported at the end, so the sanitizer builds and the fuzz run still run.
+echo "=== installed: the package read-only, run as a normal user against kelsim, the window scripted"
+installed=0
+./scripts/check-installed.sh build/dev || installed=$?
 run_preset asan
 # ThreadSanitizer needs a fixed memory layout on kernels with high address randomisation.
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" setarch "$(uname -m)" -R bash -c \
@@ -38,4 +43,8 @@ for target in build/fuzz/fuzz/fuzz_*; do
   mkdir -p build/fuzz/work
   "$target" -max_total_time=20 -artifact_prefix=build/fuzz/ build/fuzz/work "$corpus" 2>&1 | tail -n 2
 done
+if [ "$installed" -ne 0 ]; then
+  echo "=== the installed run failed (status $installed): its failed checks are listed above" >&2
+  exit 1
+fi
 echo "=== all tests passed"

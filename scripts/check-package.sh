@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build, unpacks it into a temporary root and runs the
 # installed programs from there: kelcfg against its own simulator, kelconfig (offscreen) against
-# the installed kelsim, with a picture of the window. Checks the desktop entry, the AppStream
-# metadata and the manual pages with their validators.
+# the installed kelsim, with a picture of the window. Checks the package with lintian, the desktop
+# entry, the AppStream metadata, the .SCF file type and the manual pages with their validators.
 #   scripts/check-package.sh [BUILD_DIR]        (default build/dev)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,9 +21,20 @@ field() { dpkg-deb --field "$deb" "$1"; }
 field Maintainer | grep -q '^KEL Config developers <.*@kelaudio\.example>$' ||
   fail "maintainer $(field Maintainer)"
 depends=$(field Depends)
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins; do
+# libqt6gui6 holds the X11 platform plugin (libqxcb.so), qt6-wayland the Wayland ones.
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
+[[ $(field Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
+[[ $depends != *qt6-qpa-plugins* ]] || fail "Depends names qt6-qpa-plugins (VNC only): $depends"
+
+echo "=== lintian"
+# Errors and warnings fail: mend the package, or where a tag must stay, explain it in an override
+# file installed as usr/share/lintian/overrides/kelconfig (none is needed now). Info tags are shown.
+status=0
+report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || status=$?
+printf '%s\n' "$report" | grep -v '^running with root' || true
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings (status $status)"
 
 root=$(mktemp -d /tmp/kelconfig-root.XXXXXX)
 simpid=""
@@ -44,7 +55,8 @@ for f in bin/kelconfig bin/kelcfg bin/kelsim \
   share/kelconfig/vokskin1white.bmp share/kelconfig/vokskin4blue.bmp \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/man/man1/kelcfg.1.gz share/man/man1/kelsim.1.gz share/man/man1/kelconfig.1.gz \
-  share/bash-completion/completions/kelcfg; do
+  share/bash-completion/completions/kelcfg share/mime/packages/kelconfig.xml \
+  share/doc/kelconfig/copyright share/doc/kelconfig/changelog.gz; do
   [ -e "$usr/$f" ] || fail "missing from the package: /usr/$f"
 done
 for size in 16 32 48 64 128 256; do
@@ -60,6 +72,31 @@ for page in "$usr"/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
 bash -n "$usr/share/bash-completion/completions/kelcfg"
+
+echo "=== versions, file type, screenshot"
+version=$(field Version)
+changelog=$(zcat "$usr/share/doc/kelconfig/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog" = "$version" ] ||
+  fail "the changelog's newest entry is $changelog, the package $version: add an entry to packaging/debian/changelog"
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
+[ "$release" = "$version" ] ||
+  fail "the AppStream metadata's newest release is $release, the package $version: add a release to packaging/kelconfig.metainfo.xml"
+desktop=$usr/share/applications/$id.desktop
+grep -qx 'Exec=kelconfig %f' "$desktop" || fail "the desktop entry does not pass the file: $(grep ^Exec "$desktop")"
+grep -qx 'MimeType=application/x-kelconfig-scf;' "$desktop" || fail "the desktop entry declares no .SCF type"
+# The file type as shared-mime-info's trigger registers it, in a copy of the installed folder.
+shared=$(mktemp -d /tmp/kelconfig-mime.XXXXXX)
+cp -r "$usr/share/mime" "$shared/mime"
+XDG_DATA_DIRS=$shared update-mime-database "$shared/mime"
+grep -q '^50:application/x-kelconfig-scf:\*\.scf$' "$shared/mime/globs2" ||
+  fail "*.scf is not registered: $(cat "$shared/mime/globs2")"
+rm -rf "$shared"
+# The picture the metadata announces is the one in the sources, at the size it gives.
+shot_src=packaging/screenshots/main-window.png
+size=$(file -b "$shot_src" | grep -o '[0-9]* x [0-9]*' | tr -d ' ')
+grep -q "width=\"${size%x*}\" height=\"${size#*x}\"" "$metainfo" ||
+  fail "$shot_src is $size, not the size the AppStream metadata gives"
 
 echo "=== the installed programs"
 for program in kelcfg kelsim; do "$usr/bin/$program" --version; done

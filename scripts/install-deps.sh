@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools
   clang-14 libclang-rt-14-dev clang-format-14
-  dpkg-dev file desktop-file-utils appstream groff-base
+  dpkg-dev file desktop-file-utils appstream groff-base lintian shared-mime-info
   # The fonts the screenshots are drawn with (fontconfig maps Tahoma and monospace to these).
   fonts-dejavu-core
 )
