@@ -1,6 +1,7 @@
 // Controller firmware and IR data updates: the checksummed commands, the newer router's block
 // transfer, the stream, and the size and procedure rules, against a scripted peer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -29,7 +30,10 @@ class ControllerFirmwareTest : public ::testing::Test {
   ControllerFirmwareTest() { peer_.HookProgress(pump_); }
 
   std::string Write(const std::vector<uint8_t>& bytes, const char* name = "controller-test.vok") {
-    const std::string path = ::testing::TempDir() + name;
+    // Own to this test and process: ctest runs the tests of this suite side by side.
+    const std::string path = ::testing::TempDir() +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                             std::to_string(::getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
