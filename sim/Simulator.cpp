@@ -158,6 +158,7 @@ bool TSimulator::EmitRaw(std::string bytes) {
 bool TSimulator::Send(std::string line, std::string_view lineEnd, std::chrono::milliseconds after) {
   if (hungUp_) return false;
   TSimReplyPlan plan = faults_.TakeNext(lastCommand_);
+  replyLog_.push_back(lastCommand_);
   std::string logged;
   if (!plan.Rules.empty()) {
     logged = "reply " + std::to_string(plan.Reply) + " (to " + Quoted(lastCommand_) + "): ";
@@ -220,6 +221,11 @@ std::vector<std::string> TSimulator::FaultsApplied(size_t from) const {
   return Tail(faultLog_, from);
 }
 
+std::vector<std::string> TSimulator::RepliesAnswered(size_t from) const {
+  std::lock_guard lk(mu_);
+  return Tail(replyLog_, from);
+}
+
 bool TSimulator::HungUp() const {
   std::lock_guard lk(mu_);
   return hungUp_;
@@ -230,6 +236,7 @@ void TSimulator::ClearLogs() {
   errors_.clear();
   commands_.clear();
   faultLog_.clear();
+  replyLog_.clear();
 }
 
 }  // namespace kelsim

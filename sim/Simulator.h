@@ -81,6 +81,9 @@ class TSimulator {
   // Every fault the plan applied, one text each: the reply's number, its command, the rule and
   // what the fault did (faults armed by DropNext and the like are not logged).
   std::vector<std::string> FaultsApplied(size_t from = 0) const;
+  // The command each reply answered, in order: reply N answered entry N - 1 (in flashing mode,
+  // the load command). Counts replies lost to faults too.
+  std::vector<std::string> RepliesAnswered(size_t from = 0) const;
   // A hang-up fault cut the line: nothing is heard or sent any more.
   bool HungUp() const;
   void ClearLogs();
@@ -112,6 +115,7 @@ class TSimulator {
   std::vector<std::string> errors_;
   std::vector<std::string> commands_;
   std::vector<std::string> faultLog_;
+  std::vector<std::string> replyLog_;
   std::string lastCommand_;  // the command replies answer; in flashing mode the load command
   bool hungUp_ = false;
 

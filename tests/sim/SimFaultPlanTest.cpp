@@ -363,6 +363,18 @@ TEST_F(SimFaultPlanTest, PlanWorksBesideTheArmedFaultsAndPushToTalkIsNoReply) {
   EXPECT_TRUE(sim_->Faults().Rules().empty());
 }
 
+TEST_F(SimFaultPlanTest, RepliesAreNumberedWithTheCommandTheyAnswer) {
+  Plan("drop@2");
+  Ask("~V\r");
+  Ask("~FV\r");                      // dropped, still counted
+  Ask("~Rxx\r");                     // malformed: no reply
+  Ask("~LA\r");                      // FLASH START
+  Ask("F" + std::string(512, 'x'));  // the echo and the checksum
+  sim_->PushPTT(2);                  // not a reply
+  EXPECT_EQ(sim_->RepliesAnswered(), (std::vector<std::string>{"~V", "~FV", "~LA", "~LA", "~LA"}));
+  EXPECT_EQ(sim_->RepliesAnswered(3), (std::vector<std::string>{"~LA", "~LA"}));
+}
+
 TEST_F(SimFaultPlanTest, APrefixMustStartWithTheCommandMark) {
   TSimFaultRule rule;
   rule.Where = TSimFaultRule::TWhere::Prefix;
