@@ -1,6 +1,6 @@
 // The fault campaign: every operation kelcfg runs, first without a fault, then again and again
 // with one fault placed somewhere in it, each run judged against the fault-free result.
-//   fault_campaign [--runs N] [--seed S] [--operation NAME] [--jobs J] [--list-false]
+//   fault_campaign [--runs N] [--seed S] [--operation NAME] [--jobs J] [--data-dir DIR]
 // Each run is kelcfg itself (RunKelcfg, as the program runs it) with the simulator in process
 // (--sim), under a time scale so that time-outs and pauses shrink, in a child process of its own
 // that a watchdog ends when it hangs. A run that reports success must leave exactly what the
@@ -64,8 +64,7 @@ std::string Slurp(const std::string& path) {
   return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("(missing)");
 }
 
-void Capture(const kelsim::TSimulator& sim, TResult& r) {
-  auto& s = const_cast<kelsim::TSimulator&>(sim);  // the readers are const in spirit
+void Capture(kelsim::TSimulator& s, TResult& r) {
   r["router memory"] = Text(s.Router().ReadMemory(0, kelsim::kRouterMemorySize));
   for (int i = 0; i < 8; ++i) {
     const kelsim::TSimUpdate u = s.Controllers().Update(i);
@@ -209,7 +208,7 @@ bool Get(const std::string& in, size_t& at, std::string& field) {
                            .DevDir = "/dev",
                            .SysDir = "",
                            .InspectSimulator = {}};
-  env.InspectSimulator = [&](const kelsim::TSimulator& s) {
+  env.InspectSimulator = [&](kelsim::TSimulator& s) {
     Capture(s, result);
     replies = s.RepliesAnswered();
   };
@@ -601,16 +600,6 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
     return 2;
   }
-  if (std::getenv("FAULT_CAMPAIGN_COMMANDS"))
-    for (size_t i = 0; i < ops.size(); ++i) {
-      std::map<std::string, int> seen;
-      for (const auto& c : baselines[i].Outcome.Replies) ++seen[c.substr(0, 4)];
-      std::fprintf(stderr, "%s/%d [%zu..%zu]:", ops[i].Name.c_str(), ops[i].Kind,
-                   baselines[i].First, baselines[i].Last);
-      for (const auto& [c, n] : seen) std::fprintf(stderr, " %s=%d", c.c_str(), n);
-      std::fprintf(stderr, "\n");
-    }
-
   // The runs with a fault: each operation gets its share, the kinds in turn (starting at a
   // different kind for each operation, so a small sample still meets every kind), and each
   // kind's runs spread evenly over the operation's replies, a random place within each stretch.
@@ -696,7 +685,7 @@ int main(int argc, char** argv) {
   });
 
   // The table: one row per operation and router kind, one column per fault kind.
-  std::printf("| operation | router | replies |");
+  std::printf("| operation | router | replies (before + transfers + after) |");
   for (const auto& k : Kinds()) std::printf(" %s |", k.Name);
   std::printf(" total |\n|---|---|---|");
   for (size_t k = 0; k <= kinds; ++k) std::printf("---|");
@@ -710,8 +699,12 @@ int main(int argc, char** argv) {
     return t;
   };
   for (size_t i = 0; i < ops.size(); ++i) {
-    std::printf("| %s | %d | %zu |", ops[i].Name.c_str(), ops[i].Kind,
-                baselines[i].Outcome.Replies.size());
+    const TBaseline& b = baselines[i];
+    const size_t replies = b.Outcome.Replies.size();
+    std::printf("| %s | %d | %zu", ops[i].Name.c_str(), ops[i].Kind, replies);
+    if (b.Transfers)
+      std::printf(" (%zu + %zu + %zu)", b.First - 1, b.Last - b.First + 1, replies - b.Last);
+    std::printf(" |");
     std::array<int, kVerdicts> row{};
     for (size_t k = 0; k < kinds; ++k) {
       std::printf(" %s |", cell(table[i][k]).c_str());

@@ -36,7 +36,7 @@ class TCliLine {
   // command) on standard error.
   void ReportSimulatorLog(TCliConsole& console) const;
   // The simulator run in process; null on a serial port.
-  const kelsim::TSimulator* Simulator() const { return FSim.get(); }
+  kelsim::TSimulator* Simulator() { return FSim.get(); }
 
   // Raises ECliUsage for simulator options kelcfg cannot run in process.
   static void CheckSimulatorOptions(const std::vector<std::string>& simArgs);

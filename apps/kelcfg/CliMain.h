@@ -25,7 +25,7 @@ struct TCliEnvironment {
   std::string SysDir = "";      // and the kernel's view of them; empty: "sys" beside DevDir
   // With --sim: shown the simulator as the command left it, before it stops (tools that check
   // what a run did to the system).
-  std::function<void(const kelsim::TSimulator&)> InspectSimulator;
+  std::function<void(kelsim::TSimulator&)> InspectSimulator;
 };
 
 // `args` without the program name.
