@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the project three ways (normal, AddressSanitizer +
 # UndefinedBehaviorSanitizer, ThreadSanitizer for the threaded layers), runs the whole suite in each,
-# checks the Debian package and runs it as an installer would (a read-only root, a normal user),
-# and runs the fuzz targets briefly. Exits non-zero on any failure.
+# a sample of the fault campaign, checks the Debian package and runs it as an installer would (a
+# read-only root, a normal user), and runs the fuzz targets briefly. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -23,6 +23,11 @@ run_preset() {
 }
 
 run_preset dev
+# A seeded sample of the fault campaign: every operation kelcfg runs, each run with one fault on the
+# line, judged against the fault-free run. Fails on a false success (a success that left anything
+# but the fault-free result) or a hang. The whole campaign: build/dev/bench/fault_campaign.
+echo "=== fault campaign: a seeded sample of one fault per run over every operation"
+build/dev/bench/fault_campaign --runs 150 --seed 29 --jobs 2
 echo "=== package: build it, run the installed programs from an unpacked root, validate"
 ./scripts/check-package.sh build/dev
 # Its failure is reported at the end, so the sanitizer builds and the fuzz run still run.

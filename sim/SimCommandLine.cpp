@@ -69,10 +69,31 @@ std::string KelsimUsage() {
          "                             kinds none, rax, pgx, blx, unknown (default A=rax)\n"
          "  --link PATH                also make PATH a symbolic link to the device (removed at "
          "exit)\n"
+         "  --fault KIND@WHERE         a fault at a reply (repeatable), KIND one of\n"
+         "                               drop        the reply never comes\n"
+         "                               late:MS     it comes MS milliseconds late\n"
+         "                               cut         its second half is lost (line end kept)\n"
+         "                               garble      one hex digit becomes another\n"
+         "                               noise:K     K random printable bytes and a CR first\n"
+         "                               ptt         a push-to-talk line just before it\n"
+         "                               hangup      the line is cut: nothing more is heard\n"
+         "                               powercycle  the system restarts instead\n"
+         "                             and WHERE one of\n"
+         "                               N           the Nth reply of the session (from 1)\n"
+         "                               ~PREFIX#K   the Kth reply to a command starting\n"
+         "                                           with ~PREFIX, e.g. cut@~RC8#3\n"
+         "                               random:P    each reply with probability P\n"
+         "                             In flashing mode each answer of the loader (FLASH\n"
+         "                             START, each F echo and checksum, N, E, FLASH DONE)\n"
+         "                             is a reply to the load command. Each fault applied\n"
+         "                             is logged on standard error.\n"
+         "  --seed N                   seed of the random faults and bytes (default fixed)\n"
          "  --drop N                   drop the first N replies\n"
          "  --delay MS                 delay the first reply by MS milliseconds\n"
          "  --garbage N                send N random bytes and a CR before the first reply\n"
-         "  --garble lower|cut|corrupt garble the first reply\n"
+         "  --garble lower|cut|corrupt garble the first reply (lower: letters from the\n"
+         "                             third character on in lower case; corrupt: the last\n"
+         "                             character becomes \"?\")\n"
          "  --ptt-every SECONDS MASK   every SECONDS send the push-to-talk line P<MASK>, then\n"
          "                             P0 the next time, alternating\n"
          "  --replay FILE              play the router's side of a line traffic log (written\n"
@@ -190,6 +211,22 @@ TKelsimParse ParseKelsimArgs(const std::vector<std::string>& args) {
         a.Garble = TSimGarble::Corrupt;
       else
         return fail("--garble needs lower, cut or corrupt");
+      ++i;
+    } else if (opt == "--fault") {
+      if (!need(1)) return fail("--fault needs KIND@WHERE, e.g. drop@5 or cut@~RC8#3");
+      std::string why;
+      const auto rule = ParseFaultRule(*value(), why);
+      if (!rule) return fail("--fault " + *value() + ": " + why);
+      a.Faults.push_back(*rule);
+      ++i;
+    } else if (opt == "--seed") {
+      int64_t seed = 0;
+      const std::string* v = value();
+      const char* end = v ? v->data() + v->size() : nullptr;
+      if (!v || v->empty() || std::from_chars(v->data(), end, seed).ptr != end || seed < 0 ||
+          seed > 0xFFFFFFFFLL)
+        return fail("--seed needs a whole number from 0 to 4294967295");
+      a.Seed = static_cast<uint32_t>(seed);
       ++i;
     } else if (opt == "--ptt-every") {
       if (!need(2) || !ParseSeconds(*value(1), a.PttEverySeconds) ||

@@ -1,6 +1,7 @@
 // The kelsim program's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ struct TKelsimArgs {
   int DelayMs = 0;
   size_t Garbage = 0;
   std::optional<TSimGarble> Garble;
-  double PttEverySeconds = 0;  // 0: no push-to-talk lines
+  std::vector<TSimFaultRule> Faults;  // --fault, in the order given
+  std::optional<uint32_t> Seed;       // --seed: the random faults' and garbage's seed
+  double PttEverySeconds = 0;         // 0: no push-to-talk lines
   int PttMask = 0;
   std::string ReplayFile;  // --replay: play the router's side from this traffic log
   bool Verbose = false;

@@ -236,7 +236,7 @@ void TSimControllers::PowerCycle() {
   passTarget_ = passZone_ = -1;
   passKind_ = 0;
   passArmed_ = passFresh_ = passData_ = false;
-  passLeft_ = passDone_ = 0;
+  passLeft_ = passDone_ = passExcess_ = 0;
   passSum_ = 0;
   blocks_.clear();
   blockAnnounced_ = false;
@@ -260,16 +260,19 @@ size_t TSimControllers::Pass(const uint8_t* data, size_t len) {
     const uint8_t b = data[used++];
     --passLeft_;
     if (passTarget_ < 0) continue;  // nobody listens: the bytes are lost
-    passSum_ += b;
     if (passKind_ == '5') {
+      passSum_ += b;
       // A sector takes 512 bytes; what a pass brings beyond them is dropped.
       if (passDone_ < kSector) {
         const size_t at = static_cast<size_t>(u.Sector) * kSector + passDone_;
         if (u.Memory.size() < at + 1) u.Memory.resize(at + 1, 0xFF);
         u.Memory[at] = b;
       }
-    } else {
+    } else if (u.Memory.size() < zones_[static_cast<size_t>(passZone_)].ModeRegister) {
+      passSum_ += b;
       u.Memory.push_back(b);
+    } else {
+      ++passExcess_;  // the stream has all the controller asked for: it takes no more
     }
     ++passDone_;
   }
@@ -293,6 +296,10 @@ void TSimControllers::EndPass() {
       sum = (sum + 1) % 256;
     }
   } else {
+    if (passExcess_ > 0)
+      errors_.push_back("stream to controller " + std::to_string(passTarget_ + 1) + " ran " +
+                        std::to_string(passExcess_) + " bytes past the " +
+                        std::to_string(u.Memory.size()) + " it asked for");
     Commit(u);
     passArmed_ = false;
   }
@@ -443,7 +450,7 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
     if (!ParseDecimal(command.substr(2), count) || count == 0)
       return Malformed("pass count needs 1 to 6 digits");
     passLeft_ = count;
-    passDone_ = 0;
+    passDone_ = passExcess_ = 0;
     passData_ = std::exchange(passFresh_, false);
     passSum_ = 0;
     if (passData_ && passKind_ == '5' && passTarget_ >= 0 &&

@@ -150,6 +150,7 @@ class TSimControllers final : public TSimDevice {
   bool passData_ = false;   // the pass under way carries sector data (not recovery filler)
   size_t passLeft_ = 0;
   size_t passDone_ = 0;
+  size_t passExcess_ = 0;  // stream bytes past the size the controller asked for
   unsigned passSum_ = 0;
   // The newer router's block transfer.
   std::vector<uint8_t> blocks_;

@@ -19,9 +19,20 @@ void TSimOutputQueue::SetSink(TSimSink sink) {
 
 void TSimOutputQueue::Post(std::string bytes, TClock::time_point due) {
   std::lock_guard lk(mu_);
-  if (stop_) return;
+  if (stop_ || cut_) return;
   pieces_.push_back({std::move(bytes), due});
   if (due > TClock::now() && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  cv_.notify_all();
+}
+
+void TSimOutputQueue::Cut() {
+  std::lock_guard lk(mu_);
+  cut_ = true;
+  // What is due is already on the line; a late piece and everything held behind it is not.
+  const auto now = TClock::now();
+  auto late = pieces_.begin();
+  while (late != pieces_.end() && late->Due <= now) ++late;
+  pieces_.erase(late, pieces_.end());
   cv_.notify_all();
 }
 

@@ -36,6 +36,9 @@ class TSimOutputQueue {
   void SetSink(TSimSink sink);
 
   void Post(std::string bytes, TClock::time_point due);
+  // The line is cut: what is due still goes out, pieces due later are dropped and nothing posted
+  // afterwards goes out.
+  void Cut();
   // Delivers the due pieces on the calling thread (after any delivery running elsewhere).
   void Deliver();
   size_t Pending() const;
@@ -56,6 +59,7 @@ class TSimOutputQueue {
   bool delivering_ = false;
   std::thread::id deliverer_;
   bool stop_ = false;
+  bool cut_ = false;
   std::thread thread_;
 };
 

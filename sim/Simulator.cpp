@@ -49,6 +49,7 @@ void TSimulator::Receive(std::string_view bytes) {
 void TSimulator::Receive(const uint8_t* data, size_t len) {
   {
     std::lock_guard lk(mu_);
+    if (hungUp_) return;
     // A load command turns the line over to the flash loader; its raw transfer bytes never reach
     // the splitter, so commands are split one CR at a time.
     std::vector<std::string> raw;
@@ -61,13 +62,16 @@ void TSimulator::Receive(const uint8_t* data, size_t len) {
       if (flash_->Active()) {
         raw.clear();
         at += flash_->Feed(data + at, len - at, raw);
-        for (auto& r : raw) EmitRaw(std::move(r));
+        for (auto& r : raw)
+          if (!EmitRaw(std::move(r))) break;
+        if (hungUp_) break;
         continue;
       }
       const auto* cr = static_cast<const uint8_t*>(std::memchr(data + at, '\r', len - at));
       const size_t n = cr ? static_cast<size_t>(cr - (data + at)) + 1 : len - at;
       Split(data + at, n);
       at += n;
+      if (hungUp_) break;
     }
     for (auto& e : controllers_->TakeErrors()) errors_.push_back(std::move(e));
   }
@@ -95,12 +99,17 @@ void TSimulator::Split(const uint8_t* data, size_t len) {
 }
 
 void TSimulator::PushPTT(int mask) {
+  if (HungUp()) return;
   output_.Post("P" + std::to_string(mask) + LineEnd(), TSimOutputQueue::TClock::now());
   output_.Deliver();
 }
 
 void TSimulator::PowerCycle() {
   std::lock_guard lk(mu_);
+  PowerCycleLocked();
+}
+
+void TSimulator::PowerCycleLocked() {
   const TSimLoadedFirmware loaded = flash_->PowerCycle();
   controllers_->PowerCycle();
   splitter_ = TSimLineSplitter();
@@ -122,28 +131,72 @@ void TSimulator::Dispatch(const std::string& command) {
         return;
       case TSimVerdict::Handled:
         commands_.push_back(command);
-        for (const auto& r : replies) Emit(r);
+        lastCommand_ = command;
+        for (const auto& r : replies)
+          if (!Emit(r)) break;
         return;
     }
   }
   errors_.push_back("unknown command " + Quoted(command));
 }
 
-void TSimulator::Emit(const TSimReply& reply) {
-  TSimReplyPlan plan = faults_.TakeNext();
-  if (plan.Drop) return;
-  std::string bytes = std::move(plan.Garbage);
-  bytes += plan.Garble ? TSimFaults::Garble(reply.Line, plan.GarbleKind) : reply.Line;
-  bytes += LineEnd();
-  output_.Post(std::move(bytes), TSimOutputQueue::TClock::now() + reply.After + plan.Delay);
+bool TSimulator::Emit(const TSimReply& reply) {
+  return Send(reply.Line, LineEnd(), reply.After);
 }
 
-void TSimulator::EmitRaw(std::string bytes) {
-  TSimReplyPlan plan = faults_.TakeNext();
-  if (plan.Drop) return;
-  std::string out = std::move(plan.Garbage);
-  out += plan.Garble ? TSimFaults::Garble(std::move(bytes), plan.GarbleKind) : bytes;
-  output_.Post(std::move(out), TSimOutputQueue::TClock::now() + plan.Delay);
+bool TSimulator::EmitRaw(std::string bytes) {
+  // A text reply of the loader carries its line end: a fault works on the text before it.
+  const std::string end = LineEnd();
+  std::string_view lineEnd;
+  if (bytes.size() > end.size() && bytes.ends_with(end)) {
+    bytes.resize(bytes.size() - end.size());
+    lineEnd = end;
+  }
+  return Send(std::move(bytes), lineEnd, std::chrono::milliseconds{0});
+}
+
+bool TSimulator::Send(std::string line, std::string_view lineEnd, std::chrono::milliseconds after) {
+  if (hungUp_) return false;
+  TSimReplyPlan plan = faults_.TakeNext(lastCommand_);
+  replyLog_.push_back(lastCommand_);
+  std::string logged;
+  if (!plan.Rules.empty()) {
+    logged = "reply " + std::to_string(plan.Reply) + " (to " + Quoted(lastCommand_) + "): ";
+    for (size_t i = 0; i < plan.Rules.size(); ++i) logged += (i ? ", " : "") + plan.Rules[i];
+  }
+  auto log = [&](const std::string& what) { faultLog_.push_back(logged + ": " + what); };
+  if (plan.Hangup) {
+    hungUp_ = true;
+    output_.Cut();
+    log("the line is cut before " + Quoted(line));
+    return false;
+  }
+  if (plan.PowerCycle) {
+    PowerCycleLocked();
+    log("the system restarts instead of sending " + Quoted(line));
+    return false;
+  }
+  if (plan.Drop) {
+    if (!logged.empty()) log("dropped " + Quoted(line));
+    return true;
+  }
+  std::string sent = line;
+  if (plan.Garble) sent = TSimFaults::Garble(std::move(sent), plan.GarbleKind);
+  if (plan.GarbleDigit) sent = TSimFaults::GarbleDigit(std::move(sent), plan.GarbleDraw);
+  if (plan.Cut) sent = TSimFaults::Garble(std::move(sent), TSimGarble::Cut);
+  std::string bytes = std::move(plan.Garbage);
+  if (plan.PTT) bytes += "P" + std::to_string(plan.PTTMask) + LineEnd();
+  if (!logged.empty()) {
+    std::string what = Quoted(line);
+    if (sent != line) what += " became " + Quoted(sent);
+    if (!bytes.empty()) what += " after " + Quoted(bytes);
+    if (plan.Delay.count() > 0) what += ", " + std::to_string(plan.Delay.count()) + " ms late";
+    log(what);
+  }
+  bytes += sent;
+  bytes += lineEnd;
+  output_.Post(std::move(bytes), TSimOutputQueue::TClock::now() + after + plan.Delay);
+  return true;
 }
 
 namespace {
@@ -163,10 +216,27 @@ std::vector<std::string> TSimulator::CommandsSeen(size_t from) const {
   return Tail(commands_, from);
 }
 
+std::vector<std::string> TSimulator::FaultsApplied(size_t from) const {
+  std::lock_guard lk(mu_);
+  return Tail(faultLog_, from);
+}
+
+std::vector<std::string> TSimulator::RepliesAnswered(size_t from) const {
+  std::lock_guard lk(mu_);
+  return Tail(replyLog_, from);
+}
+
+bool TSimulator::HungUp() const {
+  std::lock_guard lk(mu_);
+  return hungUp_;
+}
+
 void TSimulator::ClearLogs() {
   std::lock_guard lk(mu_);
   errors_.clear();
   commands_.clear();
+  faultLog_.clear();
+  replyLog_.clear();
 }
 
 }  // namespace kelsim

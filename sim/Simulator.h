@@ -78,14 +78,26 @@ class TSimulator {
   std::vector<std::string> ProtocolErrors(size_t from = 0) const;
   // Every well-formed command (from "~", without its CR), in the order received.
   std::vector<std::string> CommandsSeen(size_t from = 0) const;
+  // Every fault the plan applied, one text each: the reply's number, its command, the rule and
+  // what the fault did (faults armed by DropNext and the like are not logged).
+  std::vector<std::string> FaultsApplied(size_t from = 0) const;
+  // The command each reply answered, in order: reply N answered entry N - 1 (in flashing mode,
+  // the load command). Counts replies lost to faults too.
+  std::vector<std::string> RepliesAnswered(size_t from = 0) const;
+  // A hang-up fault cut the line: nothing is heard or sent any more.
+  bool HungUp() const;
   void ClearLogs();
   // Output posted but not yet handed to the sink (delayed replies and what waits behind them).
   size_t PendingOutput() const { return output_.Pending(); }
 
  private:
   void Dispatch(const std::string& command);
-  void Emit(const TSimReply& reply);            // under mu_
-  void EmitRaw(std::string bytes);              // under mu_; a flash reply, no line end added
+  // Both under mu_; false when a fault ended the command's answer (the line was cut or the system
+  // restarted), so the replies still to come are lost.
+  bool Emit(const TSimReply& reply);
+  bool EmitRaw(std::string bytes);  // a flash reply, its line end (if any) included
+  bool Send(std::string line, std::string_view lineEnd, std::chrono::milliseconds after);
+  void PowerCycleLocked();
   void Split(const uint8_t* data, size_t len);  // under mu_
   std::string LineEnd() const { return options_.CrLf ? "\r\n" : "\r"; }
 
@@ -102,6 +114,10 @@ class TSimulator {
   std::vector<TSimLineEvent> events_;
   std::vector<std::string> errors_;
   std::vector<std::string> commands_;
+  std::vector<std::string> faultLog_;
+  std::vector<std::string> replyLog_;
+  std::string lastCommand_;  // the command replies answer; in flashing mode the load command
+  bool hungUp_ = false;
 
   TSimOutputQueue output_;  // declared last: stopped first
 };

@@ -13,6 +13,8 @@ namespace {
 
 // The simulator's faults for its first replies, as kelsim arms them.
 void ArmFaults(kelsim::TSimFaults& faults, const kelsim::TKelsimArgs& a) {
+  if (a.Seed) faults.Seed(*a.Seed);
+  for (const auto& rule : a.Faults) faults.Plan(rule);
   if (a.Drop > 0) faults.DropNext(a.Drop);
   if (a.DelayMs > 0) faults.DelayNext(std::chrono::milliseconds(a.DelayMs));
   if (a.Garble) faults.GarbleNext(*a.Garble);
@@ -94,6 +96,7 @@ void TCliLine::SetCharDelay(int milliseconds) {
 
 void TCliLine::ReportSimulatorLog(TCliConsole& console) const {
   if (!FSim) return;
+  for (const auto& f : FSim->FaultsApplied()) console.Warning("simulator: fault: " + f);
   for (const auto& e : FSim->ProtocolErrors()) console.Warning("simulator: protocol error: " + e);
   if (FSimVerbose)
     for (const auto& c : FSim->CommandsSeen()) console.Warning("simulator: command: " + c);

@@ -32,8 +32,11 @@ class TCliLine {
   // Pause between the bytes written, in real milliseconds before the time scale; nothing for the
   // simulator.
   void SetCharDelay(int milliseconds);
-  // The simulator's protocol errors (and with its --verbose, every command) on standard error.
+  // The faults the simulator applied, its protocol errors (and with its --verbose, every
+  // command) on standard error.
   void ReportSimulatorLog(TCliConsole& console) const;
+  // The simulator run in process; null on a serial port.
+  kelsim::TSimulator* Simulator() { return FSim.get(); }
 
   // Raises ECliUsage for simulator options kelcfg cannot run in process.
   static void CheckSimulatorOptions(const std::vector<std::string>& simArgs);

@@ -164,6 +164,8 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
   }
   console.EndProgress();
   if (cliLine) cliLine->ReportSimulatorLog(console);
+  if (cliLine && cliLine->Simulator() && env.InspectSimulator)
+    env.InspectSimulator(*cliLine->Simulator());
   cliLine.reset();
   if (traffic) CloseTrafficLog(*traffic, failure, console);
   return status;

@@ -1,9 +1,14 @@
 // kelcfg from its arguments to its exit status.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace kelsim {
+class TSimulator;
+}
 
 namespace kel {
 
@@ -18,6 +23,9 @@ struct TCliEnvironment {
   std::string ExecutableDir;    // where to look for the data folder
   std::string DevDir = "/dev";  // where `ports` looks for devices
   std::string SysDir = "";      // and the kernel's view of them; empty: "sys" beside DevDir
+  // With --sim: shown the simulator as the command left it, before it stops (tools that check
+  // what a run did to the system).
+  std::function<void(kelsim::TSimulator&)> InspectSimulator;
 };
 
 // `args` without the program name.

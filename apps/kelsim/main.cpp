@@ -47,6 +47,8 @@ void RemoveLink(const std::string& link, const std::string& target) {
 }
 
 void ArmFaults(kelsim::TSimFaults& faults, const kelsim::TKelsimArgs& a) {
+  if (a.Seed) faults.Seed(*a.Seed);
+  for (const auto& rule : a.Faults) faults.Plan(rule);
   if (a.Drop > 0) faults.DropNext(a.Drop);
   if (a.DelayMs > 0) faults.DelayNext(std::chrono::milliseconds(a.DelayMs));
   if (a.Garble) faults.GarbleNext(*a.Garble);
@@ -124,7 +126,8 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(args.PttEverySeconds));
     auto nextPtt = Clock::now() + pttPeriod;
     bool pttDown = true;
-    size_t errorsShown = 0, commandsShown = 0, emissionsShown = 0;
+    size_t errorsShown = 0, commandsShown = 0, emissionsShown = 0, faultsShown = 0;
+    bool hangupShown = false;
     for (;;) {
       const timespec tick{0, std::chrono::nanoseconds(kTick).count()};
       const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
@@ -137,6 +140,11 @@ int main(int argc, char** argv) {
         pty.Sim().PushPTT(pttDown ? args.PttMask : 0);
         pttDown = !pttDown;
         nextPtt += pttPeriod;
+      }
+      ShowNew(pty.Sim().FaultsApplied(faultsShown), faultsShown, "fault: ");
+      if (!hangupShown && pty.Sim().HungUp()) {
+        std::cerr << "kelsim: the line is cut: nothing more is heard or sent" << std::endl;
+        hangupShown = true;
       }
       ShowNew(pty.Sim().ProtocolErrors(errorsShown), errorsShown, "protocol error: ");
       // What the modules would put out into the room: IR, serial strings, sounds, settings.

@@ -208,6 +208,15 @@ TEST(KelcfgFailures, ASilentOrMissingLineExitsWithStatus1) {
   }
 }
 
+// The in-process simulator takes kelsim's fault plan; kelcfg tells each fault it applied.
+TEST(KelcfgFailures, AFaultPlacedInTheSimulatorIsAppliedAndTold) {
+  const TRun run = RunKelcfg(OnSim("--fault hangup@~RC8#1", {"read", "-o", NeverWritten()}));
+  EXPECT_EQ(run.Status, 1) << Describe(run);
+  EXPECT_TRUE(Has(run.Err, "kelcfg: warning: simulator: fault: reply ")) << Describe(run);
+  EXPECT_TRUE(Has(run.Err, "hangup@~RC8#1: the line is cut before \"RM ")) << Describe(run);
+  EXPECT_FALSE(std::filesystem::exists(NeverWritten()));
+}
+
 // kelsim killed in the middle of a read: kelcfg names the port and says the line was lost,
 // rather than quoting the system's "Input/output error".
 TEST(KelcfgFailures, ALineLostMidReadSaysConnectionLostWithThePort) {

@@ -1,6 +1,7 @@
 // Controller firmware and IR data updates: the checksummed commands, the newer router's block
 // transfer, the stream, and the size and procedure rules, against a scripted peer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>

@@ -169,6 +169,42 @@ TEST(KelsimProgramTest, PrintsWhatTheModulesPutOut) {
   EXPECT_EQ(kelsim.Stop(SIGTERM), 0);
 }
 
+// Faults placed with --fault hit the replies they name, and each one is logged.
+TEST(KelsimProgramTest, PlacesFaultsAndLogsThem) {
+  TKelsimProcess kelsim(
+      {"--fault", "drop@1", "--fault", "cut@~FV#2", "--fault", "hangup@5", "--seed", "11"});
+  ASSERT_TRUE(kelsim.Started());
+  const std::string first = ReadUntil(kelsim.Out(), "\n");
+  ASSERT_FALSE(first.empty()) << "kelsim printed no device path";
+  const int fd = ::open(first.substr(0, first.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  // Replies 1..4: ~V (dropped), ~FV, ~V, ~FV (cut); reply 5 hangs up.
+  const std::string commands = "~V\r~FV\r~V\r~FV\r~V\r~V\r";
+  ASSERT_EQ(::write(fd, commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
+  EXPECT_EQ(ReadUntil(fd, "never", 1500ms), ">V 2.0.1\rHQ 2.0.3\r>V 2\r");
+  const std::string err = ReadUntil(kelsim.Err(), "nothing more is heard");
+  ::close(fd);
+  EXPECT_NE(err.find("kelsim: fault: reply 1 (to \"~V\"): drop@1: dropped \"HQ 2.0.3\""),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("kelsim: fault: reply 4 (to \"~FV\"): cut@~FV#2"), std::string::npos) << err;
+  EXPECT_NE(err.find("kelsim: fault: reply 5 (to \"~V\"): hangup@5"), std::string::npos) << err;
+  EXPECT_NE(err.find("kelsim: the line is cut"), std::string::npos) << err;
+  EXPECT_EQ(kelsim.Stop(SIGTERM), 0);
+}
+
+TEST(KelsimProgramTest, ABadFaultExitsWithCode2AndSaysWhy) {
+  TKelsimProcess kelsim({"--fault", "late@3"});
+  ASSERT_TRUE(kelsim.Started());
+  EXPECT_NE(ReadUntil(kelsim.Err(), "\n").find("--fault late@3: late needs milliseconds"),
+            std::string::npos);
+  EXPECT_EQ(kelsim.Stop(0), 2);
+}
+
 TEST(KelsimProgramTest, BadOptionExitsWithCode2AndAMessage) {
   TKelsimProcess kelsim({"--router-kind", "7"});
   ASSERT_TRUE(kelsim.Started());

@@ -38,6 +38,12 @@ TEST(KelsimArgsTest, ParsesEveryOption) {
                                   "HQ 1.0.6",
                                   "--loaded-comm-version",
                                   "1.0.4",
+                                  "--fault",
+                                  "cut@~RC8#3",
+                                  "--fault",
+                                  "late:6000@12",
+                                  "--seed",
+                                  "4294967295",
                                   "--verbose"});
   ASSERT_TRUE(r.Ok) << r.Error;
   const TKelsimArgs& a = r.Args;
@@ -58,6 +64,10 @@ TEST(KelsimArgsTest, ParsesEveryOption) {
   EXPECT_EQ(a.Options.CommReply, TSimCommReply::Bare);
   EXPECT_EQ(a.Options.LoadedRouterVersion, "HQ 1.0.6");
   EXPECT_EQ(a.Options.LoadedCommVersion, "1.0.4");
+  ASSERT_EQ(a.Faults.size(), 2u);
+  EXPECT_EQ(FaultRuleText(a.Faults[0]), "cut@~RC8#3");
+  EXPECT_EQ(FaultRuleText(a.Faults[1]), "late:6000@12");
+  EXPECT_EQ(a.Seed, 4294967295u);
   EXPECT_FALSE(a.Help);
 }
 
@@ -105,6 +115,14 @@ TEST(KelsimArgsTest, RejectsBadOptionsWithAMessage) {
       {"--replay", ""},
       {"--replay", "site.log", "--router-kind", "1"},  // a replay simulates nothing
       {"--bay", "A=pgx", "--replay", "site.log"},
+      {"--fault"},
+      {"--fault", "drop"},
+      {"--fault", "cut@~RC8"},
+      {"--fault", "drop@1", "--replay", "site.log"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "4294967296"},
+      {"--seed", "12ab"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

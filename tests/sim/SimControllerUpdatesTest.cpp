@@ -138,6 +138,24 @@ TEST_F(SimControllerUpdatesTest, ErasedSectorsAndTheStream) {
   EXPECT_EQ(u.SectorsWritten, 1);
 }
 
+// A streaming controller takes as many bytes as its mode asked for; a router that streams more
+// (a size garbled on the line) makes a protocol error, and the rest is neither stored nor summed.
+TEST_F(SimControllerUpdatesTest, AStreamPastTheSizeAskedForIsAProtocolError) {
+  Ask("~F2>F");
+  EXPECT_EQ(Ask("~FQ2"), ">Q2 3C00\r");  // 15,360 bytes
+  Ask("~Fb2");
+  std::vector<uint8_t> image(15360 + 176, 0xFF);
+  for (size_t i = 0; i < 15360; ++i) image[i] = static_cast<uint8_t>(i % 251);
+  Ask("~p" + std::to_string(image.size()));
+  sim_->Receive(image.data(), image.size());
+  const std::vector<uint8_t> taken(image.begin(), image.begin() + 15360);
+  EXPECT_EQ(sim_->Controllers().Update(1).Firmware, taken);
+  EXPECT_EQ(Ask("~FK2"), ">K2 " + Hex2(Sum(taken)) + "\r");
+  const auto errors = sim_->ProtocolErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "stream to controller 2 ran 176 bytes past the 15360 it asked for");
+}
+
 // Sector transfers out of order are protocol errors, and the controller does not take them:
 // sector data without "F", a second "N", an "E" on a sector that already holds data.
 TEST_F(SimControllerUpdatesTest, SectorTransferMistakesAreProtocolErrors) {
