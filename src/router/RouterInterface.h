@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "router/Maker.h"
+#include "router/PushToTalkSieve.h"
 #include "router/RouterImage.h"
 #include "router/RouterTypes.h"
 #include "router/Services.h"
@@ -488,6 +489,7 @@ class TRouterInterface : public TRouterImage {
   bool FDiscardingLine = false;  // reader thread: the rest of an over-long line is still to come
   // Reader thread: "FLASH START" CR was taken and the byte after it has not been seen yet.
   bool FLineFeedMayFollowStart = false;
+  TPushToTalkSieve FPushToTalk;  // reader thread: push-to-talk lines among the flash replies
 
   // Live-control state (GUI thread). The defaults are what the setters would leave at
   // construction, where nothing can be sent yet.
