@@ -46,8 +46,9 @@ struct TSystemSnapshot {
   int Inputs = 0;
   std::string Configuration;                            // the configuration file's text
   std::string ModuleConfiguration, ControllerCommands;  // .MCF / .RCF bytes; empty: none
-  // Every table was read twice alike (TRouterInterface::VerifyTableReads) or is what a write
-  // sent and read back: only such a snapshot may become a backup that a restore writes back.
+  // Every table was read twice alike (TRouterInterface::VerifyTableReads), or the snapshot is
+  // what a write sent and the router confirmed (read back, or each sector's checksum checked):
+  // only such a snapshot may become a backup that a restore writes back.
   bool Verified = false;
 };
 
