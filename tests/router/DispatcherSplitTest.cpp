@@ -221,7 +221,9 @@ TEST_P(DispatcherSplits, EveryCutOfTheStreamGivesTheSameResults) {
   if (!k.staleFLines)
     EXPECT_GT(completed, static_cast<long>(exchanges.size() * 3 / 4)) << Shown(whole);
   // Every push-to-talk line reached the event, in flashing mode too.
-  if (!k.noise) EXPECT_EQ(whole.PushToTalk.size(), static_cast<size_t>(pages)) << Shown(whole);
+  if (!k.noise) {
+    EXPECT_EQ(whole.PushToTalk.size(), static_cast<size_t>(pages)) << Shown(whole);
+  }
 
   const TOutcome bytewise = Replay(exchanges, [](size_t) { return size_t{1}; });
   EXPECT_EQ(bytewise, whole) << "byte by byte\n" << Shown(bytewise) << "\nwhole\n" << Shown(whole);
