@@ -147,6 +147,16 @@ int main(int argc, char** argv) {
          r.ReadSubZoneTables();
          return r.ReadRouterOptionsTable();
        }},
+      // Every table read until two reads agree, as kelcfg read --verify and every backup do.
+      {"full system read, verified", 0,
+       [](kel::TRouterInterface& r) {
+         r.VerifyTableReads = true;
+         r.ReadControllerTables();
+         r.ReadSubZoneTables();
+         const bool read = r.ReadRouterOptionsTable();
+         r.VerifyTableReads = false;
+         return read;
+       }},
       {"router options table", 0,
        [](kel::TRouterInterface& r) { return r.FlashRouterOptionsTable(); }},
       {"controller table", 0,

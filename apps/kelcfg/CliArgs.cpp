@@ -136,14 +136,18 @@ const std::map<std::string, std::string>& CommandHelp() {
        "empty bay) followed, for a bay with a module, by bay-X-name and bay-X-version.\n"
        "The router's tables are not read.\n"},
       {"read",
-       "Usage: kelcfg LINE read -o FILE.SCF\n"
+       "Usage: kelcfg LINE read -o FILE.SCF [--verify]\n"
        "Connects as the configuration program does (versions, controller connection state,\n"
        "the router's tables, sub-zone tables when the router's firmware number is above 160,\n"
        "controller versions, expansion modules) and saves the system as a system\n"
        "configuration file. Prints the file name and what it holds. The file carries the\n"
        "sources, the controllers and the page options, not the custom EQ choices, the IR\n"
        "modulation or the RAX-232's data (ir read). FILE.SCF is checked to be writable before\n"
-       "the read; a read that fails writes nothing.\n"},
+       "the read; a read that fails writes nothing. Every table read is checked for values\n"
+       "the tables never hold, and one that has any is read again until two reads agree.\n"
+       "  --verify  read every table until two reads agree, as before every backup: a\n"
+       "            damaged reply that still looks right cannot pass then (about twice the\n"
+       "            time)\n"},
       {"write",
        "Usage: kelcfg LINE write FILE.SCF [--update-controllers]\n"
        "Loads the configuration file (sources, controllers, router page options) over the\n"
@@ -289,8 +293,9 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
     c.Kind = TCliCommandKind::Info;
   } else if (c.Name == "read") {
     c.Output = TakeOutput(w);
+    c.Verify = TakeFlag(w, "--verify");
     RejectOptions(w);
-    Expect(w, 1, "LINE read -o FILE.SCF");
+    Expect(w, 1, "LINE read -o FILE.SCF [--verify]");
     if (c.Output.empty()) throw ECliUsage("read needs -o FILE.SCF");
     c.Kind = TCliCommandKind::Read;
   } else if (c.Name == "write") {
@@ -483,7 +488,7 @@ std::string CliUsage() {
          "COMMANDS:\n"
          "  info                             versions, router kind, connected controllers and\n"
          "                                   their versions, the modules in the four bays\n"
-         "  read -o FILE.SCF                 read the system into a configuration file\n"
+         "  read -o FILE.SCF [--verify]      read the system into a configuration file\n"
          "  write FILE.SCF [--update-controllers]\n"
          "                                   send a configuration file to the router, read the\n"
          "                                   tables back and compare them\n"

@@ -274,6 +274,10 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
 
 void RunCliCommand(const TCliCommand& command, TCliSession& session) {
   TOperation operation(session.Operations);
+  // The read of a command that writes becomes its backup.
+  const TCliCommandKind kind = command.Kind;
+  session.VerifyReads = command.Verify || kind == TCliCommandKind::Write ||
+                        kind == TCliCommandKind::BackupRestore || kind == TCliCommandKind::IRWrite;
   switch (command.Kind) {
     case TCliCommandKind::Info:
       return Info(session);

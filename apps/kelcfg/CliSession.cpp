@@ -35,7 +35,7 @@ TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalO
       FBackup(
           CliBackupSettings(options),
           [this] {
-            if (!LastRead) {
+            if (!LastRead || !LastRead->Verified) {
               FConsole.Status("Reading what the system holds before the write, for its backup.");
               return ReadSystemSnapshot(Router(), RouterVersion, StatusEvents(FConsole));
             }
@@ -85,11 +85,16 @@ void TCliSession::Connect(TUpgradeUse use) {
 void TCliSession::ReadSystem(bool noSuck) {
   TFlowEvents events;
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
+  Router().VerifyTableReads = VerifyReads;
   const TFlowResult read =
       ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
+  Router().VerifyTableReads = false;
   if (!read.Ok && Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (!read.Ok) throw ECliFailure(read.Message);
-  if (!noSuck) LastRead = SnapshotOf(Model, RouterVersion);
+  if (!noSuck) {
+    LastRead = SnapshotOf(Model, RouterVersion);
+    LastRead->Verified = VerifyReads;
+  }
 }
 
 TFlowEvents TCliSession::Events() {

@@ -39,6 +39,9 @@ class TCliSession {
   // the expansion modules. Raises ECliFailure when a table could not be read, before anything
   // is written or sent.
   void ReadSystem(bool noSuck);
+  // ReadSystem reads every table twice alike: for read --verify, and where the read becomes the
+  // backup of a write (a backup taken from an unverified read reads the tables afresh).
+  bool VerifyReads = false;
   // CUSTOMEQ.TXT from the data folder; a missing or bad list is a warning.
   void LoadCustomEQList();
   // The console's events, with the automatic backup before the first write: of the system as

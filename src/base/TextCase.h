@@ -34,6 +34,13 @@ constexpr bool IsAsciiDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The characters a zone controller's display can show: blank, ! & ' ( ) + , - . / 0-9 : ; and
+// letters.
+constexpr bool IsControllerDisplayable(unsigned char c) {
+  return c == 0x20 || c == 0x21 || (c >= 0x26 && c <= 0x29) || (c >= 0x2B && c <= 0x3B) ||
+         (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A);
+}
+
 inline bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return AsciiLower(x) == AsciiLower(y);

@@ -218,7 +218,16 @@ TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& 
   TAppState state;
   TSystemModel model(state);
   model.CreateDefaultModel();  // as connecting does: a router without tables gives the defaults
-  const TFlowResult read = ReadSystemTables(router, routerVersion, events);
+  const bool verifying = router.VerifyTableReads;
+  router.VerifyTableReads = true;
+  TFlowResult read;
+  try {
+    read = ReadSystemTables(router, routerVersion, events);
+  } catch (...) {
+    router.VerifyTableReads = verifying;
+    throw;
+  }
+  router.VerifyTableReads = verifying;
   if (read.Ok) {
     if (router.HasOptionsSignature()) model.LoadInputsFromRouter(router);
     model.LoadControllersFromRouter(router, TRouterInterface::VersionToNumber(routerVersion));
@@ -227,7 +236,9 @@ TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& 
   }
   static_cast<TRouterImage&>(router) = kept;
   if (!read.Ok) throw EBackupError(read.Message);
-  return SnapshotOf(model, routerVersion);
+  TSystemSnapshot snapshot = SnapshotOf(model, routerVersion);
+  snapshot.Verified = true;
+  return snapshot;
 }
 
 void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& restored) {

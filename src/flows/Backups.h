@@ -49,11 +49,15 @@ struct TSystemSnapshot {
   int Inputs = 0;
   std::string Configuration;                            // the configuration file's text
   std::string ModuleConfiguration, ControllerCommands;  // .MCF / .RCF bytes; empty: none
+  // Every table was read twice alike (TRouterInterface::VerifyTableReads), or the snapshot is
+  // what a write sent and the router confirmed (read back, or each sector's checksum checked):
+  // only such a snapshot may become a backup that a restore writes back.
+  bool Verified = false;
 };
 
-// What the router's tables hold, read afresh (for a write with no earlier read). The image is
-// given back as it was, so tables already built for the write stay. Raises EBackupError when a
-// table could not be read.
+// What the router's tables hold, read afresh (for a write with no earlier verified read), every
+// table read twice alike. The image is given back as it was, so tables already built for the
+// write stay. Raises EBackupError when a table could not be read.
 TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& routerVersion,
                                    const TFlowEvents& events);
 

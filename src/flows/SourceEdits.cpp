@@ -5,17 +5,9 @@
 
 #include "base/Quoted.h"
 #include "base/SplitFields.h"
+#include "base/TextCase.h"
 
 namespace kel {
-
-namespace {
-
-bool Displayable(unsigned char c) {
-  return c == 0x20 || c == 0x21 || (c >= 0x26 && c <= 0x29) || (c >= 0x2B && c <= 0x3B) ||
-         (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A);
-}
-
-}  // namespace
 
 std::string UndisplayableCharacters(std::string_view name) {
   std::string found;
@@ -28,7 +20,7 @@ std::string UndisplayableCharacters(std::string_view name) {
              (static_cast<unsigned char>(name[i + length]) & 0xC0) == 0x80)
         ++length;
     }
-    if (!Displayable(c)) {
+    if (!IsControllerDisplayable(c)) {
       found.append(name.substr(i, length));
       found += ' ';
     }

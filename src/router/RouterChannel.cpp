@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "base/Hex.h"
@@ -387,13 +388,29 @@ void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
   // stream into chunks never changes what completes: a lone F is the acknowledgement even when
   // its CR comes in the same read, and a marker is found at the byte that completes it. Once
   // flashing mode ends, the rest of the chunk is lines.
+  // A push-to-talk line among them is taken out before it can pass for a reply.
   bool badState = false;
   int i = 0;
-  for (; i < len && Flashing(); ++i) {
-    FQueue->Put(data + i, 1);
-    if (!badState) badState = !MatchFlashing();
+  if (Flashing()) {
+    const std::function<bool(std::string_view)> pushToTalk = [this](std::string_view line) {
+      return MatchPushToTalk(line);
+    };
+    std::string pass;
+    for (; i < len && Flashing(); ++i) {
+      pass.clear();
+      FPushToTalk.Take(static_cast<char>(data[i]), pass, pushToTalk);
+      for (const char c : pass) {
+        FQueue->Put(&c, 1);
+        if (!badState) badState = !MatchFlashing();
+      }
+    }
   }
-  if (!Flashing()) QueueLines(data + i, len - i);
+  if (!Flashing()) {
+    const std::string held = FPushToTalk.Release();
+    if (!held.empty())
+      QueueLines(reinterpret_cast<const uint8_t*>(held.data()), static_cast<int>(held.size()));
+    QueueLines(data + i, len - i);
+  }
   if (badState) throw ERouterError("Bad pending command state in flashing mode");
 }
 

@@ -11,8 +11,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "router/Maker.h"
+#include "router/PushToTalkSieve.h"
 #include "router/RouterImage.h"
 #include "router/RouterTypes.h"
 #include "router/Services.h"
@@ -184,6 +186,15 @@ class TRouterInterface : public TRouterImage {
   bool ReadSubZoneTable(int zone);
   // The RouterOptionsTable; its signature is left for the caller to check.
   bool ReadRouterOptionsTable();
+  // Each of these table reads is checked against what the tables can hold
+  // (TablePlausibility.h): a table with a finding is read again until two reads in a row agree,
+  // at most kTableReadsInDoubt reads; with VerifyTableReads every table is read so, even without
+  // a finding. A table that reads alike twice is believed; its findings are reported and kept in
+  // TableFindings(). Reads that never agree fail the table ("... read differently each time").
+  bool VerifyTableReads = false;
+  static constexpr int kTableReadsInDoubt = 3;
+  const std::vector<std::string>& TableFindings() const { return FTableFindings; }
+  void ClearTableFindings() { FTableFindings.clear(); }
 
   // --- Reading a module's memory (RouterRAXReading.cpp) ---
   // Reads Count bytes of the memory of the module in Bay (1 = A .. 4 = D) from Address, 16 bytes a
@@ -461,6 +472,11 @@ class TRouterInterface : public TRouterImage {
   std::shared_ptr<TTrafficLog> FTrafficLog;  // under FTrafficLock
   std::atomic<bool> FTracing{false};         // a log is set: the quick test before the lock
 
+  // Reads one table into `table` as described at VerifyTableReads; `name` as the texts give it.
+  bool ReadCheckedTable(const std::string& name, uint8_t* table, int size, uint16_t address,
+                        const std::function<std::vector<std::string>(const uint8_t*)>& check);
+  std::vector<std::string> FTableFindings;  // the caller's thread
+
   void QueueLines(const uint8_t* data, int len);  // normal mode: whole lines go to MatchLine
   void DrainLines();
   void DiscardQueued();
@@ -527,6 +543,7 @@ class TRouterInterface : public TRouterImage {
   bool FDiscardingLine = false;  // reader thread: the rest of an over-long line is still to come
   // Reader thread: "FLASH START" CR was taken and the byte after it has not been seen yet.
   bool FLineFeedMayFollowStart = false;
+  TPushToTalkSieve FPushToTalk;  // reader thread: push-to-talk lines among the flash replies
 
   // Live-control state (GUI thread). The defaults are what the setters would leave at
   // construction, where nothing can be sent yet.

@@ -5,8 +5,13 @@
 
 #include "base/Hex.h"
 #include "router/RouterInterface.h"
+#include "router/TablePlausibility.h"
 
 namespace kel {
+
+namespace {
+constexpr size_t kFindingsShown = 3;  // in the status text; all are kept
+}  // namespace
 
 bool HexPairToByte(const char* chars, uint8_t& byte) {
   const int hi = UpperHexDigitValue(chars[0]);
@@ -68,7 +73,10 @@ bool TRouterInterface::ReadControllerTable(int zone) {
   static constexpr const char* kStatus[4] = {"Reading VOK A Table.", "Reading VOK B Table",
                                              "Reading VOK C Table", "Reading VOK D Table"};
   ReportStatus(kStatus[zone]);
-  const bool read = ReadRouterMemory(VOKTable[zone].data(), kVOKTableSize, kVOKTableAddress[zone]);
+  const bool read =
+      ReadCheckedTable(std::string("VOK ") + static_cast<char>('A' + zone) + " Table",
+                       VOKTable[zone].data(), kVOKTableSize, kVOKTableAddress[zone],
+                       [zone](const uint8_t* t) { return ControllerTableFindings(zone, t); });
   CheckControllerDefaults(VOKTable[zone].data());
   return read;
 }
@@ -80,7 +88,9 @@ void TRouterInterface::ReadControllerTables() {
 bool TRouterInterface::ReadSubZoneTable(int zone) {
   ReportStatus(std::string("Reading VOK ") + static_cast<char>('A' + zone) + " Expansion Table");
   const bool read =
-      ReadRouterMemory(SubZoneTable[zone].data(), kSubZoneTableSize, kSubZoneTableAddress[zone]);
+      ReadCheckedTable(std::string("VOK ") + static_cast<char>('A' + zone) + " Expansion Table",
+                       SubZoneTable[zone].data(), kSubZoneTableSize, kSubZoneTableAddress[zone],
+                       [zone](const uint8_t* t) { return ControllerTableFindings(zone + 4, t); });
   CheckControllerDefaults(SubZoneTable[zone].data());
   return read;
 }
@@ -91,8 +101,38 @@ void TRouterInterface::ReadSubZoneTables() {
 
 bool TRouterInterface::ReadRouterOptionsTable() {
   ReportStatus("Reading Master Source Table");
-  return ReadRouterMemory(RouterOptionsTable.data(), kRouterOptionsTableSize,
-                          kRouterOptionsAddress);
+  return ReadCheckedTable("Master Source Table", RouterOptionsTable.data(), kRouterOptionsTableSize,
+                          kRouterOptionsAddress, RouterOptionsFindings);
+}
+
+bool TRouterInterface::ReadCheckedTable(
+    const std::string& name, uint8_t* table, int size, uint16_t address,
+    const std::function<std::vector<std::string>(const uint8_t*)>& check) {
+  if (!ReadRouterMemory(table, size, address)) return false;
+  std::vector<std::string> findings = check(table);
+  if (findings.empty() && !VerifyTableReads) return true;
+  // In doubt: read again until two reads in a row agree. A garbled reply does not come back the
+  // same at the same place, so what reads alike twice is what the router holds.
+  std::vector<uint8_t> previous(table, table + size);
+  for (int reads = 2; reads <= kTableReadsInDoubt; ++reads) {
+    if (!ReadRouterMemory(table, size, address)) return false;
+    if (std::equal(previous.begin(), previous.end(), table)) {
+      findings = check(table);
+      if (!findings.empty()) {
+        std::string text = name + " holds what this program never writes (";
+        for (size_t i = 0; i < findings.size() && i < kFindingsShown; ++i)
+          text += (i ? "; " : "") + findings[i];
+        if (findings.size() > kFindingsShown) text += "; ...";
+        ReportStatus(text + "); it read the same twice and is kept as read.");
+        for (auto& f : findings) FTableFindings.push_back(name + ": " + f);
+      }
+      return true;
+    }
+    previous.assign(table, table + size);
+  }
+  ReportStatus(name + " read differently each time (" + std::to_string(kTableReadsInDoubt) +
+               " reads): replies are being damaged on the line.");
+  return false;
 }
 
 }  // namespace kel

@@ -380,6 +380,38 @@ TEST(KelcfgRead, SavesAConfigurationFileThatLoadsBackAsTheHouse) {
   EXPECT_EQ(model.FControllers[7]->Name, "POOL HOUSE");
 }
 
+// --verify reads every table until two reads agree: on a quiet line twice each, the same file.
+// A write's own read is its backup, so it is read so too.
+TEST(KelcfgRead, VerifyReadsEveryTableTwice) {
+  TScratchDir dir;
+  const std::string plainFile = dir.Path() + "/plain.SCF";
+  const std::string verifiedFile = dir.Path() + "/verified.SCF";
+  size_t plain = 0, verified = 0, written = 0;
+  {
+    TTestLine line;
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"read", "-o", plainFile}));
+    ASSERT_EQ(run.Status, 0) << Describe(run);
+    plain = line.Seen("~R");
+  }
+  {
+    TTestLine line;
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"read", "--verify", "-o", verifiedFile}));
+    ASSERT_EQ(run.Status, 0) << Describe(run);
+    verified = line.Seen("~R");
+  }
+  {
+    TTestLine line;
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"write", plainFile}));
+    ASSERT_EQ(run.Status, 0) << Describe(run);
+    written = line.Seen("~R");
+  }
+  const size_t tablePieces = 4 * 30 + 4 * 31 + 106;
+  EXPECT_EQ(verified, plain + tablePieces);
+  EXPECT_EQ(Slurp(verifiedFile), Slurp(plainFile));
+  // The write: its read twice (for the backup), then the read-back of what it sent.
+  EXPECT_EQ(written, plain + tablePieces + tablePieces);
+}
+
 // The report of the simulated house, with the time it was generated masked.
 std::string Masked(std::string report) {
   const size_t line = report.find("GENERATED ON ");

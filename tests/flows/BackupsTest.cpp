@@ -400,5 +400,29 @@ TEST_F(BackupBeforeWriteTest, ReadingAfreshKeepsTheTablesBuiltForTheWrite) {
   EXPECT_TRUE(router_.SubZoneTable == built.SubZoneTable);
 }
 
+// One hex digit of a memory reply changed into another still reads as a byte, and VOK A's bass
+// of 40 instead of 24 is a value a table can hold: only reading every table twice sees it. The
+// read a backup is made of does so.
+TEST_F(BackupBeforeWriteTest, ABackupIsReadTwiceAndAPlausibleGarbleCannotPass) {
+  std::string lastCommand;
+  router_.OnProtocolWrite = [this, &lastCommand](const char* pc, int len) {
+    lastCommand.assign(pc, static_cast<size_t>(len));
+    sim_->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
+  };
+  int garbled = 0;
+  sim_->SetOutput([this, &lastCommand, &garbled](const uint8_t* data, size_t len) {
+    std::string reply(reinterpret_cast<const char*>(data), len);
+    // VOK A's bass is byte 4 of the piece at 0xE9C0: "RM 18" becomes "RM 28".
+    if (lastCommand.starts_with("~RE9C0 ") && garbled++ == 0) reply[3 + 3 * 4] = '2';
+    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                                static_cast<int>(reply.size()));
+  });
+  const TSystemSnapshot read = ReadSystemSnapshot(router_, kVersion, events_);
+  EXPECT_EQ(garbled, 3) << "read until two reads agree";
+  EXPECT_TRUE(read.Verified);
+  EXPECT_EQ(read.Configuration, held_.Configuration);
+  EXPECT_FALSE(router_.VerifyTableReads) << "left as it was";
+}
+
 }  // namespace
 }  // namespace kel

@@ -53,21 +53,27 @@ std::string Shown(const TOutcome& o) {
 class TRecorder {
  public:
   // staleFLines: every sector acknowledgement is recorded behind an "F" line, an old reply that
-  // must never be taken for it (the live run gets the plain replies).
-  TRecorder(kelsim::TSimOptions options, bool staleFLines)
+  // must never be taken for it (the live run gets the plain replies). paging: every third reply
+  // in flashing mode is followed by a push-to-talk line, as a router sends one between replies.
+  TRecorder(kelsim::TSimOptions options, bool staleFLines, bool paging)
       : sim_(options), router_(timing_, pump_) {
     router_.NewRouterExperience = options.RouterKind == 2;
     router_.OnProtocolWrite = [this](const char* pc, int len) {
       wrote_ = true;
       sim_.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
     };
-    sim_.SetOutput([this, staleFLines](const uint8_t* data, size_t len) {
+    sim_.SetOutput([this, staleFLines, paging](const uint8_t* data, size_t len) {
       if (wrote_ || exchanges_.empty())
         exchanges_.push_back({router_.Flashing(), router_.PendingCommand(), {}});
       wrote_ = false;
       if (staleFLines && router_.PendingCommand() == pcFlashAck) exchanges_.back().Bytes += "F\r";
       exchanges_.back().Bytes.append(reinterpret_cast<const char*>(data), len);
+      const bool flashing = router_.Flashing();
       router_.ProcessReceivedData(data, static_cast<int>(len));
+      if (paging && flashing && ++flashReplies_ % 3 == 0) {
+        ++pages_;
+        sim_.PushPTT(pages_ % 16);  // goes out right after this reply
+      }
     });
   }
   ~TRecorder() { sim_.SetOutput({}); }
@@ -75,6 +81,7 @@ class TRecorder {
   kelsim::TSimulator& Sim() { return sim_; }
   TRouterInterface& Router() { return router_; }
   std::vector<TExchange> Take() { return std::move(exchanges_); }
+  int Pages() const { return pages_; }
 
  private:
   TScaledTiming timing_{0.01};
@@ -82,16 +89,20 @@ class TRecorder {
   kelsim::TSimulator sim_;
   TRouterInterface router_;
   bool wrote_ = false;
+  int flashReplies_ = 0;
+  int pages_ = 0;
   std::vector<TExchange> exchanges_;
 };
 
-std::vector<TExchange> Record(int kind, bool crLf, bool noise, bool staleFLines) {
+// `pages`: the push-to-talk lines the stream holds.
+std::vector<TExchange> Record(int kind, bool crLf, bool noise, bool staleFLines, bool paging,
+                              int& pages) {
   kelsim::TSimOptions options;
   options.RouterKind = kind;
   options.CrLf = crLf;
   options.Bays = {kelsim::TSimModuleKind::RAX232, kelsim::TSimModuleKind::PGX11,
                   kelsim::TSimModuleKind::None, kelsim::TSimModuleKind::None};
-  TRecorder rec(options, staleFLines);
+  TRecorder rec(options, staleFLines, paging);
   TRouterInterface& r = rec.Router();
   // Every reply at once, so each comes while its own state is pending.
   rec.Sim().Bays().RAX(1)->SetLearning(0, std::chrono::milliseconds(0));
@@ -132,6 +143,7 @@ std::vector<TExchange> Record(int kind, bool crLf, bool noise, bool staleFLines)
   std::fill(r.RAXImage.begin() + 1024, r.RAXImage.begin() + 1536, 0x42);
   r.LoadRAXCommandTable(1);
   r.ReadRouterVersion();
+  pages = rec.Pages() + 1;
   return rec.Take();
 }
 
@@ -180,6 +192,7 @@ struct TStreamKind {
   bool crLf;
   bool noise;
   bool staleFLines;
+  bool paging = false;
 };
 
 const TStreamKind kKinds[] = {
@@ -188,13 +201,17 @@ const TStreamKind kKinds[] = {
     {"Version2CrLfWithNoise", 2, true, true, false},
     {"Version1WithNoise", 1, false, true, false},
     {"StaleFLinesBeforeTheAcks", 2, false, false, true},
+    {"Version2PagingDuringTransfers", 2, false, false, false, true},
+    {"Version1CrLfPagingDuringTransfers", 1, true, false, false, true},
 };
 
 class DispatcherSplits : public ::testing::TestWithParam<TStreamKind> {};
 
 TEST_P(DispatcherSplits, EveryCutOfTheStreamGivesTheSameResults) {
   const auto& k = GetParam();
-  const std::vector<TExchange> exchanges = Record(k.kind, k.crLf, k.noise, k.staleFLines);
+  int pages = 0;
+  const std::vector<TExchange> exchanges =
+      Record(k.kind, k.crLf, k.noise, k.staleFLines, k.paging, pages);
   ASSERT_GT(exchanges.size(), 40u);
 
   const TOutcome whole = Replay(exchanges, [](size_t n) { return n; });
@@ -203,6 +220,10 @@ TEST_P(DispatcherSplits, EveryCutOfTheStreamGivesTheSameResults) {
   const auto completed = std::count(whole.States.begin(), whole.States.end(), pcNone);
   if (!k.staleFLines)
     EXPECT_GT(completed, static_cast<long>(exchanges.size() * 3 / 4)) << Shown(whole);
+  // Every push-to-talk line reached the event, in flashing mode too.
+  if (!k.noise) {
+    EXPECT_EQ(whole.PushToTalk.size(), static_cast<size_t>(pages)) << Shown(whole);
+  }
 
   const TOutcome bytewise = Replay(exchanges, [](size_t) { return size_t{1}; });
   EXPECT_EQ(bytewise, whole) << "byte by byte\n" << Shown(bytewise) << "\nwhole\n" << Shown(whole);

@@ -242,6 +242,16 @@ class SystemReadTest : public ScriptedPeerTest {
     return n;
   }
 
+  // The statuses without the findings: the pattern in memory_ is no table this program writes,
+  // so each table is read twice alike, kept as read, and its findings reported.
+  std::vector<std::string> ReadingStatuses() const {
+    std::vector<std::string> out;
+    for (const auto& s : statuses_)
+      if (s.find(" holds what this program never writes (") == std::string::npos) out.push_back(s);
+    return out;
+  }
+  size_t Findings() const { return statuses_.size() - ReadingStatuses().size(); }
+
   std::vector<uint8_t> memory_;
   std::set<uint16_t> silent_;  // request addresses the router does not answer
   std::vector<std::string> statuses_;
@@ -249,12 +259,15 @@ class SystemReadTest : public ScriptedPeerTest {
 
 TEST_F(SystemReadTest, ControllerTablesInOrderWithTheirTexts) {
   router_.ReadControllerTables();
-  EXPECT_EQ(statuses_, (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
-                                                 "Reading VOK C Table", "Reading VOK D Table"}));
-  ASSERT_EQ(sent_.size(), 4u * 30);
+  EXPECT_EQ(ReadingStatuses(),
+            (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
+                                      "Reading VOK C Table", "Reading VOK D Table"}));
+  EXPECT_EQ(Findings(), 4u);
+  ASSERT_EQ(sent_.size(), 2 * 4u * 30);
   const char* firsts[4] = {"~RE800 16\r", "~RE000 16\r", "~RD800 16\r", "~RD000 16\r"};
   for (int z = 0; z < 4; ++z) {
-    EXPECT_EQ(sent_[30 * z], firsts[z]);
+    EXPECT_EQ(sent_[60 * z], firsts[z]);
+    EXPECT_EQ(sent_[60 * z + 30], firsts[z]);
     EXPECT_EQ(Bytes(router_.VOKTable[z]), Memory(kVOKTableAddress[z], kVOKTableSize)) << z;
   }
   EXPECT_EQ(sent_[29], "~RE9D0 6\r");
@@ -262,13 +275,16 @@ TEST_F(SystemReadTest, ControllerTablesInOrderWithTheirTexts) {
 
 TEST_F(SystemReadTest, SubZoneTablesInOrderWithTheirTexts) {
   router_.ReadSubZoneTables();
-  EXPECT_EQ(statuses_, (std::vector<std::string>{
-                           "Reading VOK A Expansion Table", "Reading VOK B Expansion Table",
-                           "Reading VOK C Expansion Table", "Reading VOK D Expansion Table"}));
-  ASSERT_EQ(sent_.size(), 4u * 31);
+  EXPECT_EQ(
+      ReadingStatuses(),
+      (std::vector<std::string>{"Reading VOK A Expansion Table", "Reading VOK B Expansion Table",
+                                "Reading VOK C Expansion Table", "Reading VOK D Expansion Table"}));
+  EXPECT_EQ(Findings(), 4u);
+  ASSERT_EQ(sent_.size(), 2 * 4u * 31);
   const char* firsts[4] = {"~REC00 16\r", "~RE400 16\r", "~RDC00 16\r", "~RD400 16\r"};
   for (int z = 0; z < 4; ++z) {
-    EXPECT_EQ(sent_[31 * z], firsts[z]);
+    EXPECT_EQ(sent_[62 * z], firsts[z]);
+    EXPECT_EQ(sent_[62 * z + 31], firsts[z]);
     EXPECT_EQ(Bytes(router_.SubZoneTable[z]), Memory(kSubZoneTableAddress[z], kSubZoneTableSize))
         << z;
   }
@@ -277,12 +293,13 @@ TEST_F(SystemReadTest, SubZoneTablesInOrderWithTheirTexts) {
 
 TEST_F(SystemReadTest, RouterOptionsTableWithoutLookingAtTheSignature) {
   router_.ReadRouterOptionsTable();
-  EXPECT_EQ(statuses_, std::vector<std::string>{"Reading Master Source Table"});
-  ASSERT_EQ(sent_.size(), 106u);
+  EXPECT_EQ(ReadingStatuses(), std::vector<std::string>{"Reading Master Source Table"});
+  EXPECT_EQ(Findings(), 1u);  // no signature: read twice alike, kept
+  ASSERT_EQ(sent_.size(), 2 * 106u);
   EXPECT_EQ(sent_.front(), "~RC800 16\r");
   EXPECT_EQ(sent_.back(), "~RCE90 10\r");
   EXPECT_EQ(Bytes(router_.RouterOptionsTable), Memory(kRouterOptionsAddress, 1690));
-  EXPECT_FALSE(router_.HasOptionsSignature());  // the pattern holds no "QJ"; nothing said
+  EXPECT_FALSE(router_.HasOptionsSignature());  // the pattern holds no "QJ"
 }
 
 TEST_F(SystemReadTest, ErasedTablesAreRepairedOnceRead) {
@@ -308,11 +325,12 @@ TEST_F(SystemReadTest, AFailedTableDoesNotStopTheOthers) {
   silent_.insert(0xE010);  // the second request of VOK B's table
   router_.VOKTable[1].fill(0x55);
   router_.ReadControllerTables();
-  EXPECT_EQ(statuses_, (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
-                                                 "Unable to read memory from main processor.",
-                                                 "Reading VOK C Table", "Reading VOK D Table"}));
+  EXPECT_EQ(ReadingStatuses(),
+            (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
+                                      "Unable to read memory from main processor.",
+                                      "Reading VOK C Table", "Reading VOK D Table"}));
   EXPECT_EQ(SentTo(0xE000, 0xE1D6), 2u);
-  EXPECT_EQ(SentTo(0xD800, 0xD9D6), 30u);
+  EXPECT_EQ(SentTo(0xD800, 0xD9D6), 2 * 30u);
   EXPECT_EQ(Bytes(router_.VOKTable[3]), Memory(kVOKTableAddress[3], kVOKTableSize));
   // What was read stays; the rest keeps what the image held, then gets the tone check.
   EXPECT_EQ(router_.VOKTable[1][15], memory_[0xE000 + 15]);

@@ -2,6 +2,7 @@
 // records what was sent as tokens ("~LA\r", "F", "S" for 512 sector bytes, "N", "E", "D", "M").
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,10 @@ class TFlashPeer {
   std::array<int, kReplyKinds> SilentAt{};
   // The checksum answered for sector n (from 1, repeats counted); default the true sum.
   std::function<int(int n, int sum)> Checksum;
+  // What is sent in place of the nth reply (from 1) of a kind, as chunks; default the reply.
+  std::function<std::vector<std::string>(TReply kind, int nth, const std::string& reply)> Shape;
+  // Each chunk sent one byte at a time.
+  bool ByteByByte = false;
 
   std::string Joined() const {
     std::string s;
@@ -98,8 +103,14 @@ class TFlashPeer {
   }
   void Reply(TReply kind, const std::string& text) {
     if (++FCount[kind] == SilentAt[kind]) return;
-    FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(text.data()),
-                                static_cast<int>(text.size()));
+    const std::vector<std::string> chunks =
+        Shape ? Shape(kind, FCount[kind], text) : std::vector<std::string>{text};
+    for (const std::string& chunk : chunks) {
+      const size_t step = ByteByByte ? 1 : std::max<size_t>(chunk.size(), 1);
+      for (size_t at = 0; at < chunk.size(); at += step)
+        FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(chunk.data() + at),
+                                    static_cast<int>(std::min(step, chunk.size() - at)));
+    }
   }
 
   TRouterInterface& FRouter;

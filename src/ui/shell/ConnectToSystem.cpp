@@ -233,7 +233,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     if (FNoSuck)
       FLastRead.reset();  // nothing read: a write reads the tables afresh for its backup
     else
-      RememberSystem();
+      RememberSystem(FRouter->VerifyTableReads);
 
     FConnected = true;
     SetPanel0(QString::fromStdString("Connected to " + PortText() + "."));

@@ -44,8 +44,10 @@ TFlowResult TForm1::BackUpBeforeWrite(const std::string& what) {
   TBackupBeforeWrite backup(
       settings,
       [this, what] {
-        TSystemSnapshot snapshot = FLastRead ? *FLastRead : TSystemSnapshot{};
-        if (!FLastRead) {
+        // Only tables read twice alike (or read back after a write) may be written back.
+        const bool held = FLastRead && FLastRead->Verified;
+        TSystemSnapshot snapshot = held ? *FLastRead : TSystemSnapshot{};
+        if (!held) {
           StatusMessage(kReadingForBackup);
           snapshot = ReadSystemSnapshot(*FRouter, FRouterVersion, {});
         }

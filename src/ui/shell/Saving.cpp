@@ -86,7 +86,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   // the controllers would only be handed the router's old or half-written tables.
   const auto& sent = Dialogs().frmLoadVOKData->Outcome();
   if (!sent || !sent->Ok) return false;
-  RememberSystem();  // the router holds this configuration now
+  RememberSystem(true);  // the router holds this configuration now, every sector checked
 
   if (FState.ControllersChanged && sender == btnSaveSourceTable &&
       FPrompts.Message(TMsgType::Confirmation, kUpdateControllersCaption, kUpdateControllers,

@@ -240,7 +240,12 @@ class TForm1 : public QWidget {
   bool ReviewBeforeWrite(const std::string& action);
   // What the configuration check finds in the model and, once loaded, the IR devices.
   std::vector<TFinding> Findings() const;
-  void RememberSystem() { FLastRead = SnapshotOf(FModel, FRouterVersion); }
+  // `verified`: the tables were read twice alike, or are what a save sent (its sectors' checksums
+  // checked by the transfer).
+  void RememberSystem(bool verified) {
+    FLastRead = SnapshotOf(FModel, FRouterVersion);
+    FLastRead->Verified = verified;
+  }
   void RestoreBackup(const std::string& fileName);
 
   TForm1Options FOptions;

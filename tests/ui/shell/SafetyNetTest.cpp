@@ -244,6 +244,28 @@ TEST_F(SafetyNetTest, BackupsListsEveryBackupOfADamagedIndexAndSaysSo) {
                                        "from their files.");
 }
 
+// A backup may be written back by a restore, so it is made only of tables read twice alike or
+// of what a write sent (each sector's checksum checked): the read at connecting is not, so the
+// first save reads the tables afresh, twice each; the next save's backup is what the first sent.
+TEST_F(SafetyNetTest, ABackupIsOfTablesReadTwiceAlikeOrOfWhatASaveSent) {
+  TForm1& form = Connect();
+  auto reads = [this] {
+    size_t n = 0;
+    for (const auto& c : Sim().CommandsSeen()) n += c.starts_with("~R") ? 1 : 0;
+    return n;
+  };
+  const size_t tables = reads();  // the connect read: every table once
+  ASSERT_GT(tables, 0u);
+  for (const char* name : {"VINYL", "TAPE"}) {
+    form.Model().FInputs[0]->Name = name;
+    FState.SourceTableChanged = true;
+    PlanDownload(form);
+    Find<QPushButton>("btnSaveSourceTable")->click();
+  }
+  ASSERT_EQ(Backups().size(), 2u);
+  EXPECT_EQ(reads(), tables + 2 * tables);
+}
+
 TEST_F(SafetyNetTest, ABackupThatCannotBeWrittenStopsTheSave) {
   TForm1& form = Connect();
   const Bytes held = Tables();
