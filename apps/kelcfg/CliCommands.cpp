@@ -176,11 +176,14 @@ void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
   s.Console().Result("loaded", command.File);
 }
 
-// kelcfg adds the router's last status to the dialogs' failure texts of the FPGA and the RAX-232.
+// kelcfg adds the router's last status to the dialogs' failure texts of the FPGA and the RAX-232;
+// a file refused before anything was sent says all there is itself.
 void FirmwareFPGA(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   const TFPGAResult loaded = LoadFPGAFirmwareFile(s.Router(), command.File, s.Events());
-  if (!loaded.Ok) throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
+  if (!loaded.Ok && (loaded.Message == kFPGATransmitFailed || loaded.Message == kFPGANotProgrammed))
+    throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
+  if (!loaded.Ok) throw ECliFailure(loaded.Message);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -191,7 +194,9 @@ void FirmwareRAX(const TCliCommand& command, TCliSession& s) {
   // bay is named, so it is asked first.
   RequireRAXModule(s, command.Bay);
   const TFlowResult loaded = LoadRAXFirmwareFile(s.Router(), command.File, command.Bay, s.Events());
-  if (!loaded.Ok) throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
+  if (!loaded.Ok && loaded.Message == kRAXFirmwareFailed)
+    throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
+  if (!loaded.Ok) throw ECliFailure(loaded.Message);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }

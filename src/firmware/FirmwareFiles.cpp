@@ -1,8 +1,11 @@
 #include "firmware/FirmwareFiles.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "base/Bytes.h"
+#include "base/SizeLimit.h"
 
 namespace kel {
 
@@ -13,8 +16,19 @@ namespace {
 const uint8_t* ImageAt(const std::vector<uint8_t>& bytes, uint16_t offset, uint16_t length) {
   if (offset == 0) return nullptr;
   if (size_t{offset} + length > bytes.size())
-    throw EBadFormat("Image reaches past the end of the file.");
+    throw EBadLayout("Its image of " + std::to_string(length) + " bytes at byte " +
+                     std::to_string(offset) + " reaches past the end of the file (" +
+                     std::to_string(bytes.size()) + " bytes).");
   return bytes.data() + offset;
+}
+
+// The whole file, refused unread when it is larger than any file of its kind can be.
+std::vector<uint8_t> ReadFirmwareFile(const std::string& fileName, size_t maxBytes) {
+  const uint64_t size = RegularFileSize(fileName);
+  if (size > maxBytes)
+    throw EBadLayout("It is " + std::to_string(size) + " bytes long; a file of its kind holds " +
+                     "at most " + std::to_string(maxBytes) + ".");
+  return ReadWholeFile(fileName);
 }
 
 std::span<const uint8_t> AsSpan(const uint8_t* data, uint16_t length) {
@@ -22,7 +36,27 @@ std::span<const uint8_t> AsSpan(const uint8_t* data, uint16_t length) {
 }
 
 void RequireHeader(const std::vector<uint8_t>& bytes, size_t headerSize) {
-  if (bytes.size() < headerSize) throw EBadFormat("File is shorter than its header.");
+  if (bytes.size() < headerSize)
+    throw EBadLayout("It holds " + std::to_string(bytes.size()) + " bytes, fewer than its " +
+                     std::to_string(headerSize) + "-byte header.");
+}
+
+// An image may not start inside the header.
+void RequireOutsideHeader(uint16_t offset, size_t headerSize) {
+  if (offset != 0 && offset < headerSize)
+    throw EBadLayout("Its image starts at byte " + std::to_string(offset) + ", inside the header.");
+}
+
+// The file ends where its last image ends: bytes after it are a damaged or wrong file, and would
+// otherwise be read and kept without a word.
+void RequireNothingAfter(const std::vector<uint8_t>& bytes, size_t end) {
+  if (bytes.size() > end)
+    throw EBadLayout("It has " + std::to_string(bytes.size() - end) +
+                     " bytes after the end of its last image.");
+}
+
+size_t ImageEnd(uint16_t offset, uint16_t length) {
+  return offset == 0 ? 0 : size_t{offset} + length;
 }
 
 }  // namespace
@@ -30,7 +64,7 @@ void RequireHeader(const std::vector<uint8_t>& bytes, size_t headerSize) {
 // ---- Module firmware files ----------------------------------------------------------------------
 
 TModuleFirmwareFile::TModuleFirmwareFile(const std::string& fileName)
-    : TModuleFirmwareFile(ReadWholeFile(fileName)) {}
+    : TModuleFirmwareFile(ReadFirmwareFile(fileName, kMaxModuleFileSize)) {}
 
 TModuleFirmwareFile::TModuleFirmwareFile(std::vector<uint8_t> fileBytes)
     : FBytes(std::move(fileBytes)) {
@@ -44,7 +78,9 @@ TModuleFirmwareFile::TModuleFirmwareFile(std::vector<uint8_t> fileBytes)
   if (FVersion != kFirmwareFormatVersion) throw EBadVersion("Bad Version.");
   const uint16_t offset = GetU16(header + 6);
   FDataLength = GetU16(header + 8);
+  RequireOutsideHeader(offset, kModuleHeaderSize);
   FData = ImageAt(FBytes, offset, FDataLength);
+  RequireNothingAfter(FBytes, std::max(kModuleHeaderSize, ImageEnd(offset, FDataLength)));
 }
 
 std::span<const uint8_t> TModuleFirmwareFile::Image() const {
@@ -56,7 +92,7 @@ void TModuleFirmwareFile::RequireModuleType(uint16_t required, const char* messa
 }
 
 TRAXFirmwareFile::TRAXFirmwareFile(const std::string& fileName)
-    : TRAXFirmwareFile(ReadWholeFile(fileName)) {}
+    : TRAXFirmwareFile(ReadFirmwareFile(fileName, kMaxModuleFileSize)) {}
 
 TRAXFirmwareFile::TRAXFirmwareFile(std::vector<uint8_t> fileBytes)
     : TModuleFirmwareFile(std::move(fileBytes)) {
@@ -64,7 +100,7 @@ TRAXFirmwareFile::TRAXFirmwareFile(std::vector<uint8_t> fileBytes)
 }
 
 TXilinxFirmwareFile::TXilinxFirmwareFile(const std::string& fileName)
-    : TXilinxFirmwareFile(ReadWholeFile(fileName)) {}
+    : TXilinxFirmwareFile(ReadFirmwareFile(fileName, kMaxModuleFileSize)) {}
 
 TXilinxFirmwareFile::TXilinxFirmwareFile(std::vector<uint8_t> fileBytes)
     : TModuleFirmwareFile(std::move(fileBytes)) {
@@ -74,7 +110,7 @@ TXilinxFirmwareFile::TXilinxFirmwareFile(std::vector<uint8_t> fileBytes)
 // ---- Router firmware files ----------------------------------------------------------------------
 
 TQRFFirmwareFile::TQRFFirmwareFile(const std::string& fileName)
-    : TQRFFirmwareFile(ReadWholeFile(fileName)) {}
+    : TQRFFirmwareFile(ReadFirmwareFile(fileName, kMaxQRFFileSize)) {}
 
 TQRFFirmwareFile::TQRFFirmwareFile(std::vector<uint8_t> fileBytes) : FBytes(std::move(fileBytes)) {
   RequireHeader(FBytes, kQRFHeaderSize);
@@ -89,8 +125,16 @@ TQRFFirmwareFile::TQRFFirmwareFile(std::vector<uint8_t> fileBytes) : FBytes(std:
   FPrimaryControllerLength = GetU16(header + 10);
   FReserved1 = GetU16(header + 12);
   FReserved2 = GetU16(header + 14);
+  RequireOutsideHeader(FCommControllerOffset, kQRFHeaderSize);
+  RequireOutsideHeader(FPrimaryControllerOffset, kQRFHeaderSize);
   FCommController = ImageAt(FBytes, FCommControllerOffset, FCommControllerLength);
   FPrimaryController = ImageAt(FBytes, FPrimaryControllerOffset, FPrimaryControllerLength);
+  // Nothing to load would end in "successfully downloaded" without a byte sent.
+  if (CommControllerImage().empty() && PrimaryControllerImage().empty())
+    throw EBadLayout("It holds no firmware image.");
+  RequireNothingAfter(FBytes,
+                      std::max(ImageEnd(FCommControllerOffset, FCommControllerLength),
+                               ImageEnd(FPrimaryControllerOffset, FPrimaryControllerLength)));
 }
 
 std::span<const uint8_t> TQRFFirmwareFile::CommControllerImage() const {

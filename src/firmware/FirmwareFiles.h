@@ -1,7 +1,9 @@
 // Readers of the firmware files that carry a header: router firmware (.QRF), router FPGA
 // configuration (.FPW) and RAX-232 module firmware (.RAX). Each object holds the whole file in
 // memory, checks the header on construction and exposes the images inside it. Offsets and lengths
-// that reach past the end of the file are refused, so an image pointer always covers real bytes.
+// that reach past the end of the file are refused, so an image pointer always covers real bytes;
+// so are an image inside the header, bytes after the last image and a router file without an
+// image. EBadFormat's text then says what is wrong, as a sentence about "it" (the file).
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,12 @@ class EBadFormat : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A header whose fields do not fit the file: the text says what is wrong, for the user to read.
+class EBadLayout : public EBadFormat {
+ public:
+  using EBadFormat::EBadFormat;
+};
+
 class EBadVersion : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -31,6 +39,9 @@ inline constexpr uint16_t kModuleTypeRAX = 1;
 inline constexpr uint16_t kModuleTypeXilinx = 128;
 inline constexpr size_t kModuleHeaderSize = 14;
 inline constexpr size_t kQRFHeaderSize = 16;
+// The largest files the headers can describe: 16-bit offsets and lengths.
+inline constexpr size_t kMaxModuleFileSize = 0xFFFF + 0xFFFF;
+inline constexpr size_t kMaxQRFFileSize = 0xFFFF + 0xFFFF;
 
 // Module firmware and FPGA configuration files: signature, module type, format version, image
 // offset and length, four label characters.

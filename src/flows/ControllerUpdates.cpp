@@ -1,7 +1,10 @@
 #include "flows/ControllerUpdates.h"
 
+#include <utility>
+
 #include "base/WholeFile.h"
 #include "flows/FirmwareUpdates.h"
+#include "router/TransferFiles.h"
 
 namespace kel {
 
@@ -122,6 +125,8 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
                               const TFlowEvents& events) {
   if (!VolumeTableAvailable(state)) return {false, kVolumeFileMissing};
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
+  if (std::string problem = VolumeTableFileProblem(file); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "volume table"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.SendVolumeTable(controller.ID, file))
@@ -135,6 +140,9 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events) {
   if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (std::string problem = ControllerFirmwareFileProblem(fileName, router.NewRouterExperience);
+      !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "controller firmware"); !backup.Ok) return backup;
   Say(events, "Downloading firmware to " + Quoted(controller.Name));
   TFlowProgress progress(router, events);

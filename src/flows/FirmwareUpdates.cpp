@@ -1,7 +1,10 @@
 #include "flows/FirmwareUpdates.h"
 
+#include <utility>
+
 #include "base/WholeFile.h"
 #include "flows/SystemConnect.h"
+#include "router/TransferFiles.h"
 
 namespace kel {
 
@@ -24,6 +27,11 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
     result.Message = kEarlierRouterFirmware;
     return result;
   }
+  if (std::string problem = FirmwareFileProblem(TFirmwareKind::Router, fileName);
+      !problem.empty()) {
+    result.Message = std::move(problem);
+    return result;
+  }
   if (TFlowResult backup = BeforeWrite(events, "router firmware"); !backup.Ok) {
     result.Message = backup.Message;
     return result;
@@ -40,6 +48,11 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
   TFPGAResult result;
   if (!IsRegularFile(fileName)) {
     result.Message = MissingFirmwareFile(fileName);
+    return result;
+  }
+  // Refused before anything is sent, so the system needs no reboot.
+  if (std::string problem = FirmwareFileProblem(TFirmwareKind::FPGA, fileName); !problem.empty()) {
+    result.Message = std::move(problem);
     return result;
   }
   if (TFlowResult backup = BeforeWrite(events, "FPGA firmware"); !backup.Ok) {
@@ -66,6 +79,8 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
 TFlowResult LoadRAXFirmwareFile(TRouterInterface& router, const std::string& fileName, int bay,
                                 const TFlowEvents& events) {
   if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (std::string problem = FirmwareFileProblem(TFirmwareKind::RAX, fileName); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "RAX-232 firmware"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.LoadRAXModuleFirmware(fileName, bay)) return {false, kRAXFirmwareFailed};

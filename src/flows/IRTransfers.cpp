@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "flows/ControllerUpdates.h"
 #include "ir/IRError.h"
 #include "ir/IRFiles.h"
 #include "ir/IRTables.h"
 #include "model/ExpansionModule.h"
+#include "router/TransferFiles.h"
 
 namespace kel {
 
@@ -151,6 +153,8 @@ std::vector<TControllerEntry> IRDataEntries(const TControllerList& controllers) 
 
 TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string& fileName,
                          const TFlowEvents& events) {
+  if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.SendRAXDataToController(id, fileName))
@@ -163,6 +167,8 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
                                              const std::string& entryText,
                                              const std::string& fileName,
                                              const TFlowEvents& events) {
+  if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   SendOne(router, main, entryText, fileName, events);
@@ -174,6 +180,8 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
 
 TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControllerList& controllers,
                                        const std::string& fileName, const TFlowEvents& events) {
+  if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   bool failed = false;

@@ -604,7 +604,10 @@ TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
       {{"firmware", "router", dir_.Write("QRF_1-0-6.QRF", QRFFile({}, SyntheticImage(600)))},
        "is an earlier version than your current firmware, and cannot be re-loaded",
        "~LM"},
-      {{"firmware", "fpga", rax}, "An error occured while transmitting the FPGA data.", "~FLX"},
+      // Refused unsent: no word of a transmission or a reboot.
+      {{"firmware", "fpga", rax},
+       "a.RAX\" does not appear to be a valid FPGA firmware file.",
+       "~FLX"},
       {{"firmware", "rax", "B", rax}, "There is no RAX-232 module in Expansion Bay B.", "~EBL"},
       {{"firmware", "controller", "C-Sub", vok}, "Controller C-Sub is not connected.", "~F#F"},
       {{"firmware", "controller", "A", dir_.Path() + "/none.VOK"},
@@ -621,6 +624,7 @@ TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
     SCOPED_TRACE(Describe(run));
     EXPECT_EQ(run.Status, 1);
     EXPECT_TRUE(Has(run.Err, c.Says));
+    EXPECT_FALSE(Has(run.Err, "Reboot"));
     EXPECT_EQ(line.Seen(c.NeverSent), 0u);
   }
 }
