@@ -59,7 +59,8 @@ struct TCliCommand {
   int Bay = 0;         // 1..4 = bay A..D
   TVOKID Controller = TVOKID::VOKA;
   bool UpdateControllers = false;
-  std::string Other;  // diff: the second configuration; backup restore: the ID
+  bool Force = false;  // write: go on, with warnings, with a file that check calls an error
+  std::string Other;   // diff: the second configuration; backup restore: the ID
 };
 
 // The word that stands for the system on the line in diff and check.

@@ -134,6 +134,8 @@ TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& 
                                     const TFlowEvents& events) {
   TIRDeviceList devices;
   int maxID = maxLearnedKeyID;
+  if (const std::string problem = ModuleConfigurationFileProblem(fileName); !problem.empty())
+    return {false, NotAModuleFileText(fileName) + " " + problem};
   if (!LoadModuleConfiguration(&router, inputs, devices, library, maxID, fileName))
     return {false, NotAModuleFileText(fileName)};
   maxLearnedKeyID = maxID;
