@@ -1,7 +1,13 @@
 #include "sim/SimReplayLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace kelsim {
 
@@ -126,6 +132,75 @@ TReplayScript ReadReplayScript(std::string_view text) {
   }
   if (lineNumber == 0) script.Error = "not a KEL line traffic log";
   return script;
+}
+
+}  // namespace kelsim
+
+namespace kelsim {
+
+namespace {
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(mode)) return "it is a FIFO (named pipe), not a regular file";
+  if (S_ISCHR(mode)) return "it is a character device, not a regular file";
+  if (S_ISBLK(mode)) return "it is a block device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
+}
+
+// Empty when the file may be read.
+std::string Refusal(const struct stat& info, uint64_t limit) {
+  if (!S_ISREG(info.st_mode)) return KindOf(info.st_mode);
+  if (static_cast<uint64_t>(info.st_size) > limit)
+    return "it holds " + std::to_string(info.st_size) + " bytes, more than the limit of " +
+           std::to_string(limit) + " bytes";
+  return {};
+}
+
+}  // namespace
+
+bool ReadReplayLogFile(const std::string& fileName, std::string& text, std::string& error,
+                       uint64_t limit) {
+  const auto fail = [&](const std::string& reason) {
+    error = "cannot read \"" + fileName + "\": " + reason;
+    return false;
+  };
+  const auto failErrno = [&](int code) {
+    return fail(code == ENOENT ? std::string("it does not exist") : std::strerror(code));
+  };
+  // The name is looked at before the open so a device is never opened, and the open file again.
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return failErrno(errno);
+  if (std::string why = Refusal(info, limit); !why.empty()) return fail(why);
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return failErrno(errno);
+  struct TClose {
+    int Fd;
+    ~TClose() { ::close(Fd); }
+  } closeAfter{fd};
+  if (::fstat(fd, &info) != 0) return failErrno(errno);
+  if (std::string why = Refusal(info, limit); !why.empty()) return fail(why);
+
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t got = 0;
+  // One byte beyond the size tells a file that grew meanwhile.
+  char extra = 0;
+  while (true) {
+    char* into = got < bytes.size() ? bytes.data() + got : &extra;
+    const size_t want = got < bytes.size() ? bytes.size() - got : 1;
+    const ssize_t n = ::read(fd, into, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failErrno(errno);
+    if (got == bytes.size()) {
+      if (n > 0) return fail("it grew while it was read");
+      break;
+    }
+    if (n == 0) return fail("it was cut short while it was read");
+    got += static_cast<size_t>(n);
+  }
+  text = std::move(bytes);
+  return true;
 }
 
 }  // namespace kelsim

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +37,13 @@ struct TReplayScript {
 };
 
 TReplayScript ReadReplayScript(std::string_view logText);
+
+// A log is read whole, up to this bound: hours of traffic at 9600 baud stay far below it.
+inline constexpr uint64_t kReplayLogLimit = 256ull * 1024 * 1024;
+
+// The whole log file, or false with `error` naming the file and the reason. Only a regular file
+// within the limit is read: a FIFO or a device is refused by what it is, without waiting on it.
+bool ReadReplayLogFile(const std::string& fileName, std::string& text, std::string& error,
+                       uint64_t limit = kReplayLogLimit);
 
 }  // namespace kelsim

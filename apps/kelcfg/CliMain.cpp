@@ -47,9 +47,9 @@ int Help(const TCliCommandLine& line, const TCliEnvironment& env) {
 int ShowTrafficLog(const std::string& fileName, const TCliEnvironment& env) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = ReadWholeFile(fileName);
+    bytes = ReadInputFile(fileName, kTrafficLogFileLimit);
   } catch (const EMappingError& e) {
-    env.Err << "kelcfg: " << fileName << ": " << e.what() << "\n";
+    env.Err << "kelcfg: " << e.what() << "\n";
     return kCliFailure;
   }
   const TTrafficLogRead log =

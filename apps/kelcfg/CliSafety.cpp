@@ -70,7 +70,9 @@ int Check(const TCliCommand& command, TCliSession* s, std::ostream& out) {
 int List(const TCliGlobalOptions& options, std::ostream& out, std::ostream& err) {
   const TBackupSettings settings = CliBackupSettings(options);
   if (settings.Folder.empty()) throw ECliFailure("Neither XDG_DATA_HOME nor HOME is set.");
-  const auto entries = TBackupFolder(settings.Folder).List();
+  std::string indexProblem;
+  const auto entries = TBackupFolder(settings.Folder).List(&indexProblem);
+  if (!indexProblem.empty()) err << "kelcfg: warning: " << indexProblem << "\n";
   if (entries.empty()) err << "kelcfg: no backups in " << settings.Folder << "\n";
   for (const auto& e : entries)
     out << "backup: " << e.Id << " | " << e.Time << " | " << e.Router << " | " << e.Inputs

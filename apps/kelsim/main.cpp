@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -61,12 +60,11 @@ void ShowNew(const std::vector<std::string>& fresh, size_t& shown, const char* l
 
 // --replay: 1 when the application differed from the recording or the log cannot be played.
 int Replay(const kelsim::TKelsimArgs& args, const sigset_t& stopSignals) {
-  std::ifstream in(args.ReplayFile, std::ios::binary);
-  if (!in) {
-    std::cerr << "kelsim: cannot read " << args.ReplayFile << ": " << std::strerror(errno) << "\n";
+  std::string text, error;
+  if (!kelsim::ReadReplayLogFile(args.ReplayFile, text, error)) {
+    std::cerr << "kelsim: " << error << "\n";
     return 1;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
   kelsim::TReplayScript script = kelsim::ReadReplayScript(text);
   if (!script.Error.empty()) {
     std::cerr << "kelsim: " << args.ReplayFile << ": " << script.Error << "\n";

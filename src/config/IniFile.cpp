@@ -155,7 +155,7 @@ TIniFile::TIniFile(std::string fileName, TOpen mode) : FFileName(std::move(fileN
   if (::stat(FFileName.c_str(), &info) != 0 && errno == ENOENT) return;  // no file: no sections
   std::vector<uint8_t> bytes;
   try {
-    bytes = ReadWholeFile(FFileName);
+    bytes = ReadInputFile(FFileName, kTextFileLimit);
   } catch (const EMappingError& e) {
     throw EIniFileError(e.what());
   }

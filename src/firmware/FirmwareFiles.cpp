@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/Bytes.h"
-#include "base/SizeLimit.h"
 
 namespace kel {
 
@@ -20,15 +19,6 @@ const uint8_t* ImageAt(const std::vector<uint8_t>& bytes, uint16_t offset, uint1
                      std::to_string(offset) + " reaches past the end of the file (" +
                      std::to_string(bytes.size()) + " bytes).");
   return bytes.data() + offset;
-}
-
-// The whole file, refused unread when it is larger than any file of its kind can be.
-std::vector<uint8_t> ReadFirmwareFile(const std::string& fileName, size_t maxBytes) {
-  const uint64_t size = RegularFileSize(fileName);
-  if (size > maxBytes)
-    throw EBadLayout("It is " + std::to_string(size) + " bytes long; a file of its kind holds " +
-                     "at most " + std::to_string(maxBytes) + ".");
-  return ReadWholeFile(fileName);
 }
 
 std::span<const uint8_t> AsSpan(const uint8_t* data, uint16_t length) {
@@ -64,7 +54,7 @@ size_t ImageEnd(uint16_t offset, uint16_t length) {
 // ---- Module firmware files ----------------------------------------------------------------------
 
 TModuleFirmwareFile::TModuleFirmwareFile(const std::string& fileName)
-    : TModuleFirmwareFile(ReadFirmwareFile(fileName, kMaxModuleFileSize)) {}
+    : TModuleFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
 
 TModuleFirmwareFile::TModuleFirmwareFile(std::vector<uint8_t> fileBytes)
     : FBytes(std::move(fileBytes)) {
@@ -92,7 +82,7 @@ void TModuleFirmwareFile::RequireModuleType(uint16_t required, const char* messa
 }
 
 TRAXFirmwareFile::TRAXFirmwareFile(const std::string& fileName)
-    : TRAXFirmwareFile(ReadFirmwareFile(fileName, kMaxModuleFileSize)) {}
+    : TRAXFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
 
 TRAXFirmwareFile::TRAXFirmwareFile(std::vector<uint8_t> fileBytes)
     : TModuleFirmwareFile(std::move(fileBytes)) {
@@ -100,7 +90,7 @@ TRAXFirmwareFile::TRAXFirmwareFile(std::vector<uint8_t> fileBytes)
 }
 
 TXilinxFirmwareFile::TXilinxFirmwareFile(const std::string& fileName)
-    : TXilinxFirmwareFile(ReadFirmwareFile(fileName, kMaxModuleFileSize)) {}
+    : TXilinxFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
 
 TXilinxFirmwareFile::TXilinxFirmwareFile(std::vector<uint8_t> fileBytes)
     : TModuleFirmwareFile(std::move(fileBytes)) {
@@ -110,7 +100,7 @@ TXilinxFirmwareFile::TXilinxFirmwareFile(std::vector<uint8_t> fileBytes)
 // ---- Router firmware files ----------------------------------------------------------------------
 
 TQRFFirmwareFile::TQRFFirmwareFile(const std::string& fileName)
-    : TQRFFirmwareFile(ReadFirmwareFile(fileName, kMaxQRFFileSize)) {}
+    : TQRFFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
 
 TQRFFirmwareFile::TQRFFirmwareFile(std::vector<uint8_t> fileBytes) : FBytes(std::move(fileBytes)) {
   RequireHeader(FBytes, kQRFHeaderSize);

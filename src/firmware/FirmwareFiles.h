@@ -39,9 +39,9 @@ inline constexpr uint16_t kModuleTypeRAX = 1;
 inline constexpr uint16_t kModuleTypeXilinx = 128;
 inline constexpr size_t kModuleHeaderSize = 14;
 inline constexpr size_t kQRFHeaderSize = 16;
-// The largest files the headers can describe: 16-bit offsets and lengths.
-inline constexpr size_t kMaxModuleFileSize = 0xFFFF + 0xFFFF;
-inline constexpr size_t kMaxQRFFileSize = 0xFFFF + 0xFFFF;
+// The furthest byte a header can point to (a 16-bit offset plus a 16-bit length): no firmware file
+// is read beyond it.
+inline constexpr uint64_t kFirmwareFileLimit = 0xFFFF + 0xFFFF;
 
 // Module firmware and FPGA configuration files: signature, module type, format version, image
 // offset and length, four label characters.

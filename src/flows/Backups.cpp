@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "base/InputFile.h"
 #include "base/Paths.h"
 #include "base/Quoted.h"
 #include "base/ReplaceFile.h"
@@ -65,6 +65,77 @@ void MakeFolder(const std::string& folder) {
 bool IsRegular(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The router's part of a backup's name.
+std::string RouterNamePart(const std::string& routerVersion) {
+  std::string router;
+  for (char ch : routerVersion) {
+    const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || IsAsciiDigit(ch) ||
+                       ch == '.' || ch == '-';
+    router += plain ? ch : '_';
+  }
+  if (router.size() > 40) router.resize(40);
+  if (router.empty()) router = "unknown";
+  return router;
+}
+
+// A backup found from its files knows its router only as its name writes it.
+bool SameRouter(const std::string& a, const std::string& b) {
+  return a == b || RouterNamePart(a) == RouterNamePart(b);
+}
+
+// "YYYY-MM-DD HH:MM:SS" from a backup's name "YYYYMMDD-HHMMSS-..."; empty when it holds none.
+std::string TimeOfName(const std::string& id) {
+  if (id.size() < 16 || id[8] != '-' || id[15] != '-') return {};
+  for (size_t i : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14})
+    if (!IsAsciiDigit(id[i])) return {};
+  return id.substr(0, 4) + "-" + id.substr(4, 2) + "-" + id.substr(6, 2) + " " + id.substr(9, 2) +
+         ":" + id.substr(11, 2) + ":" + id.substr(13, 2);
+}
+
+// The inputs a configuration file holds (its SOURCEn sections); 0 when it cannot be read.
+int InputsOf(const std::string& path) {
+  try {
+    int inputs = 0;
+    for (const std::string& section : TIniFile(path).ReadSections()) {
+      const bool source = StartsWithIgnoringCase(section, "SOURCE") && section.size() > 6 &&
+                          std::all_of(section.begin() + 6, section.end(), IsAsciiDigit);
+      inputs += source ? 1 : 0;
+    }
+    return inputs;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// The backups in the folder as their files show them: every ID.SCF whose ID is a backup's name
+// (time and router, as Write names them), with its .MCF and .RCF when present. Any other file is
+// not a backup.
+std::vector<TBackupEntry> BackupsInFolder(const std::string& folder) {
+  std::vector<TBackupEntry> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= 4 || name.substr(name.size() - 4) != ".SCF") continue;
+    TBackupEntry e;
+    e.Id = name.substr(0, name.size() - 4);
+    const std::string path = JoinPath(folder, name);
+    e.Time = TimeOfName(e.Id);
+    if (!IsBackupId(e.Id) || e.Time.empty() || e.Id.size() == 16 || !IsRegular(path)) continue;
+    e.Router = e.Id.substr(16);
+    e.Inputs = InputsOf(path);
+    e.WrittenAfter = "(not in the index)";
+    e.Files.push_back(name);
+    for (const char* ext : {".MCF", ".RCF"})
+      if (IsRegular(JoinPath(folder, e.Id + ext))) e.Files.push_back(e.Id + ext);
+    found.push_back(std::move(e));
+  }
+  std::sort(found.begin(), found.end(), [](const TBackupEntry& a, const TBackupEntry& b) {
+    return a.Time != b.Time ? a.Time < b.Time : a.Id < b.Id;
+  });
+  return found;
 }
 
 // One index line: id, time, router, inputs, what was written, files (separated by ',').
@@ -174,14 +245,7 @@ void KeepWhatFilesDoNotCarry(const TControllerList& system, TControllerList& res
 }
 
 std::string BackupBaseName(const std::tm& t, const std::string& routerVersion) {
-  std::string router;
-  for (char ch : routerVersion) {
-    const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || IsAsciiDigit(ch) ||
-                       ch == '.' || ch == '-';
-    router += plain ? ch : '_';
-  }
-  if (router.size() > 40) router.resize(40);
-  if (router.empty()) router = "unknown";
+  const std::string router = RouterNamePart(routerVersion);
   return std::to_string(t.tm_year + 1900) + TwoDigits(t.tm_mon + 1) + TwoDigits(t.tm_mday) + "-" +
          TwoDigits(t.tm_hour) + TwoDigits(t.tm_min) + TwoDigits(t.tm_sec) + "-" + router;
 }
@@ -203,19 +267,52 @@ std::string TBackupFolder::PathOf(const std::string& fileName) const {
   return JoinPath(FFolder, fileName);
 }
 
-std::vector<TBackupEntry> TBackupFolder::List() const {
+std::vector<TBackupEntry> TBackupFolder::List(std::string* indexProblem) const {
   std::vector<TBackupEntry> entries;
-  std::ifstream in(PathOf(kBackupIndexName), std::ios::binary);
+  const auto listed = [&](const std::string& id) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const TBackupEntry& e) { return e.Id == id; });
+  };
+  std::string problem;
+  int damaged = 0;
+  const std::string indexPath = PathOf(kBackupIndexName);
+  std::string text;
+  try {
+    text = ReadInputText(indexPath, kBackupIndexLimit);
+  } catch (const EInputFileError& e) {
+    if (e.Fault() != TInputFault::Missing) problem = e.what();
+  }
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     auto entry = ParseIndexLine(line);
-    if (!entry || !IsRegular(PathOf(entry->Files.front()))) continue;
-    const bool twice = std::any_of(entries.begin(), entries.end(),
-                                   [&](const TBackupEntry& e) { return e.Id == entry->Id; });
-    if (!twice) entries.push_back(std::move(*entry));
+    if (!entry) {
+      ++damaged;
+      continue;
+    }
+    if (!IsRegular(PathOf(entry->Files.front()))) continue;
+    if (!listed(entry->Id)) entries.push_back(std::move(*entry));
   }
+
+  // Backups the index does not know, each in its place by time.
+  int rebuilt = 0;
+  for (TBackupEntry& found : BackupsInFolder(FFolder)) {
+    if (listed(found.Id)) continue;
+    const auto later = std::find_if(entries.begin(), entries.end(),
+                                    [&](const TBackupEntry& e) { return e.Time > found.Time; });
+    entries.insert(later, std::move(found));
+    ++rebuilt;
+  }
+  if (problem.empty() && damaged > 0)
+    problem = "The backups index " + Quoted(indexPath) + " has " + std::to_string(damaged) +
+              " damaged line(s).";
+  if (problem.empty() && rebuilt > 0)
+    problem = "The backups index " + Quoted(indexPath) + " does not list every backup.";
+  if (!problem.empty() && rebuilt > 0)
+    problem += " " + std::to_string(rebuilt) + " backup(s) were found from their files.";
+  if (indexProblem) *indexProblem = rebuilt > 0 || damaged > 0 ? problem : "";
   return entries;
 }
 
@@ -230,14 +327,16 @@ void TBackupFolder::SaveIndex(const std::vector<TBackupEntry>& entries) const {
   std::string text = std::string(kBackupIndexHeader) + "\n";
   for (const auto& e : entries) text += IndexLine(e) + "\n";
   WriteFile(PathOf(kBackupIndexName), text);
+  // The new index would keep the old one's mode: one made unreadable must not stay so.
+  ::chmod(PathOf(kBackupIndexName).c_str(), 0600);
 }
 
 void TBackupFolder::Prune(std::vector<TBackupEntry>& entries, const std::string& router) const {
   int ofRouter = 0;
-  for (const auto& e : entries) ofRouter += e.Router == router ? 1 : 0;
+  for (const auto& e : entries) ofRouter += SameRouter(e.Router, router) ? 1 : 0;
   int drop = ofRouter - FKeep;  // FKeep >= 1: the newest always stays
   for (auto it = entries.begin(); it != entries.end() && drop > 0;) {
-    if (it->Router != router) {
+    if (!SameRouter(it->Router, router)) {
       ++it;
       continue;
     }

@@ -5,6 +5,7 @@
 // inputs and what was written after the backup.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -25,6 +26,7 @@ class EBackupError : public std::runtime_error {
 inline constexpr int kDefaultBackupsKept = 50;
 inline constexpr const char* kBackupIndexName = "backups.idx";
 inline constexpr const char* kBackupIndexHeader = "# KEL Config backups, format 1";
+inline constexpr uint64_t kBackupIndexLimit = 16 * 1024 * 1024;  // a line per backup: far beyond
 // Below the user's data folder ($XDG_DATA_HOME or ~/.local/share): <org>/<app>/backups.
 inline constexpr const char* kBackupSubfolder = "KEL AUDIO/KEL CONFIG/backups";
 
@@ -78,16 +80,21 @@ class TBackupFolder {
 
   const std::string& Folder() const { return FFolder; }
 
-  // Oldest first. A damaged index line, or one whose configuration file is gone, is left out;
-  // the others stay readable.
-  std::vector<TBackupEntry> List() const;
+  // Oldest first: every backup whose configuration file is in the folder. The index gives what
+  // it knows of each; a backup it does not list (the index damaged, unreadable or missing) is
+  // rebuilt from its files, with the time and router its name holds and the inputs its
+  // configuration file holds (a file not named as a backup is none). An index line whose
+  // configuration file is gone is left out. `indexProblem`, when given, receives what was wrong
+  // with the index (empty when it listed every backup).
+  std::vector<TBackupEntry> List(std::string* indexProblem = nullptr) const;
   // Only an ID the index lists; an ID is never taken as a path.
   std::optional<TBackupEntry> Find(const std::string& id) const;
   std::string PathOf(const std::string& fileName) const;
 
   // Writes the snapshot's files (each complete or not at all, never over another backup), adds
   // the entry to the index, then keeps the newest `keep` backups of that router and drops the
-  // older ones (never the only one). Raises EBackupError with the reason.
+  // older ones (never the only one). The index written lists every backup List finds, so a
+  // damaged index is mended, never emptied. Raises EBackupError with the reason.
   TBackupEntry Write(const TSystemSnapshot& snapshot, const std::string& writtenAfter,
                      const std::tm& localTime);
 

@@ -3,10 +3,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "base/InputFile.h"
 #include "flows/ControllerUpdates.h"
 #include "ir/IRError.h"
 #include "ir/IRFiles.h"
@@ -115,11 +114,11 @@ TModuleFilesText ModuleFilesText(TRouterInterface& router, TIRDeviceList& slots,
   const TFlowResult saved = SaveIRConfigurationFiles(router, slots, inputs, library, file);
   if (!saved.Ok) throw EIRError(saved.Message);
   const auto text = [](const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) throw EIRError("Could not read " + Quoted(name) + ".");
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+    try {
+      return ReadInputText(name, kModuleFileLimit);
+    } catch (const EInputFileError& e) {
+      throw EIRError(e.what());
+    }
   };
   return {text(file), text(ControllerCommandFileName(file))};
 }

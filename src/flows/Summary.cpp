@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
@@ -31,17 +30,14 @@ std::string SummaryText(const TRouterInterface& router) {
   } remove{folder};
   const std::string file = folder + "/summary.txt";
   router.WriteConfigurationSummary(file);
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return ReadInputText(file);
 }
 
 std::string ReadSummaryForDisplay(const std::string& fileName) {
   try {
-    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-    return SummaryForDisplay(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return SummaryForDisplay(ReadInputText(fileName));
   } catch (const EMappingError& e) {
-    throw std::runtime_error("Cannot read \"" + fileName + "\": " + e.what());
+    throw std::runtime_error(e.what());
   }
 }
 

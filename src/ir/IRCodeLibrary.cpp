@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
+#include "base/InputFile.h"
 #include "base/Paths.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
@@ -31,6 +32,7 @@ const std::array<DeviceTypeLookupEntry, kDeviceTypeCount> DeviceTypeLookup = {{
 namespace {
 
 constexpr const char* kCaption = "KEL Config";
+constexpr uint64_t kCodeFileLimit = kTextFileLimit;  // devicecodes.csv, keycodes.csv
 
 std::string UpperTrimmed(std::string_view text) {
   return AsciiUpperText(TrimBlanks(text));
@@ -52,28 +54,19 @@ int DeviceTypeByName(std::string_view field) {
   return -1;
 }
 
-// Opens `fileName` in `folder`; a missing file is first reported to the user with `missingText`
-// and empties the table. A failed open raises the platform's error text.
-std::ifstream OpenLibraryFile(const std::string& folder, const char* fileName,
-                              const std::string& missingText, TUserPrompts& prompts,
-                              auto clearTable) {
+// Reads `fileName` in `folder`; a missing file is first reported to the user with `missingText`.
+// A file that cannot be read empties the table and raises EIRError naming the file and the reason.
+std::istringstream OpenLibraryFile(const std::string& folder, const char* fileName,
+                                   const std::string& missingText, TUserPrompts& prompts,
+                                   auto clearTable) {
   const std::string path = JoinPath(folder, fileName);
-  std::error_code ec;
-  const bool missing = !std::filesystem::exists(path, ec);
-  if (missing) {
-    prompts.Message(TMsgType::Error, kCaption, missingText);
-  }
-  // A folder of that name would open but read as empty: refuse it like the platform would.
-  const bool folderNamed = !missing && std::filesystem::is_directory(path, ec);
-  errno = 0;
-  std::ifstream in;
-  if (!folderNamed) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
+  try {
+    return std::istringstream(ReadInputText(path, kCodeFileLimit));
+  } catch (const EInputFileError& e) {
+    if (e.Fault() == TInputFault::Missing) prompts.Message(TMsgType::Error, kCaption, missingText);
     clearTable();
-    const int error = missing ? ENOENT : folderNamed ? EISDIR : (errno != 0 ? errno : EIO);
-    throw EIRError(path + ": " + std::strerror(error));
+    throw EIRError(e.what());
   }
-  return in;
 }
 
 // Script records hold the code at fixed positions, four characters wide: a longer code is cut, a
@@ -94,7 +87,7 @@ int DeviceTypeIndex(const std::string& typeCode) {
 }
 
 int TIRCodeLibrary::LoadDeviceCodes(const std::string& folder, TUserPrompts& prompts) {
-  std::ifstream in = OpenLibraryFile(
+  std::istringstream in = OpenLibraryFile(
       folder, kDeviceCodeFile,
       std::string("Error: The IR Code file \"") + kDeviceCodeFile + "\" could not be found.",
       prompts, [this] { DeviceCodes.clear(); });
@@ -102,7 +95,7 @@ int TIRCodeLibrary::LoadDeviceCodes(const std::string& folder, TUserPrompts& pro
 }
 
 int TIRCodeLibrary::LoadKeyCodes(const std::string& folder, TUserPrompts& prompts) {
-  std::ifstream in = OpenLibraryFile(
+  std::istringstream in = OpenLibraryFile(
       folder, kKeyCodeFile,
       std::string("Error: The IR key file \"") + kKeyCodeFile + "\" could not be found.", prompts,
       [this] { KeyCodes.clear(); });

@@ -39,11 +39,9 @@ bool WriteWholeFile(const std::string& fileName, const uint8_t* data, size_t siz
 // device given by mistake is refused, never waited on).
 std::vector<uint8_t> ReadModuleFile(const std::string& fileName) {
   try {
-    // Never more than a module file holds: the size check refuses a larger one unread.
-    if (RegularFileSize(fileName) > static_cast<uint64_t>(kMCFFileSize)) return {};
-    return ReadWholeFile(fileName);
-  } catch (const std::exception& e) {
-    throw EIRError("Cannot open file \"" + fileName + "\". " + e.what());
+    return ReadInputFile(fileName, kModuleFileLimit);
+  } catch (const EInputFileError& e) {
+    throw EIRError(e.what());
   }
 }
 

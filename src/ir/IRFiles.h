@@ -16,6 +16,8 @@ namespace kel {
 
 inline constexpr int kMCFHeaderSize = 16;
 inline constexpr int kMCFFileSize = kMCFHeaderSize + kRAXImageSize;  // 28,688
+// Bytes after the image are ignored, so a longer module file is read, up to this bound.
+inline constexpr uint64_t kModuleFileLimit = 64 * 1024;
 
 // Conversion errors raise before any file is touched; a file that cannot be created raises
 // EIRError with the system's text. True when every byte was written; the new file replaces the

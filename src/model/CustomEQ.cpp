@@ -2,18 +2,20 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "base/Hex.h"
+#include "base/InputFile.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
-#include "base/WholeFile.h"
 #include "model/ModelError.h"
 
 namespace kel {
 
 namespace {
+
+constexpr uint64_t kCustomEQFileLimit = kTextFileLimit;
 
 // Hands out the data lines of the file: comment lines (";" first) are skipped wherever they
 // stand; past the end every line is empty.
@@ -115,9 +117,15 @@ void ReadCustomEQEntries(std::istream& in, TCustomEQList& list) {
 
 void LoadCustomEQList(const std::string& fileName, std::unique_ptr<TCustomEQList>& list) {
   list.reset();
-  if (!IsRegularFile(fileName)) throw EModelError("Could not find file: " + fileName + ".");
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EModelError("Could not open file: " + fileName + ". " + std::strerror(errno));
+  std::string text;
+  try {
+    text = ReadInputText(fileName, kCustomEQFileLimit);
+  } catch (const EInputFileError& e) {
+    if (e.Fault() == TInputFault::Missing)
+      throw EModelError("Could not find file: " + fileName + ".");
+    throw EModelError(e.what());
+  }
+  std::istringstream in(text);
   list = std::make_unique<TCustomEQList>();
   list->push_back(NoEqualizationItem());
   ReadCustomEQEntries(in, *list);

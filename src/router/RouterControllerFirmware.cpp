@@ -34,8 +34,9 @@ constexpr int kStreamChecksumPauseMs = 200;  // after the stream, before its che
 constexpr int kStreamChecksumReadings = 2;   // the stream's tail may still be on the line
 
 // The file padded with erased bytes to Size, so no transfer reads past its end.
-std::vector<uint8_t> ReadPadded(const std::string& fileName, size_t size, size_t& fileSize) {
-  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+std::vector<uint8_t> ReadPadded(const std::string& fileName, uint64_t limit, size_t size,
+                                size_t& fileSize) {
+  std::vector<uint8_t> bytes = ReadInputFile(fileName, limit);
   fileSize = bytes.size();
   if (bytes.size() < size) bytes.resize(size, TRouterInterface::kErasedByte);
   return bytes;
@@ -189,7 +190,7 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
   const size_t blockBytes = static_cast<size_t>(kFirmwareBlockCount) * kBlockSize;
   if (Refused(TooLargeProblem(fileName, blockBytes, "controller firmware"))) return false;
   size_t fileSize = 0;
-  std::vector<uint8_t> file = ReadPadded(fileName, 0, fileSize);
+  std::vector<uint8_t> file = ReadPadded(fileName, kControllerFirmwareFileLimit, 0, fileSize);
   if (Refused(ControllerFirmwareProblem(fileName, file, NewRouterExperience))) return false;
   if (NewRouterExperience) {
     file.resize(std::max(file.size(), blockBytes), kErasedByte);
@@ -233,7 +234,7 @@ bool TRouterInterface::SendRAXDataToController(TVOKID id, const std::string& fil
   if (Ord(id) >= kControllerCount) return false;
   if (Refused(TooLargeProblem(fileName, kIRDataSize, "a controller command file"))) return false;
   size_t fileSize = 0;
-  std::vector<uint8_t> file = ReadPadded(fileName, 0, fileSize);
+  std::vector<uint8_t> file = ReadPadded(fileName, kIRDataFileLimit, 0, fileSize);
   if (Refused(IRDataProblem(fileName, file))) return false;
   if (NewRouterExperience)
     return BlockTransfer(file.data(), kIRDataSize / kBlockSize, kIRDataKind, 1 << Ord(id));

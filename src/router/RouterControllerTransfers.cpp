@@ -289,7 +289,7 @@ bool TRouterInterface::UpdateControllerSettings(TVOKID id) {
 
 bool TRouterInterface::SendVolumeTable(TVOKID id, const std::string& fileName) {
   if (Refused(TooLargeProblem(fileName, kVolumeTableSize, "a volume table file"))) return false;
-  std::vector<uint8_t> table = ReadWholeFile(fileName);
+  std::vector<uint8_t> table = ReadInputFile(fileName, kVolumeTableFileLimit);
   if (Refused(VolumeTableProblem(fileName, table))) return false;
   if (!EnterControllerUpdateMode(id, TMode::VolumeTable)) return false;
   return FlashControllerSectors(id, table.data(), kVolumeTableSize, true);

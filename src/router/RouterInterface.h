@@ -320,6 +320,8 @@ class TRouterInterface : public TRouterImage {
   static constexpr int kMaxSectorAttempts = 6;
   static constexpr char kVolumeTableFile[] = "default.vtb";
   static constexpr int kVolumeTableSize = 512;
+  // Only the first 512 bytes are sent; a longer file is read up to this bound.
+  static constexpr uint64_t kVolumeTableFileLimit = 64 * 1024;
 
   // Three attempts, each the mode command, the mode's pause and a mode reading. On failure the
   // mode's "Unable to place VOK in ... update mode." is reported. ExpectedSize receives the last
@@ -355,8 +357,11 @@ class TRouterInterface : public TRouterImage {
   static constexpr int kIRDataSize = 12288;             // 192 blocks
   static constexpr int kFirmwareBlockCount = 632;       // 40,448 bytes
   static constexpr int kStandardFirmwareLimit = 15360;  // largest standard-memory file
-  static constexpr int kBlockReplyTimeout = 10000;      // ms
-  static constexpr int kProgressReplyTimeout = 15000;   // ms
+  // The largest controller firmware file: the 632 blocks of the newer router's transfer.
+  static constexpr uint64_t kControllerFirmwareFileLimit = kFirmwareBlockCount * kBlockSize;
+  static constexpr uint64_t kIRDataFileLimit = kIRDataSize;  // a controller command file, exactly
+  static constexpr int kBlockReplyTimeout = 10000;           // ms
+  static constexpr int kProgressReplyTimeout = 15000;        // ms
 
   // "~F" + Text + two upper-case hex digits of Text's byte sum mod 256 + CR.
   void SendChecksummedCommand(std::string_view text);

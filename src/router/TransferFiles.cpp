@@ -1,9 +1,9 @@
 #include "router/TransferFiles.h"
 
 #include "base/Bytes.h"
+#include "base/InputFile.h"
 #include "base/Quoted.h"
 #include "base/SizeLimit.h"
-#include "base/WholeFile.h"
 #include "firmware/FirmwareFiles.h"
 #include "router/RouterInterface.h"
 
@@ -32,7 +32,7 @@ std::vector<uint8_t> ReadChecked(const std::string& fileName, size_t maxBytes, c
   problem = TooLargeProblem(fileName, maxBytes, kind);
   if (!problem.empty()) return {};
   try {
-    return ReadWholeFile(fileName);
+    return ReadInputFile(fileName, maxBytes);
   } catch (const EMappingError& e) {
     problem = ReadProblem(fileName, e.what());
     return {};

@@ -1,4 +1,4 @@
-// Whole-file reading and the regular-file test the readers and the flows check names with.
+// The regular-file test the flows check names with.
 #include "base/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +7,13 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "support/TempFolder.h"
 
 namespace kel {
 namespace {
 
-TEST(WholeFileTest, OnlyAnExistingRegularFileCountsAndIsReadWhole) {
+TEST(WholeFileTest, OnlyAnExistingRegularFileCounts) {
   test::TTempFolder dir("kel-wholefile");
   const std::string file = dir.Path("a.bin");
   test::WriteRaw(file, std::string("\x01\x00\x02", 3));
@@ -33,10 +32,6 @@ TEST(WholeFileTest, OnlyAnExistingRegularFileCountsAndIsReadWhole) {
                {dir.Path("missing"), false},
                {"", false}};
   for (const auto& c : cases) EXPECT_EQ(IsRegularFile(c.Name), c.Regular) << c.Name;
-
-  EXPECT_EQ(ReadWholeFile(file), (std::vector<uint8_t>{1, 0, 2}));
-  EXPECT_THROW(ReadWholeFile(fifo), EMappingError);  // refused, never waited on
-  EXPECT_THROW(ReadWholeFile(dir.Path("missing")), EMappingError);
 }
 
 }  // namespace

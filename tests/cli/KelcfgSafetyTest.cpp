@@ -237,6 +237,40 @@ TEST_F(KelcfgSafety, AWriteLeavesABackupThatRestoresThePreviousTablesByteForByte
   EXPECT_EQ(line.Seen("~L"), loads);
 }
 
+TEST_F(KelcfgSafety, ADamagedIndexStillListsAndRestoresEveryBackupAndTheNextWriteKeepsThem) {
+  const std::string house = House();
+  const std::string edited = Edited(
+      house, "edited.SCF", [&](TIniFile& ini) { ini.WriteString("SOURCE0", "NAME", "VINYL"); });
+  TTestLine line;
+  const TRun w1 = RunKelcfg(OnPort(line.Path(), {"write", edited}));
+  ASSERT_EQ(w1.Status, 0) << Describe(w1);
+  const Bytes afterFirst = Tables(line);
+  const TRun w2 = RunKelcfg(OnPort(line.Path(), {"write", house}));
+  ASSERT_EQ(w2.Status, 0) << Describe(w2);
+  ASSERT_NE(Tables(line), afterFirst);
+  const auto ids = BackupIds();
+  ASSERT_EQ(ids.size(), 2u);
+  const std::string index = dir_.Path() + "/KEL AUDIO/KEL CONFIG/backups/backups.idx";
+  std::ofstream(index, std::ios::binary | std::ios::trunc) << std::string("\xFF\xFE\0garbage", 10);
+
+  const TRun list = RunKelcfg({"backup", "list"});
+  EXPECT_EQ(list.Status, 0) << Describe(list);
+  EXPECT_EQ(BackupIds(), ids);
+  EXPECT_TRUE(Has(list.Err, "kelcfg: warning: The backups index \"" + index +
+                                "\" has 1 damaged line(s). 2 backup(s) were found from their "
+                                "files.\n"))
+      << list.Err;
+  // The second backup holds the tables after the first write: a restore finds it and puts them
+  // back, and its own backup keeps the other two.
+  const TRun restore = RunKelcfg(OnPort(line.Path(), {"backup", "restore", ids[1]}));
+  ASSERT_EQ(restore.Status, 0) << Describe(restore);
+  EXPECT_EQ(Differences(afterFirst, Tables(line)), "");
+  const auto after = BackupIds();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 2), ids);
+  EXPECT_EQ(RunKelcfg({"backup", "list"}).Err, "");  // the index is whole again
+}
+
 TEST_F(KelcfgSafety, ABackupThatCannotBeWrittenStopsTheWrite) {
   const std::string house = House();
   const std::string edited =

@@ -371,12 +371,13 @@ TEST_F(IniFileOnDisk, MissingFileReadsAsEmpty) {
   EXPECT_EQ(ini.FileName(), Path("absent.scf"));
 }
 
-TEST_F(IniFileOnDisk, UnreadableFileRaisesTheSystemText) {
+TEST_F(IniFileOnDisk, UnreadableFileRaisesItsCauseNamingTheFile) {
   try {
     TIniFile ini(dir_.string());  // a folder
     ADD_FAILURE() << "no exception";
   } catch (const EIniFileError& e) {
-    EXPECT_STREQ(e.what(), std::strerror(EISDIR));
+    EXPECT_EQ(std::string(e.what()),
+              "The file \"" + dir_.string() + "\" cannot be read: it is a folder, not a file.");
   }
 }
 

@@ -324,16 +324,27 @@ TEST_F(FirmwareFileTest, TruncationMessagesSayWhatIsWrong) {
 
 // ---- Files that cannot be read ------------------------------------------------------------------
 
-TEST_F(FirmwareFileTest, UnreadableFilesRaiseTheSystemText) {
+TEST_F(FirmwareFileTest, UnreadableFilesRaiseTheirCauseNamingTheFile) {
   struct Case {
     const char* name;
     std::string path;
     std::string message;
   };
+  const std::string absent = (dir_ / "absent.qrf").string();
+  const std::string under = (dir_ / "no" / "x.rax").string();
+  const std::string large = (dir_ / "large.qrf").string();
+  std::ofstream(large, std::ios::binary) << std::string(kFirmwareFileLimit + 1, '\0');
   const Case cases[] = {
-      {"missing", (dir_ / "absent.qrf").string(), std::strerror(ENOENT)},
-      {"directory", dir_.string(), std::strerror(EISDIR)},
-      {"missing folder", (dir_ / "no" / "x.rax").string(), std::strerror(ENOENT)},
+      {"missing", absent, "The file \"" + absent + "\" does not exist."},
+      {"directory", dir_.string(),
+       "The file \"" + dir_.string() + "\" cannot be read: it is a folder, not a file."},
+      {"missing folder", under, "The file \"" + under + "\" does not exist."},
+      {"device", "/dev/zero",
+       "The file \"/dev/zero\" cannot be read: it is a character device, not a regular file."},
+      {"beyond what a header can reach", large,
+       "The file \"" + large +
+           "\" cannot be read: it holds 131071 bytes, more than the limit of "
+           "131070 bytes for this kind of file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,7 +367,8 @@ TEST_F(FirmwareFileTest, FileWithoutReadPermission) {
     TRAXFirmwareFile rax(path);
     ADD_FAILURE() << "no exception";
   } catch (const EMappingError& e) {
-    EXPECT_STREQ(e.what(), std::strerror(EACCES));
+    EXPECT_EQ(std::string(e.what()),
+              "The file \"" + path + "\" cannot be read: permission denied.");
   }
 }
 

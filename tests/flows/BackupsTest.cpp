@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "FlowFixture.h"
 #include "base/WholeFile.h"
@@ -104,7 +107,7 @@ TEST_F(BackupFolderTest, KeepsTheNewestPerRouterAndNeverTheLastOne) {
   EXPECT_EQ(Slurp(none.PathOf(none.List().back().Files[0])), "newest");
 }
 
-TEST_F(BackupFolderTest, ADamagedIndexLineLosesOnlyItself) {
+TEST_F(BackupFolderTest, ADamagedIndexLineIsRebuiltFromItsFiles) {
   TBackupFolder folder(Folder());
   const auto a = folder.Write(Snapshot("R", "a"), "w", At(1, 0, 0));
   const auto b = folder.Write(Snapshot("R", "b"), "w", At(1, 0, 1));
@@ -121,14 +124,153 @@ TEST_F(BackupFolderTest, ADamagedIndexLineLosesOnlyItself) {
   std::filesystem::remove(folder.PathOf(c.Files[0]));
 
   std::vector<std::string> ids;
-  for (const auto& e : folder.List()) ids.push_back(e.Id);
-  EXPECT_EQ(ids, (std::vector<std::string>{a.Id, d.Id}));
-  // The next backup writes a clean index of what survived.
+  std::string problem;
+  const auto listed = folder.List(&problem);
+  for (const auto& e : listed) ids.push_back(e.Id);
+  // b's files are there: it is listed in its place, from its name; what the index knew of a and d
+  // stays.
+  EXPECT_EQ(ids, (std::vector<std::string>{a.Id, b.Id, d.Id}));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[1].Time, "2026-12-15 01:00:01");
+  EXPECT_EQ(listed[1].Router, "R");
+  EXPECT_EQ(listed[1].Files, b.Files);
+  EXPECT_EQ(listed[1].Inputs, 0);  // its file "b" holds no inputs
+  EXPECT_EQ(listed[0].Inputs, 13);
+  EXPECT_EQ(problem, "The backups index \"" + index +
+                         "\" has 3 damaged line(s). 1 backup(s) were found from their files.");
+  // The next backup writes a clean index of what survived, b included.
   const auto e = folder.Write(Snapshot("R", "e"), "w", At(1, 0, 4));
   ids.clear();
-  for (const auto& entry : folder.List()) ids.push_back(entry.Id);
-  EXPECT_EQ(ids, (std::vector<std::string>{a.Id, d.Id, e.Id}));
+  for (const auto& entry : folder.List(&problem)) ids.push_back(entry.Id);
+  EXPECT_EQ(ids, (std::vector<std::string>{a.Id, b.Id, d.Id, e.Id}));
+  EXPECT_EQ(problem, "");
   EXPECT_EQ(Slurp(index).find("broken"), std::string::npos);
+  EXPECT_NE(Slurp(index).find(b.Id + "\t2026-12-15 01:00:01\tR\t"), std::string::npos);
+}
+
+// Runs check in a child process, as a normal user when the test runs as root (root reads every
+// file whatever its mode); the folder is given to that user first. True when check held.
+bool HoldsInChild(const std::string& folder, const std::function<bool()>& check) {
+  const bool root = ::geteuid() == 0;
+  if (root)
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (::lchown(entry.path().c_str(), 65534, 65534) != 0) return false;
+  if (root && ::chown(folder.c_str(), 65534, 65534) != 0) return false;
+  // The folders above it must let that user through.
+  if (root && ::chmod(std::filesystem::path(folder).parent_path().c_str(), 0755) != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(BackupFolderTest, EveryBackupWhoseFilesExistOutlivesADamagedIndexAndTheNextWrite) {
+  const struct {
+    const char* Name;
+    std::function<void(const std::string& index)> Damage;
+    std::string Problem;      // in what List tells; empty: nothing to tell
+    bool Unreadable = false;  // by mode: checked as a normal user
+  } cases[] = {
+      {"missing", [](const std::string& i) { std::filesystem::remove(i); },
+       "does not list every backup. 3 backup(s) were found"},
+      {"empty", [](const std::string& i) { std::ofstream(i, std::ios::trunc); },
+       "does not list every backup. 3 backup(s) were found"},
+      {"cut in its second line",
+       [](const std::string& i) {
+         const std::string text = Slurp(i);
+         std::ofstream(i, std::ios::trunc) << text.substr(0, text.find('\n') + 30);
+       },
+       "has 1 damaged line(s). 3 backup(s) were found"},
+      {"random bytes",
+       [](const std::string& i) {
+         std::string noise;
+         for (int n = 0; n < 4096; ++n) noise += static_cast<char>((n * 7919 + 13) % 251);
+         std::ofstream(i, std::ios::binary | std::ios::trunc) << noise;
+       },
+       "damaged line(s). 3 backup(s) were found"},
+      {"a folder",
+       [](const std::string& i) {
+         std::filesystem::remove(i);
+         std::filesystem::create_directory(i);
+       },
+       "cannot be read: it is a folder, not a file. 3 backup(s) were found"},
+      {"a FIFO",
+       [](const std::string& i) {
+         std::filesystem::remove(i);
+         ::mkfifo(i.c_str(), 0600);
+       },
+       "cannot be read: it is a FIFO (named pipe), not a regular file. 3 backup(s) were found"},
+      {"a link to /dev/zero",
+       [](const std::string& i) {
+         std::filesystem::remove(i);
+         std::filesystem::create_symlink("/dev/zero", i);
+       },
+       "cannot be read: it is a character device, not a regular file. 3 backup(s) were found"},
+      {"mode 000", [](const std::string& i) { ::chmod(i.c_str(), 0); },
+       "cannot be read: permission denied. 3 backup(s) were found", true},
+  };
+  int hour = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string place = dir_.Path() + "/" + std::to_string(hour);
+    TBackupFolder folder(place);
+    std::vector<std::string> written;
+    for (int i = 0; i < 3; ++i)
+      written.push_back(
+          folder.Write(Snapshot("HQ 2.0.3", "t" + std::to_string(i)), "w", At(hour, 0, i)).Id);
+    // A file not named as a backup is still none.
+    std::ofstream(folder.PathOf("notes.SCF")) << "x";
+    c.Damage(folder.PathOf(kBackupIndexName));
+    const auto check = [&] {
+      std::string problem;
+      std::vector<std::string> ids;
+      for (const auto& e : folder.List(&problem)) ids.push_back(e.Id);
+      bool held = ids == written && problem.find(c.Problem) != std::string::npos;
+      EXPECT_EQ(ids, written);
+      EXPECT_NE(problem.find(c.Problem), std::string::npos) << problem;
+      held = held && folder.Find(written[1]).has_value();  // a restore finds it
+      // The next write keeps them all and mends the index (a folder in its place cannot be).
+      std::error_code ec;
+      const bool folderInPlace = std::filesystem::is_directory(folder.PathOf(kBackupIndexName), ec);
+      if (folderInPlace) {
+        EXPECT_THROW(folder.Write(Snapshot("HQ 2.0.3", "n"), "w", At(hour, 1, 0)), EBackupError);
+      } else {
+        const std::string next = folder.Write(Snapshot("HQ 2.0.3", "n"), "w", At(hour, 1, 0)).Id;
+        ids.clear();
+        for (const auto& e : folder.List(&problem)) ids.push_back(e.Id);
+        std::vector<std::string> all = written;
+        all.push_back(next);
+        EXPECT_EQ(ids, all);
+        EXPECT_EQ(problem, "");
+        held = held && ids == all && problem.empty();
+      }
+      for (const auto& e : folder.List()) held = held && e.Id != "notes";
+      return held;
+    };
+    if (c.Unreadable)
+      EXPECT_TRUE(HoldsInChild(place, check));
+    else
+      EXPECT_TRUE(check());
+    ++hour;
+  }
+}
+
+TEST_F(BackupFolderTest, RetentionStillDropsTheOldestOnceTheIndexIsRebuilt) {
+  TBackupFolder folder(Folder(), 2);
+  std::vector<TBackupEntry> written;
+  for (int i = 0; i < 2; ++i)
+    written.push_back(folder.Write(Snapshot("HQ 2.0.3", std::to_string(i)), "w", At(2, 0, i)));
+  std::filesystem::remove(folder.PathOf(kBackupIndexName));
+  // Found from its files, the router is known by its name only: still the same router.
+  const auto third = folder.Write(Snapshot("HQ 2.0.3", "2"), "w", At(2, 0, 2));
+  std::vector<std::string> ids;
+  for (const auto& e : folder.List()) ids.push_back(e.Id);
+  EXPECT_EQ(ids, (std::vector<std::string>{written[1].Id, third.Id}));
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf(written[0].Files[0])));
 }
 
 TEST_F(BackupFolderTest, AnIdIsLookedUpNeverTakenAsAPath) {

@@ -35,7 +35,7 @@ TEST(SummaryDisplay, AFileThatCannotBeReadIsNamed) {
     ReadSummaryForDisplay(missing);
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot read \"" + missing + "\": No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "The file \"" + missing + "\" does not exist.");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ir/IRCodeLibrary.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -293,8 +295,7 @@ TEST_F(LibraryFolderTest, MissingFileIsReportedThenRaisesAndEmptiesTheTable) {
       ADD_FAILURE() << c.file << " loaded";
     } catch (const EIRError& e) {
       const std::string text = e.what();
-      EXPECT_NE(std::string::npos, text.find(std::strerror(ENOENT))) << text;
-      EXPECT_NE(std::string::npos, text.find((folder_ / c.file).string())) << text;
+      EXPECT_EQ(text, "The file \"" + (folder_ / c.file).string() + "\" does not exist.");
     }
     ASSERT_EQ(1u, prompts.Shown().size()) << c.file;
     EXPECT_EQ(TMsgType::Error, prompts.Shown()[0].type);
@@ -307,12 +308,36 @@ TEST_F(LibraryFolderTest, MissingFileIsReportedThenRaisesAndEmptiesTheTable) {
   }
 }
 
-TEST_F(LibraryFolderTest, AFolderInPlaceOfTheFileRaises) {
-  std::filesystem::create_directory(folder_ / kKeyCodeFile);
-  LoadKeys(library_, "1,Power\n");
-  EXPECT_THROW(library_.LoadKeyCodes(folder_.string(), prompts_), EIRError);
-  EXPECT_EQ(0, library_.KeyCodeCount());
-  EXPECT_TRUE(prompts_.Shown().empty());
+TEST_F(LibraryFolderTest, AnythingButARegularFileInPlaceOfTheFileRaisesWithoutWaiting) {
+  // A FIFO would hang a plain read and /dev/zero would fill the memory: both are refused.
+  const std::string path = (folder_ / kKeyCodeFile).string();
+  const struct {
+    const char* Name;
+    std::function<void()> Make;
+    std::string Reason;
+  } cases[] = {
+      {"folder", [&] { std::filesystem::create_directory(path); }, "it is a folder, not a file."},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "it is a FIFO"},
+      {"device", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       "it is a character device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(path);
+    c.Make();
+    LoadKeys(library_, "1,Power\n");
+    TScriptedPrompts prompts;
+    try {
+      library_.LoadKeyCodes(folder_.string(), prompts);
+      ADD_FAILURE() << "loaded";
+    } catch (const EIRError& e) {
+      EXPECT_NE(std::string(e.what()).find("The file \"" + path + "\" cannot be read: " + c.Reason),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(0, library_.KeyCodeCount());
+    EXPECT_TRUE(prompts.Shown().empty());  // the "could not be found" text is for a missing file
+  }
 }
 
 TEST(CodeListTest, ManufacturersOfOneTypeSortedWithoutRegardToCaseEachOnce) {

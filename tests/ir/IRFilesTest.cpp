@@ -197,8 +197,7 @@ TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
     Load("missing.MCF");
     FAIL() << "no error";
   } catch (const EIRError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot open file \"" + File("missing.MCF") + "\". No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "The file \"" + File("missing.MCF") + "\" does not exist.");
   }
   // Whether the file cannot be made or cannot be put in place, the message is the same.
   CreateDefaultIRDevices(slots_);

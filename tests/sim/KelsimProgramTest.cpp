@@ -176,4 +176,35 @@ TEST(KelsimProgramTest, BadOptionExitsWithCode2AndAMessage) {
   EXPECT_EQ(kelsim.Stop(0), 2);
 }
 
+// A replay log that is no regular file is refused at once: a FIFO would block the open (and with it
+// every signal's handling), /dev/zero would be read until memory ran out.
+TEST(KelsimProgramTest, AReplayLogThatIsNoRegularFileIsRefusedAtOnce) {
+  std::string folder = TempLinkPath() + "-replay-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string fifo = folder + "/site.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = folder + "/zero.log";
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  const struct {
+    std::string Path;
+    std::string Message;
+  } cases[] = {
+      {fifo, "kelsim: cannot read \"" + fifo + "\": it is a FIFO (named pipe), not a regular file"},
+      {zero, "kelsim: cannot read \"" + zero + "\": it is a character device, not a regular file"},
+      {folder, "kelsim: cannot read \"" + folder + "\": it is a folder, not a file"},
+      {folder + "/missing.log",
+       "kelsim: cannot read \"" + folder + "/missing.log\": it does not exist"},
+  };
+  for (const auto& c : cases) {
+    TKelsimProcess kelsim({"--replay", c.Path});
+    ASSERT_TRUE(kelsim.Started());
+    const std::string err = ReadUntil(kelsim.Err(), "\n");
+    EXPECT_EQ(err, c.Message + "\n");
+    if (err == c.Message + "\n") EXPECT_EQ(kelsim.Stop(0), 1) << c.Path;  // else killed at the end
+  }
+  ::unlink(fifo.c_str());
+  ::unlink(zero.c_str());
+  ::rmdir(folder.c_str());
+}
+
 }  // namespace

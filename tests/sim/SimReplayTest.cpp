@@ -3,7 +3,10 @@
 // came, and the first difference reported at its command.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,4 +143,37 @@ TEST(SimReplay, TheFirstDifferenceNamesItsCommandExpectedAndGot) {
 }
 
 }  // namespace
+TEST(SimReplayLogFileTest, ReadsARegularLogWholeAndRefusesWhatIsTooLargeOrChanging) {
+  char folder[] = "/tmp/kelsim-log-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/Küche.log";
+  std::ofstream(path, std::ios::binary) << kLog;
+  std::string text, error;
+  EXPECT_TRUE(ReadReplayLogFile(path, text, error)) << error;
+  EXPECT_EQ(text, kLog);
+
+  const struct {
+    std::string Path;
+    uint64_t Limit;
+    std::string Error;
+  } cases[] = {
+      {path, kLog.size() - 1,
+       "cannot read \"" + path + "\": it holds " + std::to_string(kLog.size()) +
+           " bytes, more than the limit of " + std::to_string(kLog.size() - 1) + " bytes"},
+      // The kernel gives its size as 0, then text: as a log that grew while it was read.
+      {"/proc/self/status", kReplayLogLimit,
+       "cannot read \"/proc/self/status\": it grew while it was read"},
+      {"/dev/null", kReplayLogLimit,
+       "cannot read \"/dev/null\": it is a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    text = "untouched";
+    EXPECT_FALSE(ReadReplayLogFile(c.Path, text, error, c.Limit)) << c.Path;
+    EXPECT_EQ(error, c.Error);
+    EXPECT_EQ(text, "untouched");
+  }
+  ::unlink(path.c_str());
+  ::rmdir(folder);
+}
+
 }  // namespace kelsim

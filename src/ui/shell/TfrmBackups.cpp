@@ -31,6 +31,11 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
   lblFolder = NewNamed<QLabel>(this, "lblFolder");
   lblFolder->setWordWrap(true);
   lblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblIndexProblem = NewNamed<QLabel>(this, "lblIndexProblem");
+  lblIndexProblem->setWordWrap(true);
+  lblIndexProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblIndexProblem->setStyleSheet("color: #a00000;");
+  lblIndexProblem->hide();
   lvBackups = NewNamed<QTreeWidget>(this, "lvBackups");
   lvBackups->setRootIsDecorated(false);
   lvBackups->setAlternatingRowColors(true);
@@ -63,6 +68,7 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
   auto* body = new QVBoxLayout(this);
   body->setContentsMargins(14, 12, 14, 12);
   body->addWidget(lblFolder);
+  body->addWidget(lblIndexProblem);
   body->addWidget(lvBackups, 1);
   body->addLayout(buttons);
   resize(680, 380);
@@ -76,7 +82,10 @@ std::optional<std::string> TfrmBackups::Execute(TUserSettings& settings, bool ca
   edtKeep->setValue(backups.Keep);
   edtKeep->setEnabled(backups.Enabled);
   FChosen.reset();
-  FEntries = TBackupFolder(folder).List();
+  std::string indexProblem;
+  FEntries = TBackupFolder(folder).List(&indexProblem);
+  lblIndexProblem->setText(QString::fromStdString(indexProblem));
+  lblIndexProblem->setVisible(!indexProblem.empty());
   std::reverse(FEntries.begin(), FEntries.end());
   lvBackups->clear();
   for (const auto& e : FEntries)

@@ -37,6 +37,7 @@ class TfrmBackups : public QDialog {
   std::optional<std::string> Execute(TUserSettings& settings, bool canRestore);
 
   QLabel* lblFolder;
+  QLabel* lblIndexProblem;  // what was wrong with the folder's index; hidden when nothing
   QTreeWidget* lvBackups;
   QCheckBox* cbBackups;  // "Back up the system before every write"
   QLabel* lblKeep;

@@ -679,7 +679,7 @@ class BadFileTest : public ConnectToSystemTest,
 TEST_P(BadFileTest, IsRefusedAndNothingChanges) {
   const std::string path = File("bad.SCF");
   std::ofstream(path) << GetParam().Contents;
-  const std::vector<uint8_t> before = ReadWholeFile(path);
+  const std::vector<uint8_t> before = ReadInputFile(path, kTextFileLimit);
   TForm1& form = CreateForm();
   const auto inputsBefore = Rows(Find<QTreeWidget>("lvInputs"));
   const auto controllersBefore = Rows(Find<QTreeWidget>("lvControllers"));
@@ -707,7 +707,7 @@ TEST_P(BadFileTest, IsRefusedAndNothingChanges) {
   EXPECT_EQ(Rows(Find<QTreeWidget>("lvInputs")), inputsBefore);
   EXPECT_EQ(Rows(Find<QTreeWidget>("lvControllers")), controllersBefore);
   EXPECT_TRUE(form.Model().FModules.empty()) << "no offline modules";
-  EXPECT_EQ(ReadWholeFile(path), before);
+  EXPECT_EQ(ReadInputFile(path, kTextFileLimit), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

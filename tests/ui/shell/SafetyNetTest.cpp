@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -202,6 +203,45 @@ TEST_F(SafetyNetTest, BackupsRestoresThePreviousTablesThroughTheSavePath) {
   const auto at = std::mismatch(restored.begin(), restored.end(), held.begin()).first;
   EXPECT_TRUE(at == restored.end()) << "first difference at byte " << (at - restored.begin());
   EXPECT_EQ(Backups().size(), 3u);  // the restore is a write: backed up too
+}
+
+TEST_F(SafetyNetTest, BackupsListsEveryBackupOfADamagedIndexAndSaysSo) {
+  TForm1& form = Connect();
+  for (const char* name : {"VINYL", "TAPE"}) {
+    form.Model().FInputs[0]->Name = name;
+    FState.SourceTableChanged = true;
+    PlanDownload(form);
+    Find<QPushButton>("btnSaveSourceTable")->click();
+  }
+  ASSERT_EQ(Backups().size(), 2u);
+  const std::string index =
+      TBackupFolder(BackupFolderIn((FFolder / "data").string())).PathOf(kBackupIndexName);
+  std::filesystem::remove(index);
+
+  std::vector<QStringList> listed;
+  QString problem;
+  bool problemShown = false;
+  FDriver.Plan("frmAdvanced", [&form](QWidget* w) {
+    form.Dialogs().frmAdvanced->btnBackups->click();
+    static_cast<QDialog*>(w)->reject();  // nothing restored: the options dialog closes
+  });
+  FDriver.Plan("frmBackups", [&](QWidget* w) {
+    auto* backups = static_cast<TfrmBackups*>(w);
+    listed = Rows(backups->lvBackups);
+    problem = backups->lblIndexProblem->text();
+    problemShown = backups->lblIndexProblem->isVisible();
+    SaveScreenshot(backups, "TfrmBackups-damaged-index.png");
+    backups->btnClose->click();
+  });
+  Find<QPushButton>("btnAdvanced")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0][3], "(not in the index)");
+  EXPECT_EQ(listed[0][2], QString::number(form.Model().FInputs.size()));  // from its file
+  EXPECT_TRUE(problemShown);
+  EXPECT_EQ(problem.toStdString(), "The backups index \"" + index +
+                                       "\" does not list every backup. 2 backup(s) were found "
+                                       "from their files.");
 }
 
 TEST_F(SafetyNetTest, ABackupThatCannotBeWrittenStopsTheSave) {
