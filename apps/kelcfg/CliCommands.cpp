@@ -276,8 +276,8 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
     case TCliCommandKind::Volume: {
       TAppState state;
       state.ProgramFolder = dataFolder;
-      if (!IsRegularFile(state.ProgramFile(TRouterInterface::kVolumeTableFile)))
-        throw ECliFailure(kVolumeFileMissing);
+      if (const std::string refusal = VolumeTableRefusal(state); !refusal.empty())
+        throw ECliFailure(refusal);
       break;
     }
     case TCliCommandKind::Diff:

@@ -1,5 +1,8 @@
 #include "flows/ControllerUpdates.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <utility>
 
 #include "base/WholeFile.h"
@@ -114,6 +117,14 @@ bool VolumeTableAvailable(const TAppState& state) {
   return IsRegularFile(state.ProgramFile(TRouterInterface::kVolumeTableFile));
 }
 
+std::string VolumeTableRefusal(const TAppState& state) {
+  const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
+    return std::string(kVolumeFileMissing) + " It should be " + Quoted(file) + ".";
+  return VolumeTableFileProblem(file);
+}
+
 std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controllers) {
   std::vector<TControllerEntry> entries;
   for (const auto& c : controllers)
@@ -123,10 +134,9 @@ std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controll
 
 TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
                               const TFlowEvents& events) {
-  if (!VolumeTableAvailable(state)) return {false, kVolumeFileMissing};
-  const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
-  if (std::string problem = VolumeTableFileProblem(file); !problem.empty())
+  if (std::string problem = VolumeTableRefusal(state); !problem.empty())
     return {false, std::move(problem)};
+  const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
   if (TFlowResult backup = BeforeWrite(events, "volume table"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.SendVolumeTable(controller.ID, file))

@@ -83,6 +83,9 @@ inline constexpr const char* kVolumeTableQuestion =
 
 // Whether default.vtb stands in the program folder (checked before anything else is asked).
 bool VolumeTableAvailable(const TAppState& state);
+// Why default.vtb cannot be sent, naming it, or empty: kVolumeFileMissing for a missing file,
+// else what is wrong with it (not a regular file, unreadable, not 512 bytes).
+std::string VolumeTableRefusal(const TAppState& state);
 
 // The volume table's list: every connected controller, main or sub-zone, in list order, as
 // ConnectionName + " (" + Name + ")".

@@ -72,8 +72,8 @@ int TfrmVolumeTable::Execute(TRouterInterface& router, const TControllerList& co
 
 void TfrmVolumeTable::StartDownload() {
   if (!FRouter || Transferring()) return;
-  if (!VolumeTableAvailable(FState)) {
-    FPrompts.Message(TMsgType::Plain, kApplicationTitle, kVolumeFileMissing);
+  if (const std::string refusal = VolumeTableRefusal(FState); !refusal.empty()) {
+    FPrompts.Message(TMsgType::Plain, kApplicationTitle, refusal);
     return;
   }
   const int index = cbController->currentIndex();
