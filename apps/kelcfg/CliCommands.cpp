@@ -6,8 +6,8 @@
 
 #include "CliIR.h"
 #include "CliSafety.h"
+#include "base/InputFile.h"
 #include "base/ReplaceFile.h"
-#include "base/WholeFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
 #include "flows/ConfigurationCheck.h"
@@ -18,6 +18,7 @@
 #include "flows/Summary.h"
 #include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"
+#include "ir/IRFiles.h"
 #include "model/ExpansionModule.h"
 
 namespace kel {
@@ -31,7 +32,7 @@ std::string BayLetter(int bay) {
 }
 
 void RequireFirmwareFile(const std::string& name) {
-  if (!IsRegularFile(name)) throw ECliFailure(MissingFirmwareFile(name));
+  if (std::string refusal = FirmwareFileRefusal(name); !refusal.empty()) throw ECliFailure(refusal);
 }
 
 void Require(const TFlowResult& result) {
@@ -69,7 +70,9 @@ void LoadConfiguration(const TIniFile& ini, TSystemModel& model, TCliConsole* co
 }
 
 void CheckConfigurationFile(const std::string& name) {
-  if (!IsRegularFile(name)) throw ECliFailure("The file " + Quoted(name) + " does not exist.");
+  if (std::string refusal = InputFileRefusal(name, kTextFileLimit, FileDoesNotExistMessage(name));
+      !refusal.empty())
+    throw ECliFailure(refusal);
   const TIniFile ini(name);
   if (!HoldsSystemConfiguration(ini)) throw ECliFailure(NotAConfigurationFileMessage(name));
   // Loading it once now makes a bad file fail before the router is touched.
@@ -276,7 +279,7 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
     case TCliCommandKind::Volume: {
       TAppState state;
       state.ProgramFolder = dataFolder;
-      if (const std::string refusal = VolumeTableRefusal(state); !refusal.empty())
+      if (std::string refusal = VolumeTableRefusal(state); !refusal.empty())
         throw ECliFailure(refusal);
       break;
     }
@@ -289,8 +292,10 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
       break;
     case TCliCommandKind::IRWrite:
     case TCliCommandKind::IRSend:
-      if (!IsRegularFile(command.File))
-        throw ECliFailure("The file " + Quoted(command.File) + " does not exist.");
+      if (std::string refusal = InputFileRefusal(command.File, kModuleFileLimit,
+                                                 FileDoesNotExistMessage(command.File));
+          !refusal.empty())
+        throw ECliFailure(refusal);
       break;
     default:
       break;

@@ -118,6 +118,16 @@ void CheckInputFile(const std::string& fileName, uint64_t maxBytes) {
   OpenChecked(fileName, maxBytes, info);
 }
 
+std::string InputFileRefusal(const std::string& fileName, uint64_t maxBytes,
+                             const std::string& missingText) {
+  try {
+    CheckInputFile(fileName, maxBytes);
+    return {};
+  } catch (const EInputFileError& e) {
+    return e.Fault() == TInputFault::Missing ? missingText : e.what();
+  }
+}
+
 std::vector<uint8_t> ReadInputFile(const std::string& fileName, uint64_t maxBytes) {
   struct stat info {};
   const TFileDescriptor file = OpenChecked(fileName, maxBytes, info);

@@ -53,6 +53,11 @@ std::string ReadInputText(const std::string& fileName, uint64_t maxBytes = kText
 // the checks that refuse a file before a transfer starts.
 void CheckInputFile(const std::string& fileName, uint64_t maxBytes);
 
+// Why the file cannot be read, or "" when it can: `missingText` for a missing file (a caller's
+// own text for that cause), the reader's message for every other cause.
+std::string InputFileRefusal(const std::string& fileName, uint64_t maxBytes,
+                             const std::string& missingText);
+
 // The limit as a message gives it: "16 MiB", "40448 bytes".
 std::string LimitText(uint64_t bytes);
 

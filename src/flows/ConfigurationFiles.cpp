@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "base/InputFile.h"
 #include "base/Paths.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
@@ -67,8 +68,10 @@ std::optional<std::string> ChooseConfigurationToLoad(TUserPrompts& prompts, TApp
     return std::nullopt;
   auto name = prompts.OpenFileName(caption, kSCFFileFilter, state.ProgramFolder);
   if (!name) return std::nullopt;
-  if (!std::filesystem::is_regular_file(*name)) {
-    prompts.Message(TMsgType::Plain, kApplicationTitle, FileDoesNotExistMessage(*name));
+  if (const std::string refusal =
+          InputFileRefusal(*name, kTextFileLimit, FileDoesNotExistMessage(*name));
+      !refusal.empty()) {
+    prompts.Message(TMsgType::Plain, kApplicationTitle, refusal);
     return std::nullopt;
   }
   state.SourceTableChanged = true;

@@ -1,11 +1,8 @@
 #include "flows/ControllerUpdates.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <utility>
 
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
 #include "flows/FirmwareUpdates.h"
 #include "router/TransferFiles.h"
 
@@ -114,14 +111,16 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
 }
 
 bool VolumeTableAvailable(const TAppState& state) {
-  return IsRegularFile(state.ProgramFile(TRouterInterface::kVolumeTableFile));
+  return VolumeTableRefusal(state).empty();
 }
 
 std::string VolumeTableRefusal(const TAppState& state) {
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
-  struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
-    return std::string(kVolumeFileMissing) + " It should be " + Quoted(file) + ".";
+  if (std::string refusal =
+          InputFileRefusal(file, TRouterInterface::kVolumeTableFileLimit,
+                           std::string(kVolumeFileMissing) + " It should be " + Quoted(file) + ".");
+      !refusal.empty())
+    return refusal;
   return VolumeTableFileProblem(file);
 }
 
@@ -134,8 +133,7 @@ std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controll
 
 TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
                               const TFlowEvents& events) {
-  if (std::string problem = VolumeTableRefusal(state); !problem.empty())
-    return {false, std::move(problem)};
+  if (std::string refusal = VolumeTableRefusal(state); !refusal.empty()) return {false, refusal};
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
   if (TFlowResult backup = BeforeWrite(events, "volume table"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
@@ -149,7 +147,10 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
 
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events) {
-  if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (std::string refusal =
+          FirmwareFileRefusal(fileName, TRouterInterface::kControllerFirmwareFileLimit);
+      !refusal.empty())
+    return {false, refusal};
   if (std::string problem = ControllerFirmwareFileProblem(fileName, router.NewRouterExperience);
       !problem.empty())
     return {false, std::move(problem)};

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
+#include "firmware/FirmwareFiles.h"
 #include "flows/SystemConnect.h"
 #include "router/TransferFiles.h"
 
@@ -12,6 +13,10 @@ std::string MissingFirmwareFile(const std::string& fileName) {
   return "The file " + Quoted(fileName) + " does not exists. Select a new filename and try again.";
 }
 
+std::string FirmwareFileRefusal(const std::string& fileName, uint64_t limit) {
+  return InputFileRefusal(fileName, limit, MissingFirmwareFile(fileName));
+}
+
 TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAppState& state,
                                              const std::string& routerVersion,
                                              const std::string& commVersion,
@@ -19,10 +24,7 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
                                              const TFlowEvents& events) {
   TRouterFirmwareResult result;
   result.Refused = true;
-  if (!IsRegularFile(fileName)) {
-    result.Message = MissingFirmwareFile(fileName);
-    return result;
-  }
+  if (result.Message = FirmwareFileRefusal(fileName); !result.Message.empty()) return result;
   if (RefusesEarlierRouterFirmware(routerVersion, commVersion, fileName)) {
     result.Message = kEarlierRouterFirmware;
     return result;
@@ -46,10 +48,7 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
 TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fileName,
                                  const TFlowEvents& events) {
   TFPGAResult result;
-  if (!IsRegularFile(fileName)) {
-    result.Message = MissingFirmwareFile(fileName);
-    return result;
-  }
+  if (result.Message = FirmwareFileRefusal(fileName); !result.Message.empty()) return result;
   // Refused before anything is sent, so the system needs no reboot.
   if (std::string problem = FirmwareFileProblem(TFirmwareKind::FPGA, fileName); !problem.empty()) {
     result.Message = std::move(problem);
@@ -78,7 +77,8 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
 
 TFlowResult LoadRAXFirmwareFile(TRouterInterface& router, const std::string& fileName, int bay,
                                 const TFlowEvents& events) {
-  if (!IsRegularFile(fileName)) return {false, MissingFirmwareFile(fileName)};
+  if (std::string refusal = FirmwareFileRefusal(fileName); !refusal.empty())
+    return {false, refusal};
   if (std::string problem = FirmwareFileProblem(TFirmwareKind::RAX, fileName); !problem.empty())
     return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "RAX-232 firmware"); !backup.Ok) return backup;

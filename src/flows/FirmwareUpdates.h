@@ -2,8 +2,10 @@
 // system has been power-cycled, so after a success the program tells the user so and ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "firmware/FirmwareFiles.h"
 #include "flows/FlowEvents.h"
 #include "model/AppState.h"
 #include "router/RouterInterface.h"
@@ -34,6 +36,9 @@ inline constexpr const char* kRAXFirmwareFailed =
 
 // "The file "<name>" does not exists. Select a new filename and try again."
 std::string MissingFirmwareFile(const std::string& fileName);
+// "" when the firmware file can be read (a regular file within `limit`); else MissingFirmwareFile
+// for a missing one, the reader's text naming the cause for any other.
+std::string FirmwareFileRefusal(const std::string& fileName, uint64_t limit = kFirmwareFileLimit);
 
 // Router firmware, with the layout markers the forced upgrade chain set. Refuses (Refused, nothing
 // sent) a missing file and a file of the chain once the router is past it. On a failed load

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "base/Paths.h"
@@ -33,35 +35,66 @@ bool NameOrder(const std::string& a, const std::string& b) {
   return ua != ub ? ua < ub : a < b;
 }
 
-// The bitmap files of a folder in a fixed order; a folder that cannot be read has none.
-std::vector<std::string> BitmapFiles(const std::string& folder) {
+// The bitmap files of a folder in a fixed order; a folder that cannot be read has none, and
+// `problem` says why (also when it holds no bitmap file).
+std::vector<std::string> BitmapFiles(const std::string& folder, std::string& problem) {
   std::vector<std::string> names;
   std::error_code error;
-  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
+  const std::string where = folder.empty() ? "." : folder;
+  std::filesystem::directory_iterator it(where, error);
+  if (error) {
+    problem = error == std::errc::no_such_file_or_directory
+                  ? "The icon folder \"" + folder + "\" does not exist."
+                  : "The icon folder \"" + folder + "\" cannot be read: " + error.message() + ".";
+    return names;
+  }
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     const std::string name = it->path().filename().string();
     std::error_code kindError;
     if (HasBmpExtension(name) && it->is_regular_file(kindError)) names.push_back(name);
   }
+  if (error)
+    problem =
+        "The icon folder \"" + folder + "\" could not be read to its end: " + error.message() + ".";
+  else if (names.empty())
+    problem = "The icon folder \"" + folder + "\" holds no bitmap (.BMP) files.";
   std::sort(names.begin(), names.end(), NameOrder);
   return names;
 }
+
+constexpr int kBlankPageSize = 16;
 
 }  // namespace
 
 TIRIcons::TIRIcons(const std::string& programFolder, TIconDecoder decoder)
     : FDecode(std::move(decoder)) {
-  PageLeft = FDecode(JoinPath(programFolder, kPageLeftFile));
-  PageRight = FDecode(JoinPath(programFolder, kPageRightFile));
-  PageExit = FDecode(JoinPath(programFolder, kPageExitFile));
-  for (TIRBitmap* page : {&PageLeft, &PageRight, &PageExit}) page->Transparent = true;
+  const std::pair<TIRBitmap*, const char*> pages[] = {
+      {&PageLeft, kPageLeftFile}, {&PageRight, kPageRightFile}, {&PageExit, kPageExitFile}};
+  for (const auto& [page, file] : pages) {
+    try {
+      *page = FDecode(JoinPath(programFolder, file));
+    } catch (const std::exception& e) {
+      *page = TIRBitmap(kBlankPageSize, kBlankPageSize);  // white: drawn as nothing
+      PageErrors.push_back(e.what());
+    }
+    page->Transparent = true;
+  }
 }
 
 void TIRIcons::LoadIconDirectory(const std::string& folder, std::vector<std::string>* errorList) {
   if (ImageList) ImageList->clear();
   Icons.clear();
   if (errorList) errorList->clear();
-  for (const std::string& name : BitmapFiles(folder)) LoadIcon(JoinPath(folder, name), errorList);
+  std::string problem;
+  const std::vector<std::string> names = BitmapFiles(folder, problem);
+  if (errorList && !problem.empty()) errorList->push_back(problem);
+  for (const std::string& name : names) {
+    try {
+      LoadIcon(JoinPath(folder, name), errorList);
+    } catch (const std::exception&) {
+      // Told in errorList by LoadIcon; the other icons still load.
+    }
+  }
 }
 
 bool TIRIcons::LoadIcon(const std::string& fileName, std::vector<std::string>* errorList) {

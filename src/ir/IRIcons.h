@@ -22,7 +22,8 @@ inline constexpr int kDisplayCopySize = 32;
 
 class TIRIcons {
  public:
-  // Loads the three page bitmaps from programFolder; a missing one raises the decoder's error.
+  // Loads the three page bitmaps from programFolder. One that cannot be read is drawn blank and
+  // its error kept in PageErrors, so the icon set is there whatever the page bitmaps.
   TIRIcons(const std::string& programFolder, TIconDecoder decoder);
 
   std::vector<TIRBitmap> Icons;  // accepted icons, files taken in name order
@@ -30,12 +31,15 @@ class TIRIcons {
   TIRBitmap PageRight;
   TIRBitmap PageExit;
   std::vector<TIRBitmap>* ImageList = nullptr;  // display copies, same order as Icons; not owned
+  std::vector<std::string> PageErrors;          // the decoder's errors for the page bitmaps
 
   // Clears ImageList, Icons and errorList, then LoadIcon for every *.BMP file in folder (any
-  // case, sorted by name so every machine offers the same set).
+  // case, sorted by name so every machine offers the same set). An unreadable file is left out
+  // (its message in errorList) and the scan goes on; a folder that is missing, cannot be read or
+  // holds no bitmap file is told in errorList too.
   void LoadIconDirectory(const std::string& folder, std::vector<std::string>* errorList);
   // Accepts or skips one file (the size messages go to errorList when given); an unreadable file
-  // adds its message and raises, which ends a folder scan.
+  // adds its message and raises.
   bool LoadIcon(const std::string& fileName, std::vector<std::string>* errorList);
 
  private:

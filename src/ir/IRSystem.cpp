@@ -29,6 +29,9 @@ void LoadIRDefaults(TIRSystem& ir, std::vector<std::string>* errorList,
 
   ir.IconDirectory = FindIconDirectory(ir);
   ir.IRIconSet->LoadIconDirectory(WithTrailingSlash(ir.IconDirectory), errorList);
+  if (errorList)
+    errorList->insert(errorList->begin(), ir.IRIconSet->PageErrors.begin(),
+                      ir.IRIconSet->PageErrors.end());
 }
 
 void SetIconDirectory(TIRSystem& ir, const std::string& folder) {

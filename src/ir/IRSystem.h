@@ -37,7 +37,7 @@ class TIRSystem {
 
 // Nine default devices (each connected to its slot's input; see DeviceInput), MaxLearnedKeyID 0, a
 // new icon set given imageList, icons reloaded from the icon folder (errors into errorList when
-// given).
+// given: the page bitmaps' first, then the folder's and the icons').
 void LoadIRDefaults(TIRSystem& ir, std::vector<std::string>* errorList,
                     std::vector<TIRBitmap>* imageList);
 

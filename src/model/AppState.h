@@ -18,6 +18,7 @@ class TAppState {
 
   uint16_t IRModulation = 0;                    // IR modulation word of the router options table
   std::unique_ptr<TCustomEQList> CustomEQList;  // nullptr when CUSTOMEQ.TXT failed to load
+  std::string CustomEQProblem;                  // why it failed, for the window to tell
 
   // Set by the forced firmware upgrade chain; tell the router firmware loader how the part
   // being replaced is laid out.

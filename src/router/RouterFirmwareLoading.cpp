@@ -36,7 +36,14 @@ std::unique_ptr<TFile> OpenFirmware(TRouterInterface& router, const std::string&
   } catch (const EBadFormat&) {
     router.ReportStatus("The file " + Quoted(fileName) + " does not appear to be a valid " + kind +
                         " firmware file.");
-  } catch (const EMappingError&) {
+  } catch (const EMappingError& e) {
+    // A file the checks before the load found and that is gone now: the loader's own text. Any
+    // other cause (no permission, a FIFO, too large) is named with the file.
+    const auto* input = dynamic_cast<const EInputFileError*>(&e);
+    if (input && input->Fault() != TInputFault::Missing) {
+      router.ReportStatus(e.what());
+      return nullptr;
+    }
     router.ReportStatus("The file " + Quoted(fileName) +
                         " could not be opened because of an internal error. "
                         "Restart the application and try again.");

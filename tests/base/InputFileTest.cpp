@@ -107,6 +107,21 @@ TEST(InputFileTest, RefusesEachBadKindByWhatItIsNamingTheFile) {
   ::close(sock);
 }
 
+TEST(InputFileTest, ARefusalKeepsTheCallersTextForAMissingFileOnly) {
+  test::TTempFolder dir("kel-input");
+  const std::string file = dir.Path("a.VOK");
+  test::WriteRaw(file, "abcd");
+  const std::string own = "The file is not there. Select a new filename and try again.";
+  EXPECT_EQ(InputFileRefusal(file, 4, own), "");
+  EXPECT_EQ(InputFileRefusal(dir.Path("none.VOK"), 4, own), own);
+  EXPECT_EQ(InputFileRefusal(dir.Root().string(), 4, own),
+            "The file \"" + dir.Root().string() + "\" cannot be read: it is a folder, not a file.");
+  EXPECT_EQ(InputFileRefusal(file, 3, own),
+            "The file \"" + file +
+                "\" cannot be read: it holds 4 bytes, more than the limit of 3 bytes for this kind "
+                "of file.");
+}
+
 TEST(InputFileTest, TheLimitIsNamedInMebibytesWhenWhole) {
   EXPECT_EQ(LimitText(kTextFileLimit), "16 MiB");
   EXPECT_EQ(LimitText(40448), "40448 bytes");

@@ -2,6 +2,7 @@
 // pseudo-terminal, against a simulator on a pseudo-terminal inside the test (which the test can
 // look into and which can damage bytes on the line), and with the simulator inside kelcfg.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -493,11 +494,18 @@ TEST_F(KelcfgWrite, RefusesABadFileBeforeTouchingTheLine) {
   const std::string text = dir_.Write("notes.SCF", {'h', 'i', '\n'});
   std::string bad = "[SOURCE0]\r\nKIND=NIV\r\nNUMBER=1\r\n[CONTROL1]\r\nNUMBER=9\r\n";
   const std::string badNumber = dir_.Write("bad.SCF", Bytes(bad.begin(), bad.end()));
+  const std::string fifo = dir_.Path() + "/pipe.SCF";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string File;
-    const char* Says;
+    std::string Says;
   } cases[] = {
       {dir_.Path() + "/missing.SCF", "does not exist."},
+      // Each by what it is, with its name, at once.
+      {dir_.Path(), "The file \"" + dir_.Path() + "\" cannot be read: it is a folder, not a file."},
+      {fifo,
+       "The file \"" + fifo + "\" cannot be read: it is a FIFO (named pipe), not a regular file."},
+      {"/dev/zero", "\"/dev/zero\" cannot be read: it is a character device, not a regular file."},
       {text, "holds no system configuration (no SOURCE or CONTROL section)."},
       {badNumber, "Invalid VOK Controller Number."},
   };
@@ -640,9 +648,10 @@ TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
   TScratchDir emptyData;
   const std::string rax = dir_.Write("a.RAX", ModuleFile(kModuleTypeRAX, SyntheticImage(700)));
   const std::string vok = dir_.Write("a.VOK", SyntheticImage(40448));
+  const std::string big = dir_.Write("big.VOK", Bytes(131071, 0));
   const struct {
     std::vector<std::string> Args;
-    const char* Says;
+    std::string Says;
     const char* NeverSent;  // a command prefix; "~" for nothing at all
   } cases[] = {
       {{"firmware", "router", dir_.Write("QRF_1-0-6.QRF", QRFFile({}, SyntheticImage(600)))},
@@ -656,6 +665,18 @@ TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
       {{"firmware", "controller", "C-Sub", vok}, "Controller C-Sub is not connected.", "~F#F"},
       {{"firmware", "controller", "A", dir_.Path() + "/none.VOK"},
        "does not exists. Select a new filename and try again.",
+       "~"},
+      // Not "does not exist": what is wrong with it, named, and nothing sent.
+      {{"firmware", "controller", "A", dir_.Path()},
+       "The file \"" + dir_.Path() + "\" cannot be read: it is a folder, not a file.",
+       "~"},
+      {{"firmware", "router", "/dev/zero"},
+       "The file \"/dev/zero\" cannot be read: it is a character device, not a regular file.",
+       "~"},
+      {{"firmware", "controller", "A", big},
+       "The file \"" + big +
+           "\" cannot be read: it holds 131071 bytes, more than the limit of "
+           "131070 bytes for this kind of file.",
        "~"},
       {{"--data-dir", emptyData.Path(), "volume", "A"},
        "The volume file does not exist. Re-installing the latest KEL Config version may fix "

@@ -113,14 +113,28 @@ TEST_F(IRIconsTest, LoadsThePageBitmapsFromTheProgramFolder) {
   }
 }
 
-TEST_F(IRIconsTest, AMissingPageBitmapRaises) {
-  for (const char* page : {kPageLeftFile, kPageRightFile, kPageExitFile}) {
-    SCOPED_TRACE(page);
+TEST_F(IRIconsTest, AnUnreadablePageBitmapIsDrawnBlankAndItsErrorKept) {
+  const struct {
+    const char* File;
+    TIRBitmap TIRIcons::*Page;
+  } pages[] = {{kPageLeftFile, &TIRIcons::PageLeft},
+               {kPageRightFile, &TIRIcons::PageRight},
+               {kPageExitFile, &TIRIcons::PageExit}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.File);
     const auto saved = bitmaps_;
-    bitmaps_.erase(program_ + page);
-    EXPECT_THROW((TIRIcons{program_, Decoder()}), EIRError);
+    bitmaps_.erase(program_ + page.File);
+    TIRIcons icons(program_, Decoder());
+    EXPECT_EQ(icons.PageErrors,
+              std::vector<std::string>{"Cannot open file \"" + program_ + page.File + "\"."});
+    TIRBitmap blank(16, 16);
+    blank.Transparent = true;
+    EXPECT_EQ(icons.*page.Page, blank);
+    for (const auto& other : pages)  // the others load as they are
+      if (other.Page != page.Page) EXPECT_EQ(icons.*other.Page, bitmaps_[program_ + other.File]);
     bitmaps_ = saved;
   }
+  EXPECT_TRUE(TIRIcons(program_, Decoder()).PageErrors.empty());
 }
 
 TEST_F(IRIconsTest, AcceptsOnly16HighAnd16Or32Wide) {
@@ -201,7 +215,7 @@ TEST_F(IRIconsTest, ScansOnlyBitmapFilesInNameOrderWhateverTheirCase) {
   EXPECT_EQ(images, wantCopies);
 }
 
-TEST_F(IRIconsTest, AFolderWithoutBitmapsEmptiesTheSet) {
+TEST_F(IRIconsTest, AFolderWithoutBitmapsEmptiesTheSetAndIsTold) {
   Add(icons_, "one.bmp", Pattern(16, 16));
   TIRIcons icons(program_, Decoder());
   std::vector<TIRBitmap> images;
@@ -211,30 +225,44 @@ TEST_F(IRIconsTest, AFolderWithoutBitmapsEmptiesTheSet) {
 
   const std::string empty = root_.string() + "/Empty/";
   Touch(empty, "readme.txt");
-  for (const std::string& folder : {empty, root_.string() + "/NoSuchFolder/"}) {
-    SCOPED_TRACE(folder);
+  const std::string missing = root_.string() + "/NoSuchFolder/";
+  std::ofstream(root_.string() + "/AFile") << "x";  // a file where the folder should be
+  const struct {
+    std::string Folder;
+    std::string Error;
+  } cases[] = {
+      {empty, "The icon folder \"" + empty + "\" holds no bitmap (.BMP) files."},
+      {missing, "The icon folder \"" + missing + "\" does not exist."},
+      {root_.string() + "/AFile/",
+       "The icon folder \"" + root_.string() + "/AFile/\" cannot be read: Not a directory."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Folder);
     std::vector<std::string> errors{"old message"};
-    icons.LoadIconDirectory(folder, &errors);
+    icons.LoadIconDirectory(c.Folder, &errors);
     EXPECT_TRUE(icons.Icons.empty());
     EXPECT_TRUE(images.empty());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(errors, std::vector<std::string>{c.Error});
   }
 }
 
-TEST_F(IRIconsTest, AnUnreadableFileEndsTheScanAndKeepsWhatCameBefore) {
+TEST_F(IRIconsTest, AnUnreadableFileIsLeftOutAndTheScanGoesOn) {
   const TIRBitmap first = Pattern(16, 16, 1);
   Add(icons_, "1.bmp", first);
   const std::string tall = Add(icons_, "2.bmp", Pattern(16, 48));
   const std::string broken = Touch(icons_, "3.bmp");
-  Add(icons_, "4.bmp", Pattern(16, 16, 4));
+  const TIRBitmap fourth = Pattern(16, 16, 4);
+  Add(icons_, "4.bmp", fourth);
 
   TIRIcons icons(program_, Decoder());
   std::vector<TIRBitmap> images;
   icons.ImageList = &images;
   std::vector<std::string> errors;
-  EXPECT_THROW(icons.LoadIconDirectory(icons_, &errors), EIRError);
-  EXPECT_EQ(icons.Icons, std::vector<TIRBitmap>{first});
-  EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(first)});
+  EXPECT_NO_THROW(icons.LoadIconDirectory(icons_, &errors));
+  EXPECT_EQ(icons.Icons, (std::vector<TIRBitmap>{first, fourth}));
+  EXPECT_EQ(images, (std::vector<TIRBitmap>{DisplayCopy(first), DisplayCopy(fourth)}));
+  // Loaded alone, the unreadable file still raises.
+  EXPECT_THROW(icons.LoadIcon(broken, nullptr), EIRError);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("\"" + tall + "\""), std::string::npos);
   EXPECT_EQ(errors[1], Unreadable(broken));
@@ -249,7 +277,7 @@ TEST_F(IRIconsTest, WithoutAListNoMessagesAreKeptAndNothingBreaks) {
   EXPECT_EQ(icons.Icons, std::vector<TIRBitmap>{good});
 
   Touch(icons_, "c.bmp");
-  EXPECT_THROW(icons.LoadIconDirectory(icons_, nullptr), EIRError);
+  EXPECT_NO_THROW(icons.LoadIconDirectory(icons_, nullptr));
   EXPECT_EQ(icons.Icons, std::vector<TIRBitmap>{good});
 }
 
@@ -319,14 +347,20 @@ TEST_F(IRDefaultsTest, ReportsIconErrorsIntoTheGivenList) {
   EXPECT_TRUE(ir_.IRIconSet->Icons.empty());
 }
 
-TEST_F(IRDefaultsTest, AMissingPageBitmapLeavesNoIconSet) {
-  LoadIRDefaults(ir_, nullptr, nullptr);
-  ASSERT_TRUE(ir_.IRIconSet);
+TEST_F(IRDefaultsTest, AMissingPageBitmapStillLeavesTheIconSetAndIsTold) {
+  const TIRBitmap icon = Pattern(16, 16, 3);
+  Add(icons_, "x.bmp", icon);
+  const std::string wide = Add(icons_, "y.bmp", Pattern(48, 16));
   bitmaps_.erase(program_ + "pageright.bmp");
   ir_.MaxLearnedKeyID = 5;
-  EXPECT_THROW(LoadIRDefaults(ir_, nullptr, nullptr), EIRError);
-  EXPECT_FALSE(ir_.IRIconSet);
-  EXPECT_EQ(ir_.MaxLearnedKeyID, 0);  // the devices were reset before the icons
+  std::vector<std::string> errors;
+  LoadIRDefaults(ir_, &errors, nullptr);
+  ASSERT_TRUE(ir_.IRIconSet);
+  EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
+  EXPECT_EQ(ir_.MaxLearnedKeyID, 0);
+  ASSERT_EQ(errors.size(), 2u);  // the page bitmap's first
+  EXPECT_EQ(errors[0], "Cannot open file \"" + program_ + "pageright.bmp\".");
+  EXPECT_NE(errors[1].find(wide), std::string::npos);
 }
 
 TEST_F(IRDefaultsTest, ProgramFolderWithoutSlashStillFindsTheIcons) {

@@ -308,6 +308,10 @@ TEST_F(FirmwareLoadingTest, FilesThatCannotBeUsedAreRefusedBeforeAnythingIsSent)
        "The file " + q(missing) +
            " could not be opened because of an internal error. Restart the application and try "
            "again."},
+      {[&] { return router_.LoadRAXModuleFirmware(dir_.Path(), 1); },
+       "The file " + q(dir_.Path()) + " cannot be read: it is a folder, not a file."},
+      {[&] { return router_.LoadRouterFirmware("/dev/zero", false, false); },
+       "The file \"/dev/zero\" cannot be read: it is a character device, not a regular file."},
       {[&] { return router_.LoadRAXModuleFirmware(badTag, 1); },
        "The file " + q(badTag) + " does not appear to be a valid RAX firmware file."},
       {[&] { return router_.LoadRAXModuleFirmware(wrongType, 1); },

@@ -1,7 +1,11 @@
 #include "ui/common/IconDecoder.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
+#include <vector>
+
+#include "base/InputFile.h"
 
 #include "ir/IRError.h"
 
@@ -12,11 +16,17 @@ namespace {
 constexpr int kLightThreshold = 128;  // grey level from which a pixel counts as white
 
 TIRBitmap DecodeIcon(const std::string& fileName) {
-  const QString name = QString::fromStdString(fileName);
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EIRError("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
-  QImageReader reader(&file, "BMP");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadInputFile(fileName, kImageFileLimit);
+  } catch (const EInputFileError& e) {
+    throw EIRError(e.what());
+  }
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "BMP");
   const QImage image = reader.read();
   if (image.isNull())
     throw EIRError("The file \"" + fileName +
@@ -37,6 +47,20 @@ TIRBitmap DecodeIcon(const std::string& fileName) {
 
 TIconDecoder QtIconDecoder() {
   return DecodeIcon;
+}
+
+QImage ReadImageFile(const std::string& fileName, std::string& error) {
+  error.clear();
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadInputFile(fileName, kImageFileLimit);
+  } catch (const EInputFileError& e) {
+    error = e.what();
+    return {};
+  }
+  QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+  if (image.isNull()) error = "The file \"" + fileName + "\" holds no picture that can be shown.";
+  return image;
 }
 
 QImage ToQImage(const TIRBitmap& bitmap) {

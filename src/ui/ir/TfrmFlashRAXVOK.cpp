@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/WholeFile.h"
 #include "flows/FirmwareUpdates.h"
 #include "flows/IRTransfers.h"
 #include "model/SystemModel.h"
@@ -58,8 +57,9 @@ int TfrmFlashRAXVOK::Execute(TRouterInterface& router, const TControllerList& co
 void TfrmFlashRAXVOK::StartDownload() {
   if (!FRouter) return;
   const std::string file = FileName();
-  if (!IsRegularFile(file))
-    return Inform(TMsgType::Plain, kApplicationTitle, MissingFirmwareFile(file));
+  if (const std::string refusal = FirmwareFileRefusal(file, TRouterInterface::kIRDataFileLimit);
+      !refusal.empty())
+    return Inform(TMsgType::Plain, kApplicationTitle, refusal);
   const int index = cbController->currentIndex();
   if (index < 0 || index >= static_cast<int>(FEntries.size()))
     return Inform(TMsgType::Plain, kApplicationTitle, kNoControllerSelected);

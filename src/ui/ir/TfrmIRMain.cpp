@@ -370,6 +370,8 @@ void TfrmIRMain::LoadDefaults(bool ask) {
   // The designer's picture list comes with the designer; until then the set keeps none.
   LoadIRDefaults(FIR, &errors, nullptr);
   RefreshDeviceRows();
+  if (StatusLog)
+    for (const auto& error : errors) StatusLog(error);
   if (!errors.empty() && IconErrors) IconErrors->Execute(FIR.IconDirectory, errors);
 }
 

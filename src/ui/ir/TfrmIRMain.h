@@ -62,6 +62,8 @@ class TfrmIRMain : public QDialog {
   std::function<bool(int slot)> DesignControls;
   // Reads which controllers are connected into the controller list; before a send to them.
   std::function<void()> RefreshConnectStatus;
+  // Where the problems with the program's data files (icons, page bitmaps) are logged.
+  std::function<void(const std::string&)> StatusLog;
 
   // The dialogs this window opens; the owner of the dialogs sets them.
   TfrmRAXSelectDataSource* RAXSelectDataSource = nullptr;

@@ -11,6 +11,7 @@
 #include "base/Paths.h"
 #include "ir/RemoteDesign.h"
 #include "ui/common/DialogKit.h"
+#include "ui/common/IconDecoder.h"
 #include "ui/ir/RasterOps.h"
 
 namespace kel {
@@ -45,6 +46,9 @@ TfrmVOKPreview::TfrmVOKPreview(TIRSystem& ir, QWidget* parent) : QDialog(parent)
 
   imgBackground = NewNamed<QLabel>(this, "imgBackground");
   imgBackground->setScaledContents(true);
+  imgBackground->setWordWrap(true);
+  imgBackground->setMargin(6);
+  imgBackground->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PaintBox1 = Named(new TPaintBox(*this, this), "PaintBox1");
 
   PopupMenu1 = NewNamed<QMenu>(this, "PopupMenu1");
@@ -139,8 +143,18 @@ void TfrmVOKPreview::ApplyScale() {
   QPalette colours = palette();
   colours.setColor(QPalette::Window, FWhite ? QColor(Qt::white) : QColor(0, 0, 128));
   setPalette(colours);
-  const QPixmap skin(QString::fromStdString(JoinPath(FIR.ProgramFolder, SkinFile(FScale, FWhite))));
-  imgBackground->setPixmap(skin);  // a missing skin leaves the form's colour
+  const std::string file = JoinPath(FIR.ProgramFolder, SkinFile(FScale, FWhite));
+  std::string problem;
+  const QImage skin = ReadImageFile(file, problem);
+  if (skin.isNull()) {
+    // The form's colour stays, with the reason where the controller would be.
+    imgBackground->setPixmap(QPixmap());
+    imgBackground->setStyleSheet(FWhite ? "color: #a00000;" : "color: #ffd0d0;");
+    imgBackground->setText(QString::fromStdString(problem));
+    if (OnFileProblem && FToldFiles.insert(file).second) OnFileProblem(problem);
+  } else {
+    imgBackground->setPixmap(QPixmap::fromImage(skin));
+  }
   PaintBox1->update();
 }
 

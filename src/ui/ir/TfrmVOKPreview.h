@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QImage>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "ir/IRDevice.h"
@@ -41,6 +43,9 @@ class TfrmVOKPreview : public QDialog {
 
   // Called when the window closes.
   std::function<void()> OnPreviewClose;
+  // Told once for each skin that cannot be shown (the file and the reason), e.g. into the status
+  // log; the preview shows the text in place of the skin.
+  std::function<void(const std::string&)> OnFileProblem;
 
   int Scale() const { return FScale; }
   bool White() const { return FWhite; }
@@ -74,6 +79,7 @@ class TfrmVOKPreview : public QDialog {
   void ApplyScale();
 
   TIRSystem& FIR;
+  std::set<std::string> FToldFiles;  // skins whose problem was told already
   const std::vector<TIRCommand*>* FItems = nullptr;
   int FCurrent = -1;
   int FScale = 1;

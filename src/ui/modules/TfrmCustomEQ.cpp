@@ -93,6 +93,7 @@ void TfrmCustomEQ::Button1Click(int tag) {
   if (tag < 1 || static_cast<size_t>(tag) > FList.size() || !CustomEQList) return;
   const TCustomEQItem*& assignment = FList[static_cast<size_t>(tag - 1)];
   const uint16_t identifier = assignment ? assignment->Identifier : 0;
+  CustomEQList->ShowProblem(FState.CustomEQProblem);
   if (CustomEQList->Execute(FState.CustomEQList.get(), identifier) == QDialog::Accepted) {
     if (const TCustomEQItem* chosen = CustomEQList->SelectedItem()) assignment = chosen;
   }

@@ -33,6 +33,10 @@ TfrmCustomEQList::TfrmCustomEQList(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Available Custom EQ Settings");
   SetDialogLook(*this);
 
+  lblProblem = NewNamed<QLabel>(this, "lblProblem");
+  lblProblem->setWordWrap(true);
+  lblProblem->setStyleSheet("color: #a00000;");
+  lblProblem->hide();
   Label1 = NewNamed<QLabel>(this, "Label1", "Speaker Manufacturer:");
   cbManufacturer = NewNamed<QComboBox>(this, "cbManufacturer");  // a drop-down list
   Label2 = NewNamed<QLabel>(this, "Label2", "Available EQ Settings:");
@@ -70,6 +74,7 @@ TfrmCustomEQList::TfrmCustomEQList(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 14, 16, 12);
   layout->setSpacing(6);
+  layout->addWidget(lblProblem);
   layout->addWidget(Label1);
   layout->addWidget(cbManufacturer);
   layout->addWidget(Label2);
@@ -114,6 +119,11 @@ int TfrmCustomEQList::Execute(const TCustomEQList* items, uint16_t identifier) {
   if (selected < 0) lbAvailableSettings->clearSelection();
   lbAvailableSettingsClick();
   return exec();
+}
+
+void TfrmCustomEQList::ShowProblem(const std::string& problem) {
+  lblProblem->setText(Text(problem));
+  lblProblem->setVisible(!problem.empty());
 }
 
 void TfrmCustomEQList::cbManufacturerChange() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <string>
 
 #include "model/CustomEQ.h"
 
@@ -26,6 +27,8 @@ class TfrmCustomEQList : public QDialog {
   // item carrying `identifier` preselected. Returns the modal result; the choice is
   // SelectedItem().
   int Execute(const TCustomEQList* items, uint16_t identifier);
+  // Why no curves could be loaded, shown above the list; empty: nothing shown.
+  void ShowProblem(const std::string& problem);
 
   // The item of the selected entry of lbAvailableSettings, or nullptr.
   const TCustomEQItem* SelectedItem() const;
@@ -44,6 +47,7 @@ class TfrmCustomEQList : public QDialog {
   QPlainTextEdit* memDescription;
   QPushButton* Button1;  // "OK"
   QPushButton* Button2;  // "Cancel"
+  QLabel* lblProblem;    // why the list is empty, when CUSTOMEQ.TXT could not be loaded
 
  private:
   const TCustomEQList* FItems = nullptr;

@@ -26,6 +26,7 @@
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/ir/TfrmIRModulation.h"
 #include "ui/ir/TfrmIRTest.h"
+#include "ui/ir/TfrmVOKPreview.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/Dialogs.h"
@@ -113,6 +114,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   FComPort = FOptions.ComPort;
   FDevicePath = FOptions.DevicePath;
   CreateDialogs();
+  if (FCustomEQUnreadable) StatusMessage("No custom EQ curves: " + FState.CustomEQProblem);
   // Key preview: the window sees every key pressed in it before the focused control does.
   qApp->installEventFilter(this);
 
@@ -191,6 +193,8 @@ void TForm1::CreateDialogs() {
   // The IR module window brings the controllers' connections up to date before sending to them.
   TfrmIRMain& irWindow = *FDialogs->frmIRMain;
   irWindow.RefreshConnectStatus = [this] { RefreshConnectStatus(); };
+  irWindow.StatusLog = [this](const std::string& text) { StatusMessage(text); };
+  FDialogs->frmVOKPreview->OnFileProblem = [this](const std::string& text) { StatusMessage(text); };
   irWindow.DefineDevice = [this, &irWindow](int slot) {
     return FDialogs->frmIRTest->ExecuteForSlot(*irWindow.Router(), FIR, slot,
                                                irWindow.Module()->Bay);
@@ -255,10 +259,18 @@ void TForm1::FormCreate() {
 
   ReadSwitches(FOptions.Arguments);
 
+  FState.CustomEQProblem.clear();
+  FCustomEQUnreadable = false;
+  const std::string customEQ = FState.ProgramFile("CUSTOMEQ.TXT");
   try {
-    LoadCustomEQList(FState.ProgramFile("CUSTOMEQ.TXT"), FState.CustomEQList);
-  } catch (const std::exception&) {
-    // Without the list the custom EQ features simply find no curves.
+    LoadCustomEQList(customEQ, FState.CustomEQList);
+  } catch (const std::exception& e) {
+    // Without the list the custom EQ features find no curves; the chooser says why, and a file
+    // that is there but cannot be read is logged at start-up too.
+    FState.CustomEQProblem = e.what();
+    std::error_code ec;
+    FCustomEQUnreadable = std::filesystem::symlink_status(customEQ, ec).type() !=
+                          std::filesystem::file_type::not_found;
   }
   FModel.FCustomEQ.fill(nullptr);
 }

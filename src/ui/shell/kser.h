@@ -259,6 +259,7 @@ class TForm1 : public QWidget {
   bool FDemo = false;
   bool FNoUpgrade = false;
   bool FNoSuck = false;
+  bool FCustomEQUnreadable = false;  // CUSTOMEQ.TXT is there but could not be loaded
   bool FTerminated = false;
   // Held while a router operation runs: what the user starts from the events pumped meanwhile is
   // ignored, since the line carries one command at a time.

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/WholeFile.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
 #include "ui/transfers/TfrmFirmwareWarning.h"
@@ -70,7 +69,10 @@ TVOK* TfrmFlashVOK::SelectedController() const {
 void TfrmFlashVOK::StartDownload() {
   if (!FRouter) return;
   const std::string file = FileName();
-  if (!IsRegularFile(file)) return Inform(MissingFirmwareFile(file));
+  if (const std::string refusal =
+          FirmwareFileRefusal(file, TRouterInterface::kControllerFirmwareFileLimit);
+      !refusal.empty())
+    return Inform(refusal);
   if (cbController->currentIndex() < 0) return Inform(kNoControllerSelected);
   // An entry names its controller by ID; one the list no longer has is not a controller that
   // takes this firmware.

@@ -25,12 +25,10 @@ class IRWindowTest : public TransferDialogTest {
   // The house, the code library files beside the program and the dialogs.
   void StartIR(kelsim::TSimOptions options = {}) {
     Start(std::move(options));
-    // The data files beside the program; the icon folder is each test's own.
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(KEL_SOURCE_DIR) + "/data"))
-      if (entry.is_regular_file())
-        std::filesystem::copy_file(entry.path(),
-                                   std::filesystem::path(FDir.Path()) / entry.path().filename());
+    // The data files beside the program, the shipped icon folder included, as installed (a
+    // missing icon folder is told when the defaults load); a test may replace the icons.
+    std::filesystem::copy(std::string(KEL_SOURCE_DIR) + "/data", FDir.Path(),
+                          std::filesystem::copy_options::recursive);
     FIR.ProgramFolder = FDir.Path();
     FDialogs = std::make_unique<TDialogs>(FOwner, FPrompts, FState, FIR);
     FModule.Version = "1.07";

@@ -3,11 +3,13 @@
 // keys, closing with unsaved changes, the icon errors, and pictures.
 #include "ui/ir/TfrmIRMain.h"
 
+#include <sys/stat.h>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
 #include <filesystem>
 #include <fstream>
 
@@ -258,6 +260,7 @@ TEST_F(IRMainTest, AClearTheModuleDoesNotConfirmIsToldAsAFailure) {
 
 TEST_F(IRMainTest, IconsThatDoNotLoadAreListedWhenTheDefaultsLoad) {
   const auto icons = std::filesystem::path(FDir.Path()) / "Icons";
+  std::filesystem::remove_all(icons);  // this test's own icons in place of the shipped ones
   std::filesystem::create_directories(icons);
   QImage tall(16, 20, QImage::Format_RGB32);
   tall.fill(Qt::white);
@@ -283,6 +286,46 @@ TEST_F(IRMainTest, IconsThatDoNotLoadAreListedWhenTheDefaultsLoad) {
             (std::vector<std::string>{"frmRAXSelectDataSource", "frmIconErrors", "frmIRMain"}));
   ASSERT_TRUE(FIR.IRIconSet);
   EXPECT_EQ(FIR.IRIconSet->Icons.size(), 1u);
+}
+
+// One damaged icon leaves out that icon, not the set; a damaged page bitmap leaves the set too.
+// Each is listed (the page bitmap first) and logged.
+TEST_F(IRMainTest, ADamagedIconOrPageBitmapLeavesOutOnlyItselfAndIsListedAndLogged) {
+  const auto icons = std::filesystem::path(FDir.Path()) / "Icons";
+  std::filesystem::remove_all(icons);  // this test's own icons in place of the shipped ones
+  std::filesystem::create_directories(icons);
+  QImage good(16, 16, QImage::Format_RGB32);
+  good.fill(Qt::white);
+  for (const char* name : {"A.BMP", "C.BMP", "D.BMP"})
+    ASSERT_TRUE(good.save(QString::fromStdString((icons / name).string()), "BMP"));
+  const std::string damaged = (icons / "B.BMP").string();
+  std::ofstream(damaged, std::ios::binary) << "BM" << std::string(40, '\x7F');
+  const std::string page = (std::filesystem::path(FDir.Path()) / "pageleft.bmp").string();
+  std::filesystem::remove(page);
+  ASSERT_EQ(::mkfifo(page.c_str(), 0600), 0);  // would hang a plain read
+  std::vector<std::string> logged;
+  Window().StatusLog = [&logged](const std::string& text) { logged.push_back(text); };
+
+  PlanSource("rbDefaults");
+  std::vector<std::string> listed;
+  FDriver.Plan("frmIconErrors", [&](QWidget* d) {
+    auto& errors = *FDialogs->frmIconErrors;
+    for (int i = 0; i < errors.ListBox1->count(); ++i)
+      listed.push_back(errors.ListBox1->item(i)->text().toStdString());
+    SaveScreenshot(d, "TfrmIconErrors-damaged.png");
+    errors.Button1->click();
+  });
+  PlanWindow([](TfrmIRMain&) {});
+  Open();
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  const std::vector<std::string> want{
+      "The file \"" + page + "\" cannot be read: it is a FIFO (named pipe), not a regular file.",
+      "The specified file, \"" + damaged +
+          "\" could not be opened. It is either not a BMP file or has been corrupted."};
+  EXPECT_EQ(listed, want);
+  EXPECT_EQ(logged, want);
+  ASSERT_TRUE(FIR.IRIconSet);
+  EXPECT_EQ(FIR.IRIconSet->Icons.size(), 3u);
 }
 
 TEST_F(IRMainTest, PictureWithNineDefinedDevices) {

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QLabel>
+#include <QPixmap>
+
+#include <filesystem>
 
 #include "UiTestUtil.h"
 #include "ir/IRSystem.h"
 #include "ir/RemoteDesign.h"
+#include "support/TempFolder.h"
 #include "ui/common/IconDecoder.h"
 #include "ui/ir/RasterOps.h"
 
@@ -267,6 +272,58 @@ TEST_F(VOKPreviewTest, Pictures) {
   // And under the class's own name, at the scale an installer reads it best.
   preview_.SetScale(2);
   SaveScreenshot(&preview_, {}, QSize(197 * 2, 99 * 2));
+}
+
+// A skin that cannot be read (a FIFO, bytes that are no picture, none at all) is named where the
+// controller would be and told once, whatever the scale changes; the page is still drawn.
+TEST(VOKPreviewSkins, AnUnreadableSkinIsNamedInThePreviewAndToldOnce) {
+  test::TTempFolder dir("kel-skins");
+  const std::string folder = dir.Root().string() + "/";
+  for (const char* page : {kPageLeftFile, kPageRightFile, kPageExitFile})
+    std::filesystem::copy_file(std::string(KEL_SOURCE_DIR "/data/") + page, folder + page);
+  const std::string fifo = folder + "vokskin1blue.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string garbage = folder + "vokskin2blue.bmp";
+  test::WriteRaw(garbage, std::string(300, '\x5A'));
+  const std::string missing = folder + "vokskin4blue.bmp";
+
+  TIRSystem ir;
+  ir.ProgramFolder = folder;
+  ir.Decoder = QtIconDecoder();
+  ir.IRIconSet = std::make_unique<TIRIcons>(ir.ProgramFolder, ir.Decoder);
+  std::vector<std::string> told;
+  TfrmVOKPreview preview(ir);
+  preview.OnFileProblem = [&told](const std::string& text) { told.push_back(text); };
+  const struct {
+    int Scale;
+    std::string Text;
+  } cases[] = {
+      {2, "The file \"" + garbage + "\" holds no picture that can be shown."},
+      {4, "The file \"" + missing + "\" does not exist."},
+      {1,
+       "The file \"" + fifo + "\" cannot be read: it is a FIFO (named pipe), not a regular file."},
+  };
+  for (const auto& c : cases) {
+    preview.SetScale(c.Scale);
+    EXPECT_EQ(preview.imgBackground->text().toStdString(), c.Text);
+    EXPECT_TRUE(preview.imgBackground->pixmap().isNull());
+  }
+  preview.SetScale(2);  // again: told once only
+  ASSERT_EQ(told.size(), 3u);
+  for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], cases[i].Text);
+  preview.ShowList(nullptr);
+  SaveScreenshot(&preview, "TfrmVOKPreview-unreadable-skin.png", QSize(197 * 2, 99 * 2));
+  preview.close();
+
+  // The shipped skin is shown as a picture, with no text.
+  TIRSystem shipped;
+  shipped.ProgramFolder = KEL_SOURCE_DIR "/data/";
+  TfrmVOKPreview good(shipped);
+  good.OnFileProblem = [&told](const std::string& text) { told.push_back(text); };
+  good.SetScale(2);
+  EXPECT_FALSE(good.imgBackground->pixmap().isNull());
+  EXPECT_TRUE(good.imgBackground->text().isEmpty());
+  EXPECT_EQ(told.size(), 3u);
 }
 
 }  // namespace

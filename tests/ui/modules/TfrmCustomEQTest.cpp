@@ -125,6 +125,7 @@ TEST_F(CustomEQDialogTest, TheLastItemWithTheIdentifierIsPreselected) {
       EXPECT_EQ(Settings(), c.settings);
       EXPECT_EQ(Selected(), c.selected);
       EXPECT_EQ(Chooser().lblIdentifier->text(), c.shownId);
+      EXPECT_FALSE(Chooser().lblProblem->isVisible());  // a list: nothing to say
       if (c.identifier == 200) SaveScreenshot(&Chooser(), "TfrmCustomEQList.png");
       Chooser().Button1->click();
     });
@@ -139,10 +140,15 @@ TEST_F(CustomEQDialogTest, WithoutAListTheChooserIsEmptyAndOKChoosesNothing) {
   kept.Name = "Curve";
   model_.FCustomEQ[3] = &kept;
   state_.CustomEQList.reset();
+  // Why there is no list is said above it.
+  state_.CustomEQProblem = "The file \"/opt/kel/CUSTOMEQ.TXT\" cannot be read: permission denied.";
   Act("frmCustomEQ", [&](QDialog&) {
     Act("frmCustomEQList", [&](QDialog&) {
       EXPECT_EQ(Chooser().cbManufacturer->count(), 0);
       EXPECT_EQ(Chooser().lbAvailableSettings->count(), 0);
+      EXPECT_TRUE(Chooser().lblProblem->isVisible());
+      EXPECT_EQ(Chooser().lblProblem->text().toStdString(), state_.CustomEQProblem);
+      SaveScreenshot(&Chooser(), "TfrmCustomEQList-unreadable.png");
       Chooser().Button1->click();
     });
     Zones().Button4->click();

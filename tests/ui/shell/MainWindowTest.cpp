@@ -1,5 +1,6 @@
 // The main window itself: its layout, start-up, the switches, page navigation, the status bar,
 // the lists and the prompts on closing.
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -9,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -20,6 +23,8 @@
 #include "router/RouterImage.h"
 #include "router/TrafficLogFormat.h"
 #include "ui/common/StatusPanels.h"
+#include "ui/ir/TfrmIRMain.h"
+#include "ui/ir/TfrmVOKPreview.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/transfers/TfrmFlashVOKData.h"
@@ -220,15 +225,36 @@ INSTANTIATE_TEST_SUITE_P(
                       TSwitchCase{{"NOSUCK"}, false, false, true},  // the program path too
                       TSwitchCase{{"kelconfig", "-NOSUCK", "DEMO2"}, false, false, false}));
 
+enum class TEQFile { Text, None, Folder, Fifo, Device };
+
 struct TEQCase {
-  const char* Content;  // nullptr: no file
+  TEQFile Kind;
+  const char* Content;  // of a text file
   bool Loaded;
+  const char* Problem;  // what the chooser will say (after the file's name); "": nothing
+  bool Logged;          // at start-up: a file that is there but cannot be read
 };
 
 class CustomEQTest : public MainWindowTest, public ::testing::WithParamInterface<TEQCase> {};
 
-TEST_P(CustomEQTest, TheListIsLoadedFromTheProgramFolderQuietly) {
-  if (GetParam().Content) std::ofstream(File("CUSTOMEQ.TXT")) << GetParam().Content;
+TEST_P(CustomEQTest, TheListIsLoadedFromTheProgramFolderWithoutAPromptAndABadFileIsLogged) {
+  const std::string file = File("CUSTOMEQ.TXT");
+  switch (GetParam().Kind) {
+    case TEQFile::Text:
+      std::ofstream(file) << GetParam().Content;
+      break;
+    case TEQFile::None:
+      break;
+    case TEQFile::Folder:
+      std::filesystem::create_directory(file);
+      break;
+    case TEQFile::Fifo:
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      break;
+    case TEQFile::Device:
+      std::filesystem::create_symlink("/dev/zero", file);
+      break;
+  }
   TForm1& form = CreateForm();
   ASSERT_EQ(FState.CustomEQList != nullptr, GetParam().Loaded);
   if (GetParam().Loaded) {
@@ -236,11 +262,31 @@ TEST_P(CustomEQTest, TheListIsLoadedFromTheProgramFolderQuietly) {
   }
   EXPECT_TRUE(FPrompts.Shown().empty());
   for (const TCustomEQItem* item : form.Model().FCustomEQ) EXPECT_EQ(item, nullptr);
+  const std::string problem = GetParam().Problem;
+  EXPECT_EQ(FState.CustomEQProblem.empty(), problem.empty());
+  if (!problem.empty()) {
+    EXPECT_NE(FState.CustomEQProblem.find(file), std::string::npos) << FState.CustomEQProblem;
+    EXPECT_NE(FState.CustomEQProblem.find(problem), std::string::npos) << FState.CustomEQProblem;
+  }
+  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  if (GetParam().Logged) {
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(
+        log[0].endsWith(QString::fromStdString(": No custom EQ curves: " + FState.CustomEQProblem)))
+        << log[0].toStdString();
+  } else {
+    EXPECT_TRUE(log.isEmpty());
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(, CustomEQTest,
-                         ::testing::Values(TEQCase{"; no curves yet\n", true},
-                                           TEQCase{nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(
+    , CustomEQTest,
+    ::testing::Values(
+        TEQCase{TEQFile::Text, "; no curves yet\n", true, "", false},
+        TEQCase{TEQFile::None, "", false, ".", false},  // "Could not find file: "
+        TEQCase{TEQFile::Folder, "", false, "\" cannot be read: it is a folder", true},
+        TEQCase{TEQFile::Fifo, "", false, "\" cannot be read: it is a FIFO", true},
+        TEQCase{TEQFile::Device, "", false, "\" cannot be read: it is a character device", true}));
 
 TEST_F(MainWindowTest, TheProgramFolderIsChosenBesideTheSourceTreeAndTheExecutable) {
   const std::string exe = File("bin");
@@ -373,6 +419,19 @@ TEST_F(MainWindowTest, StatusMessagesGoToPanelOneAndTheLog) {
   EXPECT_EQ(form.PanelText(1), "");
   EXPECT_EQ(form.Dialogs().frmStatusMessageLog->Lines().size(), 2)
       << "clearing the panel is not logged";
+}
+
+// The IR window's and the preview's problems with the program's data files reach the status log.
+TEST_F(MainWindowTest, DataFileProblemsOfTheIRWindowsReachTheStatusLog) {
+  TForm1& form = CreateForm();
+  ASSERT_TRUE(form.Dialogs().frmIRMain->StatusLog);
+  ASSERT_TRUE(form.Dialogs().frmVOKPreview->OnFileProblem);
+  form.Dialogs().frmIRMain->StatusLog("icon problem");
+  form.Dialogs().frmVOKPreview->OnFileProblem("skin problem");
+  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  ASSERT_EQ(log.size(), 2);
+  EXPECT_TRUE(log[0].endsWith(": skin problem"));
+  EXPECT_TRUE(log[1].endsWith(": icon problem"));
 }
 
 // "Record line traffic": the status log says where the log goes; stopping writes it out with the

@@ -130,7 +130,7 @@ TEST_F(FlashVOKTest, RefusalsComeBeforeTheWarningAndSendNothing) {
        dir_.Path(),
        0,
        {},
-       "The file \"" + dir_.Path() + "\" does not exists. Select a new filename and try again."},
+       "The file \"" + dir_.Path() + "\" cannot be read: it is a folder, not a file."},
       {"no entry", file, -1, {}, "You must select a controller before downloading new firmware."},
       // An entry that names no controller of the list.
       {"not a controller", file, 0,
