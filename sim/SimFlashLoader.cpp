@@ -104,6 +104,7 @@ size_t TSimFlashLoader::Feed(const uint8_t* data, size_t len, std::vector<std::s
   while (used < len && state_ != TState::Idle) {
     if (state_ == TState::AfterDone && !(Restartable() && data[used] == 'M')) {
       state_ = TState::Idle;  // the transfer is over: the byte belongs to the next command
+      ShortOfCount();
       break;
     }
     Byte(data[used++], replies);
@@ -174,6 +175,7 @@ void TSimFlashLoader::Byte(uint8_t b, std::vector<std::string>& replies) {
       break;
     case TState::AfterDone:  // only "M" reaches here
       ++record.Restarts;
+      record.Done = false;  // the re-started transfer needs a "D" of its own
       Reply(TSimFlashReply::Start, "FLASH START" + lineEnd_, replies);
       state_ = TState::Ready;
       return;
@@ -209,11 +211,29 @@ void TSimFlashLoader::Byte(uint8_t b, std::vector<std::string>& replies) {
       Commit();
       Reply(TSimFlashReply::Done, "FLASH DONE" + lineEnd_, replies);
       state_ = Restartable() ? TState::AfterDone : TState::Idle;
+      if (state_ == TState::Idle) ShortOfCount();
       return;
     default:
       break;
   }
   unexpected();
+}
+
+// A relayed transfer that ended before its pass count: the router goes on relaying what follows
+// (the next commands) to the far end, which takes it as transfer bytes.
+void TSimFlashLoader::ShortOfCount() {
+  const TSimFlashRecord& record = records_.back();
+  if (record.PassCount < 0 || record.Counted >= record.PassCount) return;
+  errors_.push_back("pass count of " + std::to_string(record.PassCount) + " not used up: the " +
+                    "transfer ended after " + std::to_string(record.Counted) + " bytes");
+}
+
+std::vector<std::string> TSimFlashLoader::TakeNewErrors() {
+  std::lock_guard lk(mu_);
+  std::vector<std::string> fresh(errors_.begin() + static_cast<std::ptrdiff_t>(errorsTaken_),
+                                 errors_.end());
+  errorsTaken_ = errors_.size();
+  return fresh;
 }
 
 void TSimFlashLoader::Commit() {

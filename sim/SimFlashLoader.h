@@ -85,6 +85,8 @@ class TSimFlashLoader final : public TSimDevice {
   std::vector<TSimFlashRecord> Transfers() const;
   // Bytes out of place in a transfer, one text each.
   std::vector<std::string> Errors() const;
+  // The errors not taken before: the simulator adds them to its protocol errors.
+  std::vector<std::string> TakeNewErrors();
   // What the last complete transfer of each kind stored, pad bytes included.
   std::vector<uint8_t> FPGAImage() const;
   std::vector<uint8_t> CommControllerImage() const;
@@ -103,6 +105,7 @@ class TSimFlashLoader final : public TSimDevice {
   bool Reply(TSimFlashReply kind, std::string text, std::vector<std::string>& replies);
   void Byte(uint8_t b, std::vector<std::string>& replies);
   void Commit();
+  void ShortOfCount();
   bool Relayed() const;
   bool Restartable() const;
 
@@ -121,6 +124,7 @@ class TSimFlashLoader final : public TSimDevice {
   std::vector<uint8_t> data_;
   std::vector<TSimFlashRecord> records_;
   std::vector<std::string> errors_;
+  size_t errorsTaken_ = 0;
   std::vector<uint8_t> fpga_, comm_, primary_, runningFpga_;
   TSimLoadedFirmware loaded_;
   std::array<std::vector<uint8_t>, 4> module_;

@@ -74,6 +74,7 @@ void TSimulator::Receive(const uint8_t* data, size_t len) {
       if (hungUp_) break;
     }
     for (auto& e : controllers_->TakeErrors()) errors_.push_back(std::move(e));
+    for (auto& e : flash_->TakeNewErrors()) errors_.push_back("flash transfer: " + std::move(e));
   }
   output_.Deliver();
 }

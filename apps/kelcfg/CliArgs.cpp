@@ -149,7 +149,7 @@ const std::map<std::string, std::string>& CommandHelp() {
        "            damaged reply that still looks right cannot pass then (about twice the\n"
        "            time)\n"},
       {"write",
-       "Usage: kelcfg LINE write FILE.SCF [--update-controllers]\n"
+       "Usage: kelcfg LINE write FILE.SCF [--update-controllers] [--force]\n"
        "Loads the configuration file (sources, controllers, router page options) over the\n"
        "system read from the router, so what the file does not carry (custom EQ, IR\n"
        "modulation) stays as the router has it. Builds the tables and flashes the controller\n"
@@ -161,7 +161,9 @@ const std::map<std::string, std::string>& CommandHelp() {
        "  --update-controllers  then make the router send its settings to every connected\n"
        "                        controller (8 seconds each)\n"
        "A file that does not exist or holds no SOURCE or CONTROL section is refused before\n"
-       "anything is sent.\n"},
+       "anything is sent, and so is a file that check calls an error (a file cut short, a\n"
+       "name the controllers cannot show, ...): the findings are printed.\n"
+       "  --force               write such a file all the same, the findings as warnings\n"},
       {"summary",
        "Usage: kelcfg LINE summary [-o FILE]\n"
        "Reads the system and writes the configuration summary report (CR LF line ends) to\n"
@@ -300,8 +302,9 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
     c.Kind = TCliCommandKind::Read;
   } else if (c.Name == "write") {
     c.UpdateControllers = TakeFlag(w, "--update-controllers");
+    c.Force = TakeFlag(w, "--force");
     RejectOptions(w);
-    Expect(w, 2, "LINE write FILE.SCF [--update-controllers]");
+    Expect(w, 2, "LINE write FILE.SCF [--update-controllers] [--force]");
     c.Kind = TCliCommandKind::Write;
     c.File = w[1];
   } else if (c.Name == "summary") {
@@ -489,7 +492,7 @@ std::string CliUsage() {
          "  info                             versions, router kind, connected controllers and\n"
          "                                   their versions, the modules in the four bays\n"
          "  read -o FILE.SCF [--verify]      read the system into a configuration file\n"
-         "  write FILE.SCF [--update-controllers]\n"
+         "  write FILE.SCF [--update-controllers] [--force]\n"
          "                                   send a configuration file to the router, read the\n"
          "                                   tables back and compare them\n"
          "  summary [-o FILE]                the configuration summary report\n"

@@ -60,6 +60,7 @@ struct TCliCommand {
   TVOKID Controller = TVOKID::VOKA;
   bool UpdateControllers = false;
   bool Verify = false;  // read --verify: every table read twice alike
+  bool Force = false;   // write: go on, with warnings, with a file that check calls an error
   std::string Other;    // diff: the second configuration; backup restore: the ID
 };
 

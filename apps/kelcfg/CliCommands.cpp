@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "CliIR.h"
@@ -9,6 +10,7 @@
 #include "base/ReplaceFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/ConfigurationCheck.h"
 #include "flows/ConfigurationFiles.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
@@ -83,6 +85,19 @@ void CheckConfigurationFile(const std::string& name) {
   }
 }
 
+std::vector<TFinding> FileFindings(const std::string& name) {
+  CheckConfigurationFile(name);
+  const TIniFile ini(name);
+  std::vector<TFinding> findings;
+  for (auto& problem : SystemConfigFileProblems(ini))
+    findings.push_back({TSeverity::Error, name, std::move(problem)});
+  TAppState state;
+  TSystemModel scratch(state);
+  LoadConfiguration(ini, scratch, nullptr);
+  for (auto& f : CheckConfiguration(scratch)) findings.push_back(std::move(f));
+  return findings;
+}
+
 namespace {
 
 // ---- Commands -------------------------------------------------------------------------------
@@ -126,7 +141,21 @@ void UpdateControllers(TCliSession& s) {
   if (update.Failed > 0) throw ECliFailure("not every connected controller took its settings");
 }
 
+// A file that check calls an error is refused before the line is opened, its findings printed;
+// with --force they are warnings and the write goes on.
+void RequireWritableConfiguration(const std::string& file, bool force, TCliConsole& console) {
+  const std::vector<TFinding> findings = FileFindings(file);
+  if (!HasErrors(findings)) return;
+  for (const auto& f : findings) console.Warning(FindingLine(f));
+  if (!force)
+    throw ECliFailure("The file " + Quoted(file) +
+                      " is not written: check finds errors in it (--force writes it all the "
+                      "same).");
+  console.Warning("writing " + Quoted(file) + " all the same (--force)");
+}
+
 void Write(const TCliCommand& command, TCliSession& s) {
+  RequireWritableConfiguration(command.File, command.Force, s.Console());
   WriteConfigurationFile(command.File, command.UpdateControllers, s);
 }
 
@@ -183,11 +212,14 @@ void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
   s.Console().Result("loaded", command.File);
 }
 
-// kelcfg adds the router's last status to the dialogs' failure texts of the FPGA and the RAX-232.
+// kelcfg adds the router's last status to the dialogs' failure texts of the FPGA and the RAX-232;
+// a file refused before anything was sent says all there is itself.
 void FirmwareFPGA(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   const TFPGAResult loaded = LoadFPGAFirmwareFile(s.Router(), command.File, s.Events());
-  if (!loaded.Ok) throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
+  if (!loaded.Ok && (loaded.Message == kFPGATransmitFailed || loaded.Message == kFPGANotProgrammed))
+    throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
+  if (!loaded.Ok) throw ECliFailure(loaded.Message);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -198,7 +230,9 @@ void FirmwareRAX(const TCliCommand& command, TCliSession& s) {
   // bay is named, so it is asked first.
   RequireRAXModule(s, command.Bay);
   const TFlowResult loaded = LoadRAXFirmwareFile(s.Router(), command.File, command.Bay, s.Events());
-  if (!loaded.Ok) throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
+  if (!loaded.Ok && loaded.Message == kRAXFirmwareFailed)
+    throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
+  if (!loaded.Ok) throw ECliFailure(loaded.Message);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CliArgs.h"
 #include "CliSession.h"
 #include "config/IniFile.h"
+#include "flows/ConfigurationCheck.h"
 
 namespace kel {
 
@@ -20,6 +22,9 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
 void LoadConfiguration(const TIniFile& ini, TSystemModel& model, TCliConsole* console);
 // Refuses (ECliFailure) a file that does not exist, holds no system or does not load.
 void CheckConfigurationFile(const std::string& name);
+// check's findings for a file that loads: what keeps it from being written whole (cut short,
+// sections missing) as errors, then the configuration's own findings.
+std::vector<TFinding> FileFindings(const std::string& name);
 // write's work: the file over the system as read, written and read back, then the controllers.
 // A restore keeps the sub-zone settings the file does not carry as the router has them.
 void WriteConfigurationFile(const std::string& file, bool updateControllers, TCliSession& s,

@@ -34,6 +34,11 @@ TRouterInterface& Prepare(const TCliCommand& command, TCliSession& s, TIRWork& w
   s.Connect();
   s.ReadSystem(false);
   RequireRAXModule(s, command.Bay);
+  // The tables are built from the code lists: a damaged list would build them wrong.
+  for (const char* list : {kDeviceCodeFile, kKeyCodeFile})
+    if (const std::string problem = CodeListProblem(s.State.FolderHolding(list), list);
+        !problem.empty())
+      throw ECliFailure(problem + " The RAX-232 tables cannot be built from it.");
   work.Library.LoadDeviceCodes(s.State.FolderHolding(kDeviceCodeFile), s.Prompts());
   work.Library.LoadKeyCodes(s.State.FolderHolding(kKeyCodeFile), s.Prompts());
   CreateDefaultIRDevices(work.Slots);

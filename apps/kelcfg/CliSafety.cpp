@@ -54,9 +54,14 @@ int Diff(const TCliCommand& command, TCliSession* s, std::ostream& out) {
 }
 
 int Check(const TCliCommand& command, TCliSession* s, std::ostream& out) {
-  TLoaded loaded;
-  LoadSide(command.File, s, loaded);
-  const auto findings = CheckConfiguration(loaded.Model);
+  std::vector<TFinding> findings;
+  if (command.File != kRouterWord) {
+    findings = FileFindings(command.File);
+  } else {
+    TLoaded loaded;
+    LoadSide(command.File, s, loaded);
+    findings = CheckConfiguration(loaded.Model);
+  }
   for (const auto& f : findings) out << FindingLine(f) << "\n";
   out.flush();
   return HasErrors(findings) ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "config/SystemConfigFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -217,6 +218,48 @@ void ReadRouterOptions(const TIniFile& ini, TSystemModel& model) {
   model.RoutePages = ini.ReadBool("ROUTER", "ROUTEPAGES", true);
   model.ReceivePages = ini.ReadBool("ROUTER", "RECEIVEPAGES", true);
   model.State.IRModulation = 0;
+}
+
+namespace {
+
+// The keys a saved file always writes in a section, by the section's name.
+std::vector<std::string_view> KeysOf(std::string_view section) {
+  if (section.starts_with("SOURCE"))
+    return {"KIND", "NUMBER",       "ACTIVE",       "NAME",         "CONNECTIONNAME",
+            "TRIM", "VOKARESTRICT", "VOKBRESTRICT", "VOKCRESTRICT", "VOKDRESTRICT"};
+  if (section.starts_with("CONTROL"))
+    return {"NUMBER",    "ALLOWMENU",   "DENYPAGES", "ALLOWMONITOR", "PAGELEVEL",
+            "BASSLEVEL", "TREBLELEVEL", "BALANCE",   "EQ",           "NAME"};
+  if (section.starts_with("C30"))
+    return {"NUMBER",      "ALLOWMENU", "PAGELEVEL", "BASSLEVEL",
+            "TREBLELEVEL", "BALANCE",   "EQ",        "NAME"};
+  if (section == "ROUTER") return {"ROUTEPAGES", "RECEIVEPAGES"};
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> SystemConfigFileProblems(const TIniFile& ini) {
+  std::vector<std::string> problems;
+  const std::vector<std::string> sections = ini.ReadSections();
+  const auto any = [&](auto&& test) { return std::any_of(sections.begin(), sections.end(), test); };
+  if (!any([](const std::string& s) { return s.starts_with("SOURCE"); }))
+    problems.push_back("The file holds no SOURCE section: it has no master source table.");
+  if (!any([](const std::string& s) { return s.starts_with("CONTROL") || s.starts_with("C30"); }))
+    problems.push_back(
+        "The file holds no controller section (CONTROL or C30): it has no controller settings.");
+  if (!ini.SectionExists("ROUTER"))
+    problems.push_back("The file holds no ROUTER section: it has no page options.");
+  if (!sections.empty()) {
+    const std::string& last = sections.back();
+    std::string missing;
+    for (const std::string_view key : KeysOf(last))
+      if (!ini.ValueExists(last, key)) missing += (missing.empty() ? "" : ", ") + std::string(key);
+    if (!missing.empty())
+      problems.push_back("The section " + Quoted(last) + " ends without " + missing +
+                         ": the file was cut short there.");
+  }
+  return problems;
 }
 
 }  // namespace kel

@@ -36,6 +36,13 @@ void ReadControllers(const TIniFile& ini, TSystemModel& model);
 // The two page options; IRModulation is reset to 0.
 void ReadRouterOptions(const TIniFile& ini, TSystemModel& model);
 
+// What keeps a file from being written to a router whole, one sentence per problem naming the
+// section: no SOURCE section, no controller section (CONTROL<k>, C30<k>), no ROUTER section, or a
+// last section that lacks keys every saved file carries in it (the file was cut there). Empty for
+// a whole file. Sections before the last may lack keys: their defaults apply, as for a file
+// written by hand.
+std::vector<std::string> SystemConfigFileProblems(const TIniFile& ini);
+
 // Section order of a saved file, by caller.
 enum class TSCFWriteOrder {
   SourcesFirst,        // sources, controllers, router options

@@ -1,5 +1,7 @@
 #include "firmware/FirmwareFiles.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "base/Bytes.h"
@@ -13,7 +15,9 @@ namespace {
 const uint8_t* ImageAt(const std::vector<uint8_t>& bytes, uint16_t offset, uint16_t length) {
   if (offset == 0) return nullptr;
   if (size_t{offset} + length > bytes.size())
-    throw EBadFormat("Image reaches past the end of the file.");
+    throw EBadLayout("Its image of " + std::to_string(length) + " bytes at byte " +
+                     std::to_string(offset) + " reaches past the end of the file (" +
+                     std::to_string(bytes.size()) + " bytes).");
   return bytes.data() + offset;
 }
 
@@ -22,7 +26,27 @@ std::span<const uint8_t> AsSpan(const uint8_t* data, uint16_t length) {
 }
 
 void RequireHeader(const std::vector<uint8_t>& bytes, size_t headerSize) {
-  if (bytes.size() < headerSize) throw EBadFormat("File is shorter than its header.");
+  if (bytes.size() < headerSize)
+    throw EBadLayout("It holds " + std::to_string(bytes.size()) + " bytes, fewer than its " +
+                     std::to_string(headerSize) + "-byte header.");
+}
+
+// An image may not start inside the header.
+void RequireOutsideHeader(uint16_t offset, size_t headerSize) {
+  if (offset != 0 && offset < headerSize)
+    throw EBadLayout("Its image starts at byte " + std::to_string(offset) + ", inside the header.");
+}
+
+// The file ends where its last image ends: bytes after it are a damaged or wrong file, and would
+// otherwise be read and kept without a word.
+void RequireNothingAfter(const std::vector<uint8_t>& bytes, size_t end) {
+  if (bytes.size() > end)
+    throw EBadLayout("It has " + std::to_string(bytes.size() - end) +
+                     " bytes after the end of its last image.");
+}
+
+size_t ImageEnd(uint16_t offset, uint16_t length) {
+  return offset == 0 ? 0 : size_t{offset} + length;
 }
 
 }  // namespace
@@ -44,7 +68,9 @@ TModuleFirmwareFile::TModuleFirmwareFile(std::vector<uint8_t> fileBytes)
   if (FVersion != kFirmwareFormatVersion) throw EBadVersion("Bad Version.");
   const uint16_t offset = GetU16(header + 6);
   FDataLength = GetU16(header + 8);
+  RequireOutsideHeader(offset, kModuleHeaderSize);
   FData = ImageAt(FBytes, offset, FDataLength);
+  RequireNothingAfter(FBytes, std::max(kModuleHeaderSize, ImageEnd(offset, FDataLength)));
 }
 
 std::span<const uint8_t> TModuleFirmwareFile::Image() const {
@@ -89,8 +115,16 @@ TQRFFirmwareFile::TQRFFirmwareFile(std::vector<uint8_t> fileBytes) : FBytes(std:
   FPrimaryControllerLength = GetU16(header + 10);
   FReserved1 = GetU16(header + 12);
   FReserved2 = GetU16(header + 14);
+  RequireOutsideHeader(FCommControllerOffset, kQRFHeaderSize);
+  RequireOutsideHeader(FPrimaryControllerOffset, kQRFHeaderSize);
   FCommController = ImageAt(FBytes, FCommControllerOffset, FCommControllerLength);
   FPrimaryController = ImageAt(FBytes, FPrimaryControllerOffset, FPrimaryControllerLength);
+  // Nothing to load would end in "successfully downloaded" without a byte sent.
+  if (CommControllerImage().empty() && PrimaryControllerImage().empty())
+    throw EBadLayout("It holds no firmware image.");
+  RequireNothingAfter(FBytes,
+                      std::max(ImageEnd(FCommControllerOffset, FCommControllerLength),
+                               ImageEnd(FPrimaryControllerOffset, FPrimaryControllerLength)));
 }
 
 std::span<const uint8_t> TQRFFirmwareFile::CommControllerImage() const {

@@ -1,7 +1,9 @@
 // Readers of the firmware files that carry a header: router firmware (.QRF), router FPGA
 // configuration (.FPW) and RAX-232 module firmware (.RAX). Each object holds the whole file in
 // memory, checks the header on construction and exposes the images inside it. Offsets and lengths
-// that reach past the end of the file are refused, so an image pointer always covers real bytes.
+// that reach past the end of the file are refused, so an image pointer always covers real bytes;
+// so are an image inside the header, bytes after the last image and a router file without an
+// image. EBadFormat's text then says what is wrong, as a sentence about "it" (the file).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,12 @@ namespace kel {
 class EBadFormat : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A header whose fields do not fit the file: the text says what is wrong, for the user to read.
+class EBadLayout : public EBadFormat {
+ public:
+  using EBadFormat::EBadFormat;
 };
 
 class EBadVersion : public std::runtime_error {

@@ -1,7 +1,10 @@
 #include "flows/ControllerUpdates.h"
 
+#include <utility>
+
 #include "base/InputFile.h"
 #include "flows/FirmwareUpdates.h"
+#include "router/TransferFiles.h"
 
 namespace kel {
 
@@ -112,8 +115,13 @@ bool VolumeTableAvailable(const TAppState& state) {
 }
 
 std::string VolumeTableRefusal(const TAppState& state) {
-  return InputFileRefusal(state.ProgramFile(TRouterInterface::kVolumeTableFile),
-                          TRouterInterface::kVolumeTableFileLimit, kVolumeFileMissing);
+  const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
+  if (std::string refusal =
+          InputFileRefusal(file, TRouterInterface::kVolumeTableFileLimit,
+                           std::string(kVolumeFileMissing) + " It should be " + Quoted(file) + ".");
+      !refusal.empty())
+    return refusal;
+  return VolumeTableFileProblem(file);
 }
 
 std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controllers) {
@@ -143,6 +151,9 @@ TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
           FirmwareFileRefusal(fileName, TRouterInterface::kControllerFirmwareFileLimit);
       !refusal.empty())
     return {false, refusal};
+  if (std::string problem = ControllerFirmwareFileProblem(fileName, router.NewRouterExperience);
+      !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "controller firmware"); !backup.Ok) return backup;
   Say(events, "Downloading firmware to " + Quoted(controller.Name));
   TFlowProgress progress(router, events);

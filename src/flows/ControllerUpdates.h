@@ -83,8 +83,9 @@ inline constexpr const char* kVolumeTableQuestion =
 
 // Whether default.vtb stands in the program folder (checked before anything else is asked).
 bool VolumeTableAvailable(const TAppState& state);
-// "" when default.vtb can be read; else kVolumeFileMissing for a missing one, the reader's text
-// naming the cause for any other.
+// "" when default.vtb can be sent; else kVolumeFileMissing with its path for a missing one, the
+// reader's text naming the cause for one that cannot be read, or what is wrong with its bytes
+// (not 512).
 std::string VolumeTableRefusal(const TAppState& state);
 
 // The volume table's list: every connected controller, main or sub-zone, in list order, as

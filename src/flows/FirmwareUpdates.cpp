@@ -1,8 +1,11 @@
 #include "flows/FirmwareUpdates.h"
 
+#include <utility>
+
 #include "base/InputFile.h"
 #include "firmware/FirmwareFiles.h"
 #include "flows/SystemConnect.h"
+#include "router/TransferFiles.h"
 
 namespace kel {
 
@@ -26,6 +29,11 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
     result.Message = kEarlierRouterFirmware;
     return result;
   }
+  if (std::string problem = FirmwareFileProblem(TFirmwareKind::Router, fileName);
+      !problem.empty()) {
+    result.Message = std::move(problem);
+    return result;
+  }
   if (TFlowResult backup = BeforeWrite(events, "router firmware"); !backup.Ok) {
     result.Message = backup.Message;
     return result;
@@ -41,6 +49,11 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
                                  const TFlowEvents& events) {
   TFPGAResult result;
   if (result.Message = FirmwareFileRefusal(fileName); !result.Message.empty()) return result;
+  // Refused before anything is sent, so the system needs no reboot.
+  if (std::string problem = FirmwareFileProblem(TFirmwareKind::FPGA, fileName); !problem.empty()) {
+    result.Message = std::move(problem);
+    return result;
+  }
   if (TFlowResult backup = BeforeWrite(events, "FPGA firmware"); !backup.Ok) {
     result.Message = backup.Message;
     return result;
@@ -66,6 +79,8 @@ TFlowResult LoadRAXFirmwareFile(TRouterInterface& router, const std::string& fil
                                 const TFlowEvents& events) {
   if (std::string refusal = FirmwareFileRefusal(fileName); !refusal.empty())
     return {false, refusal};
+  if (std::string problem = FirmwareFileProblem(TFirmwareKind::RAX, fileName); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "RAX-232 firmware"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.LoadRAXModuleFirmware(fileName, bay)) return {false, kRAXFirmwareFailed};

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "base/InputFile.h"
 #include "flows/ControllerUpdates.h"
@@ -10,6 +11,7 @@
 #include "ir/IRFiles.h"
 #include "ir/IRTables.h"
 #include "model/ExpansionModule.h"
+#include "router/TransferFiles.h"
 
 namespace kel {
 
@@ -131,6 +133,8 @@ TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& 
                                     const TFlowEvents& events) {
   TIRDeviceList devices;
   int maxID = maxLearnedKeyID;
+  if (const std::string problem = ModuleConfigurationFileProblem(fileName); !problem.empty())
+    return {false, NotAModuleFileText(fileName) + " " + problem};
   if (!LoadModuleConfiguration(&router, inputs, devices, library, maxID, fileName))
     return {false, NotAModuleFileText(fileName)};
   maxLearnedKeyID = maxID;
@@ -150,6 +154,8 @@ std::vector<TControllerEntry> IRDataEntries(const TControllerList& controllers) 
 
 TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string& fileName,
                          const TFlowEvents& events) {
+  if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.SendRAXDataToController(id, fileName))
@@ -162,6 +168,8 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
                                              const std::string& entryText,
                                              const std::string& fileName,
                                              const TFlowEvents& events) {
+  if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   SendOne(router, main, entryText, fileName, events);
@@ -173,6 +181,8 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
 
 TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControllerList& controllers,
                                        const std::string& fileName, const TFlowEvents& events) {
+  if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
+    return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   bool failed = false;

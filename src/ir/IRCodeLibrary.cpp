@@ -8,6 +8,7 @@
 
 #include "base/InputFile.h"
 #include "base/Paths.h"
+#include "base/Quoted.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
 #include "ir/IRError.h"
@@ -84,6 +85,28 @@ int DeviceTypeIndex(const std::string& typeCode) {
     if (typeCode == DeviceTypeLookup[i].Code) return i;
   }
   return -1;
+}
+
+std::string CodeListProblem(const std::string& folder, const char* fileName) {
+  const std::string path = JoinPath(folder, fileName);
+  std::string text;
+  try {
+    text = ReadInputText(path, kCodeFileLimit);
+  } catch (const EInputFileError& e) {
+    return e.what();
+  }
+  const std::string named = "The file " + Quoted(path);
+  if (text.empty()) return named + " is empty.";
+  if (text.back() != '\n') return named + " ends in the middle of a line: it was cut short.";
+  TIRCodeLibrary scratch;
+  std::istringstream in(text);
+  const bool devices = std::string_view(fileName) == kDeviceCodeFile;
+  const int rejected = devices ? scratch.LoadDeviceCodes(in) : scratch.LoadKeyCodes(in);
+  if ((devices ? scratch.DeviceCodeCount() : scratch.KeyCodeCount()) == 0)
+    return named + " holds no entries.";
+  if (rejected > 0)
+    return named + " has " + std::to_string(rejected) + " line(s) that are not entries of it.";
+  return {};
 }
 
 int TIRCodeLibrary::LoadDeviceCodes(const std::string& folder, TUserPrompts& prompts) {

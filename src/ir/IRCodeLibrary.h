@@ -37,6 +37,11 @@ inline constexpr int kKeyCodeCapacity = 100;
 inline constexpr const char* kDeviceCodeFile = "devicecodes.csv";
 inline constexpr const char* kKeyCodeFile = "keycodes.csv";
 
+// What is wrong with the code list `fileName` (kDeviceCodeFile or kKeyCodeFile) in `folder`, as a
+// sentence naming it, or empty: it must be readable, end with a line end (a cut file does not),
+// hold entries, and every line must be one. Before a table is built from the lists.
+std::string CodeListProblem(const std::string& folder, const char* fileName);
+
 class TIRCodeLibrary {
  public:
   std::vector<CodeRec> DeviceCodes;  // DeviceCodeCount() records, never more than the capacity

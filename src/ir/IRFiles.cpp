@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/Bytes.h"
 #include "base/ReplaceFile.h"
+#include "base/SizeLimit.h"
 #include "base/WholeFile.h"
 #include "ir/IRError.h"
 #include "ir/IRTables.h"
@@ -72,16 +74,31 @@ std::string ControllerCommandFileName(const std::string& moduleFileName) {
   return (hasExtension ? moduleFileName.substr(0, dot) : moduleFileName) + ".RCF";
 }
 
+std::string ModuleConfigurationProblem(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() != static_cast<size_t>(kMCFFileSize))
+    return "It is " + std::to_string(bytes.size()) +
+           " bytes long; a module configuration file holds exactly " +
+           std::to_string(kMCFFileSize) + " bytes.";
+  if (GetU16(&bytes[kMCFMarkerOffset]) != kMCFMarker)
+    return "Its header is not that of a module configuration file.";
+  return {};
+}
+
+std::string ModuleConfigurationFileProblem(const std::string& fileName) {
+  const uint64_t size = RegularFileSize(fileName);
+  if (size > static_cast<uint64_t>(kMCFFileSize))
+    return "It is " + std::to_string(size) + " bytes long; a module configuration file holds " +
+           "exactly " + std::to_string(kMCFFileSize) + " bytes.";
+  return ModuleConfigurationProblem(ReadModuleFile(fileName));
+}
+
 bool LoadModuleConfiguration(TRouterImage* RI, const TInputList& inputs, TIRDeviceList& Devices,
                              const TIRCodeLibrary& library, int& MaxLearnedKeyID,
                              const std::string& fileName) {
   if (RI == nullptr) throw EIRError("LoadModuleConfiguration: RI must not be NULL.");
   // Read aside: a rejected file leaves the image as well as the devices untouched.
   const std::vector<uint8_t> bytes = ReadModuleFile(fileName);
-  if (bytes.size() < static_cast<size_t>(kMCFHeaderSize) ||
-      GetU16(&bytes[kMCFMarkerOffset]) != kMCFMarker)
-    return false;
-  if (bytes.size() < static_cast<size_t>(kMCFFileSize)) return false;
+  if (!ModuleConfigurationProblem(bytes).empty()) return false;
   std::memcpy(RI->RAXImage.data(), &bytes[kMCFHeaderSize], kRAXImageSize);
   ConvertRouterFormatToIRData(RI, inputs, Devices, library, MaxLearnedKeyID);
   return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ir/IRCodeLibrary.h"
 #include "ir/IRDevice.h"
@@ -29,9 +30,16 @@ bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices, const T
 // fileName with its extension replaced by ".RCF".
 std::string ControllerCommandFileName(const std::string& moduleFileName);
 
-// False, with RAXImage and Devices untouched, for a short file or a header whose word at offset
-// 4 is not 256. Otherwise the image is taken and the devices rebuilt (table errors raise, with
-// Devices untouched). A file that cannot be opened or read raises EIRError with the system's text.
+// What is wrong with the bytes of a module configuration file as a sentence about "it", or empty:
+// exactly 28,688 bytes (nothing after the image) whose header word at offset 4 is 256.
+std::string ModuleConfigurationProblem(const std::vector<uint8_t>& bytes);
+// The same for a file, read only when it is not larger than such a file can be.
+std::string ModuleConfigurationFileProblem(const std::string& fileName);
+
+// False, with RAXImage and Devices untouched, for a file that ModuleConfigurationProblem refuses
+// (a short or long file, a header whose word at offset 4 is not 256). Otherwise the image is taken
+// and the devices rebuilt (table errors raise, with Devices untouched). A file that cannot be
+// opened or read raises EIRError with the system's text.
 bool LoadModuleConfiguration(TRouterImage* RI, const TInputList& inputs, TIRDeviceList& Devices,
                              const TIRCodeLibrary& library, int& MaxLearnedKeyID,
                              const std::string& fileName);

@@ -9,6 +9,7 @@
 #include "base/Rounding.h"
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
+#include "router/TransferFiles.h"
 
 namespace kel {
 
@@ -178,11 +179,19 @@ bool TRouterInterface::StreamTransfer(TVOKID id, char kind, const uint8_t* data,
   return true;
 }
 
+bool TRouterInterface::Refused(const std::string& problem) {
+  if (problem.empty()) return false;
+  ReportStatus(problem);
+  return true;
+}
+
 bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fileName) {
   if (Ord(id) >= kControllerCount) return false;
   const size_t blockBytes = static_cast<size_t>(kFirmwareBlockCount) * kBlockSize;
+  if (Refused(TooLargeProblem(fileName, blockBytes, "controller firmware"))) return false;
   size_t fileSize = 0;
   std::vector<uint8_t> file = ReadPadded(fileName, kControllerFirmwareFileLimit, 0, fileSize);
+  if (Refused(ControllerFirmwareProblem(fileName, file, NewRouterExperience))) return false;
   if (NewRouterExperience) {
     file.resize(std::max(file.size(), blockBytes), kErasedByte);
     const int kind = IsSubZone(id) ? kSubZoneFirmwareKind : kMainFirmwareKind;
@@ -223,8 +232,10 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
 
 bool TRouterInterface::SendRAXDataToController(TVOKID id, const std::string& fileName) {
   if (Ord(id) >= kControllerCount) return false;
+  if (Refused(TooLargeProblem(fileName, kIRDataSize, "a controller command file"))) return false;
   size_t fileSize = 0;
-  std::vector<uint8_t> file = ReadPadded(fileName, kIRDataFileLimit, kIRDataSize, fileSize);
+  std::vector<uint8_t> file = ReadPadded(fileName, kIRDataFileLimit, 0, fileSize);
+  if (Refused(IRDataProblem(fileName, file))) return false;
   if (NewRouterExperience)
     return BlockTransfer(file.data(), kIRDataSize / kBlockSize, kIRDataKind, 1 << Ord(id));
   int version = -1;

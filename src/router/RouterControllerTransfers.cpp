@@ -8,6 +8,7 @@
 #include "base/Rounding.h"
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
+#include "router/TransferFiles.h"
 
 namespace kel {
 
@@ -287,8 +288,9 @@ bool TRouterInterface::UpdateControllerSettings(TVOKID id) {
 }
 
 bool TRouterInterface::SendVolumeTable(TVOKID id, const std::string& fileName) {
+  if (Refused(TooLargeProblem(fileName, kVolumeTableSize, "a volume table file"))) return false;
   std::vector<uint8_t> table = ReadInputFile(fileName, kVolumeTableFileLimit);
-  table.resize(kVolumeTableSize, 0);  // a short file reads as zeros past its end
+  if (Refused(VolumeTableProblem(fileName, table))) return false;
   if (!EnterControllerUpdateMode(id, TMode::VolumeTable)) return false;
   return FlashControllerSectors(id, table.data(), kVolumeTableSize, true);
 }

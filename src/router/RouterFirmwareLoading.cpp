@@ -30,6 +30,9 @@ std::unique_ptr<TFile> OpenFirmware(TRouterInterface& router, const std::string&
   } catch (const EBadVersion&) {
     router.ReportStatus("The firmware file " + Quoted(fileName) +
                         " is a version not supported by this application.");
+  } catch (const EBadLayout& e) {
+    router.ReportStatus("The file " + Quoted(fileName) + " does not appear to be a valid " + kind +
+                        " firmware file. " + e.what());
   } catch (const EBadFormat&) {
     router.ReportStatus("The file " + Quoted(fileName) + " does not appear to be a valid " + kind +
                         " firmware file.");
@@ -137,8 +140,31 @@ bool Completed(TRouterInterface& router, TFlashSession& session) {
 
 }  // namespace
 
-int TRouterInterface::CommControllerPassCount(int l1) {
-  return l1 + l1 % kFlashSectorSize + 2 * ((l1 - 1) / kFlashSectorSize) + 3;
+// Walks the same layout as LoadCommController below and counts every byte it sends after the
+// pass count: the router relays exactly that many, so a count that differs either leaves the
+// communication controller short or hands image bytes to the router as commands.
+int TRouterInterface::CommControllerPassCount(int l1, bool legacyLayout) {
+  if (l1 <= 0) return 0;
+  const int sectorBytes = 1 + kFlashSectorSize;  // "F" and the sector
+  int count = sectorBytes;
+  int pos = std::min(l1, kHalfSector);
+  bool more = pos < l1;
+  if (more && !legacyLayout) {
+    count += 2;  // "D" and the "M" re-start
+  } else if (more) {
+    pos = std::min(l1, pos + kHalfSector);
+    count += 1;  // "N"
+    more = pos < l1;
+  }
+  while (more) {
+    count += sectorBytes;
+    pos = std::min(l1, pos + kSector);
+    if (pos >= l1) break;
+    if (legacyLayout) pos = std::min(l1, pos + kHalfSector);
+    count += 1;  // "N"
+    more = pos < l1;
+  }
+  return count + 1;  // the closing "D"
 }
 
 bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
@@ -254,7 +280,8 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
   session.Status("Loading Communication Controller...");
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   const int l1 = static_cast<int>(writer.Image.size());
-  router.SendCommand("~p" + std::to_string(TRouterInterface::CommControllerPassCount(l1)) + "\r");
+  router.SendCommand("~p" + std::to_string(TRouterInterface::CommControllerPassCount(l1, legacy)) +
+                     "\r");
   session.Pause(TFlashSession::kPassCountPauseMs);
 
   session.Send(pcFlashAck, "F");

@@ -404,11 +404,15 @@ class TRouterInterface : public TRouterImage {
   static std::string ChecksummedCommand(std::string_view text);
   // Controller firmware (.VOK) to one controller, by the newer router's block transfer, a stream or
   // sectors as the router and controller require. Raises EMappingError when the file cannot be
-  // read. Missing bytes of a file shorter than a transfer reads are sent as 0xFF (erased flash):
-  // the block transfer skips them like any erased block.
+  // read; a file that does not fit (router/TransferFiles.h: for the newer router exactly 632
+  // blocks) is refused, with the reason as the status, before anything is sent. Missing bytes of
+  // a file shorter than a stream reads are sent as 0xFF (erased flash).
   bool UpdateControllerFirmware(TVOKID id, const std::string& fileName);
-  // The 12,288-byte IR data image (VOKIRImage) to one controller, likewise.
+  // The 12,288-byte IR data image (VOKIRImage) to one controller, likewise; a file of any other
+  // size is refused.
   bool SendRAXDataToController(TVOKID id, const std::string& fileName);
+  // Reports a file's problem as the status: true when there was one.
+  bool Refused(const std::string& problem);
   // The newer router's block transfer of Data (Blocks x 64 bytes, already padded) to the
   // controllers in Mask; Kind 0x20 IR data, 0x04 / 0x08 firmware.
   bool BlockTransfer(const uint8_t* data, int blocks, int kind, int mask);
@@ -428,8 +432,10 @@ class TRouterInterface : public TRouterImage {
   // Both processors; the legacy layouts skip the second 256 bytes of every 512 after sector 1.
   bool LoadRouterFirmware(const std::string& fileName, bool legacyLayoutPart1,
                           bool legacyLayoutPart2);
-  // The communication controller's pass count for an image of L1 bytes.
-  static int CommControllerPassCount(int l1);
+  // The communication controller's pass count for an image of L1 bytes: the number of bytes
+  // that follow it up to the closing "D" in the layout given (514 for each sector, one for the
+  // "M" re-start, one for an "N" after a skip that used the image up).
+  static int CommControllerPassCount(int l1, bool legacyLayout = false);
 
   int32_t PendingCommand() const { return FPendingCommand.load(std::memory_order_acquire); }
   int32_t ReplyValue() const { return FReplyValue.load(std::memory_order_acquire); }

@@ -607,6 +607,50 @@ TEST_F(KelcfgWrite, RefusesABadFileBeforeTouchingTheLine) {
   }
 }
 
+// A file that check calls an error is refused, its findings printed, before the line is touched;
+// --force writes it with the findings as warnings. check names the same findings.
+TEST_F(KelcfgWrite, RefusesWhatCheckCallsAnErrorUnlessForced) {
+  const std::string full = EditedHouse();
+  std::string whole = Slurp(full);
+  const std::string cut = dir_.Write("cut.SCF", Bytes(whole.begin(), whole.begin() + 1500));
+  TIniFile named(full);
+  named.WriteString("CONTROL0", "NAME", "K\u00fcche");
+  named.SaveAs(dir_.Path() + "/named.SCF");
+  const std::string longName = dir_.Path() + "/named.SCF";
+  const struct {
+    std::string File;
+    const char* Finding;
+  } cases[] = {
+      {cut, "ends without"},
+      {cut, "The file holds no controller section (CONTROL or C30)"},
+      {longName, "name has characters the controllers cannot display"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const TRun check = RunKelcfg({"check", c.File});
+    EXPECT_EQ(check.Status, 1) << Describe(check);
+    EXPECT_TRUE(Has(check.Out, c.Finding)) << Describe(check);
+
+    TTestLine line;
+    const TRun run = RunKelcfg(OnPort(line.Path(), {"write", c.File}));
+    EXPECT_EQ(run.Status, 1) << Describe(run);
+    EXPECT_TRUE(Has(run.Err, c.Finding)) << Describe(run);
+    EXPECT_TRUE(Has(run.Err, "is not written: check finds errors in it")) << Describe(run);
+    EXPECT_TRUE(line.Sim().CommandsSeen().empty());
+  }
+  // Forced: the name goes out with the findings printed as warnings.
+  TTestLine line;
+  const TRun forced = RunKelcfg(OnPort(line.Path(), {"write", longName, "--force"}));
+  EXPECT_EQ(forced.Status, 0) << Describe(forced);
+  EXPECT_TRUE(Has(forced.Err, "all the same (--force)")) << Describe(forced);
+  EXPECT_EQ(forced.Out, "sent: 9 tables\nverified: 9 tables\n");
+  // The whole file is written without a word of it.
+  TTestLine clean;
+  const TRun run = RunKelcfg(OnPort(clean.Path(), {"write", full}));
+  EXPECT_EQ(run.Status, 0) << Describe(run);
+  EXPECT_FALSE(Has(run.Err, "error: ")) << Describe(run);
+}
+
 TEST_F(KelcfgWrite, UpdateControllersPushesTheSettingsIntoEveryConnectedController) {
   const std::string file = EditedHouse();
   kelsim::TSimOptions options;
@@ -701,7 +745,10 @@ TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
       {{"firmware", "router", dir_.Write("QRF_1-0-6.QRF", QRFFile({}, SyntheticImage(600)))},
        "is an earlier version than your current firmware, and cannot be re-loaded",
        "~LM"},
-      {{"firmware", "fpga", rax}, "An error occured while transmitting the FPGA data.", "~FLX"},
+      // Refused unsent: no word of a transmission or a reboot.
+      {{"firmware", "fpga", rax},
+       "a.RAX\" does not appear to be a valid FPGA firmware file.",
+       "~FLX"},
       {{"firmware", "rax", "B", rax}, "There is no RAX-232 module in Expansion Bay B.", "~EBL"},
       {{"firmware", "controller", "C-Sub", vok}, "Controller C-Sub is not connected.", "~F#F"},
       {{"firmware", "controller", "A", dir_.Path() + "/none.VOK"},
@@ -730,6 +777,7 @@ TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
     SCOPED_TRACE(Describe(run));
     EXPECT_EQ(run.Status, 1);
     EXPECT_TRUE(Has(run.Err, c.Says));
+    EXPECT_FALSE(Has(run.Err, "Reboot"));
     EXPECT_EQ(line.Seen(c.NeverSent), 0u);
   }
 }

@@ -789,5 +789,58 @@ TEST_F(SCFRoundTripTest, SavingTwiceGivesTheSameFile) {
   EXPECT_EQ(firstIni.Text(), second);
 }
 
+// ---- Whole files --------------------------------------------------------------------------------
+
+// A saved file cut anywhere is named: the last section loses keys, or the controller and router
+// sections are gone; the whole file, in either order, has no problem. (A file saved router
+// options first and cut exactly between two controller sections only holds fewer controllers.)
+TEST_F(SCFTest, AFileCutAnywhereIsNamedAndAWholeOneIsNot) {
+  model_.CreateDefaultModel();
+  SaveSystemConfigFile(Path("bound.scf"), model_, TSCFWriteOrder::RouterOptionsFirst);
+  EXPECT_EQ(SystemConfigFileProblems(FromText(ReadRaw(Path("bound.scf")))), Strings{});
+  for (const auto order : {TSCFWriteOrder::SourcesFirst}) {
+    SaveSystemConfigFile(Path("full.scf"), model_, order);
+    const std::string text = ReadRaw(Path("full.scf"));
+    EXPECT_EQ(SystemConfigFileProblems(FromText(text)), Strings{});
+    // Cut after every line but the last one.
+    for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size();
+         at = text.find('\n', at + 1)) {
+      const Strings problems = SystemConfigFileProblems(FromText(text.substr(0, at + 1)));
+      EXPECT_FALSE(problems.empty()) << "cut after byte " << at;
+    }
+  }
+  const Strings problems = SystemConfigFileProblems(
+      FromText(ReadRaw(Path("full.scf")).substr(0, ReadRaw(Path("full.scf")).find("BASSLEVEL"))));
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems.back().find("The section \"CONTROL0\" ends without BASSLEVEL, TREBLELEVEL, "
+                                 "BALANCE, EQ, NAME: the file was cut short there."),
+            std::string::npos)
+      << problems.back();
+}
+
+TEST_F(SCFTest, MissingSectionsAreNamedButKeysBeforeTheLastSectionMayBeMissing) {
+  const struct {
+    const char* text;
+    Strings want;
+  } cases[] = {
+      {"",
+       {"The file holds no SOURCE section: it has no master source table.",
+        "The file holds no controller section (CONTROL or C30): it has no controller "
+        "settings.",
+        "The file holds no ROUTER section: it has no page options."}},
+      {"[SOURCE0]\nKIND=NIV\nNUMBER=1\n[ROUTER]\nROUTEPAGES=1\nRECEIVEPAGES=1\n",
+       {"The file holds no controller section (CONTROL or C30): it has no controller settings."}},
+      // Written by hand: the defaults of the missing keys apply.
+      {"[SOURCE0]\nKIND=NIV\nNUMBER=1\n[CONTROL0]\nNUMBER=1\n[router]\nROUTEPAGES=1\n"
+       "RECEIVEPAGES=0\n",
+       {}},
+      {"[ROUTER]\nROUTEPAGES=1\nRECEIVEPAGES=1\n[SOURCE0]\nKIND=NIV\n[C301]\nNUMBER=1\n",
+       {"The section \"C301\" ends without ALLOWMENU, PAGELEVEL, BASSLEVEL, TREBLELEVEL, "
+        "BALANCE, EQ, NAME: the file was cut short there."}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SystemConfigFileProblems(FromText(c.text)), c.want) << c.text;
+}
+
 }  // namespace
 }  // namespace kel

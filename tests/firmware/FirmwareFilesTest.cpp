@@ -312,13 +312,14 @@ TEST_F(FirmwareFileTest, TruncationMessagesSayWhatIsWrong) {
     TRAXFirmwareFile rax(Write({0x51, 0x4A, 1, 0}));
     ADD_FAILURE() << "no exception";
   } catch (const EBadFormat& e) {
-    EXPECT_STREQ(e.what(), "File is shorter than its header.");
+    EXPECT_STREQ(e.what(), "It holds 4 bytes, fewer than its 14-byte header.");
   }
   try {
     TRAXFirmwareFile rax(Write(ModuleFile(kFirmwareTag, 1, 1, Sequence(8, 0), 14, 9)));
     ADD_FAILURE() << "no exception";
   } catch (const EBadFormat& e) {
-    EXPECT_STREQ(e.what(), "Image reaches past the end of the file.");
+    EXPECT_STREQ(e.what(),
+                 "Its image of 9 bytes at byte 14 reaches past the end of the file (22 bytes).");
   }
 }
 

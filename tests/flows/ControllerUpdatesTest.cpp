@@ -148,7 +148,9 @@ TEST_F(ControllerUpdatesTest, VolumeTableAndFirmwareMarkTheControllerForAReboot)
 
   const TFlowResult missing = SendVolumeTableTo(router_, a, state_, events_);
   EXPECT_FALSE(missing.Ok);
-  EXPECT_EQ(missing.Message, kVolumeFileMissing);
+  EXPECT_EQ(missing.Message, std::string(kVolumeFileMissing) + " It should be " +
+                                 Quoted(state_.ProgramFile(TRouterInterface::kVolumeTableFile)) +
+                                 ".");
   EXPECT_TRUE(sim_->CommandsSeen().empty());
 
   dir.Write(TRouterInterface::kVolumeTableFile, std::vector<uint8_t>(512, 7));

@@ -154,7 +154,9 @@ TEST_F(IRConfigurationTest, AFileThatIsNotAConfigurationChangesNothing) {
   const TFlowResult read =
       LoadIRConfigurationFile(router_, model_.FInputs, library_, slots_, maxID, file, events_);
   EXPECT_FALSE(read.Ok);
-  EXPECT_EQ(read.Message, "The file \"" + file + "\" is not a module configuration file.");
+  EXPECT_EQ(read.Message, "The file \"" + file +
+                              "\" is not a module configuration file. It is 13 bytes long; a "
+                              "module configuration file holds exactly 28688 bytes.");
   EXPECT_EQ(irtest::Dump(slots_, model_.FInputs), before);
   EXPECT_EQ(maxID, 7);
 }

@@ -85,7 +85,7 @@ TEST_F(ControllerTransferTest, SettingsUpdateDeliversTheRoutersTableOnBothKinds)
 
 TEST_F(ControllerTransferTest, VolumeTableReachesMainAndSubZoneControllers) {
   Connect(1);
-  const std::vector<uint8_t> table = Image(600, 1);
+  const std::vector<uint8_t> table = Image(512, 1);
   EXPECT_TRUE(router_->SendVolumeTable(V::VOKAE, File(table, "vt-test.vtb")));
   EXPECT_EQ(Controllers().Update(4).VolumeTable,
             std::vector<uint8_t>(table.begin(), table.begin() + 512));

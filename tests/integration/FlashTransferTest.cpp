@@ -262,6 +262,103 @@ TEST(FlashTransfer, GarbageBetweenRepliesIsSkipped) {
   EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](uint8_t b) { return b == 0x31; }));
 }
 
+// Image lengths on every side of the sector and half-sector sizes.
+constexpr int kLengthClasses[] = {1,    255,  256,  257,  300,  511,  512,  513,  600,
+                                  767,  768,  769,  1000, 1023, 1024, 1025, 1280, 1536,
+                                  1800, 2047, 2048, 4096, 5000, 8192, 8193};
+
+Bytes Slice(const Bytes& b, size_t at, size_t n) {
+  if (at >= b.size()) return {};
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(at),
+               b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), at + n)));
+}
+
+// What a router processor stores: sector 1 holds the first 256 image bytes; then whole sectors,
+// the legacy layout skipping 256 image bytes after each of them.
+Bytes RouterProcessorStore(const Bytes& image, bool legacy) {
+  Bytes want = PaddedTo(Slice(image, 0, 256), 512);
+  for (size_t at = legacy ? 512 : 256; at < image.size(); at += legacy ? 768 : 512)
+    for (uint8_t b : PaddedTo(Slice(image, at, 512), 512)) want.push_back(b);
+  return want;
+}
+
+size_t Sectors(size_t length) {
+  return (length + 511) / 512;
+}
+
+// Every counted transfer puts on the line exactly the bytes its count announces: the strict
+// simulator sees no byte of it taken as a command, no count left over, and stores what was sent.
+TEST(FlashTransfer, EveryLengthClassSendsExactlyWhatItsCountAnnounces) {
+  TScratchDir dir;
+  for (const int length : kLengthClasses) {
+    SCOPED_TRACE("image of " + std::to_string(length) + " bytes");
+    const Bytes image = SyntheticImage(length, length % 7);
+    TLink link;
+    auto clean = [&](const char* what) {
+      const auto r = link.Last();
+      EXPECT_EQ(r.PassCount, r.Counted) << what;
+      EXPECT_TRUE(r.Done) << what;
+      EXPECT_FALSE(r.CountUsedUp) << what;
+      EXPECT_EQ(link.sim.ProtocolErrors(), std::vector<std::string>{}) << what;
+    };
+
+    ASSERT_TRUE(
+        link.router.LoadFPGAFirmware(dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, image))))
+        << link.router.LastStatus();
+    clean("FPGA");
+    EXPECT_EQ(link.Loader().FPGAImage(), PaddedTo(image, 512 * Sectors(image.size())));
+
+    ASSERT_TRUE(
+        link.router.LoadRAXModuleFirmware(dir.Write("a.rax", ModuleFile(kModuleTypeRAX, image)), 1))
+        << link.router.LastStatus();
+    clean("RAX-232 firmware");
+    EXPECT_EQ(link.Loader().ModuleFirmware(1), PaddedTo(image, 512 * Sectors(image.size())));
+
+    for (const bool legacy : {false, true}) {
+      ASSERT_TRUE(
+          link.router.LoadRouterFirmware(dir.Write("a.qrf", QRFFile(image, {})), legacy, false))
+          << link.router.LastStatus();
+      clean(legacy ? "communication controller, legacy layout" : "communication controller");
+      EXPECT_EQ(link.router.CommControllerPassCount(length, legacy), link.Last().Counted);
+      EXPECT_EQ(link.Loader().CommControllerImage(), RouterProcessorStore(image, legacy));
+
+      ASSERT_TRUE(
+          link.router.LoadRouterFirmware(dir.Write("b.qrf", QRFFile({}, image)), false, legacy))
+          << link.router.LastStatus();
+      EXPECT_TRUE(link.Last().Done);
+      EXPECT_EQ(link.sim.ProtocolErrors(), std::vector<std::string>{});
+      EXPECT_EQ(link.Loader().PrimaryControllerImage(), RouterProcessorStore(image, legacy));
+    }
+    EXPECT_TRUE(link.Loader().Errors().empty());
+  }
+}
+
+// The command table's count less 512 for each erased sector, wherever the blank sectors are.
+TEST(FlashTransfer, CommandTableCountMatchesForEveryBlankPattern) {
+  const std::vector<std::vector<int>> patterns = {{}, {0}, {55}, {2, 3}, {0, 55}, [] {
+                                                    std::vector<int> all;
+                                                    for (int s = 1; s < 56; ++s) all.push_back(s);
+                                                    return all;
+                                                  }()};
+  for (const auto& blank : patterns) {
+    SCOPED_TRACE(std::to_string(blank.size()) + " blank sectors");
+    TLink link;
+    for (size_t i = 0; i < link.router.RAXImage.size(); ++i)
+      link.router.RAXImage[i] = static_cast<uint8_t>(i * 7 / 5 % 0xF0);
+    for (const int s : blank)
+      std::fill_n(link.router.RAXImage.begin() + 512 * s, 512, uint8_t{0xFF});
+    ASSERT_TRUE(link.router.LoadRAXCommandTable(1)) << link.router.LastStatus();
+    const auto r = link.Last();
+    EXPECT_EQ(r.PassCount, r.Counted);
+    EXPECT_EQ(r.Erased, static_cast<int>(blank.size()));
+    EXPECT_TRUE(r.Done);
+    EXPECT_EQ(link.sim.ProtocolErrors(), std::vector<std::string>{});
+    const auto stored =
+        link.sim.Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.router.RAXImage.begin()));
+  }
+}
+
 // Over the real serial port object and a pseudo-terminal.
 TEST(FlashTransferPty, TableAndRouterFirmwareOverTheLine) {
   kelsim::TPtySimulator sim;

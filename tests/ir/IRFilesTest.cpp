@@ -133,7 +133,7 @@ TEST_F(IRFilesTest, SavedConfigurationLoadsBackIntoEqualDevices) {
   EXPECT_EQ(maxId_, 31);
 }
 
-TEST_F(IRFilesTest, OnlyTheMarkerAndTheLengthDecideALoad) {
+TEST_F(IRFilesTest, OnlyTheMarkerAndTheExactLengthDecideALoad) {
   const std::vector<uint8_t> good = SavedConfiguration();
   struct {
     const char* name;
@@ -146,7 +146,9 @@ TEST_F(IRFilesTest, OnlyTheMarkerAndTheLengthDecideALoad) {
          for (int i : {0, 1, 2, 3, 6, 7, 8, 9, 10, 15}) b[i] = 0x5A;
        },
        true},
-      {"bytes after the image", [](std::vector<uint8_t>& b) { b.resize(b.size() + 100, 1); }, true},
+      // A valid file with more after it is damaged or another file: not taken in part.
+      {"bytes after the image", [](std::vector<uint8_t>& b) { b.resize(b.size() + 100, 1); },
+       false},
       {"100 bytes", [](std::vector<uint8_t>& b) { b.resize(100); }, false},
       {"15 bytes", [](std::vector<uint8_t>& b) { b.resize(15); }, false},
       {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, false},

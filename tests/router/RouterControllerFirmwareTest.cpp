@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Quoted.h"
 #include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
@@ -198,14 +199,32 @@ TEST_F(ControllerFirmwareTest, NoProgressFailsTheUpdate) {
   EXPECT_EQ(timing_.Requested.back(), 3000);
 }
 
-TEST_F(ControllerFirmwareTest, ShortFileIsPaddedWithErasedBlocks) {
+// The newer router takes exactly 632 blocks: a shorter, longer or wholly erased file would erase
+// the controller and program part of it or nothing, so it is refused before "#FE".
+TEST_F(ControllerFirmwareTest, AFileOtherThan632BlocksIsRefusedBeforeAnythingIsSent) {
   router_.NewRouterExperience = true;
   peer_.ProgressSteps = {78};
-  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKA, Write(Image(64 * 10 + 5))));
-  const auto blocks = Blocks();
-  ASSERT_EQ(blocks.size(), 11u);  // the eleventh block: 5 file bytes, then 0xFF
-  EXPECT_EQ(blocks[10].substr(5 + 4 + 10, 118), std::string(118, 'F'));
-  EXPECT_EQ(peer_.Progress[631], 100);
+  struct TCase {
+    std::vector<uint8_t> file;
+    const char* says;
+  } cases[] = {
+      {{}, "is empty"},
+      {Image(64 * 10 + 5),
+       "is 645 bytes long; controller firmware for this router holds exactly "
+       "632 blocks of 64 bytes (40448 bytes)."},
+      {Image(40447), "is 40447 bytes long"},
+      {Image(40449), "is 40449 bytes long; controller firmware holds at most 40448 bytes."},
+      {std::vector<uint8_t>(40448, 0xFF), "holds only erased bytes"},
+  };
+  for (const auto& c : cases) {
+    peer_.Writes.clear();
+    const std::string file = Write(c.file);
+    EXPECT_FALSE(router_.UpdateControllerFirmware(V::VOKA, file)) << c.says;
+    EXPECT_NE(router_.LastStatus().find(c.says), std::string::npos) << router_.LastStatus();
+    EXPECT_NE(router_.LastStatus().find(Quoted(file)), std::string::npos) << router_.LastStatus();
+    EXPECT_TRUE(peer_.Writes.empty()) << c.says;
+  }
+  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
 }
 
 // --- Older router -------------------------------------------------------------------------------
@@ -346,13 +365,15 @@ TEST_F(ControllerFirmwareTest, IRDataToOlderRouter) {
   EXPECT_TRUE(router_.SendRAXDataToController(V::VOKCE, Write(ir, "ir.bin")));
   EXPECT_EQ(peer_.Commands()[1], "~F3{X\r");
   EXPECT_EQ(peer_.Count("~Fq3F\r"), 24u);
-  // A short file: the missing bytes go out as 0xFF, never read from past the file.
-  peer_.Writes.clear();
-  peer_.VersionReply = ">Z3 2.05 00";
-  EXPECT_TRUE(router_.SendRAXDataToController(V::VOKC, Write(Image(1000), "ir.bin")));
-  const std::string data = DataAfter("~p12288\r");
-  ASSERT_EQ(data.size(), 12288u);
-  EXPECT_EQ(data.substr(1000), std::string(12288 - 1000, '\xFF'));
+  // A short or long file is refused before the version is even asked.
+  for (const int size : {0, 1000, 12287, 12289, 64 * 1024}) {
+    peer_.Writes.clear();
+    EXPECT_FALSE(router_.SendRAXDataToController(V::VOKC, Write(Image(size), "ir.bin"))) << size;
+    EXPECT_NE(router_.LastStatus().find("ir.bin\" is " + std::to_string(size) + " bytes long"),
+              std::string::npos)
+        << router_.LastStatus();
+    EXPECT_TRUE(peer_.Writes.empty()) << size;
+  }
 }
 
 TEST_F(ControllerFirmwareTest, UnreadableFileRaisesBeforeAnythingIsSent) {

@@ -343,8 +343,8 @@ class VolumeTableTest : public ControllerTransfersTest {
   TScratchDir dir_;  // the files a test writes
 };
 
-TEST_F(VolumeTableTest, SendsTheFirst512BytesUnverified) {
-  std::vector<uint8_t> file = Pattern(700, 3);
+TEST_F(VolumeTableTest, SendsThe512BytesUnverified) {
+  std::vector<uint8_t> file = Pattern(512, 3);
   peer_.ModeRegister = 128;
   EXPECT_TRUE(router_.SendVolumeTable(V::VOKB, Write(file)));
   std::string data;
@@ -355,16 +355,18 @@ TEST_F(VolumeTableTest, SendsTheFirst512BytesUnverified) {
   EXPECT_EQ(peer_.Count("~FK2\r"), 1u + 1u + 1u + 1u);  // one reading per sector: no verify
 }
 
-TEST_F(VolumeTableTest, ShortFileIsPaddedWithZeros) {
-  std::vector<uint8_t> file = Pattern(100, 5);
+// A cut, empty or longer file is not a volume table: refused, with its size, before the mode.
+TEST_F(VolumeTableTest, AFileOfAnyOtherSizeIsRefusedBeforeAnythingIsSent) {
   peer_.ModeRegister = 128;
-  EXPECT_TRUE(router_.SendVolumeTable(V::VOKAE, Write(file)));
-  std::string data;
-  for (const auto& w : WritesFrom("~p512\r"))
-    if (!TControllerPeer::IsCommand(w)) data += w;
-  file.resize(512, 0);
-  EXPECT_EQ(data, std::string(reinterpret_cast<const char*>(file.data()), 512));
-  EXPECT_EQ(peer_.Commands().front(), "~F1{A\r");
+  for (const int size : {0, 5, 100, 511, 513, 700, 64 * 1024}) {
+    peer_.Writes.clear();
+    EXPECT_FALSE(router_.SendVolumeTable(V::VOKAE, Write(Pattern(size, 5)))) << size;
+    EXPECT_NE(router_.LastStatus().find("volume-test.vtb\" is " + std::to_string(size) +
+                                        " bytes long; a volume table file holds"),
+              std::string::npos)
+        << router_.LastStatus();
+    EXPECT_TRUE(peer_.Writes.empty()) << size;
+  }
 }
 
 TEST_F(VolumeTableTest, MissingFileRaisesBeforeAnythingIsSent) {

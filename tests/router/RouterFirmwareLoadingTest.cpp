@@ -192,14 +192,25 @@ TEST_F(FirmwareLoadingTest, LegacyLayoutsSkipTheSecondHalfOfEverySector) {
 
   TFlashPeer peer(router_);
   ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(image, {}), true, false));
-  EXPECT_EQ(peer.Tokens, (Tokens{"~FLM\r", "~p1543\r", "F", "S", "N", "F", "S", "N", "D"}));
+  // "F", 512, "N" twice, then "D": 1,029 bytes follow the count.
+  EXPECT_EQ(peer.Tokens, (Tokens{"~FLM\r", "~p1029\r", "F", "S", "N", "F", "S", "N", "D"}));
   EXPECT_EQ(peer.Sectors[1], Slice(image, 512, 512));
 }
 
-TEST(CommControllerPassCount, Formula) {
-  const std::pair<int, int> cases[] = {{768, 1029}, {1280, 1543}, {256, 515}, {100, 203}};
-  for (const auto& [l1, count] : cases)
-    EXPECT_EQ(TRouterInterface::CommControllerPassCount(l1), count) << l1;
+// The bytes after the count up to the closing "D": "F" and 512 per sector, "D" "M" after
+// sector 1 (or, legacy, an "N"), "N" between later sectors.
+TEST(CommControllerPassCount, CountsTheBytesThatFollow) {
+  struct TCase {
+    int l1;
+    bool legacy;
+    int count;
+  } cases[] = {{768, false, 1029},  {1280, false, 1543}, {256, false, 514},  {100, false, 514},
+               {257, false, 1029},  {512, false, 1029},  {513, false, 1029}, {769, false, 1543},
+               {1024, false, 1543}, {1280, true, 1029},  {512, true, 515},   {513, true, 1028},
+               {1281, true, 1542},  {0, false, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TRouterInterface::CommControllerPassCount(c.l1, c.legacy), c.count)
+        << c.l1 << (c.legacy ? " legacy" : "");
 }
 
 // The communication controller part awaits only its start and re-start: a silent loader
@@ -318,7 +329,11 @@ TEST_F(FirmwareLoadingTest, FilesThatCannotBeUsedAreRefusedBeforeAnythingIsSent)
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.load());
-    EXPECT_EQ(router_.LastStatus(), c.text);
+    // A header that does not fit its file adds the reason ("Its image of ... reaches past ...").
+    const std::string& status = router_.LastStatus();
+    EXPECT_TRUE(status == c.text || status.starts_with(c.text + " It")) << status;
+    if (c.text.find("short") != std::string::npos)
+      EXPECT_NE(status.find("reaches past the end of the file"), std::string::npos) << status;
   }
   EXPECT_TRUE(peer_.Tokens.empty());
   EXPECT_FALSE(router_.Flashing());

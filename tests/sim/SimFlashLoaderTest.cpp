@@ -2,6 +2,7 @@
 // faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -125,6 +126,40 @@ TEST_F(SimFlashLoaderTest, RelayEndsWithThePassCount) {
             "FLASH START\rF" + Hex(sector) + "FLASH DONE\r" + DefaultRouterVersion(2) + "\r");
   EXPECT_FALSE(sim_.FlashLoader().Transfers().at(1).CountUsedUp);
   EXPECT_EQ(sim_.FlashLoader().ModuleFirmware(1).size(), 512u);
+}
+
+// A count that does not match the bytes of the transfer is a protocol error of the simulator,
+// not only of its loader: a short one hands the transfer's tail to the router as commands, a
+// long one swallows the next commands into the transfer, and a re-started transfer needs a "D"
+// of its own before its count runs out.
+TEST_F(SimFlashLoaderTest, ACountThatMissesTheTransfersEndIsAProtocolError) {
+  const std::string half = Sector(9, 256, static_cast<char>(0x88));
+  const std::string full = Sector(40);
+  struct TCase {
+    const char* name;
+    std::string stream;
+    std::string error;
+  } cases[] = {
+      {"short", "~FLX\r~p600\rF" + full + "NF" + full + "D",
+       "flash transfer: pass count of 600 used up before the transfer's \"D\""},
+      {"long", "~FLX\r~p2000\rF" + full + "NF" + full + "D~V\r",
+       "flash transfer: pass count of 2000 not used up: the transfer ended after 1028 bytes"},
+      {"short after a re-start", "~FLM\r~p600\rF" + half + "DMF" + full + "D",
+       "flash transfer: pass count of 600 used up before the transfer's \"D\""},
+      {"long after a re-start", "~FLM\r~p1100\rF" + half + "DMF" + full + "D~V\r",
+       "flash transfer: pass count of 1100 not used up: the transfer ended after 1029 bytes"},
+  };
+  for (const auto& c : cases) {
+    TSimulator sim;
+    test::TCollector out;
+    sim.SetOutput(out.Sink());
+    sim.Receive(c.stream);
+    const auto errors = sim.ProtocolErrors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << c.name;
+  }
+  // The exact count is clean.
+  Send("~FLM\r~p1029\rF" + half + "DMF" + full + "D~V\r");
+  EXPECT_TRUE(sim_.ProtocolErrors().empty()) << sim_.ProtocolErrors().front();
 }
 
 TEST(SimFlashLoaderCrLf, RawTextRepliesEndWithCrLfToo) {

@@ -172,7 +172,10 @@ TEST_F(IRMainTest, AFileThatIsNotAModuleConfigurationChangesNothingAndIsTold) {
     EXPECT_EQ(DeviceLabels()[1], "Kept");
   });
   ASSERT_FALSE(FPrompts.Shown().empty());
-  EXPECT_EQ(FPrompts.Shown().back().text, NotAModuleFileText(file));
+  // The message says why: "not a configuration" is 19 bytes, not a module file's 28,688.
+  EXPECT_EQ(FPrompts.Shown().back().text,
+            NotAModuleFileText(file) +
+                " It is 19 bytes long; a module configuration file holds exactly 28688 bytes.");
 }
 
 TEST_F(IRMainTest, DefineDeviceOpensTheHookForItsSlotAndAnAcceptedChangeIsAskedAboutOnClosing) {

@@ -60,8 +60,12 @@ TEST_F(VolumeTableTest, TheFileTheChoiceAndTheQuestionComeBeforeAnythingIsSent) 
   // No file: said before anything else.
   Begin(0x00, false);
   Run(-1);
-  EXPECT_EQ(Texts(), std::vector<std::string>{"The volume file does not exist. Re-installing the "
-                                              "latest KEL Config version may fix this."});
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_TRUE(
+      Texts()[0].starts_with("The volume file does not exist. Re-installing the latest "
+                             "KEL Config version may fix this. It should be \""))
+      << Texts()[0];
+  EXPECT_TRUE(Texts()[0].ends_with("default.vtb\".")) << Texts()[0];
   // A file, no controller connected.
   Begin(0x00);
   FPrompts = {};
