@@ -252,7 +252,7 @@ TEST_F(KelcfgSafety, ADamagedIndexStillListsAndRestoresEveryBackupAndTheNextWrit
   ASSERT_NE(Tables(line), afterFirst);
   const auto ids = BackupIds();
   ASSERT_EQ(ids.size(), 2u);
-  const std::string index = dir_.Path() + "/KEL AUDIO/KEL CONFIG/backups/backups.idx";
+  const std::string index = dir_.Path() + "/kelconfig/backups/backups.idx";
   std::ofstream(index, std::ios::binary | std::ios::trunc) << std::string("\xFF\xFE\0garbage", 10);
 
   const TRun list = RunKelcfg({"backup", "list"});
