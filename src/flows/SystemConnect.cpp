@@ -155,7 +155,19 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
 
   Say(router, events, kConnecting);
   ReportStatus(router, events, kRetrievingCommStatus);
-  c.CommVersion = CommVersionOrUnknown(router.ReadCommVersion());
+  // A reply without the form of a version is asked again, like the router's; a time-out is not
+  // (a silent communications processor is a case of its own).
+  std::string comm;
+  for (int i = 0; i < kVersionTries; ++i) {
+    comm = router.ReadCommVersion();
+    if (comm.empty() || HasVersionForm(comm)) break;
+    c.GarbledReply = comm;
+  }
+  if (!comm.empty() && !HasVersionForm(comm)) {
+    c.Outcome = TConnectOutcome::Garbled;
+    return c;
+  }
+  c.CommVersion = CommVersionOrUnknown(comm);
   if (CommunicationFailure(c.RouterVersion, c.CommVersion) &&
       !(hooks.ContinueWithoutComm && hooks.ContinueWithoutComm())) {
     c.Outcome = TConnectOutcome::Declined;

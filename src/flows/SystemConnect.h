@@ -118,7 +118,7 @@ struct TConnectHooks {
 enum class TConnectOutcome {
   Connected,   // versions known, protocol variant and character delay set
   NoResponse,  // no reply after kVersionTries (kNoResponse)
-  Garbled,     // replies, but none with the form of a version (GarbledVersionMessage)
+  Garbled,     // router or communications processor replies, none with the form of a version
   Declined,    // the user did not go on without the communications processor
   Upgrading,   // the upgrade hook took over; nothing more may be sent to this router
 };
@@ -126,9 +126,9 @@ enum class TConnectOutcome {
 struct TConnection {
   TConnectOutcome Outcome = TConnectOutcome::NoResponse;
   std::string RouterVersion;  // the whole reply line; empty without one
-  std::string GarbledReply;   // the last reply without the form of a version
-  std::string CommVersion;    // "Unknown" when the communications processor is silent
-  TUpgradeStep Upgrade;       // Step 0 when none applies or NoUpgrade
+  std::string GarbledReply;  // the last reply without the form of a version (GarbledVersionMessage)
+  std::string CommVersion;   // "Unknown" when the communications processor is silent
+  TUpgradeStep Upgrade;      // Step 0 when none applies or NoUpgrade
   bool Version2 = false;
 };
 

@@ -209,6 +209,7 @@ void TRouterInterface::LineLost(const std::string& text) {
 
 void TRouterInterface::LineOpened() {
   FLateReplyPossible = false;  // nothing of the old line can arrive on the new one
+  FModuleIdTimedOutBay = 0;
   std::lock_guard lock(FReplyLock);
   FLineLost.store(false, std::memory_order_release);
   FLostText.clear();
@@ -250,8 +251,13 @@ void TRouterInterface::ExpectLateReply() {
 
 void TRouterInterface::AwaitLateReplies() {
   if (!FLateReplyPossible) return;
+  WaitOutLateReplies(FLateReplyFrom);
+  FLateReplyPossible = false;
+}
+
+void TRouterInterface::WaitOutLateReplies(TTiming::Clock::time_point failedAt) {
   using Clock = TTiming::Clock;
-  const auto windowEnd = FLateReplyFrom + FTiming->Length(kLateReplyWindowMs);
+  const auto windowEnd = failedAt + FTiming->Length(kLateReplyWindowMs);
   const auto latest = windowEnd + FTiming->Length(kLateReplyWindowMs);
   const auto silence = FTiming->Length(kLineSilenceMs);
   // Nothing is pending meanwhile (the failed request left its state behind), so whatever arrives
@@ -262,7 +268,6 @@ void TRouterInterface::AwaitLateReplies() {
     if (FTiming->Now() >= until || LineIsLost()) break;
     PumpUntil(until);
   }
-  FLateReplyPossible = false;
 }
 
 void TRouterInterface::Pause(int milliseconds) {

@@ -102,12 +102,13 @@ class TRouterInterface : public TRouterImage {
   static constexpr int kMemoryReadAttempts = 3;
   static constexpr const char* kMalformedRouterMemory =
       "Unable to read memory from main processor: its replies were incomplete or malformed.";
-  // Replies carry no address: after a memory request timed out or was answered malformed, the
-  // next memory request goes only once this long has passed since, and the line has then been
-  // silent for kLineSilenceMs (or another window has passed, should it never fall silent). A late
-  // reply arriving meanwhile finds nothing pending and is dropped, so it can never complete the
-  // repeat, whose own reply would then complete the request after it. Two seconds take a reply up
-  // to 7 s after its request (40 % past the time-out); the wait is paid only after a fault.
+  // Replies carry no address: after a memory, version or status-block request timed out or was
+  // answered malformed, the next such request goes only once this long has passed since, and the
+  // line has then been silent for kLineSilenceMs (or another window has passed, should it never
+  // fall silent). A late reply arriving meanwhile finds nothing pending and is dropped, so it can
+  // never complete the repeat, whose own reply would then complete the request after it. Two
+  // seconds take a reply up to 7 s after its request (40 % past the time-out); the wait is paid
+  // only after a fault.
   static constexpr int kLateReplyWindowMs = 2000;
   static constexpr int kLineSilenceMs = 100;  // ten characters' time at 9600 baud, and more
   // A flash sector, of the router as of the controllers and modules behind it. What the data
@@ -210,12 +211,17 @@ class TRouterInterface : public TRouterImage {
   static int RAXReadProgress(int done);
 
   // --- Status, identification and live control (RouterStatus.cpp) ---
+  // Both wait out a late reply first when a request before them failed (kLateReplyWindowMs): a
+  // late "HQ 1.0.3" would pass for the communications processor's version, a late ">V 1.0.5" for
+  // the router's.
   std::string ReadRouterVersion();  // the whole reply line, empty after a time-out
   std::string ReadCommVersion();    // the version after ">V", empty after a time-out
   // Asks the module in Bay (1 = A .. 4 = D) who it is; empty TypeCode and Version when it is
   // silent (Name is then left as it was). A reply short of type, name and version is asked again
   // and believed once two in a row agree; replies that never agree are reported
-  // (kIncompleteModuleId) and taken as silence.
+  // (kIncompleteModuleId) and taken as silence. A reply names no bay: an answer that follows
+  // another bay's time-out may be that bay's late reply, so the window is waited out and the bay
+  // asked again, and only that answer counts.
   static constexpr const char* kIncompleteModuleId = "Incomplete module identification reply.";
   void IdentifyModule(int bay, std::string& typeCode, std::string& version, std::string& name);
   // "a.b.c" as a*100 + b*10 + c, one digit per part ("1.0.6" 106, "V2.1" 210); without a second
@@ -517,13 +523,19 @@ class TRouterInterface : public TRouterImage {
   bool FProgressListening = false;  // under FReplyLock
   int32_t FProgressStep = -1;       // under FReplyLock
 
-  // Late replies (RouterChannel.cpp). A memory request that failed marks the line; the next memory
-  // request first waits out the late-reply window (caller's thread). The reader thread stamps
-  // every chunk it hands over.
+  // Late replies (RouterChannel.cpp). A memory, version or status-block request that timed out or
+  // was answered malformed marks the line; the next such request first waits out the late-reply
+  // window (caller's thread). The reader thread stamps every chunk it hands over.
   void ExpectLateReply();
   void AwaitLateReplies();
+  // The window itself: kLateReplyWindowMs from FailedAt, then kLineSilenceMs of silence.
+  void WaitOutLateReplies(TTiming::Clock::time_point failedAt);
   bool FLateReplyPossible = false;
   TTiming::Clock::time_point FLateReplyFrom{};
+  // Identification: the bay whose last request timed out (0: none) and when. Only another bay's
+  // answer waits the window out (IdentifyModule), so empty bays cost no more than their time-outs.
+  int FModuleIdTimedOutBay = 0;
+  TTiming::Clock::time_point FModuleIdTimedOutAt{};
   std::atomic<TTiming::Clock::rep> FLastReceived{0};  // time_since_epoch of the last chunk
 
   std::unique_ptr<TTiming> FOwnTiming;

@@ -33,16 +33,18 @@ std::string ControllerCommand(const char* prefix, TVOKID id) {
 }  // namespace
 
 std::string TRouterInterface::ReadRouterVersion() {
+  AwaitLateReplies();
   BeginCommand(pcRouterVersion);
   SendCommand("~V\r");
-  WaitForReply(pcRouterVersion);
+  if (!WaitForReply(pcRouterVersion)) ExpectLateReply();
   return ReplyText();
 }
 
 std::string TRouterInterface::ReadCommVersion() {
+  AwaitLateReplies();
   BeginCommand(pcCommVersion);
   SendCommand("~FV\r");
-  WaitForReply(pcCommVersion);
+  if (!WaitForReply(pcCommVersion)) ExpectLateReply();
   return ReplyText();
 }
 
@@ -89,9 +91,13 @@ void TRouterInterface::ReadControllerStatusBlock(TVOKID id,
   block.fill(0);
   if (!NewRouterExperience) return;
   for (int attempt = 1; attempt <= kStatusBlockAttempts; ++attempt) {
+    AwaitLateReplies();
     BeginCommand(pcStatusBlock);
     if (const std::string c = ControllerCommand("~F#Z", id); !c.empty()) SendCommand(c);
-    if (!WaitForReply(pcStatusBlock)) return;  // a silent controller: zeros
+    if (!WaitForReply(pcStatusBlock)) {
+      ExpectLateReply();
+      return;  // a silent controller: zeros
+    }
     const std::string text = ReplyText();
     // Two upper-case digits a byte, and nothing else: a block cut short or disturbed is asked
     // again rather than read with zeros where its digits were.
@@ -102,6 +108,7 @@ void TRouterInterface::ReadControllerStatusBlock(TVOKID id,
                                         UpperHexDigitValue(text[2 * i + 1]));
       return;
     }
+    ExpectLateReply();
   }
   ReportStatus(kIncompleteStatusBlock);
 }
@@ -174,9 +181,19 @@ void TRouterInterface::IdentifyModule(int bay, std::string& typeCode, std::strin
     BeginCommand(pcModuleId);
     if (const std::string prefix = BayPrefix(bay); !prefix.empty()) SendCommand(prefix + "V\r");
     if (!WaitForReply(pcModuleId, kModuleIdTimeoutMs)) {
+      FModuleIdTimedOutBay = bay;
+      FModuleIdTimedOutAt = FTiming->Now();
       text.clear();  // a silent bay
       believed = true;
       break;
+    }
+    if (FModuleIdTimedOutBay != 0 && FModuleIdTimedOutBay != bay) {
+      // Perhaps the other bay's late reply: once the window has passed, this bay is asked again
+      // (the attempt not counted), and its answer cannot be anyone else's.
+      WaitOutLateReplies(FModuleIdTimedOutAt);
+      FModuleIdTimedOutBay = 0;
+      --attempt;
+      continue;
     }
     text = ReplyText();
     believed = HasWholeIdentity(text) || (attempt > 0 && text == previous);

@@ -216,6 +216,41 @@ TEST_F(ConnectFlowTest, AGarbledVersionIsAskedAgainAndNeverTakenForAnotherKind) 
   EXPECT_TRUE(router_.NewRouterExperience);
 }
 
+// The communications processor's version disturbed on the line: asked again (kVersionTries in
+// all), never taken for another firmware or a step of the upgrade chain; a reply that never has
+// the form of a version fails the connect with the reply quoted.
+TEST_F(ConnectFlowTest, AGarbledCommVersionIsAskedAgainThenFails) {
+  for (const char* garbled : {">V F.0.1", ">V 2", ">V 2.0.?", ">V 2.F.1", ">V .1", ">V 2.0."}) {
+    SCOPED_TRACE(garbled);
+    for (const int bad : {1, kVersionTries}) {
+      Start();
+      const auto send = router_.OnProtocolWrite;
+      int asked = 0;
+      router_.OnProtocolWrite = [&, send](const char* bytes, int len) {
+        if (std::string_view(bytes, static_cast<size_t>(len)) == "~FV\r" && ++asked <= bad) {
+          const std::string reply = std::string(garbled) + "\r";
+          router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                                      static_cast<int>(reply.size()));
+          return;
+        }
+        send(bytes, len);
+      };
+      const TConnection connection = Connect();
+      if (bad < kVersionTries) {
+        EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
+        EXPECT_EQ(connection.CommVersion, "2.0.1");
+        EXPECT_EQ(Seen("~FV").size(), 1u);  // the garbled ones never reached the simulator
+      } else {
+        EXPECT_EQ(connection.Outcome, TConnectOutcome::Garbled);
+        EXPECT_EQ(connection.GarbledReply, std::string(garbled).substr(3));
+        EXPECT_EQ(asked, kVersionTries);
+        EXPECT_EQ(commQuestions_, 0);
+        EXPECT_FALSE(upgradeSeen_);
+      }
+    }
+  }
+}
+
 TEST(VersionFormTest, ADigitAPointAndADigit) {
   const struct {
     const char* Reply;

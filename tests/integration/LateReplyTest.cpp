@@ -5,8 +5,10 @@
 
 #include "support/PtyLineTest.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,107 @@ TEST_F(LateReplyTest, ALateModuleReplyNeverCompletesALaterRequest) {
 TEST_F(LateReplyTest, ALateModuleReplyAtTheRealIntervals) {
   Connect(1.0, 3, 6000ms);
   ExpectReadWhole();
+}
+
+// A query's reply as one text ("type,name,version" for an identification).
+using TQuery = std::function<std::string(TRouterInterface&)>;
+
+std::string StatusBlockOf(TRouterInterface& router, TVOKID id) {
+  std::array<uint8_t, kStatusBlockSize> block;
+  router.ReadControllerStatusBlock(id, block);
+  return std::string(block.begin(), block.end());
+}
+
+std::string IdentityOf(TRouterInterface& router, int bay) {
+  std::string type, version, name;
+  router.IdentifyModule(bay, type, version, name);
+  return type.empty() ? std::string() : type + "," + name + "," + version;
+}
+
+struct TLateCase {
+  const char* Name;
+  int RouterKind;
+  kelsim::TSimBayKinds Bays;
+  const char* LateCommand;  // the first request; its reply comes `Delay` after it
+  std::chrono::milliseconds Delay;
+  TQuery First, Next;
+};
+
+class LateQueryTest : public LateReplyTest {
+ protected:
+  // The first query times out; its late reply arrives while the next one is asked (or its wait
+  // for the late-reply window runs). The next query must get its own reply, the one it gets on a
+  // quiet line afterwards, which is not the first query's.
+  void Run(const TLateCase& c, double timeScale) {
+    SCOPED_TRACE(c.Name);
+    kelsim::TSimOptions options;
+    options.Pace9600 = true;
+    options.RouterKind = c.RouterKind;
+    if (c.RouterKind == 1) options.RouterVersion = "HQ 1.0.3";
+    options.Bays = c.Bays;
+    OpenLine(options, {timeScale, 1, 0, {}});
+    bool delayed = false;
+    router_->OnProtocolWrite = [&](const char* pc, int len) {
+      if (!delayed && std::string_view(pc, static_cast<size_t>(len)) == c.LateCommand) {
+        delayed = true;
+        Sim().Faults().DelayNext(c.Delay);
+      }
+      serial_->Write(pc, len);
+    };
+    EXPECT_EQ(c.First(*router_), "") << "the first request must time out";
+    const std::string next = c.Next(*router_);
+    const std::string own = c.Next(*router_);
+    EXPECT_EQ(next, own);
+    EXPECT_NE(own, c.First(*router_)) << "a late reply must be told from the next one's";
+    EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
+    TearDown();
+  }
+};
+
+const kelsim::TSimBayKinds kRaxAndPgx = {
+    kelsim::TSimModuleKind::RAX232, kelsim::TSimModuleKind::PGX11, kelsim::TSimModuleKind::None,
+    kelsim::TSimModuleKind::None};
+const kelsim::TSimBayKinds kRaxAlone = {kelsim::TSimModuleKind::RAX232,
+                                        kelsim::TSimModuleKind::None, kelsim::TSimModuleKind::None,
+                                        kelsim::TSimModuleKind::None};
+
+// Time-outs a fifth of their length (a query's 1 s, an identification's 0.1 s): the late reply
+// comes a fifth of the time-out after it, inside the late-reply window (0.4 s).
+TEST_F(LateQueryTest, ALateReplyNeverCompletesTheNextRequestOfAnyKind) {
+  using namespace std::chrono_literals;
+  const TQuery routerVersion = [](TRouterInterface& r) { return r.ReadRouterVersion(); };
+  const TQuery commVersion = [](TRouterInterface& r) { return r.ReadCommVersion(); };
+  const TLateCase cases[] = {
+      // "HQ 1.0.3" holds "1.0.3", which completes the communications processor's query.
+      {"router version, then the comm version", 1, kRaxAlone, "~V\r", 1200ms, routerVersion,
+       commVersion},
+      // ">V 1.0.5" holds "1.0", which completes the router's version query.
+      {"comm version, then the router version", 1, kRaxAlone, "~FV\r", 1200ms, commVersion,
+       routerVersion},
+      {"status block of A, then B", 2, kRaxAlone, "~F#Z1\r", 1200ms,
+       [](TRouterInterface& r) {
+         const std::string block = StatusBlockOf(r, TVOKID::VOKA);
+         return block == std::string(kStatusBlockSize, '\0') ? std::string() : block;
+       },
+       [](TRouterInterface& r) { return StatusBlockOf(r, TVOKID::VOKB); }},
+      {"identification of A, then B's module", 2, kRaxAndPgx, "~EAV\r", 150ms,
+       [](TRouterInterface& r) { return IdentityOf(r, 1); },
+       [](TRouterInterface& r) { return IdentityOf(r, 2); }},
+      {"identification of A, then an empty bay B", 2, kRaxAlone, "~EAV\r", 150ms,
+       [](TRouterInterface& r) { return IdentityOf(r, 1); },
+       [](TRouterInterface& r) { return IdentityOf(r, 2); }},
+  };
+  for (const auto& c : cases) Run(c, 0.2);
+}
+
+// At the real intervals: the router's version comes 6 s after its request, a second after the
+// 5 s time-out, inside the 2 s window, and must not pass for the communications processor's.
+TEST_F(LateQueryTest, ALateVersionReplyAtTheRealIntervals) {
+  using namespace std::chrono_literals;
+  Run({"router version, then the comm version", 1, kRaxAlone, "~V\r", 6000ms,
+       [](TRouterInterface& r) { return r.ReadRouterVersion(); },
+       [](TRouterInterface& r) { return r.ReadCommVersion(); }},
+      1.0);
 }
 
 }  // namespace

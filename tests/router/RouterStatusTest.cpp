@@ -436,6 +436,102 @@ TEST_F(StatusTest, IdentifyModuleAddressesEachBayAndWaitsHalfASecond) {
   EXPECT_EQ(type, "");
 }
 
+// Each wait for late replies measures the window twice: its end and its cap.
+long LateReplyWaits(const TRecordingTiming& timing) {
+  const auto& r = timing.Requested;
+  return std::count(r.begin(), r.end(), TRouterInterface::kLateReplyWindowMs) / 2;
+}
+
+// A reply names no bay, but an empty bay always times out: only an answer that follows another
+// bay's time-out waits out the late-reply window, and then that bay is asked again. Bays full or
+// empty throughout, or empty only after the full ones, never wait.
+TEST_F(StatusTest, IdentificationWaitsOnlyForAnAnswerAfterAnotherBaysTimeOut) {
+  const struct {
+    const char* Bays;  // A..D: R a module, - an empty bay
+    std::vector<std::string> Asked;
+    long Windows;
+  } cases[] = {
+      {"----", {"~EAV\r", "~EBV\r", "~ECV\r", "~EDV\r"}, 0},
+      {"RRRR", {"~EAV\r", "~EBV\r", "~ECV\r", "~EDV\r"}, 0},
+      {"RR--", {"~EAV\r", "~EBV\r", "~ECV\r", "~EDV\r"}, 0},
+      {"-R--", {"~EAV\r", "~EBV\r", "~EBV\r", "~ECV\r", "~EDV\r"}, 1},
+      {"--RR", {"~EAV\r", "~EBV\r", "~ECV\r", "~ECV\r", "~EDV\r"}, 1},
+      {"-R-R", {"~EAV\r", "~EBV\r", "~EBV\r", "~ECV\r", "~EDV\r", "~EDV\r"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Bays);
+    TRecordingTiming timing;
+    THookPump pump;
+    TRouterInterface router(timing, pump);
+    std::vector<std::string> sent;
+    router.OnProtocolWrite = [&](const char* pc, int len) {
+      sent.emplace_back(pc, static_cast<size_t>(len));
+      const int bay = pc[2] - 'A';
+      if (c.Bays[bay] != 'R') return;
+      const std::string reply = std::string("#ID 2500550,RAX-232,1.3.") + pc[2] + "\r";
+      router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                                 static_cast<int>(reply.size()));
+    };
+    for (int bay = 1; bay <= 4; ++bay) {
+      std::string type, version, name;
+      router.IdentifyModule(bay, type, version, name);
+      const bool full = c.Bays[bay - 1] == 'R';
+      EXPECT_EQ(type, full ? "2500550" : "") << bay;
+      EXPECT_EQ(version, full ? std::string("1.3.") + static_cast<char>('A' + bay - 1) : "") << bay;
+    }
+    EXPECT_EQ(sent, c.Asked);
+    EXPECT_EQ(LateReplyWaits(timing), c.Windows);
+  }
+}
+
+// The version and status-block queries wait out the window only after one of them timed out (or,
+// for a block, was answered malformed); without a fault they never wait.
+TEST_F(StatusTest, QueriesWaitForLateRepliesOnlyAfterAFailure) {
+  const struct {
+    const char* Name;
+    const char* Failing;  // the command whose first reply is lost ("" none) or cut
+    bool Cut;
+    long Windows;
+  } cases[] = {
+      {"no fault", "", false, 0},
+      {"router version lost", "~V\r", false, 1},
+      {"comm version lost", "~FV\r", false, 1},
+      {"status block lost", "~F#Z1\r", false, 1},
+      {"status block cut", "~F#Z1\r", true, 1},
+  };
+  const std::map<std::string, std::string> replies = {
+      {"~V\r", "HQ 2.0.3"}, {"~FV\r", ">V 2.0.1"}, {"~F#Z1\r", "#ZS1 " + BlockText(3, "2.05", 0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRecordingTiming timing;
+    THookPump pump;
+    TRouterInterface router(timing, pump);
+    router.NewRouterExperience = true;
+    bool failed = false;
+    router.OnProtocolWrite = [&](const char* pc, int len) {
+      const std::string command(pc, static_cast<size_t>(len));
+      std::string reply = replies.at(command);
+      if (!failed && command == c.Failing) {
+        failed = true;
+        if (!c.Cut) return;
+        reply.resize(reply.size() / 2);
+      }
+      reply += "\r";
+      router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                                 static_cast<int>(reply.size()));
+    };
+    TBlock block;
+    for (int round = 0; round < 2; ++round) {
+      router.ReadRouterVersion();
+      router.ReadCommVersion();
+      router.ReadControllerStatusBlock(TVOKID::VOKA, block);
+    }
+    EXPECT_EQ(router.ReadRouterVersion(), "HQ 2.0.3");
+    EXPECT_EQ(router.ReadCommVersion(), "2.0.1");
+    EXPECT_EQ(LateReplyWaits(timing), c.Windows);
+  }
+}
+
 // --- FPGA ---------------------------------------------------------------------------------------
 
 TEST_F(StatusTest, ConfigureFPGA) {
