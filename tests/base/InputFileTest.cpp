@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AsNormalUser.h"
 #include "support/TempFolder.h"
 
 namespace kel {
@@ -159,27 +160,13 @@ TEST(InputFileTest, AFileWhoseSizeIsNotItsContentIsRefusedAsChanged) {
       << cut.Message;
 }
 
-// Runs check as a normal user in a child process when the test runs as root (root reads any file
-// whatever its mode); the child's exit status is whether check held.
-bool HoldsAsNormalUser(const std::function<bool()>& check) {
-  if (::geteuid() != 0) return check();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(InputFileTest, AFileWithoutReadPermissionIsNamedAsSuch) {
   test::TTempFolder dir("kel-input");
   ::chmod(dir.Root().c_str(), 0755);
   const std::string locked = dir.Path("locked.SCF");
   test::WriteRaw(locked, "[SOURCE]\n");
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-  EXPECT_TRUE(HoldsAsNormalUser([&] {
+  EXPECT_TRUE(test::HoldsAsNormalUser([&] {
     const TOutcome read = TryRead(locked, 100);
     return read.Raised && read.Fault == TInputFault::Permission &&
            read.Message == "The file \"" + locked + "\" cannot be read: permission denied.";

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/AsNormalUser.h"
+
 namespace kel {
 namespace {
 
@@ -373,21 +375,7 @@ TEST_F(FirmwareFileTest, FileWithoutReadPermission) {
              "The file \"" + path + "\" cannot be read: permission denied.";
     }
   };
-  if (::geteuid() != 0) {
-    EXPECT_TRUE(check());
-    return;
-  }
-  // Root reads every file whatever its mode: the check runs as a normal user in a child.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0)
-      << "2: no normal user to run as; 1: not refused as it should be";
+  EXPECT_TRUE(test::HoldsAsNormalUser(check)) << "not refused as it should be";
 }
 
 TEST_F(FirmwareFileTest, FifoIsRefusedWithoutBlocking) {

@@ -17,6 +17,7 @@
 #include "flows/ReadBack.h"
 #include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"
+#include "support/AsNormalUser.h"
 #include "support/SyntheticFirmware.h"
 
 namespace kel {
@@ -154,18 +155,12 @@ bool HoldsInChild(const std::string& folder, const std::function<bool()>& check)
   const bool root = ::geteuid() == 0;
   if (root)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-      if (::lchown(entry.path().c_str(), 65534, 65534) != 0) return false;
-  if (root && ::chown(folder.c_str(), 65534, 65534) != 0) return false;
+      if (::lchown(entry.path().c_str(), test::kNormalUserId, test::kNormalUserId) != 0)
+        return false;
+  if (root && ::chown(folder.c_str(), test::kNormalUserId, test::kNormalUserId) != 0) return false;
   // The folders above it must let that user through.
   if (root && ::chmod(std::filesystem::path(folder).parent_path().c_str(), 0755) != 0) return false;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return test::HoldsAsNormalUser(check);
 }
 
 TEST_F(BackupFolderTest, EveryBackupWhoseFilesExistOutlivesADamagedIndexAndTheNextWrite) {
