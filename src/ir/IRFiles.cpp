@@ -6,6 +6,7 @@
 
 #include "base/Bytes.h"
 #include "base/ReplaceFile.h"
+#include "base/TextCase.h"
 #include "base/WholeFile.h"
 #include "ir/IRError.h"
 #include "ir/IRTables.h"
@@ -70,6 +71,12 @@ std::string ControllerCommandFileName(const std::string& moduleFileName) {
   const size_t slash = moduleFileName.find_last_of('/');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (hasExtension ? moduleFileName.substr(0, dot) : moduleFileName) + ".RCF";
+}
+
+std::string ModuleConfigurationFileName(const std::string& chosenName) {
+  const std::string commands = ControllerCommandFileName(chosenName);
+  if (!SameTextIgnoringCase(chosenName, commands)) return chosenName;
+  return chosenName.substr(0, chosenName.size() - 4) + ".MCF";
 }
 
 bool LoadModuleConfiguration(TRouterImage* RI, const TInputList& inputs, TIRDeviceList& Devices,

@@ -25,6 +25,10 @@ bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices, const T
 
 // fileName with its extension replaced by ".RCF".
 std::string ControllerCommandFileName(const std::string& moduleFileName);
+// The module configuration file for a chosen name: the name itself, unless it ends in ".RCF" (any
+// case), the controller file's form, when it takes ".MCF" instead; the two files never share a
+// path.
+std::string ModuleConfigurationFileName(const std::string& chosenName);
 
 // False, with RAXImage and Devices untouched, for a short file or a header whose word at offset
 // 4 is not 256. Otherwise the image is taken and the devices rebuilt (table errors raise, with

@@ -698,5 +698,21 @@ TEST(KelcfgIR, ModuleConfigurationRoundTripAndControllerData) {
   EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
 }
 
+// An output named like the controller file keeps the module file in its ".MCF" form beside it.
+TEST(KelcfgIR, OutputNamedAsTheControllerFileKeepsBothFiles) {
+  TTestLine line;
+  TScratchDir dir;
+  const std::string rcf = dir.Path() + "/living.RCF";
+  const std::string mcf = dir.Path() + "/living.MCF";
+  const TRun read = RunKelcfg(OnPort(line.Path(), {"ir", "read", "A", "-o", rcf}));
+  ASSERT_EQ(read.Status, 0) << Describe(read);
+  EXPECT_EQ(read.Out, "saved: " + mcf + "\nsaved: " + rcf + "\n");
+  EXPECT_EQ(Slurp(mcf).size(), 16u + kelsim::kRAXTablesSize);
+  EXPECT_EQ(Slurp(rcf).size(), 12288u);  // the controllers' IR data
+  const TRun write = RunKelcfg(OnPort(line.Path(), {"ir", "write", "A", mcf}));
+  EXPECT_EQ(write.Status, 0) << Describe(write);
+  EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
+}
+
 }  // namespace
 }  // namespace kel
