@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/SplitFields.h"
 #include "base/WholeFile.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
@@ -70,6 +71,8 @@ TVOK* TfrmFlashVOK::SelectedController() const {
 void TfrmFlashVOK::StartDownload() {
   if (!FRouter) return;
   const std::string file = FileName();
+  // The hint is a placeholder, so an empty box is no name at all: not a file that is missing.
+  if (TrimBlanks(file).empty()) return Inform(kNoFileGiven);
   if (!IsRegularFile(file)) return Inform(MissingFirmwareFile(file));
   if (cbController->currentIndex() < 0) return Inform(kNoControllerSelected);
   // An entry names its controller by ID; one the list no longer has is not a controller that
