@@ -57,8 +57,9 @@ void IRRead(const TCliCommand& command, TCliSession& s) {
   const TFlowResult saved =
       SaveIRConfigurationFiles(router, work.Slots, s.Model.FInputs, work.Library, command.Output);
   if (!saved.Ok) throw ECliFailure(saved.Message);
-  s.Console().Result("saved", command.Output);
-  s.Console().Result("saved", ControllerCommandFileName(command.Output));
+  const std::string module = ModuleConfigurationFileName(command.Output);
+  s.Console().Result("saved", module);
+  s.Console().Result("saved", ControllerCommandFileName(module));
 }
 
 void IRWrite(const TCliCommand& command, TCliSession& s) {

@@ -49,8 +49,11 @@ void WriteSource(TIniFile& ini, const std::string& section, const TInput& input)
   ini.WriteString(section, "NAME", input.Name);
   ini.WriteString(section, "CONNECTIONNAME", input.ConnectionName);
   ini.WriteString(section, "TRIM", FormatIniSingle(input.Trim));
+  // An inactive input reads back barred from every zone, whatever its keys say: written so, the
+  // file says what it loads as, and a file read from a router and written back stays the same.
   for (int z = 0; z < 4; ++z)
-    ini.WriteBool(section, kRestrictKeys[z], input.Restrict.Contains(kMainControllers[z]));
+    ini.WriteBool(section, kRestrictKeys[z],
+                  !input.Active || input.Restrict.Contains(kMainControllers[z]));
 }
 
 // The input a SOURCE section describes, or nullptr (with the reason) when it is skipped.

@@ -89,9 +89,10 @@ TFlowResult ClearModuleLearnedKeys(TRouterInterface& router, int bay, const TFlo
 TFlowResult SaveIRConfigurationFiles(TRouterInterface& router, TIRDeviceList& slots,
                                      const TInputList& inputs, const TIRCodeLibrary& library,
                                      const std::string& fileName) {
-  if (!SaveModuleConfiguration(&router, &slots, inputs, library, fileName))
-    return {false, "Could not write " + Quoted(fileName) + "."};
-  const std::string commands = ControllerCommandFileName(fileName);
+  const std::string module = ModuleConfigurationFileName(fileName);
+  if (!SaveModuleConfiguration(&router, &slots, inputs, library, module))
+    return {false, "Could not write " + Quoted(module) + "."};
+  const std::string commands = ControllerCommandFileName(module);
   if (!SaveControllerCommandFile(&router, &slots, inputs, library, commands))
     return {false, "Could not write " + Quoted(commands) + "."};
   return {true, {}};

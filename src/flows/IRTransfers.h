@@ -60,9 +60,10 @@ TFlowResult ClearModuleLearnedKeys(TRouterInterface& router, int bay, const TFlo
 inline constexpr const char* kCurrentModuleFile = "AUTO_GEN_CUR.MCF";
 inline constexpr const char* kCurrentCommandFile = "AUTO_GEN_CUR.RCF";
 
-// The devices saved as a module configuration file `fileName` and, beside it with ".RCF", the
-// controller command file. Conversion and file errors raise EIRError; a file not written whole
-// fails with its name (the old file stays as it was).
+// The devices saved as a module configuration file `fileName` (in its ".MCF" form when it ends in
+// ".RCF": ModuleConfigurationFileName) and, beside it with ".RCF", the controller command file.
+// Conversion and file errors raise EIRError; a file not written whole fails with its name (the old
+// file stays as it was).
 TFlowResult SaveIRConfigurationFiles(TRouterInterface& router, TIRDeviceList& slots,
                                      const TInputList& inputs, const TIRCodeLibrary& library,
                                      const std::string& fileName);

@@ -8,6 +8,7 @@
 #include "base/Bytes.h"
 #include "base/ReplaceFile.h"
 #include "base/SizeLimit.h"
+#include "base/TextCase.h"
 #include "base/WholeFile.h"
 #include "ir/IRError.h"
 #include "ir/IRTables.h"
@@ -90,6 +91,12 @@ std::string ModuleConfigurationFileProblem(const std::string& fileName) {
     return "It is " + std::to_string(size) + " bytes long; a module configuration file holds " +
            "exactly " + std::to_string(kMCFFileSize) + " bytes.";
   return ModuleConfigurationProblem(ReadModuleFile(fileName));
+}
+
+std::string ModuleConfigurationFileName(const std::string& chosenName) {
+  const std::string commands = ControllerCommandFileName(chosenName);
+  if (!SameTextIgnoringCase(chosenName, commands)) return chosenName;
+  return chosenName.substr(0, chosenName.size() - 4) + ".MCF";
 }
 
 bool LoadModuleConfiguration(TRouterImage* RI, const TInputList& inputs, TIRDeviceList& Devices,

@@ -29,6 +29,10 @@ bool SaveControllerCommandFile(TRouterImage* RI, TIRDeviceList* Devices, const T
 
 // fileName with its extension replaced by ".RCF".
 std::string ControllerCommandFileName(const std::string& moduleFileName);
+// The module configuration file for a chosen name: the name itself, unless it ends in ".RCF" (any
+// case), the controller file's form, when it takes ".MCF" instead; the two files never share a
+// path.
+std::string ModuleConfigurationFileName(const std::string& chosenName);
 
 // What is wrong with the bytes of a module configuration file as a sentence about "it", or empty:
 // exactly 28,688 bytes (nothing after the image) whose header word at offset 4 is 256.

@@ -1,5 +1,8 @@
 // Commands for the modules in the expansion bays: the RAX-232 IR and serial module, the PGX-11
 // page module and the BLX3 doorbell module, and the command texts the RAX-232 understands.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "base/Hex.h"
@@ -130,7 +133,11 @@ int TRouterInterface::SendIRCode(const std::string& deviceType, const std::strin
 }
 
 int TRouterInterface::ExecuteDelay(int milliseconds, int bay) {
-  Transact(*this, pcIRDelay, BuildDelayCommand(milliseconds, bay), milliseconds + kDelayGraceMs);
+  // Summed wide: a delay near the largest int must not wrap round to a wait that ends at once.
+  // The longest wait the clock takes caps it.
+  const int64_t wait = int64_t{milliseconds} + kDelayGraceMs;
+  const int timeout = static_cast<int>(std::min<int64_t>(wait, std::numeric_limits<int>::max()));
+  Transact(*this, pcIRDelay, BuildDelayCommand(milliseconds, bay), timeout);
   return ReplyValue();
 }
 

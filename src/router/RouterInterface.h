@@ -292,7 +292,7 @@ class TRouterInterface : public TRouterImage {
   // A library key; 0 = sent.
   int SendIRCode(const std::string& deviceType, const std::string& deviceCode, int bay,
                  const std::string& keyCode);
-  int ExecuteDelay(int milliseconds, int bay);             // waits up to the delay + 2 s
+  int ExecuteDelay(int milliseconds, int bay);  // waits up to the delay + 2 s (at most INT_MAX ms)
   int SendSerialString(const std::string& text, int bay);  // 0 = sent
   // A script's wait-for-serial step does nothing when run live.
   int WaitForSerialString(const std::string& text, int bay);  // 0, at once

@@ -535,6 +535,28 @@ TEST_F(KelcfgWrite, AFaultyReadBackReplyIsNotADifference) {
   }
 }
 
+// The simulated house has inactive inputs. A file read from it, compared with the router, written
+// back and read again: the diff finds nothing and the second file is the first, byte for byte.
+TEST_F(KelcfgWrite, AFileReadWrittenAndReadAgainIsTheSameFile) {
+  TTestLine line;
+  const std::string first = dir_.Path() + "/first.SCF";
+  const std::string second = dir_.Path() + "/second.SCF";
+  ASSERT_EQ(RunKelcfg(OnPort(line.Path(), {"read", "-o", first})).Status, 0);
+  ASSERT_TRUE(Has(Slurp(first), "ACTIVE=0")) << "the house has inactive inputs";
+  const TRun before = RunKelcfg(OnPort(line.Path(), {"diff", first, "router"}));
+  EXPECT_EQ(before.Status, 0) << Describe(before);
+  EXPECT_EQ(before.Out, "");
+
+  const TRun write = RunKelcfg(OnPort(line.Path(), {"write", first}));
+  ASSERT_EQ(write.Status, 0) << Describe(write);
+  ASSERT_EQ(RunKelcfg(OnPort(line.Path(), {"read", "-o", second})).Status, 0);
+  EXPECT_EQ(Slurp(second), Slurp(first));
+  const TRun after = RunKelcfg(OnPort(line.Path(), {"diff", first, "router"}));
+  EXPECT_EQ(after.Status, 0) << Describe(after);
+  EXPECT_EQ(after.Out, "");
+  EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
+}
+
 TEST_F(KelcfgWrite, ReadBackCatchesASectorDamagedOnTheLine) {
   const std::string file = EditedHouse();
   // VOK B's table is damaged on its way. A flipped bit changes the sector's sum and the upload
@@ -862,6 +884,22 @@ TEST(KelcfgIR, ModuleConfigurationRoundTripAndControllerData) {
   const TRun refused = RunKelcfg(OnPort(line.Path(), {"ir", "write", "B", notMcf}));
   EXPECT_EQ(refused.Status, 1) << Describe(refused);
   EXPECT_TRUE(Has(refused.Err, "is not a module configuration file.")) << Describe(refused);
+  EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
+}
+
+// An output named like the controller file keeps the module file in its ".MCF" form beside it.
+TEST(KelcfgIR, OutputNamedAsTheControllerFileKeepsBothFiles) {
+  TTestLine line;
+  TScratchDir dir;
+  const std::string rcf = dir.Path() + "/living.RCF";
+  const std::string mcf = dir.Path() + "/living.MCF";
+  const TRun read = RunKelcfg(OnPort(line.Path(), {"ir", "read", "A", "-o", rcf}));
+  ASSERT_EQ(read.Status, 0) << Describe(read);
+  EXPECT_EQ(read.Out, "saved: " + mcf + "\nsaved: " + rcf + "\n");
+  EXPECT_EQ(Slurp(mcf).size(), 16u + kelsim::kRAXTablesSize);
+  EXPECT_EQ(Slurp(rcf).size(), 12288u);  // the controllers' IR data
+  const TRun write = RunKelcfg(OnPort(line.Path(), {"ir", "write", "A", mcf}));
+  EXPECT_EQ(write.Status, 0) << Describe(write);
   EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
 }
 

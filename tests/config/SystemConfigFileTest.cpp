@@ -349,6 +349,42 @@ TEST_F(SCFTest, ActiveAndRestrictions) {
   }
 }
 
+// What a section says of its restrictions is what it reads back as: an inactive input is written
+// barred from every zone, as reading makes it, whatever the model held; writing what was read
+// gives the same text.
+TEST_F(SCFTest, RestrictionsAreWrittenAsTheyReadBack) {
+  struct Case {
+    const char* Name;
+    bool Active;
+    TVOKS Restrict;
+    const char* Keys;  // VOKA..VOKD
+  };
+  const Case cases[] = {
+      {"active, free", true, {}, "0000"},
+      {"active, barred from B and D", true, TVOKS{TVOKID::VOKB, TVOKID::VOKD}, "0101"},
+      {"inactive, free", false, {}, "1111"},
+      {"inactive, barred from C", false, TVOKS{TVOKID::VOKC}, "1111"},
+      {"inactive, barred everywhere", false, kAllZones, "1111"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    model_.CreateDefaultModel();
+    model_.FInputs[0]->Active = c.Active;
+    model_.FInputs[0]->Restrict = c.Restrict;
+    TIniFile written;
+    WriteSources(written, model_);
+    std::string keys;
+    for (const char* key : {"VOKARESTRICT", "VOKBRESTRICT", "VOKCRESTRICT", "VOKDRESTRICT"})
+      keys += written.ReadString("SOURCE0", key, "?");
+    EXPECT_EQ(keys, c.Keys);
+
+    ReadSources(written, model_);
+    TIniFile again;
+    WriteSources(again, model_);
+    EXPECT_EQ(again.Text(), written.Text());
+  }
+}
+
 TEST_F(SCFTest, SectionNamesDecideWhatIsAnInput) {
   ReadSources(FromText("[SOURCE12]\nKIND=NIV\nNUMBER=1\n"
                        "[source1]\nKIND=NIV\nNUMBER=2\n"
@@ -775,18 +811,20 @@ TEST_F(SCFRoundTripTest, SavingTwiceGivesTheSameFile) {
   ReadControllers(ini, back);
   ReadRouterOptions(ini, back);
   SaveSystemConfigFile(Path("second.scf"), back, TSCFWriteOrder::SourcesFirst);
-  // Inactive inputs come back restricted for every zone; everything else is written as read.
-  std::string first = ReadRaw(Path("first.scf"));
-  const std::string second = ReadRaw(Path("second.scf"));
-  EXPECT_NE(first, second);
+  // Inactive inputs are written restricted for every zone, as they come back; everything else is
+  // written as read: the same file twice.
+  const std::string first = ReadRaw(Path("first.scf"));
+  EXPECT_EQ(ReadRaw(Path("second.scf")), first);
   TIniFile firstIni;
   firstIni.SetText(first);
+  int inactive = 0;
   for (const std::string& s : firstIni.ReadSections()) {
-    if (s.starts_with("SOURCE") && firstIni.ReadString(s, "ACTIVE", "") == "0")
-      for (const char* key : {"VOKARESTRICT", "VOKBRESTRICT", "VOKCRESTRICT", "VOKDRESTRICT"})
-        firstIni.WriteString(s, key, "1");
+    if (!s.starts_with("SOURCE") || firstIni.ReadString(s, "ACTIVE", "") != "0") continue;
+    ++inactive;
+    for (const char* key : {"VOKARESTRICT", "VOKBRESTRICT", "VOKCRESTRICT", "VOKDRESTRICT"})
+      EXPECT_EQ(firstIni.ReadString(s, key, ""), "1") << s << " " << key;
   }
-  EXPECT_EQ(firstIni.Text(), second);
+  EXPECT_GT(inactive, 0) << "the router read has inactive inputs";
 }
 
 // ---- Whole files --------------------------------------------------------------------------------

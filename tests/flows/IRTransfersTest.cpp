@@ -17,6 +17,7 @@
 #include "ir/IRTableFixture.h"
 #include "sim/SimRAX.h"
 #include "support/SyntheticFirmware.h"
+#include "support/TempFolder.h"
 
 namespace kel {
 namespace {
@@ -144,6 +145,43 @@ TEST_F(IRConfigurationTest, SavedFilesLoadBackIntoTheSlots) {
   EXPECT_EQ(irtest::Dump(loaded, model_.FInputs), before);
   EXPECT_EQ(maxID, 31);  // the highest learned key id of the nine devices
   EXPECT_TRUE(Logged("problem").empty());
+}
+
+// The module file and the controller file never share a path, whatever name the installer typed:
+// a name ending in ".RCF" gives the module file its ".MCF" form, and the load takes it back.
+TEST_F(IRConfigurationTest, ModuleAndControllerFilesNeverShareAName) {
+  ASSERT_TRUE(
+      SaveIRConfigurationFiles(router_, slots_, model_.FInputs, library_, Path("REF.MCF")).Ok);
+  const std::string commands = test::ReadRaw(Path("REF.RCF"));
+  const std::string before = irtest::Dump(slots_, model_.FInputs);
+  struct Case {
+    const char* Chosen;
+    const char* Module;
+    const char* Controller;
+  };
+  const Case cases[] = {
+      {"HOUSE.MCF", "HOUSE.MCF", "HOUSE.RCF"}, {"HOUSE.RCF", "HOUSE.MCF", "HOUSE.RCF"},
+      {"flat.rcf", "flat.MCF", "flat.RCF"},    {"Küche.Rcf", "Küche.MCF", "Küche.RCF"},
+      {"VILLA", "VILLA", "VILLA.RCF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Chosen);
+    EXPECT_EQ(ModuleConfigurationFileName(Path(c.Chosen)), Path(c.Module));
+    const TFlowResult saved =
+        SaveIRConfigurationFiles(router_, slots_, model_.FInputs, library_, Path(c.Chosen));
+    ASSERT_TRUE(saved.Ok) << saved.Message;
+    EXPECT_EQ(test::ReadRaw(Path(c.Controller)), commands);
+
+    TIRDeviceList loaded;
+    CreateDefaultIRDevices(loaded);
+    int maxID = 0;
+    const TFlowResult read = LoadIRConfigurationFile(router_, model_.FInputs, library_, loaded,
+                                                     maxID, Path(c.Module), events_);
+    ASSERT_TRUE(read.Ok) << read.Message;
+    EXPECT_EQ(irtest::Dump(loaded, model_.FInputs), before);
+    std::filesystem::remove(Path(c.Module));  // the next case finds nothing left over
+    std::filesystem::remove(Path(c.Controller));
+  }
 }
 
 TEST_F(IRConfigurationTest, AFileThatIsNotAConfigurationChangesNothing) {

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "support/TestServices.h"
 
 namespace kel {
 namespace {
@@ -285,6 +287,28 @@ TEST(BayDelay, WaitsForTheDelayPlusTwoSeconds) {
     // (ms + 2000) scaled; the default 5 s time-out would end a 10 s delay too early.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds((ms + 2000) * 2))
         << ms;
+  }
+}
+
+// A delay read back from a module or a file may be near the largest number: the wait for its reply
+// still lasts the delay and the grace, capped at the longest wait the clock takes, and never
+// wraps round to a wait that ends at once.
+TEST(BayDelay, LongDelaysWaitForTheReplyInsteadOfEndingAtOnce) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const std::pair<int, int> cases[] = {
+      {10000, 12000}, {kMax - 2000, kMax}, {2147483000, kMax}, {kMax, kMax}};
+  for (const auto& [ms, wait] : cases) {
+    SCOPED_TRACE(ms);
+    testing::TRecordingTiming timing;
+    testing::THookPump pump;
+    TRouterInterface router(timing, pump);
+    pump.OnPump = [&router] {
+      const std::string reply = "#IRCD 0\r";
+      router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                                 static_cast<int>(reply.size()));
+    };
+    EXPECT_EQ(router.ExecuteDelay(ms, 1), 0);
+    EXPECT_EQ(timing.Requested, std::vector<int>{wait});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/SplitFields.h"
 #include "flows/FirmwareUpdates.h"
 #include "flows/IRTransfers.h"
 #include "model/SystemModel.h"
@@ -57,6 +58,8 @@ int TfrmFlashRAXVOK::Execute(TRouterInterface& router, const TControllerList& co
 void TfrmFlashRAXVOK::StartDownload() {
   if (!FRouter) return;
   const std::string file = FileName();
+  // The hint is a placeholder, so an empty box is no name at all: not a file that is missing.
+  if (TrimBlanks(file).empty()) return Inform(TMsgType::Plain, kApplicationTitle, kNoFileGiven);
   if (const std::string refusal = FirmwareFileRefusal(file, TRouterInterface::kIRDataFileLimit);
       !refusal.empty())
     return Inform(TMsgType::Plain, kApplicationTitle, refusal);

@@ -18,6 +18,8 @@ class TfrmFlashRAXVOK : public TFirmwareFileDialog {
 
  public:
   static constexpr const char* kFileHint = "Enter filename or click 'Browse'...";
+  static constexpr const char* kNoFileGiven =
+      "No VOK Command Data File (*.RCF) was given. Enter its name or click 'Browse' to choose it.";
 
   TfrmFlashRAXVOK(TUserPrompts& prompts, TAppState& state, QWidget* parent = nullptr);
 
@@ -26,8 +28,9 @@ class TfrmFlashRAXVOK : public TFirmwareFileDialog {
   // as "Close" does.
   int Execute(TRouterInterface& router, const TControllerList& controllers);
 
-  // "Start Download": the file must exist and an entry be chosen; nothing is sent unless the
-  // precautions are confirmed. Refusals and failures are told as they happen.
+  // "Start Download": a file name must be given (kNoFileGiven), the file exist and an entry be
+  // chosen; nothing is sent unless the precautions are confirmed. Refusals and failures are told
+  // as they happen.
   void StartDownload() override;
 
   // The precautions to confirm before anything is sent; without it nothing is.

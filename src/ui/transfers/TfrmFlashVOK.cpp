@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/SplitFields.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
 #include "ui/transfers/TfrmFirmwareWarning.h"
@@ -69,6 +70,8 @@ TVOK* TfrmFlashVOK::SelectedController() const {
 void TfrmFlashVOK::StartDownload() {
   if (!FRouter) return;
   const std::string file = FileName();
+  // The hint is a placeholder, so an empty box is no name at all: not a file that is missing.
+  if (TrimBlanks(file).empty()) return Inform(kNoFileGiven);
   if (const std::string refusal =
           FirmwareFileRefusal(file, TRouterInterface::kControllerFirmwareFileLimit);
       !refusal.empty())

@@ -20,6 +20,8 @@ class TfrmFlashVOK : public TFirmwareFileDialog {
       "Unable to download new firmware to the selected controller type.";
   static constexpr const char* kDownloadCompleteCaption = "Download Complete";
   static constexpr const char* kFileHint = "Enter filename or click 'Browse'...";
+  static constexpr const char* kNoFileGiven =
+      "No Firmware File (*.VOK) was given. Enter its name or click 'Browse' to choose it.";
 
   TfrmFlashVOK(TUserPrompts& prompts, TAppState& state, QWidget* parent = nullptr);
 
@@ -28,8 +30,8 @@ class TfrmFlashVOK : public TFirmwareFileDialog {
   // "Close" gives Accepted.
   int Execute(TRouterInterface& router, TControllerList& controllers);
 
-  // "Start Download": the file must exist and a controller be chosen; nothing is sent unless the
-  // red warning is confirmed.
+  // "Start Download": a file name must be given (kNoFileGiven), the file exist and a controller be
+  // chosen; nothing is sent unless the red warning is confirmed.
   void StartDownload() override;
 
   // Asked before anything is sent; the owner of the dialogs sets it (else the dialog makes one).

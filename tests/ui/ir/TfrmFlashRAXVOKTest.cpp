@@ -135,5 +135,28 @@ TEST_F(FlashRAXVOKTest, AMissingFileOrAnUnconfirmedWarningSendsNothing) {
   EXPECT_TRUE(Received().empty());
 }
 
+// With nothing typed the box shows only its hint: "Start Download" says which file is missing,
+// without an empty name in quotes, and sends nothing.
+TEST_F(FlashRAXVOKTest, NoFileNameTypedIsToldAndSendsNothing) {
+  Begin();
+  for (const char* typed : {"", "   "}) {
+    SCOPED_TRACE(std::string("\"") + typed + "\"");
+    const size_t shown = FPrompts.Shown().size();
+    FDriver.Plan("frmFlashRAXVOK", [this, typed](QWidget*) {
+      Dialog().Edit1->setText(typed);
+      if (!*typed) SaveScreenshot(&Dialog(), "TfrmFlashRAXVOK-nofile.png");
+      EXPECT_EQ(Dialog().Edit1->placeholderText(), "Enter filename or click 'Browse'...");
+      Dialog().btnStart->click();
+      EXPECT_TRUE(Dialog().isVisible());
+      Dialog().btnClose->click();
+    });
+    Execute();
+    EXPECT_TRUE(FDriver.Unexpected().empty()) << "no warning shown";
+    ASSERT_EQ(FPrompts.Shown().size(), shown + 1);
+    EXPECT_EQ(FPrompts.Shown().back().text, TfrmFlashRAXVOK::kNoFileGiven);
+    EXPECT_TRUE(Received().empty());
+  }
+}
+
 }  // namespace
 }  // namespace kel

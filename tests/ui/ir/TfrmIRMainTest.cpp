@@ -161,6 +161,26 @@ TEST_F(IRMainTest, SavedToAFileAndLoadedBackAfterTheSlotsChanged) {
   EXPECT_EQ(irtest::Dump(FIR.IRDevices, FModel.FInputs), saved);
 }
 
+// A name typed with the controller file's extension keeps the module file as ".MCF" beside it.
+TEST_F(IRMainTest, SavedUnderTheControllerFilesNameLoadsBackFromTheModuleFile) {
+  const std::string file = DataFile("Den");
+  OpenWith([&](TfrmIRMain& w) {
+    DefineNineDevices();
+    w.RefreshDeviceRows();
+    FPrompts.AnswerFile(file + ".RCF");
+    w.btnSave->click();
+    FPrompts.Answer(R::Yes);
+    w.btnLoad->click();  // defaults
+    w.rbLoadFile->setChecked(true);
+    FPrompts.AnswerFile(file + ".MCF");
+    w.btnLoad->click();
+    EXPECT_EQ(DeviceLabels()[0], "Living Room TV");
+  });
+  EXPECT_EQ(std::filesystem::file_size(file + ".RCF"), 12288u);  // the controllers' IR data
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Save Module Configuration", "Are you sure?",
+                                                  "Open Module Configuration"}));
+}
+
 TEST_F(IRMainTest, AFileThatIsNotAModuleConfigurationChangesNothingAndIsTold) {
   const std::string file = DataFile("short.MCF");
   std::ofstream(file) << "not a configuration";

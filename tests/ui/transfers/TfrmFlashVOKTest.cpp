@@ -131,6 +131,9 @@ TEST_F(FlashVOKTest, RefusalsComeBeforeTheWarningAndSendNothing) {
        0,
        {},
        "The file \"" + dir_.Path() + "\" cannot be read: it is a folder, not a file."},
+      // The box's hint is a placeholder: an empty box names no file at all.
+      {"no name typed", "", 0, {}, TfrmFlashVOK::kNoFileGiven},
+      {"only blanks typed", "  ", 0, {}, TfrmFlashVOK::kNoFileGiven},
       {"no entry", file, -1, {}, "You must select a controller before downloading new firmware."},
       // An entry that names no controller of the list.
       {"not a controller", file, 0,
