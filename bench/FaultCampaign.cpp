@@ -421,7 +421,9 @@ bool MakeInputs(int kind, const std::string& folder, const std::string& dataDir,
   WriteFile(folder + "/a.FPW", ModuleFile(kel::kModuleTypeXilinx, Image(1100, 1)));
   WriteFile(folder + "/a.RAX", ModuleFile(kel::kModuleTypeRAX, Image(700, 2)));
   WriteFile(folder + "/a.QRF", QRFFile(Image(768, 3), Image(1300, 4)));
-  WriteFile(folder + "/a.VOK", Image(15360, 6));  // zone B has standard memory
+  // The newer router sends a controller's firmware in 632 blocks of 64 bytes and takes nothing
+  // else; the older one sends what zone B's standard memory holds.
+  WriteFile(folder + "/a.VOK", Image(kind == 2 ? 632 * 64 : 15360, 6));
   return true;
 }
 
