@@ -184,12 +184,14 @@ const std::map<std::string, std::string>& CommandHelp() {
        "Loads the default volume table (default.vtb in the data folder) into the connected\n"
        "controller ID (A..D, A-Sub..D-Sub). The controller needs a power cycle afterwards.\n"},
       {"ir",
-       "Usage: kelcfg LINE ir read BAY -o FILE.MCF\n"
+       "Usage: kelcfg LINE ir read BAY -o FILE.MCF [--verify]\n"
        "       kelcfg LINE ir write BAY FILE.MCF\n"
        "       kelcfg LINE ir send ID FILE.RCF\n"
        "ir read reads the RAX-232 module in BAY and saves its configuration (FILE.MCF and the\n"
        "controller command file FILE.RCF beside it); ir write loads a module configuration\n"
-       "file into the module in BAY; ir send sends a controller command file to controller ID.\n"},
+       "file into the module in BAY; ir send sends a controller command file to controller ID.\n"
+       "  --verify  (ir read) read the module's tables until two reads agree: nothing on the\n"
+       "            line checks them, so only this sees a damaged reply (about twice the time)\n"},
   };
   return help;
 }
@@ -339,10 +341,12 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
     c.Controller = NeedController(w[1]);
   } else if (c.Name == "ir") {
     c.Output = TakeOutput(w);
+    c.Verify = TakeFlag(w, "--verify");
     RejectOptions(w);
     const std::string kind = w.size() > 1 ? w[1] : "";
+    if (kind != "read" && c.Verify) throw ECliUsage("--verify belongs to ir read only");
     if (kind == "read") {
-      Expect(w, 3, "LINE ir read BAY -o FILE.MCF");
+      Expect(w, 3, "LINE ir read BAY -o FILE.MCF [--verify]");
       if (c.Output.empty()) throw ECliUsage("ir read needs -o FILE.MCF");
       c.Kind = TCliCommandKind::IRRead;
       c.Bay = NeedBay(w[2]);
@@ -501,7 +505,8 @@ std::string CliUsage() {
          "  firmware rax BAY FILE.RAX        load RAX-232 firmware into the module in BAY\n"
          "  firmware controller ID FILE.VOK  load controller firmware\n"
          "  volume ID                        load the default volume table into a controller\n"
-         "  ir read BAY -o FILE.MCF          save a RAX-232's configuration (and FILE.RCF)\n"
+         "  ir read BAY -o FILE.MCF [--verify]\n"
+         "                                   save a RAX-232's configuration (and FILE.RCF)\n"
          "  ir write BAY FILE.MCF            load a configuration into a RAX-232\n"
          "  ir send ID FILE.RCF              send IR command data to a controller\n"
          "  diff A B                         compare two configurations (FILE.SCF or router)\n"

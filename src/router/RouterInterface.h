@@ -206,6 +206,8 @@ class TRouterInterface : public TRouterImage {
   // Fills RAXImage from the RAX-232 in Bay: each table is erased to 0xFF and read entry by entry
   // up to its first free (all 0xFF) entry, so a lightly configured module reads quickly. Progress
   // goes to OnFlashProgress; the first failed entry ends the read. True when every table was read.
+  // With VerifyTableReads the whole block is read until two reads in a row agree (at most
+  // kTableReadsInDoubt reads), else the read fails ("... read differently each time").
   bool ReadRAXTables(int bay);
   // Percent of the 28,672-byte module block, rounded to the nearest, halves to even.
   static int RAXReadProgress(int done);
@@ -488,6 +490,7 @@ class TRouterInterface : public TRouterImage {
   bool ReadCheckedTable(const std::string& name, uint8_t* table, int size, uint16_t address,
                         const std::function<std::vector<std::string>(const uint8_t*)>& check);
   std::vector<std::string> FTableFindings;  // the caller's thread
+  bool ReadRAXTablesOnce(int bay);          // one read of the module's block, as ReadRAXTables
 
   void QueueLines(const uint8_t* data, int len);  // normal mode: whole lines go to MatchLine
   void DrainLines();

@@ -82,6 +82,23 @@ int TRouterInterface::RAXReadProgress(int done) {
 }
 
 bool TRouterInterface::ReadRAXTables(int bay) {
+  if (!VerifyTableReads) return ReadRAXTablesOnce(bay);
+  // The module's tables carry no check of their own and hold names, codes and scripts of any
+  // value, so a digit changed on the line is seen only by a second read that differs.
+  std::vector<uint8_t> previous;
+  for (int read = 1; read <= kTableReadsInDoubt; ++read) {
+    if (!ReadRAXTablesOnce(bay)) return false;
+    if (!previous.empty() && std::equal(previous.begin(), previous.end(), RAXImage.begin()))
+      return true;
+    previous.assign(RAXImage.begin(), RAXImage.end());
+  }
+  ReportStatus("The RAX-232 tables read differently each time (" +
+               std::to_string(kTableReadsInDoubt) +
+               " reads): replies are being damaged on the line.");
+  return false;
+}
+
+bool TRouterInterface::ReadRAXTablesOnce(int bay) {
   int done = 0;
   auto progress = [&] {
     if (OnFlashProgress) OnFlashProgress(RAXReadProgress(done));

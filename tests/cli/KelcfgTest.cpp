@@ -888,6 +888,28 @@ TEST(KelcfgIR, ModuleConfigurationRoundTripAndControllerData) {
 }
 
 // An output named like the controller file keeps the module file in its ".MCF" form beside it.
+// Nothing on the line checks the module's tables: one digit changed in a reply goes into the file
+// unseen, unless the tables are read until two reads agree.
+TEST(KelcfgIR, ReadWithVerifyKeepsADigitChangedOnTheLineOutOfTheFile) {
+  TScratchDir dir;
+  const std::string mcf = dir.Path() + "/living.MCF";
+  ASSERT_EQ(RunKelcfg(OnSim("--bay A=rax", {"ir", "read", "A", "-o", mcf})).Status, 0);
+  const std::string clean = Slurp(mcf);
+  // A device's name, and a script entry.
+  for (const char* fault : {"garble@~EAR#2", "garble@~EAR#30"}) {
+    SCOPED_TRACE(fault);
+    const std::string sim = std::string("--bay A=rax --fault ") + fault;
+    const TRun plain = RunKelcfg(OnSim(sim, {"ir", "read", "A", "-o", mcf}));
+    ASSERT_EQ(plain.Status, 0) << Describe(plain);
+    ASSERT_TRUE(Has(plain.Err, std::string(fault) + ": \"#RM ")) << Describe(plain);
+    EXPECT_NE(Slurp(mcf), clean) << "the fault reached the file: the case shows what it should";
+    const TRun verified = RunKelcfg(OnSim(sim, {"ir", "read", "A", "-o", mcf, "--verify"}));
+    ASSERT_EQ(verified.Status, 0) << Describe(verified);
+    EXPECT_TRUE(Has(verified.Err, std::string(fault) + ": \"#RM ")) << Describe(verified);
+    EXPECT_EQ(Slurp(mcf), clean);
+  }
+}
+
 TEST(KelcfgIR, OutputNamedAsTheControllerFileKeepsBothFiles) {
   TTestLine line;
   TScratchDir dir;
