@@ -1,6 +1,7 @@
 #include "CliSession.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "model/CustomEQ.h"
 
@@ -116,12 +117,25 @@ TFlowEvents TCliSession::Events() {
 }
 
 void TCliSession::LoadCustomEQList() {
+  const std::string file = State.ProgramFile("CUSTOMEQ.TXT");
   try {
-    kel::LoadCustomEQList(State.ProgramFile("CUSTOMEQ.TXT"), State.CustomEQList);
+    kel::LoadCustomEQList(file, State.CustomEQList);
   } catch (const std::exception& e) {
-    FConsole.Warning(std::string(e.what()) +
-                     " Custom EQ choices of the router cannot be recognised.");
+    // Without a list the router's custom EQ blocks are written back as read; a list that is
+    // there but damaged could give a curve the wrong coefficients, so nothing is written.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
+      FConsole.Warning(std::string(e.what()) +
+                       " Custom EQ choices of the router cannot be recognised.");
+      return;
+    }
+    throw ECliFailure(std::string(e.what()) +
+                      "\nkelcfg: nothing was sent: mend or reinstall the custom EQ list, or give "
+                      "--data-dir a folder with a good one.");
   }
+  if (State.CustomEQList->size() <= 1)
+    FConsole.Warning("The custom EQ list \"" + file +
+                     "\" holds no curves. Custom EQ choices of the router cannot be recognised.");
 }
 
 }  // namespace kel

@@ -42,7 +42,8 @@ class TCliSession {
   // ReadSystem reads every table twice alike: for read --verify, and where the read becomes the
   // backup of a write (a backup taken from an unverified read reads the tables afresh).
   bool VerifyReads = false;
-  // CUSTOMEQ.TXT from the data folder; a missing or bad list is a warning.
+  // CUSTOMEQ.TXT from the data folder, before anything is sent: a missing list is a warning, a
+  // damaged or unreadable one an ECliFailure.
   void LoadCustomEQList();
   // The console's events, with the automatic backup before the first write: of the system as
   // ReadSystem found it, or read afresh when it was not read.

@@ -35,6 +35,9 @@ TFlowResult LoadSourcesAndControllers(const std::string& fileName, TSystemModel&
     if (!HoldsSystemConfiguration(ini)) return {false, NotAConfigurationFileMessage(fileName)};
     ReadSources(ini, loaded);
     ReadControllers(ini, loaded);
+    // A cut file would leave the controllers after the cut with their defaults.
+    if (const auto problems = SystemConfigFileProblems(ini); !problems.empty())
+      return {false, NotWholeConfigurationFileMessage(fileName, problems)};
   } catch (const std::exception& e) {
     return {false, std::string(e.what()) + "\n\nThe file " + Quoted(fileName) +
                        " was not loaded; nothing has changed."};

@@ -30,8 +30,8 @@ std::string ConfigurationCopyMessage(const std::string& fileName);
 // The file's sources and controllers (Connected by the model's connected set) replace the model's;
 // its router section, the custom EQ choices, the modules and the IR modulation stay. The file is
 // read into a model of its own and taken over only when wholly read, so a failure (Ok false, with
-// the reason and the file named) leaves the model as it was. A file without a system's sections
-// is refused.
+// the reason and the file named) leaves the model as it was. A file without a system's sections,
+// or one SystemConfigFileProblems finds problems in (a cut file), is refused with the findings.
 TFlowResult LoadSourcesAndControllers(const std::string& fileName, TSystemModel& model);
 
 // A configuration file's controllers keep each controller's firmware version and reboot mark as

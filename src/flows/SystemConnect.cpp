@@ -203,6 +203,13 @@ std::string NotAConfigurationFileMessage(const std::string& fileName) {
          " holds no system configuration (no SOURCE or CONTROL section).";
 }
 
+std::string NotWholeConfigurationFileMessage(const std::string& fileName,
+                                             const std::vector<std::string>& problems) {
+  std::string text = "The file " + Quoted(fileName) + " is not a whole configuration file:";
+  for (const auto& problem : problems) text += "\n- " + problem;
+  return text + "\n\nThe file " + Quoted(fileName) + " was not loaded; nothing has changed.";
+}
+
 TFlowResult LoadConfigurationFile(const std::string& fileName, TSystemModel& model) {
   TAppState state;
   TSystemModel loaded(state);
@@ -214,6 +221,10 @@ TFlowResult LoadConfigurationFile(const std::string& fileName, TSystemModel& mod
     ReadSources(ini, loaded);
     ReadControllers(ini, loaded);
     ReadRouterOptions(ini, loaded);
+    // A cut file would leave the controllers after the cut with their defaults.
+    if (std::filesystem::exists(fileName))
+      if (const auto problems = SystemConfigFileProblems(ini); !problems.empty())
+        return {false, NotWholeConfigurationFileMessage(fileName, problems)};
   } catch (const std::exception& e) {
     return {false, std::string(e.what()) + "\n\nThe file " + Quoted(fileName) +
                        " was not loaded; nothing has changed."};

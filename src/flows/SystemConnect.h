@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "config/IniFile.h"
 #include "flows/FlowEvents.h"
@@ -178,12 +179,17 @@ std::string LineLostMessage(const std::string& portText);
 // Whether a configuration file holds a system's configuration: a SOURCE or a CONTROL section.
 bool HoldsSystemConfiguration(const TIniFile& ini);
 std::string NotAConfigurationFileMessage(const std::string& fileName);
+// A file that SystemConfigFileProblems finds problems in (cut short, a section missing): the
+// findings, one a line, and that nothing was loaded.
+std::string NotWholeConfigurationFileMessage(const std::string& fileName,
+                                             const std::vector<std::string>& problems);
 
 // Loading a configuration file through the connection dialog: sources, controllers and router
 // options (IRModulation 0), then the offline modules. It is read into a model of its own and
 // taken over only when the whole file was read, so a failure (Ok false, the reason and the file
-// named) leaves `model` and its state as they were. An existing file without a system's sections
-// is refused; a name that does not exist gives empty lists, as a new configuration would.
+// named) leaves `model` and its state as they were. An existing file without a system's sections,
+// or one SystemConfigFileProblems finds problems in (a cut file), is refused with the findings; a
+// name that does not exist gives empty lists, as a new configuration would.
 TFlowResult LoadConfigurationFile(const std::string& fileName, TSystemModel& model);
 
 // Which controllers are connected now, into the model (F5 and the IR window refresh this).

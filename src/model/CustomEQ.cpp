@@ -1,6 +1,8 @@
 #include "model/CustomEQ.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -18,7 +20,7 @@ namespace {
 constexpr uint64_t kCustomEQFileLimit = kTextFileLimit;
 
 // Hands out the data lines of the file: comment lines (";" first) are skipped wherever they
-// stand; past the end every line is empty.
+// stand; past the end every line is empty. Counts the file's lines, so a fault can say where.
 class TDataLines {
  public:
   explicit TDataLines(std::istream& in) : in_(in) {}
@@ -26,16 +28,36 @@ class TDataLines {
   // False (and an empty line) at the end of the file.
   bool Next(std::string& line) {
     while (std::getline(in_, line)) {
+      ++number_;
       if (!line.empty() && line.back() == '\r') line.pop_back();  // files written on Windows
+      CheckText(line);
       if (!line.empty() && line.front() == ';') continue;
       return true;
     }
     line.clear();
+    atEnd_ = true;
     return false;
   }
+  int Number() const { return number_; }
+  bool AtEnd() const { return atEnd_; }
 
  private:
+  // A text file of curves holds no NUL or other control bytes (tabs aside): a line that does
+  // is binary data or another encoding (UTF-16), never a curve.
+  void CheckText(const std::string& line) const {
+    for (unsigned char c : line) {
+      if (c < 0x20 && c != '\t') {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "0x%02X", c);
+        throw EModelError(std::string("it holds the byte ") + shown +
+                          ", which no text file holds (binary data, or not 8-bit text).");
+      }
+    }
+  }
+
   std::istream& in_;
+  int number_ = 0;
+  bool atEnd_ = false;
 };
 
 // Decimal whole number with optional sign; blanks around it are ignored. Anything else -1.
@@ -93,26 +115,57 @@ std::unique_ptr<TCustomEQItem> NoEqualizationItem() {
   return item;
 }
 
-void ReadCustomEQEntries(std::istream& in, TCustomEQList& list) {
+namespace {
+
+// Where reading stopped, for the message of a damaged file.
+struct TReadPosition {
+  int Line = 0;        // the file's line (1-based, comments counted)
+  int Entry = 0;       // the curve being read (1-based), 0 before the first
+  std::string Name;    // its name line
+  bool AtEnd = false;  // the file ended inside it
+};
+
+void ReadEntries(std::istream& in, TCustomEQList& list, TReadPosition& at) {
   TDataLines lines(in);
   std::string line;
-  while (lines.Next(line)) {
-    auto item = std::make_unique<TCustomEQItem>();
-    item->Name = line;
-    lines.Next(item->Manufacturer);
-    lines.Next(item->Description);
-    lines.Next(line);
-    item->Identifier = static_cast<uint16_t>(IdentifierValue(line));
-    size_t next = 0;
-    for (int row = 0; row < 2 * kCustomEQBlockRows; ++row) {
+  try {
+    while (lines.Next(line)) {
+      ++at.Entry;
+      at.Name = line;
+      auto item = std::make_unique<TCustomEQItem>();
+      item->Name = line;
+      lines.Next(item->Manufacturer);
+      lines.Next(item->Description);
       lines.Next(line);
-      const auto pieces = SplitFields(line, ',');
-      if (pieces.size() != kCustomEQRowValues)
-        throw EModelError("Bad number of coefficients in file.");
-      for (const auto& piece : pieces) item->Coefficients[next++] = HexValue(piece);
+      item->Identifier = static_cast<uint16_t>(IdentifierValue(line));
+      size_t next = 0;
+      for (int row = 0; row < 2 * kCustomEQBlockRows; ++row) {
+        lines.Next(line);
+        const auto pieces = SplitFields(line, ',');
+        if (pieces.size() != kCustomEQRowValues)
+          throw EModelError("Bad number of coefficients in file.");
+        for (const auto& piece : pieces) item->Coefficients[next++] = HexValue(piece);
+      }
+      list.push_back(std::move(item));
     }
-    list.push_back(std::move(item));
+  } catch (const EModelError&) {
+    at.Line = lines.Number();
+    at.AtEnd = lines.AtEnd();
+    throw;
   }
+}
+
+// "…" of a name line, kept readable when it is garbage.
+std::string ShownName(const std::string& name) {
+  constexpr size_t kShown = 40;
+  return "\"" + (name.size() > kShown ? name.substr(0, kShown) + "..." : name) + "\"";
+}
+
+}  // namespace
+
+void ReadCustomEQEntries(std::istream& in, TCustomEQList& list) {
+  TReadPosition at;
+  ReadEntries(in, list, at);
 }
 
 void LoadCustomEQList(const std::string& fileName, std::unique_ptr<TCustomEQList>& list) {
@@ -125,10 +178,24 @@ void LoadCustomEQList(const std::string& fileName, std::unique_ptr<TCustomEQList
       throw EModelError("Could not find file: " + fileName + ".");
     throw EModelError(e.what());
   }
-  std::istringstream in(text);
+  const std::string damaged = "The custom EQ list \"" + fileName + "\" ";
   list = std::make_unique<TCustomEQList>();
   list->push_back(NoEqualizationItem());
-  ReadCustomEQEntries(in, *list);
+  if (text.empty()) throw EModelError(damaged + "is empty: it holds no curves.");
+  std::istringstream in(text);
+  TReadPosition at;
+  try {
+    ReadEntries(in, *list, at);
+  } catch (const EModelError& e) {
+    // The curves before the fault stay; the message says where the file went wrong.
+    std::string where = "is damaged at line " + std::to_string(std::max(at.Line, 1));
+    if (at.AtEnd) where = "ends inside its last curve";
+    if (at.Entry > 0)
+      where += " (curve " + std::to_string(at.Entry) + ", " + ShownName(at.Name) + ")";
+    const size_t kept = list->size() - 1;
+    throw EModelError(damaged + where + ": " + e.what() +
+                      " Curves read before it: " + std::to_string(kept) + ".");
+  }
 }
 
 const TCustomEQItem* FindCustomEQ(const TCustomEQList* list, uint16_t identifier) {

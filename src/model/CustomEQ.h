@@ -30,13 +30,17 @@ using TCustomEQList = std::vector<std::unique_ptr<TCustomEQItem>>;
 std::unique_ptr<TCustomEQItem> NoEqualizationItem();
 
 // Reads the file into `list`: nullptr first; EModelError "Could not find file: <path>." when the
-// file is missing (the list stays nullptr). Otherwise the list is created with the built-in item
-// and the file's entries are appended. A bad coefficient row raises (EModelError "Bad number of
-// coefficients in file.", or EConvertError for a value that is not hexadecimal); the entries
-// before it stay in the list.
+// file is missing, or the input reader's reason when it cannot be read (the list stays nullptr).
+// Otherwise the list is created with the built-in item and the file's entries are appended. A
+// damaged file raises an EModelError that names the file, where it went wrong and why: an empty
+// file, a line holding a control byte (binary data, UTF-16), a coefficient row that is not five
+// hexadecimal values (which is also how a cut last entry or lines that are not entries show);
+// the entries before the fault stay in the list. A file of comments alone holds no curves and is
+// no fault.
 void LoadCustomEQList(const std::string& fileName, std::unique_ptr<TCustomEQList>& list);
 
-// The entries of an open file appended to `list` (no built-in item); raises as above.
+// The entries of an open file appended to `list` (no built-in item); raises the bare reason
+// ("Bad number of coefficients in file.", EConvertError for a value that is not hexadecimal).
 void ReadCustomEQEntries(std::istream& in, TCustomEQList& list);
 
 // The first item with the identifier, or nullptr.

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "CliTestUtil.h"
@@ -234,14 +235,16 @@ TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
 
   // Refused: ends with a failure naming the file, nothing written into the system. Named: names
   // the file and may go on (a replay of what could be read, a list only some texts come from).
-  // Counted: the content of the data files is not checked yet (an empty or cut code list is
-  // taken as a shorter one): counted in the table, only hangs and memory asserted.
-  enum class TExpect { Refused, Named, Counted };
+  // GoesOn: the forms of a kind in which the run names the file in a warning and does what it
+  // was asked: a write without custom EQ curves (none there, or a file of comments alone, as a
+  // cut at a few bytes of the shipped list is) writes the router's custom EQ back as it read it.
+  enum class TExpect { Refused, Named };
   struct TKind {
     std::string Name;   // the file as a message names it
     Bytes Good;         // what a good file of the kind holds
     bool InDataFolder;  // the bad file replaces the shipped one of this name
     TExpect Expect;
+    std::set<TForm> GoesOn;  // forms only named, in which the run goes on
     std::function<std::pair<std::string, std::vector<std::string>>(const std::string& file,
                                                                    const std::string& folder)>
         Command;  // program and arguments for the bad file (or its data folder)
@@ -250,52 +253,100 @@ TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
     return std::make_pair(std::string(KELCFG_PATH), std::move(args));
   };
   const std::vector<TKind> kinds = {
-      {"a.VOK", SyntheticImage(40448), false, TExpect::Refused,
+      {"a.VOK",
+       SyntheticImage(40448),
+       false,
+       TExpect::Refused,
+       {},
        [&](auto& f, auto&) {
          return kelcfg(OnSim("", {"firmware", "controller", "A", f}));
        }},
-      {"a.RCF", SyntheticImage(12288), false, TExpect::Refused,
+      {"a.RCF",
+       SyntheticImage(12288),
+       false,
+       TExpect::Refused,
+       {},
        [&](auto& f, auto&) {
          return kelcfg(OnSim("", {"ir", "send", "A", f}));
        }},
-      {"a.MCF", FileBytes(goodMcf), false, TExpect::Refused,
+      {"a.MCF",
+       FileBytes(goodMcf),
+       false,
+       TExpect::Refused,
+       {},
        [&](auto& f, auto&) {
          return kelcfg(OnSim("--bay A=rax", {"ir", "write", "A", f}));
        }},
-      {"default.vtb", FileBytes(data + "default.vtb"), true, TExpect::Refused,
+      {"default.vtb",
+       FileBytes(data + "default.vtb"),
+       true,
+       TExpect::Refused,
+       {},
        [&](auto&, auto& d) {
          return kelcfg(OnSim("", {"--data-dir", d, "volume", "A"}));
        }},
-      {"a.QRF", QRFFile(SyntheticImage(768), SyntheticImage(1300)), false, TExpect::Refused,
+      {"a.QRF",
+       QRFFile(SyntheticImage(768), SyntheticImage(1300)),
+       false,
+       TExpect::Refused,
+       {},
        [&](auto& f, auto&) {
          return kelcfg(OnSim("", {"firmware", "router", f}));
        }},
-      {"a.FPW", ModuleFile(kModuleTypeXilinx, SyntheticImage(1100)), false, TExpect::Refused,
+      {"a.FPW",
+       ModuleFile(kModuleTypeXilinx, SyntheticImage(1100)),
+       false,
+       TExpect::Refused,
+       {},
        [&](auto& f, auto&) {
          return kelcfg(OnSim("", {"firmware", "fpga", f}));
        }},
-      {"a.RAX", ModuleFile(kModuleTypeRAX, SyntheticImage(700)), false, TExpect::Refused,
+      {"a.RAX",
+       ModuleFile(kModuleTypeRAX, SyntheticImage(700)),
+       false,
+       TExpect::Refused,
+       {},
        [&](auto& f, auto&) {
          return kelcfg(OnSim("--bay A=rax", {"firmware", "rax", "A", f}));
        }},
-      {"a.SCF", FileBytes(goodScf), false, TExpect::Refused,
+      {"a.SCF",
+       FileBytes(goodScf),
+       false,
+       TExpect::Refused,
+       {},
        [&](auto& f, auto&) {
          return kelcfg(OnSim("", {"write", f}));
        }},
-      {"devicecodes.csv", FileBytes(data + "devicecodes.csv"), true, TExpect::Refused,
+      {"devicecodes.csv",
+       FileBytes(data + "devicecodes.csv"),
+       true,
+       TExpect::Refused,
+       {},
        [&](auto&, auto& d) {
          return kelcfg(OnSim("--bay A=rax", {"--data-dir", d, "ir", "write", "A", goodMcf}));
        }},
-      {"keycodes.csv", FileBytes(data + "keycodes.csv"), true, TExpect::Refused,
+      {"keycodes.csv",
+       FileBytes(data + "keycodes.csv"),
+       true,
+       TExpect::Refused,
+       {},
        [&](auto&, auto& d) {
          return kelcfg(OnSim("--bay A=rax", {"--data-dir", d, "ir", "write", "A", goodMcf}));
        }},
-      {"CUSTOMEQ.TXT", FileBytes(data + "CUSTOMEQ.TXT"), true, TExpect::Counted,
+      {"CUSTOMEQ.TXT",
+       FileBytes(data + "CUSTOMEQ.TXT"),
+       true,
+       TExpect::Refused,
+       {TForm::Missing, TForm::Cut5, TForm::Cut20},
        [&](auto&, auto& d) {
          return kelcfg(OnSim("", {"--data-dir", d, "write", goodScf}));
        }},
       // kelsim replays what it can read of a cut log, saying so: stopped once it has.
-      {"replay.log", FileBytes(goodLog), false, TExpect::Named,
+      {"replay.log",
+       FileBytes(goodLog),
+       false,
+       TExpect::Named,
+       {},
        [&](auto& f, auto&) {
          return std::make_pair(std::string(KELSIM_PATH), std::vector<std::string>{"--replay", f});
        }},
@@ -323,12 +374,13 @@ TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
       const std::string said = r.Err + r.Out;
       const auto harmful = HarmfulCommands(r.Err);
       const bool named = Has(said, kind.Name);
-      const bool refused = named && (kind.Expect != TExpect::Refused || r.Status != 0);
+      const bool goesOn = kind.GoesOn.count(form.Form) > 0;
+      const bool refused = named && (kind.Expect != TExpect::Refused || goesOn || r.Status != 0);
       TRow& row = table[kind.Name];
       for (TRow* t : {&row, &total}) {
         ++t->Runs;
         t->Refusals += refused && !r.Hung;
-        t->Harmful += !harmful.empty();
+        t->Harmful += !harmful.empty() && !goesOn;
         t->Hangs += r.Hung;
       }
       EXPECT_FALSE(r.Hung);
@@ -339,10 +391,11 @@ TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
       ::getrusage(RUSAGE_CHILDREN, &usage);
       EXPECT_LT(usage.ru_maxrss, serves ? kReplayMemoryLimitKiB : kMemoryLimitKiB)
           << "KiB: the largest child so far";
-      if (kind.Expect != TExpect::Counted) {
-        EXPECT_TRUE(refused) << "status " << r.Status << "\n" << said;
+      EXPECT_TRUE(refused) << "status " << r.Status << "\n" << said;
+      if (goesOn)
+        EXPECT_EQ(r.Status, 0) << said;
+      else
         EXPECT_TRUE(harmful.empty()) << harmful.front() << "\n" << said;
-      }
       std::error_code ec;
       fs::remove_all(folder, ec);
       fs::remove(file + ".loop", ec);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "config/SystemConfigFile.h"
 #include "support/SyntheticFirmware.h"
@@ -66,14 +67,32 @@ TEST_F(ConfigurationFilesTest, SourcesAndControllersAreTakenTheRestStays) {
 }
 
 TEST_F(ConfigurationFilesTest, AFileThatCannotBeTakenWholeChangesNothing) {
+  // A whole file saved from another configuration, cut short as a failed copy leaves it.
+  TAppState otherState;
+  TSystemModel other(otherState);
+  other.CreateDefaultModel();
+  other.FInputs[0]->Name = "CUT";
+  const std::string whole = dir_.Path() + "/whole.SCF";
+  SaveSystemConfigFile(whole, other, TSCFWriteOrder::SourcesFirst);
+  std::string text;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
   const struct {
     const char* Name;
     std::string Text;
     std::string Starts;  // of the message
+    std::string Says;    // in it too
   } cases[] = {
-      {"none.SCF", "[NOTES]\nA=1\n", "The file \""},
+      {"none.SCF", "[NOTES]\nA=1\n", "The file \"", ""},
       {"badcontroller.SCF", "[SOURCE0]\nKIND=NIV\nNUMBER=1\nNAME=KEPT\n[CONTROL0]\nNUMBER=9\n",
-       "Invalid VOK Controller Number."},
+       "Invalid VOK Controller Number.", ""},
+      // Its sources and first controllers were read whole; the rest would be defaults.
+      {"half.SCF", text.substr(0, text.find('\n', text.size() / 2) + 1), "The file \"",
+       "was cut short there"},
+      {"noroute.SCF", text.substr(0, text.find("[ROUTER]")), "The file \"",
+       "holds no ROUTER section"},
   };
   for (const auto& c : cases) {
     const std::string file = Write(c.Name, c.Text);
@@ -81,6 +100,7 @@ TEST_F(ConfigurationFilesTest, AFileThatCannotBeTakenWholeChangesNothing) {
     EXPECT_FALSE(loaded.Ok) << c.Name;
     EXPECT_TRUE(loaded.Message.starts_with(c.Starts)) << loaded.Message;
     EXPECT_NE(loaded.Message.find(file), std::string::npos) << loaded.Message;
+    EXPECT_NE(loaded.Message.find(c.Says), std::string::npos) << loaded.Message;
     EXPECT_EQ(model_.FInputs.size(), 13u) << c.Name;
     EXPECT_EQ(model_.FInputs[0]->Name, "INPUT ONE") << c.Name;
     EXPECT_EQ(model_.FControllers.size(), 8u) << c.Name;

@@ -46,6 +46,13 @@ class CustomEQFileTest : public ::testing::Test {
     }
     return {};
   }
+  // The reason of a damaged file's message, after the file and the place it names.
+  static std::string Reason(const std::string& message) {
+    const size_t at = message.find("): ");
+    if (at == std::string::npos) return message;
+    const size_t end = message.find(" Curves read before it: ", at);
+    return message.substr(at + 3, end == std::string::npos ? end : end - at - 3);
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& item : *list_) names.push_back(item->Name);
@@ -69,8 +76,52 @@ TEST_F(CustomEQFileTest, BuiltInItemHeadsTheList) {
   EXPECT_EQ(item.Description, "Apply no custom equaliation to this zone.");
   EXPECT_EQ(item.Manufacturer, "Generic");
   for (int32_t c : item.Coefficients) EXPECT_EQ(c, 0);
-  EXPECT_EQ(Load(""), "");
-  EXPECT_EQ(list_->size(), 1u);
+}
+
+// A damaged file names itself, says where and what is wrong, and keeps the curves before it.
+TEST_F(CustomEQFileTest, ADamagedFileIsNamedWithWhereAndWhatIsWrong) {
+  const std::string one = Entry("ONE", "1");
+  const std::string two = Entry("TWO", "2");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> said;  // in the message, after the file's name
+    size_t kept;                    // curves of the file left in the list
+  };
+  const Case cases[] = {
+      {"empty", "", {"is empty"}, 0},
+      {"cut last entry",
+       one + two.substr(0, two.find("\n", two.size() / 2) + 1),
+       {"ends inside its last curve (curve 2, \"TWO\")", "Bad number of coefficients"},
+       1},
+      {"lines that are not entries",
+       one + "hello\nworld\nthis\nis\nnot,a,curve\n" + two,
+       {"damaged at line 23 (curve 2, \"hello\")", "Bad number of coefficients"},
+       1},
+      {"a value not hexadecimal",
+       one + Entry("BAD", "3").replace(26, 1, "G"),
+       {"(curve 2, \"BAD\")", "not a valid integer value"},
+       1},
+      {"UTF-16", std::string("\xFF\xFEO\0N\0E\0\n\0", 10), {"line 1", "byte 0x00"}, 0},
+      {"binary after a curve", one + "\x01\x02\x7F\n", {"line 19", "byte 0x01"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string said = Load(c.text);
+    const std::string path = written_.back().string();
+    EXPECT_EQ(said.rfind("The custom EQ list \"" + path + "\" ", 0), 0u) << said;
+    for (const auto& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+    ASSERT_TRUE(list_);
+    EXPECT_EQ(list_->size(), c.kept + 1);
+  }
+  // Tabs and text beyond ASCII are text: "Küche" as a description loads.
+  std::string tabbed = Entry(
+      "K\xC3\xBC"
+      "che",
+      "4");
+  tabbed.replace(tabbed.find("Maker"), 5, "\tMaker");
+  EXPECT_EQ(Load(tabbed), "");
+  EXPECT_EQ(list_->size(), 2u);
 }
 
 TEST_F(CustomEQFileTest, ReadsEntriesInFileOrderWithBothBlocks) {
@@ -173,7 +224,7 @@ TEST_F(CustomEQFileTest, RowSplitting) {
     std::string text = "E\nM\nD\n1\n";
     for (int row = 0; row < 14; ++row) text += (row == 9 ? std::string(c.row) : Row(0)) + "\n";
     const std::string error = Load(text);
-    EXPECT_EQ(error, c.ok ? "" : "Bad number of coefficients in file.");
+    EXPECT_EQ(Reason(error), c.ok ? "" : "Bad number of coefficients in file.");
     EXPECT_EQ(list_->size(), c.ok ? 2u : 1u);
   }
 }
@@ -181,13 +232,13 @@ TEST_F(CustomEQFileTest, RowSplitting) {
 TEST_F(CustomEQFileTest, AFaultyEntryStopsLoadingAndKeepsTheEntriesBeforeIt) {
   std::string bad = Entry("BAD", "3");
   bad.replace(bad.find(Row(0x100 + 5 * 4)), Row(0x100 + 5 * 4).size(), "1,2,3,4");
-  EXPECT_EQ(Load(Entry("ONE", "1") + Entry("TWO", "2") + bad + Entry("FOUR", "4")),
+  EXPECT_EQ(Reason(Load(Entry("ONE", "1") + Entry("TWO", "2") + bad + Entry("FOUR", "4"))),
             "Bad number of coefficients in file.");
   EXPECT_EQ(Names(), (std::vector<std::string>{"No Equalization", "ONE", "TWO"}));
 }
 
 TEST_F(CustomEQFileTest, AnEmptyNameLineShiftsTheEntry) {
-  EXPECT_EQ(Load(Entry("ONE", "1") + "\n" + Entry("TWO", "2")),
+  EXPECT_EQ(Reason(Load(Entry("ONE", "1") + "\n" + Entry("TWO", "2"))),
             "Bad number of coefficients in file.");
   EXPECT_EQ(Names(), (std::vector<std::string>{"No Equalization", "ONE"}));
 }

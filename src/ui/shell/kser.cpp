@@ -119,7 +119,11 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   FDevicePath = FOptions.DevicePath;
   CreateDialogs();
   for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
-  if (FCustomEQUnreadable) StatusMessage("No custom EQ curves: " + FState.CustomEQProblem);
+  if (FCustomEQUnreadable) {
+    // A damaged list keeps the curves before the fault; the problem says how many.
+    const bool none = !FState.CustomEQList || FState.CustomEQList->size() <= 1;
+    StatusMessage((none ? "No custom EQ curves: " : "") + FState.CustomEQProblem);
+  }
   // Key preview: the window sees every key pressed in it before the focused control does.
   qApp->installEventFilter(this);
 

@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "shell/ShellDialogFixture.h"
@@ -157,6 +160,46 @@ TEST_F(CustomEQDialogTest, WithoutAListTheChooserIsEmptyAndOKChoosesNothing) {
   Zones().Execute(model_.FCustomEQ);
   EXPECT_EQ(model_.FCustomEQ[3], &kept);
   EXPECT_EQ(Shown()[3], "Kept: Curve");
+}
+
+// The shipped list cut inside its third curve: the two curves before it can be chosen, and the
+// chooser says above them what is wrong with the file.
+TEST_F(CustomEQDialogTest, ADamagedListOffersTheCurvesBeforeTheFaultAndSaysWhy) {
+  std::string folder = (std::filesystem::temp_directory_path() / "kel-eqlist-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string file = folder + "/CUSTOMEQ.TXT";
+  {
+    std::ifstream shipped(std::string(KEL_SOURCE_DIR) + "/data/CUSTOMEQ.TXT");
+    std::ofstream cut(file);
+    int dataLines = 0;
+    for (std::string line; std::getline(shipped, line) && dataLines < 2 * 18 + 10;) {
+      cut << line << "\n";
+      dataLines += line.empty() || line.front() != ';';
+    }
+  }
+  try {
+    LoadCustomEQList(file, state_.CustomEQList);
+    ADD_FAILURE() << "a cut list loaded";
+  } catch (const std::exception& e) {
+    state_.CustomEQProblem = e.what();
+  }
+  ASSERT_TRUE(state_.CustomEQList);
+  ASSERT_EQ(state_.CustomEQList->size(), 3u);  // the built-in curve and two of the file
+  Act("frmCustomEQList", [&](QDialog&) {
+    EXPECT_TRUE(Chooser().lblProblem->isVisible());
+    const std::string said = Chooser().lblProblem->text().toStdString();
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_NE(said.find("ends inside its last curve (curve 3"), std::string::npos) << said;
+    EXPECT_GE(Chooser().cbManufacturer->count(), 2);  // Generic and the file's makers
+    SaveScreenshot(&Chooser(), "TfrmCustomEQList-damaged.png");
+    Chooser().Button1->click();
+  });
+  Chooser().ShowProblem(state_.CustomEQProblem);
+  EXPECT_EQ(Chooser().Execute(state_.CustomEQList.get(), (*state_.CustomEQList)[2]->Identifier),
+            QDialog::Accepted);
+  EXPECT_EQ(Chooser().SelectedItem(), (*state_.CustomEQList)[2].get());
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 TEST_F(CustomEQDialogTest, NoEqualizationForBReachesTheRouterOptionsTable) {

@@ -762,8 +762,9 @@ INSTANTIATE_TEST_SUITE_P(, LoadFileTest,
                                            TLoadCase{"not-there.SCF", false, true}));
 
 struct TBadFileCase {
-  const char* Contents;
+  const char* Contents;      // "": a file saved from the default model, cut at its half
   const char* MessageStart;  // the text of the error box begins so
+  const char* Says = "";     // and holds this
 };
 
 class BadFileTest : public ConnectToSystemTest,
@@ -773,7 +774,19 @@ class BadFileTest : public ConnectToSystemTest,
 // save would then cut the file down to that part.
 TEST_P(BadFileTest, IsRefusedAndNothingChanges) {
   const std::string path = File("bad.SCF");
-  std::ofstream(path) << GetParam().Contents;
+  if (*GetParam().Contents) {
+    std::ofstream(path) << GetParam().Contents;
+  } else {
+    TAppState otherState;
+    TSystemModel saved(otherState);
+    saved.CreateDefaultModel();
+    saved.FInputs[0]->Name = "FROM THE CUT FILE";
+    SaveSystemConfigFile(path, saved, TSCFWriteOrder::SourcesFirst);
+    const std::vector<uint8_t> whole = ReadInputFile(path, kTextFileLimit);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(whole.data()),
+               static_cast<std::streamsize>(whole.size() / 2));
+  }
   const std::vector<uint8_t> before = ReadInputFile(path, kTextFileLimit);
   TForm1& form = CreateForm();
   const auto inputsBefore = Rows(Find<QTreeWidget>("lvInputs"));
@@ -795,6 +808,7 @@ TEST_P(BadFileTest, IsRefusedAndNothingChanges) {
   const std::string& text = FPrompts.Shown()[1].text;
   EXPECT_TRUE(text.starts_with(GetParam().MessageStart)) << text;
   EXPECT_NE(text.find(path), std::string::npos) << "the file is named: " << text;
+  EXPECT_NE(text.find(GetParam().Says), std::string::npos) << text;
   EXPECT_FALSE(form.Connected());
   EXPECT_EQ(form.ConfigFileName(), "");
   EXPECT_EQ(panel0, "Not Connected");
@@ -814,7 +828,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "[SOURCE2]\r\nKIND=NIV\r\nNUMBER=9\r\nNAME=NINE\r\n",
                      "Invalid input number."},
         TBadFileCase{"[Settings]\r\nColour=blue\r\n", "The file "},
-        TBadFileCase{"just some text\n", "The file "}));
+        TBadFileCase{"just some text\n", "The file "},
+        // Cut short: what it holds reads well, but the controllers after the cut are missing.
+        TBadFileCase{
+            "", "The file ",
+            "is not a whole configuration file:\n- The file holds no controller section"}));
 
 // The connection dialog's file choosers never open in the program's data folder: the first in the
 // documents folder, a later one (the next start too) where a configuration file was last chosen.

@@ -285,6 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TEQCase{TEQFile::Text, "; no curves yet\n", true, "", false},
         TEQCase{TEQFile::None, "", false, ".", false},  // "Could not find file: "
+        TEQCase{TEQFile::Text, "", true, "\" is empty", true},
+        TEQCase{TEQFile::Text, "ONE\nMaker\nAbout\n1\n1,2,3,4,5\n", true,
+                "\" ends inside its last curve (curve 1, \"ONE\")", true},
+        TEQCase{TEQFile::Text, "\x01\x02binary\n", true, "\" is damaged at line 1", true},
         TEQCase{TEQFile::Folder, "", false, "\" cannot be read: it is a folder", true},
         TEQCase{TEQFile::Fifo, "", false, "\" cannot be read: it is a FIFO", true},
         TEQCase{TEQFile::Device, "", false, "\" cannot be read: it is a character device", true}));
