@@ -188,7 +188,7 @@ class TRouterInterface : public TRouterImage {
   // The RouterOptionsTable; its signature is left for the caller to check.
   bool ReadRouterOptionsTable();
   // Each of these table reads is checked against what the tables can hold
-  // (TablePlausibility.h): a table with a finding is read again until two reads in a row agree,
+  // (TablePlausibility.h): a table with a finding is read again until two reads agree,
   // at most kTableReadsInDoubt reads; with VerifyTableReads every table is read so, even without
   // a finding. A table that reads alike twice is believed; its findings are reported and kept in
   // TableFindings(). Reads that never agree fail the table ("... read differently each time").
@@ -206,7 +206,7 @@ class TRouterInterface : public TRouterImage {
   // Fills RAXImage from the RAX-232 in Bay: each table is erased to 0xFF and read entry by entry
   // up to its first free (all 0xFF) entry, so a lightly configured module reads quickly. Progress
   // goes to OnFlashProgress; the first failed entry ends the read. True when every table was read.
-  // With VerifyTableReads the whole block is read until two reads in a row agree (at most
+  // With VerifyTableReads the whole block is read until two of its reads agree (at most
   // kTableReadsInDoubt reads), else the read fails ("... read differently each time").
   bool ReadRAXTables(int bay);
   // Percent of the 28,672-byte module block, rounded to the nearest, halves to even.

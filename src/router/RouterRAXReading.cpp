@@ -85,12 +85,15 @@ bool TRouterInterface::ReadRAXTables(int bay) {
   if (!VerifyTableReads) return ReadRAXTablesOnce(bay);
   // The module's tables carry no check of their own and hold names, codes and scripts of any
   // value, so a digit changed on the line is seen only by a second read that differs.
-  std::vector<uint8_t> previous;
+  // Any two reads that agree will do, as for the router's tables.
+  std::vector<std::vector<uint8_t>> earlier;
   for (int read = 1; read <= kTableReadsInDoubt; ++read) {
     if (!ReadRAXTablesOnce(bay)) return false;
-    if (!previous.empty() && std::equal(previous.begin(), previous.end(), RAXImage.begin()))
+    if (std::any_of(earlier.begin(), earlier.end(), [&](const auto& e) {
+          return std::equal(e.begin(), e.end(), RAXImage.begin());
+        }))
       return true;
-    previous.assign(RAXImage.begin(), RAXImage.end());
+    earlier.emplace_back(RAXImage.begin(), RAXImage.end());
   }
   ReportStatus("The RAX-232 tables read differently each time (" +
                std::to_string(kTableReadsInDoubt) +

@@ -111,12 +111,14 @@ bool TRouterInterface::ReadCheckedTable(
   if (!ReadRouterMemory(table, size, address)) return false;
   std::vector<std::string> findings = check(table);
   if (findings.empty() && !VerifyTableReads) return true;
-  // In doubt: read again until two reads in a row agree. A garbled reply does not come back the
-  // same at the same place, so what reads alike twice is what the router holds.
-  std::vector<uint8_t> previous(table, table + size);
+  // In doubt: read again until two reads agree. A garbled reply does not come back the same at
+  // the same place, so what reads alike twice is what the router holds; the two need not be in a
+  // row (a garble in the second of three reads leaves the first and the third alike).
+  std::vector<std::vector<uint8_t>> earlier{{table, table + size}};
   for (int reads = 2; reads <= kTableReadsInDoubt; ++reads) {
     if (!ReadRouterMemory(table, size, address)) return false;
-    if (std::equal(previous.begin(), previous.end(), table)) {
+    if (std::any_of(earlier.begin(), earlier.end(),
+                    [&](const auto& e) { return std::equal(e.begin(), e.end(), table); })) {
       findings = check(table);
       if (!findings.empty()) {
         std::string text = name + " holds what this program never writes (";
@@ -128,7 +130,7 @@ bool TRouterInterface::ReadCheckedTable(
       }
       return true;
     }
-    previous.assign(table, table + size);
+    earlier.emplace_back(table, table + size);
   }
   ReportStatus(name + " read differently each time (" + std::to_string(kTableReadsInDoubt) +
                " reads): replies are being damaged on the line.");

@@ -250,13 +250,26 @@ TEST_F(CheckedTableReads, WhatTheRouterReallyHoldsIsKeptAndReported) {
 TEST_F(CheckedTableReads, ReadsThatNeverAgreeFailTheTable) {
   change_ = [](int n, std::string& reply) {
     if (n % kPiecesOfAControllerTable == kBassReply % kPiecesOfAControllerTable)
-      SetDigit(reply, kBassByte, static_cast<char>('9' - n / 30 % 2));  // 0x98, then 0x88, ...
+      SetDigit(reply, kBassByte, "9AB"[n / 30 % 3]);  // 0x98, then 0xA8, then 0xB8
   };
   EXPECT_FALSE(router_.ReadControllerTable(0));
   EXPECT_EQ(Requests(), TRouterInterface::kTableReadsInDoubt * kPiecesOfAControllerTable);
   EXPECT_EQ(router_.LastStatus(),
             "VOK A Table read differently each time (3 reads): replies are being damaged on the "
             "line.");
+}
+
+// Two reads that agree need not come in a row: a garble in the second of three leaves the
+// first and the third alike.
+TEST_F(CheckedTableReads, AGarbleInTheSecondReadLeavesTheFirstAndTheThirdAlike) {
+  change_ = [](int n, std::string& reply) {
+    if (n == static_cast<int>(kPiecesOfAControllerTable) + kBassReply)
+      SetDigit(reply, kBassByte, '2');  // plausible: only another read can tell
+  };
+  router_.VerifyTableReads = true;
+  ASSERT_TRUE(router_.ReadControllerTable(0)) << router_.LastStatus();
+  EXPECT_EQ(Read(0), Held(0));
+  EXPECT_EQ(Requests(), 3 * kPiecesOfAControllerTable);
 }
 
 TEST_F(CheckedTableReads, APlausibleGarbleIsCaughtOnlyByReadingTwice) {
