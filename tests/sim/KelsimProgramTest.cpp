@@ -39,6 +39,17 @@ std::string ReadUntil(int fd, const std::string& until, std::chrono::millisecond
   return got;
 }
 
+// Opens the simulator's end of the line raw, as a port would be; -1 when it cannot be opened.
+int OpenRawLine(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return fd;
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  return fd;
+}
+
 class TKelsimProcess {
  public:
   explicit TKelsimProcess(std::vector<std::string> args) {
@@ -107,12 +118,8 @@ TEST(KelsimProgramTest, ServesTheSlaveLinksItAndStopsCleanlyOnSigterm) {
   ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
   EXPECT_EQ(path, target);
 
-  const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+  const int fd = OpenRawLine(link);
   ASSERT_GE(fd, 0);
-  termios tio{};
-  ::tcgetattr(fd, &tio);
-  ::cfmakeraw(&tio);
-  ::tcsetattr(fd, TCSANOW, &tio);
   ASSERT_EQ(::write(fd, "~V\r~R12\r", 8), 8);
   EXPECT_EQ(ReadUntil(fd, "\r"), "HQ 1.6.5\r");
   ::close(fd);
@@ -130,12 +137,8 @@ TEST(KelsimProgramTest, SighupPowerCyclesTheSystem) {
   ASSERT_TRUE(kelsim.Started());
   const std::string first = ReadUntil(kelsim.Out(), "\n");
   ASSERT_FALSE(first.empty()) << "kelsim printed no device path";
-  const int fd = ::open(first.substr(0, first.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+  const int fd = OpenRawLine(first.substr(0, first.find('\n')));
   ASSERT_GE(fd, 0);
-  termios tio{};
-  ::tcgetattr(fd, &tio);
-  ::cfmakeraw(&tio);
-  ::tcsetattr(fd, TCSANOW, &tio);
   const std::string load = "~LM\rF" + std::string(512, 'x') + "D~V\r";
   ASSERT_EQ(::write(fd, load.data(), load.size()), static_cast<ssize_t>(load.size()));
   EXPECT_NE(ReadUntil(fd, "HQ 2.0.3\r").find("FLASH DONE\rHQ 2.0.3\r"), std::string::npos);
@@ -153,12 +156,8 @@ TEST(KelsimProgramTest, PrintsWhatTheModulesPutOut) {
   ASSERT_TRUE(kelsim.Started());
   const std::string first = ReadUntil(kelsim.Out(), "\n");
   ASSERT_FALSE(first.empty()) << "kelsim printed no device path";
-  const int fd = ::open(first.substr(0, first.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+  const int fd = OpenRawLine(first.substr(0, first.find('\n')));
   ASSERT_GE(fd, 0);
-  termios tio{};
-  ::tcgetattr(fd, &tio);
-  ::cfmakeraw(&tio);
-  ::tcsetattr(fd, TCSANOW, &tio);
   const std::string commands = "~EAISK040037098000\r~EACSCPWR ON\r~ECP2\r";
   ASSERT_EQ(::write(fd, commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
   const std::string err = ReadUntil(kelsim.Err(), "sound 2 triggered\n");
@@ -176,12 +175,8 @@ TEST(KelsimProgramTest, PlacesFaultsAndLogsThem) {
   ASSERT_TRUE(kelsim.Started());
   const std::string first = ReadUntil(kelsim.Out(), "\n");
   ASSERT_FALSE(first.empty()) << "kelsim printed no device path";
-  const int fd = ::open(first.substr(0, first.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+  const int fd = OpenRawLine(first.substr(0, first.find('\n')));
   ASSERT_GE(fd, 0);
-  termios tio{};
-  ::tcgetattr(fd, &tio);
-  ::cfmakeraw(&tio);
-  ::tcsetattr(fd, TCSANOW, &tio);
   // Replies 1..4: ~V (dropped), ~FV, ~V, ~FV (cut); reply 5 hangs up.
   const std::string commands = "~V\r~FV\r~V\r~FV\r~V\r~V\r";
   ASSERT_EQ(::write(fd, commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));

@@ -65,6 +65,15 @@ class SafetyNetTest : public MainWindowTest {
     FDriver.Plan("frmLoadVOKData",
                  [&form](QWidget*) { form.Dialogs().frmLoadVOKData->btnStart->click(); });
   }
+  // The first input renamed and the source table saved, twice: two backups.
+  void SaveTwice(TForm1& form) {
+    for (const char* name : {"VINYL", "TAPE"}) {
+      form.Model().FInputs[0]->Name = name;
+      FState.SourceTableChanged = true;
+      PlanDownload(form);
+      Find<QPushButton>("btnSaveSourceTable")->click();
+    }
+  }
 
   TModalDriver FDriver;
   std::optional<TScopedDataHome> FDataHome;
@@ -207,12 +216,7 @@ TEST_F(SafetyNetTest, BackupsRestoresThePreviousTablesThroughTheSavePath) {
 
 TEST_F(SafetyNetTest, BackupsListsEveryBackupOfADamagedIndexAndSaysSo) {
   TForm1& form = Connect();
-  for (const char* name : {"VINYL", "TAPE"}) {
-    form.Model().FInputs[0]->Name = name;
-    FState.SourceTableChanged = true;
-    PlanDownload(form);
-    Find<QPushButton>("btnSaveSourceTable")->click();
-  }
+  SaveTwice(form);
   ASSERT_EQ(Backups().size(), 2u);
   const std::string index =
       TBackupFolder(BackupFolderIn((FFolder / "data").string())).PathOf(kBackupIndexName);
@@ -256,12 +260,7 @@ TEST_F(SafetyNetTest, ABackupIsOfTablesReadTwiceAlikeOrOfWhatASaveSent) {
   };
   const size_t tables = reads();  // the connect read: every table once
   ASSERT_GT(tables, 0u);
-  for (const char* name : {"VINYL", "TAPE"}) {
-    form.Model().FInputs[0]->Name = name;
-    FState.SourceTableChanged = true;
-    PlanDownload(form);
-    Find<QPushButton>("btnSaveSourceTable")->click();
-  }
+  SaveTwice(form);
   ASSERT_EQ(Backups().size(), 2u);
   EXPECT_EQ(reads(), tables + 2 * tables);
 }
