@@ -29,10 +29,11 @@ using Bytes = std::vector<uint8_t>;
 constexpr const char* kSimScale = "0.01";
 // A run still going after this is a hang: it is killed and counted, and the test fails.
 constexpr auto kWatchdog = std::chrono::seconds(20);
-// Far above what a run needs, far below the 100 MB file: a run that read it whole shows.
-constexpr long kMemoryLimitKiB = 64 * 1024;
+// Above what a normal run of the same build needs (measured first: a sanitizer's shadow memory
+// alone takes tens of MiB), far below the 100 MB file: a run that read it whole shows.
+constexpr long kMemoryHeadroomKiB = 32 * 1024;
 // A replay log may be as large as kelsim's limit for it (256 MiB): read whole, no more.
-constexpr long kReplayMemoryLimitKiB = (256 + 64) * 1024;
+constexpr long kReplayLimitKiB = 256 * 1024;
 
 Bytes FileBytes(const std::string& path) {
   const std::string text = clitest::Slurp(path);
@@ -231,6 +232,9 @@ TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
                 .Status,
             0);
   ASSERT_EQ(RunProgram(KELCFG_PATH, {"--sim=", "--log", goodLog, "info"}, false).Status, 0);
+  rusage normal{};
+  ::getrusage(RUSAGE_CHILDREN, &normal);  // the largest of those good runs
+  const long memoryLimitKiB = normal.ru_maxrss + kMemoryHeadroomKiB;
   const std::string data = std::string(KEL_SOURCE_DIR) + "/data/";
 
   // Refused: ends with a failure naming the file, nothing written into the system. Named: names
@@ -389,8 +393,8 @@ TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
       // tells, so the replay logs, with their larger limit, come last.)
       rusage usage{};
       ::getrusage(RUSAGE_CHILDREN, &usage);
-      EXPECT_LT(usage.ru_maxrss, serves ? kReplayMemoryLimitKiB : kMemoryLimitKiB)
-          << "KiB: the largest child so far";
+      EXPECT_LT(usage.ru_maxrss, memoryLimitKiB + (serves ? kReplayLimitKiB : 0))
+          << "KiB: the largest child so far; a normal run took " << normal.ru_maxrss;
       EXPECT_TRUE(refused) << "status " << r.Status << "\n" << said;
       if (goesOn)
         EXPECT_EQ(r.Status, 0) << said;
