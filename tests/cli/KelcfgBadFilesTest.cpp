@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -234,7 +235,6 @@ TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
   ASSERT_EQ(RunProgram(KELCFG_PATH, {"--sim=", "--log", goodLog, "info"}, false).Status, 0);
   rusage normal{};
   ::getrusage(RUSAGE_CHILDREN, &normal);  // the largest of those good runs
-  const long memoryLimitKiB = normal.ru_maxrss + kMemoryHeadroomKiB;
   const std::string data = std::string(KEL_SOURCE_DIR) + "/data/";
 
   // Refused: ends with a failure naming the file, nothing written into the system. Named: names
@@ -390,11 +390,16 @@ TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
       EXPECT_FALSE(r.Hung);
       // No run holds more of a file in memory than its kind's limit allows: every child but
       // kelsim's stays far below the 100 MB file. (The largest child so far is all the system
-      // tells, so the replay logs, with their larger limit, come last.)
-      rusage usage{};
+      // tells, so the replay logs, with their larger limit, come last. A child's peak also
+      // counts this process's pages it held until its exec, and this process grows as it runs,
+      // under a sanitizer by megabytes a run: so the bound starts from the larger of the two.)
+      rusage usage{}, self{};
       ::getrusage(RUSAGE_CHILDREN, &usage);
-      EXPECT_LT(usage.ru_maxrss, memoryLimitKiB + (serves ? kReplayLimitKiB : 0))
-          << "KiB: the largest child so far; a normal run took " << normal.ru_maxrss;
+      ::getrusage(RUSAGE_SELF, &self);
+      const long base = std::max(normal.ru_maxrss, self.ru_maxrss);
+      EXPECT_LT(usage.ru_maxrss, base + kMemoryHeadroomKiB + (serves ? kReplayLimitKiB : 0))
+          << "KiB: the largest child so far; a normal run took " << normal.ru_maxrss
+          << ", this process " << self.ru_maxrss;
       EXPECT_TRUE(refused) << "status " << r.Status << "\n" << said;
       if (goesOn)
         EXPECT_EQ(r.Status, 0) << said;
