@@ -224,6 +224,11 @@ std::vector<std::string> OnSim(const std::string& simOptions, std::vector<std::s
 }
 
 TEST_F(BadFiles, EveryKindInEveryBadFormIsRefusedByNameWithNothingSent) {
+#if defined(__SANITIZE_THREAD__)
+  // 170 runs of the programs, each many times slower under the thread checker, outlast the
+  // test's time; nothing here is about threads. The normal and address-checked builds run it.
+  GTEST_SKIP() << "too slow under ThreadSanitizer";
+#endif
   // Good files of the kinds that must be made by the programs themselves.
   const std::string goodScf = Path("good.SCF");
   const std::string goodMcf = Path("good.MCF");

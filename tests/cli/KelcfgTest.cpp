@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -508,7 +509,8 @@ TEST_F(KelcfgWrite, AFaultyReadBackReplyIsNotADifference) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    kelsim::TSimulator* sim = nullptr;
+    // Set once the line exists; read on the line's thread.
+    std::atomic<kelsim::TSimulator*> sim{nullptr};
     // Once the router options table was uploaded, the reply to VOK B's first read-back request.
     TTestLine line({},
                    [&sim, cut = c.Cut, step = 0, seen = std::string()](std::string& bytes) mutable {
@@ -519,14 +521,14 @@ TEST_F(KelcfgWrite, AFaultyReadBackReplyIsNotADifference) {
                        seen.erase(0, at + want.size());
                        if (++step == 2) {
                          if (cut)
-                           sim->Faults().GarbleNext(kelsim::TSimGarble::Cut);
+                           sim.load()->Faults().GarbleNext(kelsim::TSimGarble::Cut);
                          else
-                           sim->Faults().DropNext(1);
+                           sim.load()->Faults().DropNext(1);
                        }
                      }
                      if (seen.size() > 64) seen.erase(0, seen.size() - 16);
                    });
-    sim = &line.Sim();
+    sim.store(&line.Sim());
     const TRun run = RunKelcfg(OnPort(line.Path(), {"write", file}));
     EXPECT_EQ(run.Status, c.Status) << Describe(run);
     EXPECT_EQ(run.Out, c.Out) << Describe(run);
