@@ -146,7 +146,7 @@ std::vector<TOperation> Operations(const TInputs& in, int kind) {
 
 // ---- One run, in a child process ---------------------------------------------------------------
 
-struct TRunSpec {
+struct TRunPlan {
   const TOperation* Op = nullptr;
   const TInputs* In = nullptr;
   std::string Fault;  // empty: none
@@ -177,27 +177,27 @@ bool Get(const std::string& in, size_t& at, std::string& field) {
   return true;
 }
 
-[[noreturn]] void RunChild(const TRunSpec& spec, int fd) {
-  fs::create_directories(spec.Folder);
-  const std::string xdg = spec.Folder + "/xdg";
+[[noreturn]] void RunChild(const TRunPlan& plan, int fd) {
+  fs::create_directories(plan.Folder);
+  const std::string xdg = plan.Folder + "/xdg";
   ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
   std::string backupId;
-  if (spec.Op->Backup) {
+  if (plan.Op->Backup) {
     kel::TSystemSnapshot snapshot;
-    snapshot.RouterVersion = spec.In->RouterVersion;
-    snapshot.Inputs = spec.In->Inputs;
-    snapshot.Configuration = spec.In->EditedText;
+    snapshot.RouterVersion = plan.In->RouterVersion;
+    snapshot.Inputs = plan.In->Inputs;
+    snapshot.Configuration = plan.In->EditedText;
     std::tm old{};
     old.tm_year = 100;  // 2000: older than the backup the restore itself writes
     old.tm_mday = 1;
     backupId = kel::TBackupFolder(kel::BackupFolderIn(xdg)).Write(snapshot, "write", old).Id;
   }
-  std::string sim = "--router-kind " + std::to_string(spec.Op->Kind);
-  if (!spec.Fault.empty()) sim += " --seed " + std::to_string(spec.Seed) + " --fault " + spec.Fault;
+  std::string sim = "--router-kind " + std::to_string(plan.Op->Kind);
+  if (!plan.Fault.empty()) sim += " --seed " + std::to_string(plan.Seed) + " --fault " + plan.Fault;
   std::vector<std::string> args = {"--sim=" + sim, "--time-scale", kTimeScale,
-                                   "--quiet",      "--data-dir",   spec.DataDir};
-  for (const auto& w : spec.Op->Words)
-    args.push_back(w == "{backup}" ? backupId : Replace(w, spec.Folder));
+                                   "--quiet",      "--data-dir",   plan.DataDir};
+  for (const auto& w : plan.Op->Words)
+    args.push_back(w == "{backup}" ? backupId : Replace(w, plan.Folder));
 
   std::ostringstream out, err;
   TResult result;
@@ -213,8 +213,8 @@ bool Get(const std::string& in, size_t& at, std::string& field) {
     replies = s.RepliesAnswered();
   };
   const int status = kel::RunKelcfg(args, env);
-  for (const auto& o : spec.Op->Outputs) {
-    const std::string path = Replace(o, spec.Folder);
+  for (const auto& o : plan.Op->Outputs) {
+    const std::string path = Replace(o, plan.Folder);
     std::string text = Slurp(path);
     // A summary says when it was made: the one line that may differ.
     if (const size_t at = text.find("GENERATED ON "); at != std::string::npos)
@@ -269,7 +269,7 @@ struct TChild {
   size_t Index = 0;
 };
 
-TChild Spawn(const TRunSpec& spec, size_t index) {
+TChild Spawn(const TRunPlan& plan, size_t index) {
   int p[2];
   if (::pipe(p) != 0) throw std::runtime_error("pipe");
   std::fflush(stdout);
@@ -277,7 +277,7 @@ TChild Spawn(const TRunSpec& spec, size_t index) {
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     ::close(p[0]);
-    RunChild(spec, p[1]);
+    RunChild(plan, p[1]);
   }
   ::close(p[1]);
   ::fcntl(p[0], F_SETFL, O_NONBLOCK);
@@ -303,14 +303,14 @@ TRunOutcome Finish(TChild& c, bool hung) {
   return o;
 }
 
-// Runs every spec, `jobs` at a time; `done` sees each outcome as it comes.
+// Runs every plan, `jobs` at a time; `done` sees each outcome as it comes.
 template <typename TDone>
-void RunAll(const std::vector<TRunSpec>& specs, int jobs, TDone done) {
+void RunAll(const std::vector<TRunPlan>& plans, int jobs, TDone done) {
   std::vector<TChild> active;
   size_t next = 0;
-  while (next < specs.size() || !active.empty()) {
-    while (next < specs.size() && static_cast<int>(active.size()) < jobs) {
-      active.push_back(Spawn(specs[next], next));
+  while (next < plans.size() || !active.empty()) {
+    while (next < plans.size() && static_cast<int>(active.size()) < jobs) {
+      active.push_back(Spawn(plans[next], next));
       ++next;
     }
     std::vector<pollfd> fds;
@@ -384,10 +384,10 @@ bool MakeInputs(int kind, const std::string& folder, const std::string& dataDir,
   fs::create_directories(folder);
   const TOperation read{"setup", kind, {"read", "-o", folder + "/house.SCF"}, {}, false};
   const TOperation ir{"setup", kind, {"ir", "read", "A", "-o", folder + "/living.MCF"}, {}, false};
-  std::vector<TRunSpec> specs = {{&read, &in, "", 0, folder + "/setup-read", dataDir},
+  std::vector<TRunPlan> plans = {{&read, &in, "", 0, folder + "/setup-read", dataDir},
                                  {&ir, &in, "", 0, folder + "/setup-ir", dataDir}};
   bool ok = true;
-  RunAll(specs, 2, [&](size_t i, const TRunOutcome& o) {
+  RunAll(plans, 2, [&](size_t i, const TRunOutcome& o) {
     if (o.Status == 0) {
       if (i == 0) in.RouterVersion = "HQ " + std::string(kind == 2 ? "2.0.3" : "1.6.5");
       return;
@@ -431,7 +431,7 @@ bool MakeInputs(int kind, const std::string& folder, const std::string& dataDir,
 
 struct TKind {
   const char* Name;                                // the table's column
-  std::function<std::string(std::mt19937&)> Spec;  // the fault's kind part
+  std::function<std::string(std::mt19937&)> Rule;  // the fault's kind part
 };
 
 const std::vector<TKind>& Kinds() {
@@ -577,7 +577,7 @@ int main(int argc, char** argv) {
   }
 
   // The fault-free runs.
-  std::vector<TRunSpec> base;
+  std::vector<TRunPlan> base;
   for (size_t i = 0; i < ops.size(); ++i)
     base.push_back(
         {&ops[i], &inputs[ops[i].Kind], "", 0, work + "/base" + std::to_string(i), args.DataDir});
@@ -607,8 +607,8 @@ int main(int argc, char** argv) {
   // kind's runs spread evenly over the operation's replies, a random place within each stretch.
   std::mt19937 random(args.Seed);
   const size_t kinds = Kinds().size();
-  std::vector<TRunSpec> specs;
-  std::vector<std::pair<size_t, size_t>> specOf;  // (operation, kind)
+  std::vector<TRunPlan> plans;
+  std::vector<std::pair<size_t, size_t>> cellOf;  // (operation, kind)
   std::vector<long long> replyOf;
   for (size_t i = 0; i < ops.size(); ++i) {
     const size_t share = args.Runs / ops.size() + (i < args.Runs % ops.size() ? 1 : 0);
@@ -641,10 +641,10 @@ int main(int argc, char** argv) {
           static_cast<double>(to - from + 1) / static_cast<double>(std::max<size_t>(inPhase, 1));
       const long long reply = std::clamp<long long>(
           from + static_cast<long long>((static_cast<double>(k) + u) * stretch), from, to);
-      const std::string spec = Kinds()[kind].Spec(random) + "@" + std::to_string(reply);
-      specs.push_back({&ops[i], &inputs[ops[i].Kind], spec, static_cast<uint32_t>(random()),
-                       work + "/run" + std::to_string(specs.size()), args.DataDir});
-      specOf.push_back({i, kind});
+      const std::string fault = Kinds()[kind].Rule(random) + "@" + std::to_string(reply);
+      plans.push_back({&ops[i], &inputs[ops[i].Kind], fault, static_cast<uint32_t>(random()),
+                       work + "/run" + std::to_string(plans.size()), args.DataDir});
+      cellOf.push_back({i, kind});
       replyOf.push_back(reply);
     }
   }
@@ -654,8 +654,8 @@ int main(int argc, char** argv) {
     for (auto& cell : row) cell.fill(0);
   std::vector<std::string> findings;
   size_t done = 0;
-  RunAll(specs, args.Jobs, [&](size_t s, TRunOutcome o) {
-    const auto [op, kind] = specOf[s];
+  RunAll(plans, args.Jobs, [&](size_t s, TRunOutcome o) {
+    const auto [op, kind] = cellOf[s];
     const TBaseline& b = baselines[op];
     TVerdict v = kFailed;
     std::string why;
@@ -676,14 +676,14 @@ int main(int argc, char** argv) {
                                       ? b.Outcome.Replies[static_cast<size_t>(reply - 1)]
                                       : std::string("?");
       findings.push_back(std::string(kVerdictNames[v]) + ": " + ops[op].Name + " (router " +
-                         std::to_string(ops[op].Kind) + ") --fault " + specs[s].Fault + " --seed " +
-                         std::to_string(specs[s].Seed) + ", " + Phase(b, reply) + ", reply to " +
+                         std::to_string(ops[op].Kind) + ") --fault " + plans[s].Fault + " --seed " +
+                         std::to_string(plans[s].Seed) + ", " + Phase(b, reply) + ", reply to " +
                          command + ": " + why);
     }
     std::error_code ec;
-    fs::remove_all(specs[s].Folder, ec);
+    fs::remove_all(plans[s].Folder, ec);
     if (++done % 100 == 0)
-      std::fprintf(stderr, "fault_campaign: %zu of %zu runs\n", done, specs.size());
+      std::fprintf(stderr, "fault_campaign: %zu of %zu runs\n", done, plans.size());
   });
 
   // The table: one row per operation and router kind, one column per fault kind.
@@ -725,7 +725,7 @@ int main(int argc, char** argv) {
   std::printf(
       "\n%zu runs with a fault (seed %u) and %zu without, in %.1f minutes: %d ok, %d "
       "failed, %d false successes, %d hangs.\n",
-      specs.size(), args.Seed, ops.size(), minutes, all[kOk], all[kFailed], all[kFalse],
+      plans.size(), args.Seed, ops.size(), minutes, all[kOk], all[kFailed], all[kFalse],
       all[kHang]);
   if (!findings.empty()) {
     std::sort(findings.begin(), findings.end());

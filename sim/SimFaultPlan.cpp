@@ -104,15 +104,15 @@ bool ParseWhere(std::string_view text, TSimFaultRule& rule, std::string& error) 
 
 }  // namespace
 
-std::optional<TSimFaultRule> ParseFaultRule(std::string_view spec, std::string& error) {
-  const size_t at = spec.find('@');
+std::optional<TSimFaultRule> ParseFaultRule(std::string_view text, std::string& error) {
+  const size_t at = text.find('@');
   if (at == std::string_view::npos) {
     error = "a fault is KIND@WHERE, e.g. drop@5, cut@~RC8#3 or garble@random:0.01";
     return std::nullopt;
   }
   TSimFaultRule rule;
-  if (!ParseKind(spec.substr(0, at), rule, error)) return std::nullopt;
-  if (!ParseWhere(spec.substr(at + 1), rule, error)) return std::nullopt;
+  if (!ParseKind(text.substr(0, at), rule, error)) return std::nullopt;
+  if (!ParseWhere(text.substr(at + 1), rule, error)) return std::nullopt;
   return rule;
 }
 

@@ -38,7 +38,7 @@ struct TSimFaultRule {
 };
 
 // Parses a rule; on failure returns nothing and says why in `error`.
-std::optional<TSimFaultRule> ParseFaultRule(std::string_view spec, std::string& error);
+std::optional<TSimFaultRule> ParseFaultRule(std::string_view text, std::string& error);
 // The rule in the form it is parsed from.
 std::string FaultRuleText(const TSimFaultRule& rule);
 // The kind part alone: "drop", "late:6000", ...

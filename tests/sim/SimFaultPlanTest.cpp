@@ -24,7 +24,7 @@ using test::TCollector;
 
 TEST(SimFaultRuleTest, ParsesEveryKindAndPlace) {
   struct {
-    const char* Spec;
+    const char* Rule;
     TSimFaultKind Kind;
     int Amount;
     TSimFaultRule::TWhere Where;
@@ -42,16 +42,16 @@ TEST(SimFaultRuleTest, ParsesEveryKindAndPlace) {
       {"powercycle@~R#1#2", TSimFaultKind::PowerCycle, 0, TSimFaultRule::TWhere::Prefix, 2, "~R#1"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Spec);
+    SCOPED_TRACE(c.Rule);
     std::string error;
-    const auto rule = ParseFaultRule(c.Spec, error);
+    const auto rule = ParseFaultRule(c.Rule, error);
     ASSERT_TRUE(rule) << error;
     EXPECT_EQ(rule->Kind, c.Kind);
     EXPECT_EQ(rule->Amount, c.Amount);
     EXPECT_EQ(rule->Where, c.Where);
     EXPECT_EQ(rule->Number, c.Number);
     EXPECT_EQ(rule->Prefix, c.Prefix);
-    EXPECT_EQ(FaultRuleText(*rule), c.Spec) << "written the way it is read";
+    EXPECT_EQ(FaultRuleText(*rule), c.Rule) << "written the way it is read";
   }
   std::string error;
   const auto random = ParseFaultRule("drop@random:0.25", error);
@@ -61,9 +61,9 @@ TEST(SimFaultRuleTest, ParsesEveryKindAndPlace) {
   EXPECT_EQ(FaultRuleText(*random), "drop@random:0.25");
 }
 
-TEST(SimFaultRuleTest, BadSpecsAreRejectedWithTheReason) {
+TEST(SimFaultRuleTest, BadRulesAreRejectedWithTheReason) {
   struct {
-    const char* Spec;
+    const char* Rule;
     const char* Reason;  // a part of the message
   } const cases[] = {
       {"drop", "KIND@WHERE"},
@@ -95,9 +95,9 @@ TEST(SimFaultRuleTest, BadSpecsAreRejectedWithTheReason) {
       {"garble@random:nan", "probability above 0"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Spec);
+    SCOPED_TRACE(c.Rule);
     std::string error;
-    EXPECT_FALSE(ParseFaultRule(c.Spec, error));
+    EXPECT_FALSE(ParseFaultRule(c.Rule, error));
     EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
   }
 }
@@ -117,9 +117,9 @@ class SimFaultPlanTest : public ::testing::Test {
     sim_->Receive(bytes);
     return out_.Take();
   }
-  void Plan(const std::string& spec) {
+  void Plan(const std::string& text) {
     std::string error;
-    const auto rule = ParseFaultRule(spec, error);
+    const auto rule = ParseFaultRule(text, error);
     ASSERT_TRUE(rule) << error;
     sim_->Faults().Plan(*rule);
   }
@@ -261,7 +261,7 @@ TEST_F(SimFaultPlanTest, PowerCycleInsideAFlashTransferLeavesItUnfinished) {
 // the sectors' "F" echoes (2, 5), their checksums (3, 6), "N" (4) and FLASH DONE (7).
 TEST_F(SimFaultPlanTest, FaultsReachInsideFlashTransfers) {
   struct {
-    const char* Spec;
+    const char* Rule;
     const char* Expected;  // a pattern of what the whole transfer brings back
   } const cases[] = {
       {"drop@~LA#2", "FLASH START\r00NF01FLASH DONE\r"},
@@ -275,9 +275,9 @@ TEST_F(SimFaultPlanTest, FaultsReachInsideFlashTransfers) {
       {"hangup@~LA#6", "FLASH START\rF00NF"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Spec);
+    SCOPED_TRACE(c.Rule);
     Make({});
-    Plan(c.Spec);
+    Plan(c.Rule);
     std::string got = Ask("~LA\r");
     got += Ask("F" + std::string(512, '\x01'));  // checksum 00
     got += Ask("N");
