@@ -1,8 +1,8 @@
 #include "CliSafety.h"
 
 #include "CliCommands.h"
+#include "base/InputFile.h"
 #include "base/Quoted.h"
-#include "base/WholeFile.h"
 #include "config/IniFile.h"
 #include "flows/Comparison.h"
 #include "flows/ConfigurationCheck.h"

@@ -10,10 +10,10 @@
 #include <limits>
 #include <utility>
 
+#include "base/InputFile.h"
 #include "base/ReplaceFile.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
-#include "base/WholeFile.h"
 
 namespace kel {
 

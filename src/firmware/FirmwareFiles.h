@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
 
 namespace kel {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
 
 namespace kel {
 

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "base/InputFile.h"
 #include "base/ReplaceFile.h"
-#include "base/SizeLimit.h"
 #include "base/TextCase.h"
-#include "base/WholeFile.h"
 #include "ir/IRError.h"
 #include "ir/IRTables.h"
 

@@ -6,8 +6,8 @@
 
 #include "base/Bytes.h"
 #include "base/Hex.h"
+#include "base/InputFile.h"
 #include "base/Rounding.h"
-#include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 #include "router/TransferFiles.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "base/InputFile.h"
 #include "base/Rounding.h"
-#include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 #include "router/TransferFiles.h"
 

@@ -3,7 +3,6 @@
 #include "base/Bytes.h"
 #include "base/InputFile.h"
 #include "base/Quoted.h"
-#include "base/SizeLimit.h"
 #include "firmware/FirmwareFiles.h"
 #include "router/RouterInterface.h"
 

@@ -173,5 +173,30 @@ TEST(InputFileTest, AFileWithoutReadPermissionIsNamedAsSuch) {
   }));
 }
 
+// The status checks the refusals before a transfer are named with.
+TEST(InputFileTest, OnlyAnExistingRegularFileCountsAndHasASize) {
+  test::TTempFolder dir("kel-regular");
+  const std::string file = dir.Path("a.bin");
+  test::WriteRaw(file, std::string("\x01\x00\x02", 3));
+  const std::string fifo = dir.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = dir.Path("link");
+  std::filesystem::create_symlink(file, link);
+
+  const struct {
+    std::string Name;
+    bool Regular;
+  } cases[] = {{file, true},
+               {link, true},
+               {dir.Root().string(), false},
+               {fifo, false},
+               {dir.Path("missing"), false},
+               {"", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsRegularFile(c.Name), c.Regular) << c.Name;
+    EXPECT_EQ(RegularFileSize(c.Name), c.Regular ? 3u : 0u) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace kel

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "FlowFixture.h"
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
 #include "flows/ReadBack.h"
 #include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"

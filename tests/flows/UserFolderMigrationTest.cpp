@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/InputFile.h"
 #include "base/UserFolders.h"
-#include "base/WholeFile.h"
 #include "support/SyntheticFirmware.h"
 
 namespace kel {

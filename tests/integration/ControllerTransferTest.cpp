@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
 #include "router/RouterInterface.h"
 #include "serial/TkxSerial.h"
 #include "sim/SimPty.h"

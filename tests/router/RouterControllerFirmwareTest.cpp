@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/InputFile.h"
 #include "base/Quoted.h"
-#include "base/WholeFile.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
 #include "support/SyntheticFirmware.h"

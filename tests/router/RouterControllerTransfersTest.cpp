@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
 #include "support/SyntheticFirmware.h"

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "MainWindowFixture.h"
-#include "base/WholeFile.h"
+#include "base/InputFile.h"
 #include "config/SystemConfigFile.h"
 #include "model/ExpansionModule.h"
 #include "support/ScopedDataHome.h"
