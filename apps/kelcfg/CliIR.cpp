@@ -48,11 +48,11 @@ TRouterInterface& Prepare(const TCliCommand& command, TCliSession& s, TIRWork& w
 void IRRead(const TCliCommand& command, TCliSession& s) {
   TIRWork work;
   TRouterInterface& router = Prepare(command, s, work);
-  router.VerifyTableReads = command.Verify;
-  const TFlowResult read =
-      ReadModuleIRData(router, command.Bay, s.Model.FInputs, work.Library, work.Slots,
-                       work.MaxLearnedKeyID, ConsoleEvents(s.Console()));
-  router.VerifyTableReads = false;
+  const TFlowResult read = [&] {
+    const TVerifiedReads verified(router, command.Verify);
+    return ReadModuleIRData(router, command.Bay, s.Model.FInputs, work.Library, work.Slots,
+                            work.MaxLearnedKeyID, ConsoleEvents(s.Console()));
+  }();
   if (!read.Ok) throw ECliFailure(read.Message);
   s.Console().Status(read.Message);
 

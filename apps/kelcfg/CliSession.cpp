@@ -86,10 +86,10 @@ void TCliSession::Connect(TUpgradeUse use) {
 void TCliSession::ReadSystem(bool noSuck) {
   TFlowEvents events;
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
-  Router().VerifyTableReads = VerifyReads;
-  const TFlowResult read =
-      ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
-  Router().VerifyTableReads = false;
+  const TFlowResult read = [&] {
+    const TVerifiedReads verified(Router(), VerifyReads);
+    return ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
+  }();
   if (!read.Ok && Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (!read.Ok) throw ECliFailure(read.Message);
   if (!noSuck) {

@@ -218,16 +218,11 @@ TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& 
   TAppState state;
   TSystemModel model(state);
   model.CreateDefaultModel();  // as connecting does: a router without tables gives the defaults
-  const bool verifying = router.VerifyTableReads;
-  router.VerifyTableReads = true;
   TFlowResult read;
-  try {
+  {
+    const TVerifiedReads verified(router, true);
     read = ReadSystemTables(router, routerVersion, events);
-  } catch (...) {
-    router.VerifyTableReads = verifying;
-    throw;
   }
-  router.VerifyTableReads = verifying;
   if (read.Ok) {
     if (router.HasOptionsSignature()) model.LoadInputsFromRouter(router);
     model.LoadControllersFromRouter(router, TRouterInterface::VersionToNumber(routerVersion));

@@ -579,4 +579,20 @@ class TRouterInterface : public TRouterImage {
   TDAPID FSelectedDAP = TDAPID::DAPA;
 };
 
+// VerifyTableReads set for a scope, and put back as it was however the scope ends.
+class TVerifiedReads {
+ public:
+  TVerifiedReads(TRouterInterface& router, bool verify)
+      : FRouter(router), FWas(router.VerifyTableReads) {
+    router.VerifyTableReads = verify;
+  }
+  ~TVerifiedReads() { FRouter.VerifyTableReads = FWas; }
+  TVerifiedReads(const TVerifiedReads&) = delete;
+  TVerifiedReads& operator=(const TVerifiedReads&) = delete;
+
+ private:
+  TRouterInterface& FRouter;
+  bool FWas;
+};
+
 }  // namespace kel
