@@ -49,8 +49,6 @@ class TCliSession {
   // ReadSystem found it, or read afresh when it was not read.
   TFlowEvents Events();
   void InstallBackup(TFlowEvents& events) { FBackup.Install(events); }
-  // The backup this run wrote, if any.
-  const std::optional<TBackupEntry>& BackupWritten() const { return FBackup.Written(); }
 
   TRouterInterface& Router() { return FLine.Router(); }
   const TCliGlobalOptions& Options() const { return FOptions; }

@@ -11,13 +11,6 @@
 
 namespace kel {
 
-inline uint8_t GetU8(const uint8_t* p) {
-  return p[0];
-}
-inline void PutU8(uint8_t* p, uint8_t v) {
-  p[0] = v;
-}
-
 inline int8_t GetI8(const uint8_t* p) {
   return static_cast<int8_t>(p[0]);
 }
@@ -33,13 +26,6 @@ inline void PutU16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-inline int16_t GetI16(const uint8_t* p) {
-  return static_cast<int16_t>(GetU16(p));
-}
-inline void PutI16(uint8_t* p, int16_t v) {
-  PutU16(p, static_cast<uint16_t>(v));
-}
-
 inline uint32_t GetU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -49,13 +35,6 @@ inline void PutU32(uint8_t* p, uint32_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
   p[2] = static_cast<uint8_t>(v >> 16);
   p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-inline int32_t GetI32(const uint8_t* p) {
-  return static_cast<int32_t>(GetU32(p));
-}
-inline void PutI32(uint8_t* p, int32_t v) {
-  PutU32(p, static_cast<uint32_t>(v));
 }
 
 // True when each of the count bytes is `value`; also for no bytes at all.

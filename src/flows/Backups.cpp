@@ -416,9 +416,9 @@ TFlowResult TBackupBeforeWrite::operator()(const std::string& what) {
     std::tm local{};
     localtime_r(&now, &local);
     TBackupFolder folder(FSettings.Folder, FSettings.Keep);
-    FWritten = folder.Write(snapshot, what, local);
+    const TBackupEntry written = folder.Write(snapshot, what, local);
     FDone = true;
-    ReportStatus(FEvents, BackupWrittenMessage(folder.PathOf(FWritten->Files.front())));
+    ReportStatus(FEvents, BackupWrittenMessage(folder.PathOf(written.Files.front())));
     return {true, ""};
   } catch (const std::exception& e) {
     return {false, std::string(kBackupFailed) + e.what() + kBackupHint};

@@ -139,8 +139,6 @@ class TBackupBeforeWrite {
   TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource snapshot, TFlowEvents events);
 
   TFlowResult operator()(const std::string& what);
-  // The backup this operation wrote, if any.
-  const std::optional<TBackupEntry>& Written() const { return FWritten; }
   // Into `events.BeforeWrite`; the guard must outlive the events.
   void Install(TFlowEvents& events);
 
@@ -149,7 +147,6 @@ class TBackupBeforeWrite {
   TSnapshotSource FSnapshot;
   TFlowEvents FEvents;
   bool FDone = false;
-  std::optional<TBackupEntry> FWritten;
 };
 
 }  // namespace kel

@@ -169,10 +169,6 @@ bool ParseRecord(std::string_view line, TTrafficRecord& record, std::string& why
 
 }  // namespace
 
-std::string_view TrafficKindName(TTrafficKind kind) {
-  return KindOf(kind).Name;
-}
-
 std::string TrafficSeconds(int64_t micros) {
   if (micros < 0) micros = 0;
   std::string fraction = std::to_string(micros % 1'000'000);

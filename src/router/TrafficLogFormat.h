@@ -45,7 +45,6 @@ inline constexpr std::string_view kTrafficLogFirstLine = "# KEL line traffic, fo
 // A log is read whole, up to this bound: hours of traffic at 9600 baud stay far below it.
 inline constexpr uint64_t kTrafficLogFileLimit = 256ull * 1024 * 1024;
 
-std::string_view TrafficKindName(TTrafficKind kind);
 // The comment lines that open a log; `started` is the wall-clock time, for people.
 std::string TrafficLogHeader(std::string_view program, std::string_view started);
 // One record as a line, LF included.

@@ -142,8 +142,6 @@ void TkxSerial::CreateWakePipe() {
 }
 
 void TkxSerial::SetTimeouts(const TSerialTimeouts& timeouts) {
-  // Only the read interval shapes the reader; the totals stay 0 (no time-out) in this system.
-  FTimeouts = timeouts;
   FReadInterval = timeouts.ReadInterval;
 }
 

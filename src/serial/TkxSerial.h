@@ -19,16 +19,12 @@
 
 namespace kel {
 
-// Milliseconds, in the order a port applies them. Writes have no time-out.
+// Milliseconds. Reads and writes have no total time-out: the router layer times its replies.
 struct TSerialTimeouts {
   // 0: every read is handed over as soon as it returns, whatever the line does next. Otherwise a
   // chunk gathers until the line has been silent this long (or 255 bytes have come); nothing in
   // the protocol needs that, and it costs the interval on every reply.
   uint32_t ReadInterval = 0;
-  uint32_t ReadTotalMultiplier = 0;
-  uint32_t ReadTotalConstant = 0;
-  uint32_t WriteTotalMultiplier = 0;
-  uint32_t WriteTotalConstant = 0;
 };
 
 // Called on the reader thread with each received chunk (1 to 255 bytes).
@@ -66,7 +62,6 @@ class TkxSerial {
   static std::string DeviceForPort(const std::string& name);
 
   void SetTimeouts(const TSerialTimeouts& timeouts);
-  const TSerialTimeouts& Timeouts() const { return FTimeouts; }
 
   // Sends count bytes; with CharDelay != 0 one byte at a time, each on its own with a gap of at
   // least max(CharDelay, MinimumTimerPeriod()) ms after it, and returns once the last gap is over.
@@ -141,8 +136,7 @@ class TkxSerial {
   [[noreturn]] void RaiseWriteError() const;
 
   std::string FPortName;
-  TSerialTimeouts FTimeouts;
-  std::atomic<uint32_t> FReadInterval{TSerialTimeouts{}.ReadInterval};  // the reader's copy
+  std::atomic<uint32_t> FReadInterval{TSerialTimeouts{}.ReadInterval};  // read by the reader
   termios FLineState{};
   TFd FPort;
   TFd FWakeRead;  // self-pipe that wakes the reader for shutdown

@@ -338,14 +338,16 @@ TEST_F(BackupBeforeWriteTest, TheWriteFollowsItsBackupOfWhatTheSystemHeld) {
   guard.Install(events_);
   const TVerifiedWrite written = WriteSystemAndVerify(router_, model_, kVersion, events_);
   ASSERT_TRUE(written.Ok) << written.Message;
-  ASSERT_TRUE(guard.Written().has_value());
   EXPECT_EQ(snapshots, 1);  // once for the operation, though two flows asked
   const TBackupFolder folder(settings.Folder);
-  EXPECT_EQ(Slurp(folder.PathOf(guard.Written()->Files[0])), held_.Configuration);
-  EXPECT_EQ(guard.Written()->WrittenAfter, "master source table");
+  const std::vector<TBackupEntry> backups = folder.List();
+  ASSERT_EQ(backups.size(), 1u);
+  ASSERT_FALSE(backups[0].Files.empty());
+  EXPECT_EQ(Slurp(folder.PathOf(backups[0].Files[0])), held_.Configuration);
+  EXPECT_EQ(backups[0].WrittenAfter, "master source table");
   const auto statuses = Logged("status");
   ASSERT_FALSE(statuses.empty());
-  EXPECT_EQ(statuses.front(), BackupWrittenMessage(folder.PathOf(guard.Written()->Files[0])));
+  EXPECT_EQ(statuses.front(), BackupWrittenMessage(folder.PathOf(backups[0].Files[0])));
 }
 
 TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
@@ -377,11 +379,13 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
   }
   // Backups turned off: the same write goes through without one.
   TFlowEvents events = events_;
+  const std::string offFolder = dir_.Path() + "/off";
   TBackupBeforeWrite off(
-      {false, blocked + "/b", 50}, [this] { return held_; }, events_);
+      {false, offFolder, 50}, [this] { return held_; }, events_);
   off.Install(events);
   EXPECT_TRUE(SendMasterSourceTable(router_, kVersion, state_, events).Ok);
-  EXPECT_FALSE(off.Written().has_value());
+  EXPECT_FALSE(std::filesystem::exists(offFolder));
+  EXPECT_TRUE(TBackupFolder(offFolder).List().empty());
 }
 
 TEST_F(BackupBeforeWriteTest, ReadingAfreshKeepsTheTablesBuiltForTheWrite) {

@@ -291,7 +291,6 @@ TEST_F(SerialPortTest, TheLineIsRaw9600EightNoneOneWithoutFlowControl) {
   EXPECT_EQ(kept.c_iflag, tio.c_iflag);
   EXPECT_EQ(kept.c_lflag, tio.c_lflag);
   EXPECT_EQ(port->PortName(), pty.SlavePath);
-  EXPECT_EQ(port->Timeouts().ReadInterval, 0u);  // replies are handed over as they come
   EXPECT_EQ(port->CharDelay, 0);
 }
 
@@ -357,7 +356,6 @@ TEST_F(SerialPortTest, TheSilenceFollowsTheReadInterval) {
   TSerialTimeouts timeouts;
   timeouts.ReadInterval = 200;
   port->SetTimeouts(timeouts);
-  EXPECT_EQ(port->Timeouts().ReadInterval, 200u);
   port->SetOnData(log.Handler());
   const auto sent = Clock::now();
   pty.Send("A");

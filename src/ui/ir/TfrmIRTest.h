@@ -71,9 +71,6 @@ class TfrmIRTest : public QDialog {
   QPushButton* btnOK;
   QPushButton* Button2;  // "Cancel"
 
-  // What the list shows, row by row.
-  const std::vector<TKeyListItem>& KeyItems() const { return FKeyItems; }
-
  private:
   std::string SelectedTypeCode() const;  // empty without a type
   void FillManufacturers();
