@@ -18,9 +18,9 @@ class TSimProcess {
   explicit TSimProcess(const kelsim::TSimOptions& options) {
     int path[2], hold[2];
     if (::pipe(path) != 0 || ::pipe(hold) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork");
-    if (pid_ == 0) {
+    FPid = ::fork();
+    if (FPid < 0) throw std::runtime_error("fork");
+    if (FPid == 0) {
       ::close(path[0]);
       ::close(hold[1]);
       {
@@ -35,27 +35,27 @@ class TSimProcess {
     }
     ::close(path[1]);
     ::close(hold[0]);
-    hold_ = hold[1];
+    FHold = hold[1];
     char buffer[256];
     ssize_t n;
     while ((n = ::read(path[0], buffer, sizeof buffer)) > 0) {
-      slave_.append(buffer, static_cast<size_t>(n));
-      if (slave_.back() == '\n') break;
+      FSlave.append(buffer, static_cast<size_t>(n));
+      if (FSlave.back() == '\n') break;
     }
     ::close(path[0]);
-    if (!slave_.empty()) slave_.pop_back();
+    if (!FSlave.empty()) FSlave.pop_back();
   }
   ~TSimProcess() {
-    ::close(hold_);
+    ::close(FHold);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    ::waitpid(FPid, &status, 0);
   }
-  const std::string& SlavePath() const { return slave_; }
+  const std::string& SlavePath() const { return FSlave; }
 
  private:
-  pid_t pid_ = -1;
-  int hold_ = -1;
-  std::string slave_;
+  pid_t FPid = -1;
+  int FHold = -1;
+  std::string FSlave;
 };
 
 }  // namespace bench

@@ -22,18 +22,18 @@ bool ParseSmall(std::string_view text, int& value) {
 
 int TSimBLX::Level() const {
   std::lock_guard lk(Mutex());
-  return level_;
+  return FLevel;
 }
 
 void TSimBLX::SetLevel(int level) {
   if (level < 0 || level > kMaxAttenuation) throw std::out_of_range("level outside 0 to 30");
   std::lock_guard lk(Mutex());
-  level_ = level;
+  FLevel = level;
 }
 
 std::vector<int> TSimBLX::Played() const {
   std::lock_guard lk(Mutex());
-  return played_;
+  return FPlayed;
 }
 
 TSimOutcome TSimBLX::HandleCommand(std::string_view body, std::vector<TSimReply>& replies) {
@@ -42,16 +42,16 @@ TSimOutcome TSimBLX::HandleCommand(std::string_view body, std::vector<TSimReply>
     if (!ParseSmall(body.substr(1), n) || (n > kMaxAttenuation && n != kReadLevel))
       return {TSimVerdict::Malformed, "playback level is not 0 to 30 (or 40 to read it)"};
     if (n != kReadLevel) {
-      level_ = n;
+      FLevel = n;
       Emit("playback level " + std::string(n == 0 ? "" : "-") + std::to_string(n) + " dB");
     }
-    replies.push_back({"#MP3L " + std::to_string(level_)});
+    replies.push_back({"#MP3L " + std::to_string(FLevel)});
     return {TSimVerdict::Handled, {}};
   }
   if (body.starts_with("P")) {
     if (!ParseSmall(body.substr(1), n) || n < 1 || n > kSounds)
       return {TSimVerdict::Malformed, "sound number is not 1 to 5"};
-    played_.push_back(n);
+    FPlayed.push_back(n);
     Emit("sound " + std::to_string(n) + " triggered");
     replies.push_back({"#MP3T 0"});
     return {TSimVerdict::Handled, {}};

@@ -29,8 +29,8 @@ class TSimBLX final : public TSimModule {
   TSimOutcome HandleCommand(std::string_view body, std::vector<TSimReply>& replies) override;
 
  private:
-  int level_ = 10;
-  std::vector<int> played_;
+  int FLevel = 10;
+  std::vector<int> FPlayed;
 };
 
 }  // namespace kelsim

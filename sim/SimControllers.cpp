@@ -45,10 +45,10 @@ int ZoneOf(std::string_view command, size_t prefixLength) {
 
 }  // namespace
 
-// Under mu_: the controller as its status block shows it, the router's live controls applied.
+// Under FLock: the controller as its status block shows it, the router's live controls applied.
 TSimController TSimControllers::LiveView(int zone, const TSimController& c) const {
   TSimController shown = c;
-  if (router_) shown.Live = ApplyLiveControls(zone, c.Live, router_->LiveControls());
+  if (FRouter) shown.Live = ApplyLiveControls(zone, c.Live, FRouter->LiveControls());
   return shown;
 }
 
@@ -89,15 +89,15 @@ std::array<uint8_t, kStatusBlockSize> StatusBlock(int zone, const TSimController
 }
 
 TSimControllers::TSimControllers(int routerKind, std::array<TSimController, 4> controllers)
-    : kind_(routerKind) {
+    : FKind(routerKind) {
   if (routerKind != 1 && routerKind != 2) throw std::invalid_argument("router kind must be 1 or 2");
   for (int z = 0; z < 4; ++z) SetController(z, std::move(controllers[z]));
 }
 
 TSimController TSimControllers::Controller(int zone) const {
   CheckZone(zone);
-  std::lock_guard lk(mu_);
-  return zones_[zone];
+  std::lock_guard lk(FLock);
+  return FZones[zone];
 }
 
 void TSimControllers::SetController(int zone, TSimController c) {
@@ -106,16 +106,16 @@ void TSimControllers::SetController(int zone, TSimController c) {
   const auto& l = c.Live;
   if (l.Treble > 48 || l.Bass > 48 || l.Balance > 48 || l.EQ > 3 || l.Volume > 63)
     throw std::invalid_argument("controller live state out of range");
-  std::lock_guard lk(mu_);
-  zones_[zone] = std::move(c);
+  std::lock_guard lk(FLock);
+  FZones[zone] = std::move(c);
 }
 
 std::string TSimControllers::ConnectFlags() const {
-  std::lock_guard lk(mu_);
+  std::lock_guard lk(FLock);
   std::string flags;
-  for (const auto& c : zones_) flags += c.Connected ? '1' : '0';
-  if (kind_ == 2)
-    for (const auto& c : zones_) flags += c.Connected && c.SubZone ? '1' : '0';
+  for (const auto& c : FZones) flags += c.Connected ? '1' : '0';
+  if (FKind == 2)
+    for (const auto& c : FZones) flags += c.Connected && c.SubZone ? '1' : '0';
   return flags;
 }
 
@@ -138,11 +138,11 @@ TSimOutcome TSimControllers::Handle(std::string_view command, std::vector<TSimRe
       {"~F#Z", 'S'}, {"~FZ", 'Z'}, {"~FD", 'D'}, {"~FQ", 'Q'}, {"~FK", 'K'}};
   for (const auto& q : kQueries) {
     if (!command.starts_with(q.Prefix)) continue;
-    if (q.Kind == 'S' && kind_ != 2) return {};  // an older router has no status blocks
+    if (q.Kind == 'S' && FKind != 2) return {};  // an older router has no status blocks
     const int zone = ZoneOf(command, q.Prefix.size());
     if (zone < 0) return Malformed("controller query needs one zone digit 1 to 4");
-    std::lock_guard lk(mu_);
-    const TSimController& c = zones_[zone];
+    std::lock_guard lk(FLock);
+    const TSimController& c = FZones[zone];
     if (!c.Connected) return {TSimVerdict::Handled, {}};
     const std::string n(1, static_cast<char>('1' + zone));
     std::string line;
@@ -203,110 +203,110 @@ bool ParseDecimal(std::string_view text, size_t& value) {
 }  // namespace
 
 void TSimControllers::AttachRouter(const TSimRouter* router) {
-  std::lock_guard lk(mu_);
-  router_ = router;
+  std::lock_guard lk(FLock);
+  FRouter = router;
 }
 
 TSimUpdate TSimControllers::Update(int controller) const {
   if (controller < 0 || controller > 7) throw std::out_of_range("controller must be 0 to 7");
-  std::lock_guard lk(mu_);
-  return updates_[static_cast<size_t>(controller)];
+  std::lock_guard lk(FLock);
+  return FUpdates[static_cast<size_t>(controller)];
 }
 
 void TSimControllers::SetProgressStep(std::chrono::milliseconds step) {
-  std::lock_guard lk(mu_);
-  progressStep_ = step;
+  std::lock_guard lk(FLock);
+  FProgressStep = step;
 }
 
 std::vector<std::string> TSimControllers::TakeErrors() {
-  std::lock_guard lk(mu_);
-  return std::exchange(errors_, {});
+  std::lock_guard lk(FLock);
+  return std::exchange(FErrors, {});
 }
 
 void TSimControllers::PowerCycle() {
-  std::lock_guard lk(mu_);
-  for (auto& u : updates_) {
+  std::lock_guard lk(FLock);
+  for (auto& u : FUpdates) {
     u.Mode = 0;
     u.Memory.clear();
     u.SectorOpen = u.SectorFilled = u.JustMoved = false;
   }
-  active_.fill(-1);
-  settingsArmed_.fill(false);
-  for (auto& z : zones_) z.ModeRegister = z.ChecksumRegister = 0;
-  passTarget_ = passZone_ = -1;
-  passKind_ = 0;
-  passArmed_ = passFresh_ = passData_ = false;
-  passLeft_ = passDone_ = passExcess_ = 0;
-  passSum_ = 0;
-  blocks_.clear();
-  blockAnnounced_ = false;
+  FActive.fill(-1);
+  FSettingsArmed.fill(false);
+  for (auto& z : FZones) z.ModeRegister = z.ChecksumRegister = 0;
+  FPassTarget = FPassZone = -1;
+  FPassKind = 0;
+  FPassArmed = FPassFresh = FPassData = false;
+  FPassLeft = FPassDone = FPassExcess = 0;
+  FPassSum = 0;
+  FBlocks.clear();
+  FBlockAnnounced = false;
 }
 
 void TSimControllers::SetUpdateFaults(TSimUpdateFaults faults) {
-  std::lock_guard lk(mu_);
-  faults_ = faults;
+  std::lock_guard lk(FLock);
+  FFaults = faults;
 }
 
 bool TSimControllers::PassActive() const {
-  std::lock_guard lk(mu_);
-  return passLeft_ > 0;
+  std::lock_guard lk(FLock);
+  return FPassLeft > 0;
 }
 
 size_t TSimControllers::Pass(const uint8_t* data, size_t len) {
-  std::lock_guard lk(mu_);
+  std::lock_guard lk(FLock);
   size_t used = 0;
-  TSimUpdate& u = updates_[static_cast<size_t>(passTarget_ < 0 ? 0 : passTarget_)];
-  while (used < len && passLeft_ > 0) {
+  TSimUpdate& u = FUpdates[static_cast<size_t>(FPassTarget < 0 ? 0 : FPassTarget)];
+  while (used < len && FPassLeft > 0) {
     const uint8_t b = data[used++];
-    --passLeft_;
-    if (passTarget_ < 0) continue;  // nobody listens: the bytes are lost
-    if (passKind_ == '5') {
-      passSum_ += b;
+    --FPassLeft;
+    if (FPassTarget < 0) continue;  // nobody listens: the bytes are lost
+    if (FPassKind == '5') {
+      FPassSum += b;
       // A sector takes 512 bytes; what a pass brings beyond them is dropped.
-      if (passDone_ < kSector) {
-        const size_t at = static_cast<size_t>(u.Sector) * kSector + passDone_;
+      if (FPassDone < kSector) {
+        const size_t at = static_cast<size_t>(u.Sector) * kSector + FPassDone;
         if (u.Memory.size() < at + 1) u.Memory.resize(at + 1, 0xFF);
         u.Memory[at] = b;
       }
-    } else if (u.Memory.size() < zones_[static_cast<size_t>(passZone_)].ModeRegister) {
-      passSum_ += b;
+    } else if (u.Memory.size() < FZones[static_cast<size_t>(FPassZone)].ModeRegister) {
+      FPassSum += b;
       u.Memory.push_back(b);
     } else {
-      ++passExcess_;  // the stream has all the controller asked for: it takes no more
+      ++FPassExcess;  // the stream has all the controller asked for: it takes no more
     }
-    ++passDone_;
+    ++FPassDone;
   }
-  if (passLeft_ == 0) EndPass();
+  if (FPassLeft == 0) EndPass();
   return used;
 }
 
-// Under mu_: the pass is complete; the controller's checksum register holds its byte sum.
+// Under FLock: the pass is complete; the controller's checksum register holds its byte sum.
 void TSimControllers::EndPass() {
-  if (passTarget_ < 0 || passZone_ < 0) return;
-  TSimUpdate& u = updates_[static_cast<size_t>(passTarget_)];
-  unsigned sum = passSum_ % 256;
-  if (passKind_ == '5') {
-    if (!passData_) return;  // recovery filler: the register keeps what it had
+  if (FPassTarget < 0 || FPassZone < 0) return;
+  TSimUpdate& u = FUpdates[static_cast<size_t>(FPassTarget)];
+  unsigned sum = FPassSum % 256;
+  if (FPassKind == '5') {
+    if (!FPassData) return;  // recovery filler: the register keeps what it had
     ++u.SectorsWritten;
     u.SectorOpen = false;
     u.SectorFilled = true;
     u.JustMoved = false;
-    if (faults_.WrongChecksumSector == u.Sector + 1 && faults_.WrongChecksumTimes > 0) {
-      --faults_.WrongChecksumTimes;
+    if (FFaults.WrongChecksumSector == u.Sector + 1 && FFaults.WrongChecksumTimes > 0) {
+      --FFaults.WrongChecksumTimes;
       sum = (sum + 1) % 256;
     }
   } else {
-    if (passExcess_ > 0)
-      errors_.push_back("stream to controller " + std::to_string(passTarget_ + 1) + " ran " +
-                        std::to_string(passExcess_) + " bytes past the " +
+    if (FPassExcess > 0)
+      FErrors.push_back("stream to controller " + std::to_string(FPassTarget + 1) + " ran " +
+                        std::to_string(FPassExcess) + " bytes past the " +
                         std::to_string(u.Memory.size()) + " it asked for");
     Commit(u);
-    passArmed_ = false;
+    FPassArmed = false;
   }
-  zones_[static_cast<size_t>(passZone_)].ChecksumRegister = static_cast<uint8_t>(sum);
+  FZones[static_cast<size_t>(FPassZone)].ChecksumRegister = static_cast<uint8_t>(sum);
 }
 
-// Under mu_: a transfer ended; what it brought becomes the controller's.
+// Under FLock: a transfer ended; what it brought becomes the controller's.
 void TSimControllers::Commit(TSimUpdate& u) {
   switch (u.Mode) {
     case 'A':
@@ -343,19 +343,19 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
           std::string_view("AXF").find(mode[0]) != std::string_view::npos));
     if (!valid) return Malformed("update mode needs >C, >X, >F, <C, or } / { with A, X or F");
     const int zone = command[2] - '1';
-    std::lock_guard lk(mu_);
-    TSimController& c = zones_[static_cast<size_t>(zone)];
+    std::lock_guard lk(FLock);
+    TSimController& c = FZones[static_cast<size_t>(zone)];
     const bool sub = dir == '<' || dir == '{';
     if (!c.Connected || (sub && !c.SubZone)) return {TSimVerdict::Handled, {}};
     const int controller = zone + (sub ? 4 : 0);
-    TSimUpdate& u = updates_[static_cast<size_t>(controller)];
+    TSimUpdate& u = FUpdates[static_cast<size_t>(controller)];
     u.Mode = mode[0];
     u.Streamed = dir == '>' && mode[0] != 'C';
     u.Sector = 0;
     u.Memory.clear();
     u.SectorOpen = u.SectorFilled = u.JustMoved = false;
-    active_[static_cast<size_t>(zone)] = controller;
-    settingsArmed_[static_cast<size_t>(zone)] = false;
+    FActive[static_cast<size_t>(zone)] = controller;
+    FSettingsArmed[static_cast<size_t>(zone)] = false;
     uint32_t size = 0;
     switch (mode[0]) {
       case 'C':
@@ -371,7 +371,7 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
         size = (sub || (c.HardwareCode & 0x0F) == 1) ? 40448 : 15360;
         break;
     }
-    c.ModeRegister = faults_.RefuseModes ? 0 : size;
+    c.ModeRegister = FFaults.RefuseModes ? 0 : size;
     return {TSimVerdict::Handled, {}};
   }
   // "~Fqn" + sector letter.
@@ -381,11 +381,11 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
       return Malformed("sector command needs a zone digit and F, E, N or D");
     const int zone = command[3] - '1';
     const char letter = command[4];
-    std::lock_guard lk(mu_);
-    TSimController& c = zones_[static_cast<size_t>(zone)];
-    const int controller = active_[static_cast<size_t>(zone)];
+    std::lock_guard lk(FLock);
+    TSimController& c = FZones[static_cast<size_t>(zone)];
+    const int controller = FActive[static_cast<size_t>(zone)];
     if (!c.Connected || controller < 0) return {TSimVerdict::Handled, {}};
-    TSimUpdate& u = updates_[static_cast<size_t>(controller)];
+    TSimUpdate& u = FUpdates[static_cast<size_t>(controller)];
     // Commands out of order are refused like a malformed one: not taken, not acknowledged.
     if (letter == 'E' && u.SectorFilled)
       return Malformed("\"E\" on sector " + std::to_string(u.Sector + 1) + ", which holds data");
@@ -412,14 +412,14 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
         break;
       case 'D':
         Commit(u);
-        active_[static_cast<size_t>(zone)] = -1;
-        if (passZone_ == zone) passArmed_ = false;
+        FActive[static_cast<size_t>(zone)] = -1;
+        if (FPassZone == zone) FPassArmed = false;
         break;
       default:
         break;
     }
-    if (faults_.WithholdAck == letter && faults_.WithholdAckTimes > 0)
-      --faults_.WithholdAckTimes;
+    if (FFaults.WithholdAck == letter && FFaults.WithholdAckTimes > 0)
+      --FFaults.WithholdAckTimes;
     else
       c.ChecksumRegister = static_cast<uint8_t>(letter);
     return {TSimVerdict::Handled, {}};
@@ -428,37 +428,37 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
   if (n == 4 && command.starts_with("~F") && command[2] >= 'a' && command[2] <= 'd' &&
       std::string_view("1235").find(command[3]) != std::string_view::npos) {
     const int zone = command[2] - 'a';
-    std::lock_guard lk(mu_);
-    const int controller = active_[static_cast<size_t>(zone)];
+    std::lock_guard lk(FLock);
+    const int controller = FActive[static_cast<size_t>(zone)];
     if (command[3] == '1') {
-      settingsArmed_[static_cast<size_t>(zone)] =
-          controller >= 0 && updates_[static_cast<size_t>(controller)].Mode == 'C';
+      FSettingsArmed[static_cast<size_t>(zone)] =
+          controller >= 0 && FUpdates[static_cast<size_t>(controller)].Mode == 'C';
       return {TSimVerdict::Handled, {}};
     }
-    passZone_ = zone;
-    passTarget_ = controller;  // -1: the bytes will go nowhere
-    passKind_ = command[3];
-    passArmed_ = true;
-    passFresh_ = true;
+    FPassZone = zone;
+    FPassTarget = controller;  // -1: the bytes will go nowhere
+    FPassKind = command[3];
+    FPassArmed = true;
+    FPassFresh = true;
     return {TSimVerdict::Handled, {}};
   }
   // "~p" + count: the router's pass-through, when a controller transfer is under way.
   if (command.starts_with("~p")) {
-    std::lock_guard lk(mu_);
-    if (!passArmed_) return {};
+    std::lock_guard lk(FLock);
+    if (!FPassArmed) return {};
     size_t count = 0;
     if (!ParseDecimal(command.substr(2), count) || count == 0)
       return Malformed("pass count needs 1 to 6 digits");
-    passLeft_ = count;
-    passDone_ = passExcess_ = 0;
-    passData_ = std::exchange(passFresh_, false);
-    passSum_ = 0;
-    if (passData_ && passKind_ == '5' && passTarget_ >= 0 &&
-        !updates_[static_cast<size_t>(passTarget_)].SectorOpen) {
+    FPassLeft = count;
+    FPassDone = FPassExcess = 0;
+    FPassData = std::exchange(FPassFresh, false);
+    FPassSum = 0;
+    if (FPassData && FPassKind == '5' && FPassTarget >= 0 &&
+        !FUpdates[static_cast<size_t>(FPassTarget)].SectorOpen) {
       // Sector data the controller did not open a sector for: it takes none of it.
-      errors_.push_back("sector data for controller " + std::to_string(passTarget_ + 1) +
+      FErrors.push_back("sector data for controller " + std::to_string(FPassTarget + 1) +
                         " without \"F\": " + std::to_string(count) + " bytes ignored");
-      passTarget_ = -1;
+      FPassTarget = -1;
     }
     return {TSimVerdict::Handled, {}};
   }
@@ -469,23 +469,23 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
     const int controller = command[2] - 'A';
     const int zone = controller % 4;
     const bool sub = controller >= 4;
-    std::lock_guard lk(mu_);
-    const TSimController& c = zones_[static_cast<size_t>(zone)];
-    if (!c.Connected || (sub && !c.SubZone) || router_ == nullptr)
+    std::lock_guard lk(FLock);
+    const TSimController& c = FZones[static_cast<size_t>(zone)];
+    if (!c.Connected || (sub && !c.SubZone) || FRouter == nullptr)
       return {TSimVerdict::Handled, {}};
     // The older router only relays settings to a controller waiting for them.
-    if (kind_ == 1 && (!settingsArmed_[static_cast<size_t>(zone)] ||
-                       active_[static_cast<size_t>(zone)] != controller))
+    if (FKind == 1 && (!FSettingsArmed[static_cast<size_t>(zone)] ||
+                       FActive[static_cast<size_t>(zone)] != controller))
       return {TSimVerdict::Handled, {}};
-    TSimUpdate& u = updates_[static_cast<size_t>(controller)];
+    TSimUpdate& u = FUpdates[static_cast<size_t>(controller)];
     u.Settings =
-        sub ? router_->ReadMemory(kSubZoneTableAddress[static_cast<size_t>(zone)],
+        sub ? FRouter->ReadMemory(kSubZoneTableAddress[static_cast<size_t>(zone)],
                                   kSubZoneTableSize)
-            : router_->ReadMemory(kVOKTableAddress[static_cast<size_t>(zone)], kVOKTableSize);
+            : FRouter->ReadMemory(kVOKTableAddress[static_cast<size_t>(zone)], kVOKTableSize);
     ++u.SettingsUpdates;
-    if (kind_ == 1) {
+    if (FKind == 1) {
       u.Mode = 0;
-      settingsArmed_[static_cast<size_t>(zone)] = false;
+      FSettingsArmed[static_cast<size_t>(zone)] = false;
     }
     return {TSimVerdict::Handled, {}};
   }
@@ -495,7 +495,7 @@ TSimOutcome TSimControllers::HandleUpdate(std::string_view command, std::vector<
 // The newer router's block transfer: "~F" + text + two hex digits of the text's byte sum.
 TSimOutcome TSimControllers::HandleBlock(std::string_view command,
                                          std::vector<TSimReply>& replies) {
-  if (kind_ != 2) return {};
+  if (FKind != 2) return {};
   if (command.size() < 2 + 3 + 2) return Malformed("block command too short");
   const std::string_view text = command.substr(2, command.size() - 4);
   int check = 0;
@@ -506,11 +506,11 @@ TSimOutcome TSimControllers::HandleBlock(std::string_view command,
   if (static_cast<int>(sum % 256) != check) return Malformed("block command checksum wrong");
   const std::string_view verb = text.substr(0, 3);
   const std::string_view args = text.substr(3);
-  std::lock_guard lk(mu_);
+  std::lock_guard lk(FLock);
   if (verb == "#FE") {
     if (!args.empty()) return Malformed("#FE takes no arguments");
-    blocks_.clear();
-    blockAnnounced_ = false;
+    FBlocks.clear();
+    FBlockAnnounced = false;
     return {TSimVerdict::Handled, {}};
   }
   if (verb == "#FI") {
@@ -519,10 +519,10 @@ TSimOutcome TSimControllers::HandleBlock(std::string_view command,
         !ParseHex(args.substr(2, 2), mask) || !ParseHex(args.substr(4, 2), lo) ||
         !ParseHex(args.substr(6, 2), hi))
       return Malformed("#FI needs kind, mask and a block count, low byte first");
-    blockKind_ = kind;
-    blockMask_ = mask;
-    blocks_.assign(static_cast<size_t>(lo + 256 * hi) * 64, 0xFF);
-    blockAnnounced_ = true;
+    FBlockKind = kind;
+    FBlockMask = mask;
+    FBlocks.assign(static_cast<size_t>(lo + 256 * hi) * 64, 0xFF);
+    FBlockAnnounced = true;
     return {TSimVerdict::Handled, {}};
   }
   if (verb == "#FS") {
@@ -531,38 +531,38 @@ TSimOutcome TSimControllers::HandleBlock(std::string_view command,
       return Malformed("#FS needs a block number and 64 bytes");
     const size_t at = static_cast<size_t>(number) * 64;
     const std::chrono::milliseconds after =
-        number == faults_.DelayBlock ? faults_.DelayBlockBy : std::chrono::milliseconds(0);
-    if (!blockAnnounced_ || at + 64 > blocks_.size() || number == faults_.RejectBlock) {
+        number == FFaults.DelayBlock ? FFaults.DelayBlockBy : std::chrono::milliseconds(0);
+    if (!FBlockAnnounced || at + 64 > FBlocks.size() || number == FFaults.RejectBlock) {
       replies.push_back({"#FF", after});
       return {TSimVerdict::Handled, {}};
     }
     for (size_t i = 0; i < 64; ++i) {
       int b = 0;
       if (!ParseHex(args.substr(4 + 2 * i, 2), b)) return Malformed("#FS data is not hexadecimal");
-      blocks_[at + i] = static_cast<uint8_t>(b);
+      FBlocks[at + i] = static_cast<uint8_t>(b);
     }
     replies.push_back({"#FS", after});
     return {TSimVerdict::Handled, {}};
   }
   if (verb == "#FX") {
     if (!args.empty()) return Malformed("#FX takes no arguments");
-    if (!blockAnnounced_) return {TSimVerdict::Handled, {}};
-    const bool ir = blockKind_ == kIRDataKind;
+    if (!FBlockAnnounced) return {TSimVerdict::Handled, {}};
+    const bool ir = FBlockKind == kIRDataKind;
     for (int c = 0; c < 8; ++c) {
-      if ((blockMask_ >> c & 1) == 0) continue;
-      const TSimController& z = zones_[static_cast<size_t>(c % 4)];
+      if ((FBlockMask >> c & 1) == 0) continue;
+      const TSimController& z = FZones[static_cast<size_t>(c % 4)];
       if (!z.Connected || (c >= 4 && !z.SubZone)) continue;
-      (ir ? updates_[static_cast<size_t>(c)].IRData : updates_[static_cast<size_t>(c)].Firmware) =
-          blocks_;
+      (ir ? FUpdates[static_cast<size_t>(c)].IRData : FUpdates[static_cast<size_t>(c)].Firmware) =
+          FBlocks;
     }
-    blockAnnounced_ = false;
-    if (!faults_.SilentProgress) {
+    FBlockAnnounced = false;
+    if (!FFaults.SilentProgress) {
       // IR data counts its 23 steps one by one; firmware reports every sixth of its 78.
       const int last = ir ? 23 : 78;
       const int step = ir ? 1 : 6;
       int k = 1;
       for (int s = step; s <= last; s += step, ++k)
-        replies.push_back({"#pPG" + std::to_string(s), progressStep_ * k});
+        replies.push_back({"#pPG" + std::to_string(s), FProgressStep * k});
     }
     return {TSimVerdict::Handled, {}};
   }

@@ -133,32 +133,32 @@ class TSimControllers final : public TSimDevice {
   void EndPass();
   void Commit(TSimUpdate& u);
 
-  const int kind_;
-  mutable std::mutex mu_;
-  std::array<TSimController, 4> zones_;
-  const TSimRouter* router_ = nullptr;
-  std::array<TSimUpdate, 8> updates_;
-  std::array<int, 4> active_{-1, -1, -1, -1};  // per zone: the controller in an update mode
-  std::array<bool, 4> settingsArmed_{};        // "~Fx1" seen (older router)
-  TSimUpdateFaults faults_;
+  const int FKind;
+  mutable std::mutex FLock;
+  std::array<TSimController, 4> FZones;
+  const TSimRouter* FRouter = nullptr;
+  std::array<TSimUpdate, 8> FUpdates;
+  std::array<int, 4> FActive{-1, -1, -1, -1};  // per zone: the controller in an update mode
+  std::array<bool, 4> FSettingsArmed{};        // "~Fx1" seen (older router)
+  TSimUpdateFaults FFaults;
   // The pass-through: its target (controller 0..7), kind ('5' sector, '2'/'3' stream), bytes.
-  int passTarget_ = -1;
-  char passKind_ = 0;
-  int passZone_ = -1;
-  bool passArmed_ = false;  // "~p" may follow
-  bool passFresh_ = false;  // "~Fx5" came since the last pass: the next one carries sector data
-  bool passData_ = false;   // the pass under way carries sector data (not recovery filler)
-  size_t passLeft_ = 0;
-  size_t passDone_ = 0;
-  size_t passExcess_ = 0;  // stream bytes past the size the controller asked for
-  unsigned passSum_ = 0;
+  int FPassTarget = -1;
+  char FPassKind = 0;
+  int FPassZone = -1;
+  bool FPassArmed = false;  // "~p" may follow
+  bool FPassFresh = false;  // "~Fx5" came since the last pass: the next one carries sector data
+  bool FPassData = false;   // the pass under way carries sector data (not recovery filler)
+  size_t FPassLeft = 0;
+  size_t FPassDone = 0;
+  size_t FPassExcess = 0;  // stream bytes past the size the controller asked for
+  unsigned FPassSum = 0;
   // The newer router's block transfer.
-  std::vector<uint8_t> blocks_;
-  int blockKind_ = 0;
-  int blockMask_ = 0;
-  bool blockAnnounced_ = false;
-  std::chrono::milliseconds progressStep_{100};
-  std::vector<std::string> errors_;
+  std::vector<uint8_t> FBlocks;
+  int FBlockKind = 0;
+  int FBlockMask = 0;
+  bool FBlockAnnounced = false;
+  std::chrono::milliseconds FProgressStep{100};
+  std::vector<std::string> FErrors;
 };
 
 }  // namespace kelsim

@@ -11,93 +11,93 @@ constexpr size_t kOverLongLength = 300;  // past the 255 characters a receiver n
 
 void TSimFaults::DropNext(int count) {
   if (count < 0) throw std::invalid_argument("drop count must not be negative");
-  std::lock_guard lk(mu_);
-  drop_ += count;
+  std::lock_guard lk(FLock);
+  FDrop += count;
 }
 
 void TSimFaults::DelayNext(std::chrono::milliseconds delay) {
   if (delay.count() < 0) throw std::invalid_argument("delay must not be negative");
-  std::lock_guard lk(mu_);
-  delay_ = delay;
+  std::lock_guard lk(FLock);
+  FDelay = delay;
 }
 
 void TSimFaults::GarbleNext(TSimGarble kind) {
-  std::lock_guard lk(mu_);
-  garble_ = true;
-  garbleKind_ = kind;
+  std::lock_guard lk(FLock);
+  FGarble = true;
+  FGarbleKind = kind;
 }
 
 void TSimFaults::GarbageBeforeNext(TSimGarbage garbage) {
-  std::lock_guard lk(mu_);
-  garbageArmed_ = garbage.Count > 0 || garbage.OverLongLine;
-  garbage_ = garbage;
+  std::lock_guard lk(FLock);
+  FGarbageArmed = garbage.Count > 0 || garbage.OverLongLine;
+  FGarbage = garbage;
 }
 
 void TSimFaults::Plan(TSimFaultRule rule) {
   if (rule.Where == TSimFaultRule::TWhere::Prefix && !rule.Prefix.starts_with("~"))
     throw std::invalid_argument("a fault's command prefix starts with \"~\"");
-  std::lock_guard lk(mu_);
-  rules_.push_back({std::move(rule), 0});
+  std::lock_guard lk(FLock);
+  FRules.push_back({std::move(rule), 0});
 }
 
 std::vector<TSimFaultRule> TSimFaults::Rules() const {
-  std::lock_guard lk(mu_);
+  std::lock_guard lk(FLock);
   std::vector<TSimFaultRule> rules;
-  for (const auto& r : rules_) rules.push_back(r.Rule);
+  for (const auto& r : FRules) rules.push_back(r.Rule);
   return rules;
 }
 
 void TSimFaults::Clear() {
-  std::lock_guard lk(mu_);
-  rules_.clear();
-  drop_ = 0;
-  delay_ = std::chrono::milliseconds{0};
-  garble_ = false;
-  garbageArmed_ = false;
+  std::lock_guard lk(FLock);
+  FRules.clear();
+  FDrop = 0;
+  FDelay = std::chrono::milliseconds{0};
+  FGarble = false;
+  FGarbageArmed = false;
 }
 
 void TSimFaults::Seed(uint32_t seed) {
-  std::lock_guard lk(mu_);
-  random_.seed(seed);
+  std::lock_guard lk(FLock);
+  FRandom.seed(seed);
 }
 
 bool TSimFaults::Armed() const {
-  std::lock_guard lk(mu_);
-  return drop_ > 0 || delay_.count() > 0 || garble_ || garbageArmed_;
+  std::lock_guard lk(FLock);
+  return FDrop > 0 || FDelay.count() > 0 || FGarble || FGarbageArmed;
 }
 
 TSimReplyPlan TSimFaults::TakeNext(std::string_view command) {
-  std::lock_guard lk(mu_);
+  std::lock_guard lk(FLock);
   TSimReplyPlan plan;
-  plan.Reply = ++replies_;
-  if (drop_ > 0) {
-    --drop_;
+  plan.Reply = ++FReplies;
+  if (FDrop > 0) {
+    --FDrop;
     plan.Drop = true;
   } else {
-    plan.Delay = delay_;
-    delay_ = std::chrono::milliseconds{0};
-    plan.Garble = garble_;
-    plan.GarbleKind = garbleKind_;
-    garble_ = false;
-    if (garbageArmed_) {
-      garbageArmed_ = false;
+    plan.Delay = FDelay;
+    FDelay = std::chrono::milliseconds{0};
+    plan.Garble = FGarble;
+    plan.GarbleKind = FGarbleKind;
+    FGarble = false;
+    if (FGarbageArmed) {
+      FGarbageArmed = false;
       std::uniform_int_distribution<int> anyByte(0, 254);
-      for (size_t i = 0; i < garbage_.Count; ++i) {
-        int b = anyByte(random_);
+      for (size_t i = 0; i < FGarbage.Count; ++i) {
+        int b = anyByte(FRandom);
         if (b >= 13) ++b;  // every value but CR
         plan.Garbage.push_back(static_cast<char>(b));
       }
-      if (garbage_.Count > 0 && garbage_.EndLine) plan.Garbage.push_back('\r');
-      if (garbage_.OverLongLine) {
+      if (FGarbage.Count > 0 && FGarbage.EndLine) plan.Garbage.push_back('\r');
+      if (FGarbage.OverLongLine) {
         std::uniform_int_distribution<int> printable('!', '~');
         for (size_t i = 0; i < kOverLongLength; ++i)
-          plan.Garbage.push_back(static_cast<char>(printable(random_)));
+          plan.Garbage.push_back(static_cast<char>(printable(FRandom)));
         plan.Garbage.push_back('\r');
       }
     }
   }
 
-  for (auto& planned : rules_) {
+  for (auto& planned : FRules) {
     const TSimFaultRule& rule = planned.Rule;
     bool hit = false;
     switch (rule.Where) {
@@ -108,7 +108,7 @@ TSimReplyPlan TSimFaults::TakeNext(std::string_view command) {
         hit = command.starts_with(rule.Prefix) && ++planned.Matched == rule.Number;
         break;
       case TSimFaultRule::TWhere::Random:
-        hit = std::uniform_real_distribution<double>(0, 1)(random_) < rule.Probability;
+        hit = std::uniform_real_distribution<double>(0, 1)(FRandom) < rule.Probability;
         break;
     }
     if (!hit) continue;
@@ -125,18 +125,18 @@ TSimReplyPlan TSimFaults::TakeNext(std::string_view command) {
         break;
       case TSimFaultKind::Garble:
         plan.GarbleDigit = true;
-        plan.GarbleDraw = static_cast<uint32_t>(random_());
+        plan.GarbleDraw = static_cast<uint32_t>(FRandom());
         break;
       case TSimFaultKind::Noise: {
         std::uniform_int_distribution<int> printable(' ', '~');
         for (int i = 0; i < rule.Amount; ++i)
-          plan.Garbage.push_back(static_cast<char>(printable(random_)));
+          plan.Garbage.push_back(static_cast<char>(printable(FRandom)));
         plan.Garbage.push_back('\r');
         break;
       }
       case TSimFaultKind::PTT:
         plan.PTT = true;
-        plan.PTTMask = std::uniform_int_distribution<int>(0, 15)(random_);
+        plan.PTTMask = std::uniform_int_distribution<int>(0, 15)(FRandom);
         break;
       case TSimFaultKind::Hangup:
         plan.Hangup = true;

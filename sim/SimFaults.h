@@ -73,20 +73,20 @@ class TSimFaults {
   static std::string GarbleDigit(std::string line, uint32_t draw);
 
  private:
-  mutable std::mutex mu_;
-  int drop_ = 0;
-  std::chrono::milliseconds delay_{0};
-  bool garble_ = false;
-  TSimGarble garbleKind_ = TSimGarble::LowerCase;
-  bool garbageArmed_ = false;
-  TSimGarbage garbage_;
-  std::mt19937 random_{20240611};
+  mutable std::mutex FLock;
+  int FDrop = 0;
+  std::chrono::milliseconds FDelay{0};
+  bool FGarble = false;
+  TSimGarble FGarbleKind = TSimGarble::LowerCase;
+  bool FGarbageArmed = false;
+  TSimGarbage FGarbage;
+  std::mt19937 FRandom{20240611};
   struct TPlanned {
     TSimFaultRule Rule;
     long long Matched = 0;  // replies to matching commands so far
   };
-  std::vector<TPlanned> rules_;
-  long long replies_ = 0;
+  std::vector<TPlanned> FRules;
+  long long FReplies = 0;
 };
 
 }  // namespace kelsim

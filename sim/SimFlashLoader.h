@@ -109,25 +109,25 @@ class TSimFlashLoader final : public TSimDevice {
   bool Relayed() const;
   bool Restartable() const;
 
-  TSimRouter& router_;
-  TSimBays& bays_;
-  const std::string lineEnd_;
-  mutable std::mutex mu_;
-  TState state_ = TState::Idle;
-  TSimFlashFaults faults_;
-  std::array<int, 6> replyCount_{};
-  int checksums_ = 0;
-  std::string countText_;
-  size_t sector_ = 0;    // index of the sector being written
-  size_t inSector_ = 0;  // bytes of it received
-  unsigned sum_ = 0;
-  std::vector<uint8_t> data_;
-  std::vector<TSimFlashRecord> records_;
-  std::vector<std::string> errors_;
-  size_t errorsTaken_ = 0;
-  std::vector<uint8_t> fpga_, comm_, primary_, runningFpga_;
-  TSimLoadedFirmware loaded_;
-  std::array<std::vector<uint8_t>, 4> module_;
+  TSimRouter& FRouter;
+  TSimBays& FBays;
+  const std::string FLineEnd;
+  mutable std::mutex FLock;
+  TState FState = TState::Idle;
+  TSimFlashFaults FFaults;
+  std::array<int, 6> FReplyCount{};
+  int FChecksums = 0;
+  std::string FCountText;
+  size_t FSector = 0;    // index of the sector being written
+  size_t FInSector = 0;  // bytes of it received
+  unsigned FSum = 0;
+  std::vector<uint8_t> FData;
+  std::vector<TSimFlashRecord> FRecords;
+  std::vector<std::string> FErrors;
+  size_t FErrorsTaken = 0;
+  std::vector<uint8_t> FFpga, FComm, FPrimary, FRunningFpga;
+  TSimLoadedFirmware FLoaded;
+  std::array<std::vector<uint8_t>, 4> FModule;
 };
 
 }  // namespace kelsim

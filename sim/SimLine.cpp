@@ -12,37 +12,37 @@ constexpr size_t kOverLongShown = 40;
 void TSimLineSplitter::Feed(const uint8_t* data, size_t len, std::vector<TSimLineEvent>& events) {
   for (size_t i = 0; i < len; ++i) {
     const uint8_t b = data[i];
-    switch (state_) {
+    switch (FState) {
       case TState::Idle:
         if (b == '~') {
-          state_ = TState::InCommand;
-          command_.assign(1, '~');
-          stray_.clear();
-          strayPrintable_ = false;
+          FState = TState::InCommand;
+          FCommand.assign(1, '~');
+          FStray.clear();
+          FStrayPrintable = false;
         } else if (b == kCR) {
-          if (strayPrintable_) events.push_back({TSimLineEvent::TKind::StrayText, stray_});
-          stray_.clear();
-          strayPrintable_ = false;
+          if (FStrayPrintable) events.push_back({TSimLineEvent::TKind::StrayText, FStray});
+          FStray.clear();
+          FStrayPrintable = false;
         } else {
-          if (b > ' ' && b < 127) strayPrintable_ = true;
-          if (stray_.size() < kStrayKept) stray_.push_back(static_cast<char>(b));
+          if (b > ' ' && b < 127) FStrayPrintable = true;
+          if (FStray.size() < kStrayKept) FStray.push_back(static_cast<char>(b));
         }
         break;
       case TState::InCommand:
         if (b == kCR) {
-          events.push_back({TSimLineEvent::TKind::Command, std::move(command_)});
-          command_.clear();
-          state_ = TState::Idle;
-        } else if (command_.size() == kMaxCommandLength) {
-          events.push_back({TSimLineEvent::TKind::OverLong, command_.substr(0, kOverLongShown)});
-          command_.clear();
-          state_ = TState::Discarding;
+          events.push_back({TSimLineEvent::TKind::Command, std::move(FCommand)});
+          FCommand.clear();
+          FState = TState::Idle;
+        } else if (FCommand.size() == kMaxCommandLength) {
+          events.push_back({TSimLineEvent::TKind::OverLong, FCommand.substr(0, kOverLongShown)});
+          FCommand.clear();
+          FState = TState::Discarding;
         } else {
-          command_.push_back(static_cast<char>(b));
+          FCommand.push_back(static_cast<char>(b));
         }
         break;
       case TState::Discarding:
-        if (b == kCR) state_ = TState::Idle;
+        if (b == kCR) FState = TState::Idle;
         break;
     }
   }

@@ -33,10 +33,10 @@ class TSimLineSplitter {
   enum class TState { Idle, InCommand, Discarding };
   static constexpr size_t kStrayKept = 64;  // enough of a stray run to recognise it in a log
 
-  TState state_ = TState::Idle;
-  std::string command_;
-  std::string stray_;
-  bool strayPrintable_ = false;
+  TState FState = TState::Idle;
+  std::string FCommand;
+  std::string FStray;
+  bool FStrayPrintable = false;
 };
 
 // The text with control and non-ASCII bytes written as \r, \n or \xNN, for logs.

@@ -12,30 +12,30 @@ class TLinePace {
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::nanoseconds kByteTime{1041667};  // 10 bits at 9600 baud
 
-  bool Active() const { return active_; }
+  bool Active() const { return FActive; }
   // The first byte of a burst goes onto the idle line at `now`.
   void Start(Clock::time_point now) {
-    active_ = true;
-    start_ = now;
-    taken_ = 0;
+    FActive = true;
+    FStart = now;
+    FTaken = 0;
   }
-  void Stop() { active_ = false; }  // the line is idle again
+  void Stop() { FActive = false; }  // the line is idle again
 
   // Bytes of the burst through the line by `now` and not yet taken.
   size_t Due(Clock::time_point now) const {
-    if (!active_ || now < start_) return 0;
-    const auto through = static_cast<size_t>((now - start_) / kByteTime);
-    return through > taken_ ? through - taken_ : 0;
+    if (!FActive || now < FStart) return 0;
+    const auto through = static_cast<size_t>((now - FStart) / kByteTime);
+    return through > FTaken ? through - FTaken : 0;
   }
   Clock::time_point NextDue() const {
-    return start_ + kByteTime * static_cast<long long>(taken_ + 1);
+    return FStart + kByteTime * static_cast<long long>(FTaken + 1);
   }
-  void Took(size_t count) { taken_ += count; }
+  void Took(size_t count) { FTaken += count; }
 
  private:
-  bool active_ = false;
-  Clock::time_point start_;
-  size_t taken_ = 0;
+  bool FActive = false;
+  Clock::time_point FStart;
+  size_t FTaken = 0;
 };
 
 }  // namespace kelsim

@@ -88,46 +88,46 @@ TSimModuleIdentity DefaultIdentity(TSimModuleKind kind) {
 
 // --- TSimModule -------------------------------------------------------------------------------
 
-TSimModule::TSimModule(TSimModuleKind kind) : kind_(kind), identity_(DefaultIdentity(kind)) {}
+TSimModule::TSimModule(TSimModuleKind kind) : FKind(kind), FIdentity(DefaultIdentity(kind)) {}
 
 TSimModuleIdentity TSimModule::Identity() const {
-  std::lock_guard lk(mu_);
-  return identity_;
+  std::lock_guard lk(FLock);
+  return FIdentity;
 }
 
 void TSimModule::SetIdentity(TSimModuleIdentity identity) {
-  std::lock_guard lk(mu_);
-  identity_ = std::move(identity);
+  std::lock_guard lk(FLock);
+  FIdentity = std::move(identity);
 }
 
 void TSimModule::SetSilent(bool silent) {
-  std::lock_guard lk(mu_);
-  silent_ = silent;
+  std::lock_guard lk(FLock);
+  FSilent = silent;
 }
 
 bool TSimModule::Silent() const {
-  std::lock_guard lk(mu_);
-  return silent_;
+  std::lock_guard lk(FLock);
+  return FSilent;
 }
 
 TSimOutcome TSimModule::Handle(std::string_view body, std::vector<TSimReply>& replies) {
-  std::lock_guard lk(mu_);
+  std::lock_guard lk(FLock);
   if (body == "V") {
     replies.push_back(
-        {"#ID " + identity_.TypeCode + "," + identity_.Name + "," + identity_.Version});
+        {"#ID " + FIdentity.TypeCode + "," + FIdentity.Name + "," + FIdentity.Version});
     return {TSimVerdict::Handled, {}};
   }
-  if (silent_) return {TSimVerdict::Handled, {}};
+  if (FSilent) return {TSimVerdict::Handled, {}};
   return HandleCommand(body, replies);
 }
 
 std::vector<std::string> TSimModule::TakeEmitted() {
-  std::lock_guard lk(mu_);
-  return std::exchange(emitted_, {});
+  std::lock_guard lk(FLock);
+  return std::exchange(FEmitted, {});
 }
 
 void TSimModule::Emit(std::string text) {
-  emitted_.push_back(std::move(text));
+  FEmitted.push_back(std::move(text));
 }
 
 TSimOutcome TSimUnknownModule::HandleCommand(std::string_view, std::vector<TSimReply>&) {
@@ -153,7 +153,7 @@ std::unique_ptr<TSimModule> MakeModule(TSimModuleKind kind) {
 // --- TSimBays ---------------------------------------------------------------------------------
 
 TSimBays::TSimBays(const TSimBayKinds& kinds) {
-  for (size_t i = 0; i < kBayCount; ++i) modules_[i] = MakeModule(kinds[i]);
+  for (size_t i = 0; i < kBayCount; ++i) FModules[i] = MakeModule(kinds[i]);
 }
 
 size_t TSimBays::Index(int bay) {
@@ -167,8 +167,8 @@ void TSimBays::Fit(int bay, TSimModuleKind kind) {
 
 void TSimBays::Fit(int bay, std::unique_ptr<TSimModule> module) {
   const size_t i = Index(bay);
-  std::lock_guard lk(mu_);
-  modules_[i] = std::move(module);
+  std::lock_guard lk(FLock);
+  FModules[i] = std::move(module);
 }
 
 TSimModuleKind TSimBays::Kind(int bay) const {
@@ -178,8 +178,8 @@ TSimModuleKind TSimBays::Kind(int bay) const {
 
 TSimModule* TSimBays::Module(int bay) const {
   const size_t i = Index(bay);
-  std::lock_guard lk(mu_);
-  return modules_[i].get();
+  std::lock_guard lk(FLock);
+  return FModules[i].get();
 }
 
 TSimRAX* TSimBays::RAX(int bay) const {
@@ -198,12 +198,12 @@ TSimOutcome TSimBays::Handle(std::string_view command, std::vector<TSimReply>& r
   if (command.size() < 3 || !command.starts_with("~E") || command[2] < 'A' || command[2] > 'D')
     return {};
   const char letter = command[2];
-  std::lock_guard lk(mu_);
-  TSimModule* module = modules_[static_cast<size_t>(letter - 'A')].get();
+  std::lock_guard lk(FLock);
+  TSimModule* module = FModules[static_cast<size_t>(letter - 'A')].get();
   if (!module) return {TSimVerdict::Handled, {}};  // nothing in the bay to answer
   TSimOutcome outcome = module->Handle(command.substr(3), replies);
   for (std::string& text : module->TakeEmitted())
-    emissions_.push_back(std::string("bay ") + letter + ": " + std::move(text));
+    FEmissions.push_back(std::string("bay ") + letter + ": " + std::move(text));
   if (outcome.Verdict == TSimVerdict::Malformed)
     outcome.Error = std::string(ModuleKindName(module->Kind())) + " module in bay " + letter +
                     ": " + outcome.Error;
@@ -211,9 +211,9 @@ TSimOutcome TSimBays::Handle(std::string_view command, std::vector<TSimReply>& r
 }
 
 std::vector<std::string> TSimBays::Emissions(size_t from) const {
-  std::lock_guard lk(mu_);
-  if (from >= emissions_.size()) return {};
-  return {emissions_.begin() + static_cast<std::ptrdiff_t>(from), emissions_.end()};
+  std::lock_guard lk(FLock);
+  if (from >= FEmissions.size()) return {};
+  return {FEmissions.begin() + static_cast<std::ptrdiff_t>(from), FEmissions.end()};
 }
 
 }  // namespace kelsim

@@ -46,7 +46,7 @@ class TSimModule {
   TSimModule(const TSimModule&) = delete;
   TSimModule& operator=(const TSimModule&) = delete;
 
-  TSimModuleKind Kind() const { return kind_; }
+  TSimModuleKind Kind() const { return FKind; }
   TSimModuleIdentity Identity() const;
   void SetIdentity(TSimModuleIdentity identity);
 
@@ -64,15 +64,15 @@ class TSimModule {
  protected:
   // Called under Mutex().
   virtual TSimOutcome HandleCommand(std::string_view body, std::vector<TSimReply>& replies) = 0;
-  std::mutex& Mutex() const { return mu_; }
+  std::mutex& Mutex() const { return FLock; }
   void Emit(std::string text);  // under Mutex()
 
  private:
-  const TSimModuleKind kind_;
-  mutable std::mutex mu_;
-  TSimModuleIdentity identity_;
-  bool silent_ = false;
-  std::vector<std::string> emitted_;
+  const TSimModuleKind FKind;
+  mutable std::mutex FLock;
+  TSimModuleIdentity FIdentity;
+  bool FSilent = false;
+  std::vector<std::string> FEmitted;
 };
 
 // A module the configuration tool does not know: it answers identification only.
@@ -118,9 +118,9 @@ class TSimBays final : public TSimDevice {
  private:
   static size_t Index(int bay);
 
-  mutable std::mutex mu_;
-  std::array<std::unique_ptr<TSimModule>, kBayCount> modules_;
-  std::vector<std::string> emissions_;
+  mutable std::mutex FLock;
+  std::array<std::unique_ptr<TSimModule>, kBayCount> FModules;
+  std::vector<std::string> FEmissions;
 };
 
 }  // namespace kelsim

@@ -52,15 +52,15 @@ class TSimOutputQueue {
   void DeliverLocked(std::unique_lock<std::mutex>& lk);
   void Run();
 
-  mutable std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<TPiece> pieces_;
-  TSimSink sink_;
-  bool delivering_ = false;
-  std::thread::id deliverer_;
-  bool stop_ = false;
-  bool cut_ = false;
-  std::thread thread_;
+  mutable std::mutex FLock;
+  std::condition_variable FWake;
+  std::deque<TPiece> FPieces;
+  TSimSink FSink;
+  bool FDelivering = false;
+  std::thread::id FDeliverer;
+  bool FStop = false;
+  bool FCut = false;
+  std::thread FThread;
 };
 
 }  // namespace kelsim

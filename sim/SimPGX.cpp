@@ -11,18 +11,18 @@ constexpr int kMaxStep = 255 - TSimPGX::kCharBase;
 
 int TSimPGX::VoxStep() const {
   std::lock_guard lk(Mutex());
-  return step_;
+  return FStep;
 }
 
 void TSimPGX::SetVoxStep(int step) {
   if (step < 0 || step > kMaxStep) throw std::out_of_range("VOX delay step outside 0 to 224");
   std::lock_guard lk(Mutex());
-  step_ = step;
+  FStep = step;
 }
 
 TSimOutcome TSimPGX::HandleCommand(std::string_view body, std::vector<TSimReply>& replies) {
   if (body == "R") {
-    replies.push_back({std::string("#VR ") + static_cast<char>(step_ + kCharBase)});
+    replies.push_back({std::string("#VR ") + static_cast<char>(FStep + kCharBase)});
     return {TSimVerdict::Handled, {}};
   }
   if (body.starts_with("W")) {
@@ -30,8 +30,8 @@ TSimOutcome TSimPGX::HandleCommand(std::string_view body, std::vector<TSimReply>
     const int code = static_cast<unsigned char>(body[1]);
     if (code < kCharBase)
       return {TSimVerdict::Malformed, "VOX delay character below the first step"};
-    step_ = code - kCharBase;
-    Emit("VOX delay " + std::to_string(step_ * kStepMs) + " ms");
+    FStep = code - kCharBase;
+    Emit("VOX delay " + std::to_string(FStep * kStepMs) + " ms");
     replies.push_back({"#VW"});
     return {TSimVerdict::Handled, {}};
   }

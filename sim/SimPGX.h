@@ -24,7 +24,7 @@ class TSimPGX final : public TSimModule {
   TSimOutcome HandleCommand(std::string_view body, std::vector<TSimReply>& replies) override;
 
  private:
-  int step_ = 4;
+  int FStep = 4;
 };
 
 }  // namespace kelsim

@@ -52,42 +52,42 @@ void MakeRawSerial(int fd) {
   if (::tcsetattr(fd, TCSANOW, &tio) != 0) ThrowErrno("tcsetattr");
 }
 
-TPtySimulator::TPtySimulator(TSimOptions options) : sim_(options), pace_(options.Pace9600) {
+TPtySimulator::TPtySimulator(TSimOptions options) : FSim(options), FPace(options.Pace9600) {
   try {
-    if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) ThrowErrno("openpty");
-    SetFlags(master_, true);
-    SetFlags(slave_, false);
-    MakeRawSerial(slave_);
+    if (::openpty(&FMaster, &FSlave, nullptr, nullptr, nullptr) != 0) ThrowErrno("openpty");
+    SetFlags(FMaster, true);
+    SetFlags(FSlave, false);
+    MakeRawSerial(FSlave);
     char name[256];
-    if (const int rc = ::ttyname_r(slave_, name, sizeof name); rc != 0)
+    if (const int rc = ::ttyname_r(FSlave, name, sizeof name); rc != 0)
       throw std::system_error(rc, std::generic_category(), "ttyname_r");
-    slavePath_ = name;
+    FSlavePath = name;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) ThrowErrno("pipe");
-    wakeRead_ = pipeFds[0];
-    wakeWrite_ = pipeFds[1];
-    SetFlags(wakeRead_, true);
-    SetFlags(wakeWrite_, true);
+    FWakeRead = pipeFds[0];
+    FWakeWrite = pipeFds[1];
+    SetFlags(FWakeRead, true);
+    SetFlags(FWakeWrite, true);
   } catch (...) {
-    for (int* fd : {&master_, &slave_, &wakeRead_, &wakeWrite_}) CloseFd(*fd);
+    for (int* fd : {&FMaster, &FSlave, &FWakeRead, &FWakeWrite}) CloseFd(*fd);
     throw;
   }
-  sim_.SetOutput([this](const uint8_t* data, size_t len) { Queue(data, len); });
-  thread_ = std::thread([this] { Run(); });
+  FSim.SetOutput([this](const uint8_t* data, size_t len) { Queue(data, len); });
+  FThread = std::thread([this] { Run(); });
 }
 
 TPtySimulator::~TPtySimulator() {
-  sim_.SetOutput({});
-  stop_ = true;
+  FSim.SetOutput({});
+  FStop = true;
   Wake();
-  thread_.join();
-  for (int* fd : {&master_, &slave_, &wakeRead_, &wakeWrite_}) CloseFd(*fd);
+  FThread.join();
+  for (int* fd : {&FMaster, &FSlave, &FWakeRead, &FWakeWrite}) CloseFd(*fd);
 }
 
 void TPtySimulator::Queue(const uint8_t* data, size_t len) {
   {
-    std::lock_guard lk(outMu_);
-    out_.append(reinterpret_cast<const char*>(data), len);
+    std::lock_guard lk(FOutLock);
+    FOut.append(reinterpret_cast<const char*>(data), len);
   }
   Wake();
 }
@@ -95,59 +95,59 @@ void TPtySimulator::Queue(const uint8_t* data, size_t len) {
 void TPtySimulator::Wake() {
   const char b = 1;
   // A full pipe already holds a wake-up.
-  [[maybe_unused]] const ssize_t n = ::write(wakeWrite_, &b, 1);
+  [[maybe_unused]] const ssize_t n = ::write(FWakeWrite, &b, 1);
 }
 
 void TPtySimulator::WriteOutput() {
   std::string chunk;
   {
-    std::lock_guard lk(outMu_);
-    chunk = out_.substr(0, kWriteChunk);
+    std::lock_guard lk(FOutLock);
+    chunk = FOut.substr(0, kWriteChunk);
   }
   if (chunk.empty()) return;
   size_t allowed = chunk.size();
-  if (pace_) allowed = std::min(allowed, outPace_.Due(Clock::now()));
+  if (FPace) allowed = std::min(allowed, FOutPace.Due(Clock::now()));
   if (allowed == 0) return;
-  const ssize_t n = ::write(master_, chunk.data(), allowed);
+  const ssize_t n = ::write(FMaster, chunk.data(), allowed);
   if (n <= 0) return;
-  outPace_.Took(static_cast<size_t>(n));
-  std::lock_guard lk(outMu_);
-  out_.erase(0, static_cast<size_t>(n));
+  FOutPace.Took(static_cast<size_t>(n));
+  std::lock_guard lk(FOutLock);
+  FOut.erase(0, static_cast<size_t>(n));
 }
 
 void TPtySimulator::ReadInput() {
   uint8_t buffer[256];
-  const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  const ssize_t n = ::read(FMaster, buffer, sizeof buffer);
   if (n > 0)
-    sim_.Receive(buffer, static_cast<size_t>(n));
+    FSim.Receive(buffer, static_cast<size_t>(n));
   else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-    masterOk_ = false;
+    FMasterOk = false;
 }
 
 void TPtySimulator::TakePacedInput(Clock::time_point now) {
   uint8_t buffer[256];
-  const size_t due = std::min(inPace_.Due(now), sizeof buffer);
+  const size_t due = std::min(FInPace.Due(now), sizeof buffer);
   if (due == 0) return;
-  const ssize_t n = ::read(master_, buffer, due);
+  const ssize_t n = ::read(FMaster, buffer, due);
   if (n < 0 && errno == EINTR) return;
   if (n == 0 || (n < 0 && errno != EAGAIN)) {
-    masterOk_ = false;
-    inPace_.Stop();
+    FMasterOk = false;
+    FInPace.Stop();
     return;
   }
   const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
   if (got > 0) {
-    inPace_.Took(got);
-    sim_.Receive(buffer, got);
+    FInPace.Took(got);
+    FSim.Receive(buffer, got);
   }
   // The line carried more than was sent: it is idle, and the next byte starts a new burst.
-  if (got < due) inPace_.Stop();
+  if (got < due) FInPace.Stop();
 }
 
 void TPtySimulator::Run() {
-  while (!stop_) {
+  while (!FStop) {
     auto now = Clock::now();
-    if (pace_ && masterOk_ && inPace_.Active()) {
+    if (FPace && FMasterOk && FInPace.Active()) {
       TakePacedInput(now);
       now = Clock::now();  // the simulator may have taken a while over them
     }
@@ -158,24 +158,24 @@ void TPtySimulator::Run() {
     };
     bool pending;
     {
-      std::lock_guard lk(outMu_);
-      pending = !out_.empty();
+      std::lock_guard lk(FOutLock);
+      pending = !FOut.empty();
     }
     bool wantWrite = pending;
     if (!pending) {
-      outPace_.Stop();
-    } else if (pace_) {
-      if (!outPace_.Active()) outPace_.Start(now);
-      wantWrite = outPace_.Due(now) > 0;
-      if (!wantWrite) wakeBy(outPace_.NextDue());
+      FOutPace.Stop();
+    } else if (FPace) {
+      if (!FOutPace.Active()) FOutPace.Start(now);
+      wantWrite = FOutPace.Due(now) > 0;
+      if (!wantWrite) wakeBy(FOutPace.NextDue());
     }
     // While a paced input burst runs the bytes wait in the pty for their time on the line.
-    const bool pacingInput = pace_ && inPace_.Active();
-    if (pacingInput) wakeBy(inPace_.NextDue());
-    if (!masterOk_) wakeBy(now + kRetryRead);
+    const bool pacingInput = FPace && FInPace.Active();
+    if (pacingInput) wakeBy(FInPace.NextDue());
+    if (!FMasterOk) wakeBy(now + kRetryRead);
 
-    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, 0, 0}};
-    if (masterOk_)
+    pollfd fds[2] = {{FWakeRead, POLLIN, 0}, {FMaster, 0, 0}};
+    if (FMasterOk)
       fds[1].events = static_cast<short>((pacingInput ? 0 : POLLIN) | (wantWrite ? POLLOUT : 0));
     else
       fds[1].fd = -1;
@@ -189,26 +189,26 @@ void TPtySimulator::Run() {
     const int rc = ::ppoll(fds, 2, wakeAt ? &timeout : nullptr, nullptr);
     if (rc < 0) {
       if (errno == EINTR) continue;
-      masterOk_ = false;  // nothing sensible is left to wait on; retry after a pause
+      FMasterOk = false;  // nothing sensible is left to wait on; retry after a pause
       continue;
     }
-    if (rc == 0 && !masterOk_) masterOk_ = true;
+    if (rc == 0 && !FMasterOk) FMasterOk = true;
 
     if (fds[0].revents & POLLIN) {
       char drain[64];
-      while (::read(wakeRead_, drain, sizeof drain) > 0) {
+      while (::read(FWakeRead, drain, sizeof drain) > 0) {
       }
     }
-    if (stop_) break;
+    if (FStop) break;
 
     if (fds[1].revents & POLLIN) {
-      if (pace_)
-        inPace_.Start(Clock::now());  // the first byte is on its way down the line
+      if (FPace)
+        FInPace.Start(Clock::now());  // the first byte is on its way down the line
       else
         ReadInput();
     } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      masterOk_ = false;  // stop reading for a while rather than spin
-      inPace_.Stop();
+      FMasterOk = false;  // stop reading for a while rather than spin
+      FInPace.Stop();
     }
     if (fds[1].revents & POLLOUT) WriteOutput();
   }

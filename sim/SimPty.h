@@ -33,8 +33,8 @@ class TPtySimulator {
   TPtySimulator(const TPtySimulator&) = delete;
   TPtySimulator& operator=(const TPtySimulator&) = delete;
 
-  const std::string& SlavePath() const { return slavePath_; }
-  TSimulator& Sim() { return sim_; }
+  const std::string& SlavePath() const { return FSlavePath; }
+  TSimulator& Sim() { return FSim; }
 
   static constexpr std::chrono::nanoseconds kByteTime = TLinePace::kByteTime;
 
@@ -48,26 +48,26 @@ class TPtySimulator {
   void ReadInput();                            // unpaced: whatever the master holds
   void TakePacedInput(Clock::time_point now);  // the bytes the line has carried by now
 
-  TSimulator sim_;
-  const bool pace_;
-  int master_ = -1;
-  int slave_ = -1;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  std::string slavePath_;
+  TSimulator FSim;
+  const bool FPace;
+  int FMaster = -1;
+  int FSlave = -1;
+  int FWakeRead = -1;
+  int FWakeWrite = -1;
+  std::string FSlavePath;
 
-  std::mutex outMu_;
-  std::string out_;  // bytes waiting for the master
+  std::mutex FOutLock;
+  std::string FOut;  // bytes waiting for the master
 
   // Pacing, touched by the I/O thread only. Output: a burst starts when output waits on an idle
   // line. Input: a burst starts when the master turns readable on an idle line, and ends when
   // the line has carried more than the application sent.
-  TLinePace outPace_;
-  TLinePace inPace_;
-  bool masterOk_ = true;  // I/O thread: false after a hang-up or an error, until a retry
+  TLinePace FOutPace;
+  TLinePace FInPace;
+  bool FMasterOk = true;  // I/O thread: false after a hang-up or an error, until a retry
 
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
 };
 
 }  // namespace kelsim

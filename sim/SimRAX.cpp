@@ -78,58 +78,58 @@ std::string Readable(std::string_view text) {
 
 TSimRAX::TSimRAX()
     : TSimModule(TSimModuleKind::RAX232),
-      memory_(kMemorySize, kErased),
-      remoteKey_(kFactoryRemoteKey) {
+      FMemory(kMemorySize, kErased),
+      FRemoteKey(kFactoryRemoteKey) {
   const TSimRAXConfiguration configuration = DefaultRAXConfiguration();
   const auto tables = BuildRAXTables(configuration);
-  std::copy(tables.begin(), tables.end(), memory_.begin() + kRAXTablesAddress);
+  std::copy(tables.begin(), tables.end(), FMemory.begin() + kRAXTablesAddress);
   for (const auto& device : configuration.Devices)
-    for (const auto& key : device.LearnedKeys) learned_[key.Id] = kFactoryRemoteKey;
+    for (const auto& key : device.LearnedKeys) FLearned[key.Id] = kFactoryRemoteKey;
 }
 
 std::vector<uint8_t> TSimRAX::ReadMemory(uint32_t address, size_t count) const {
   if (address > kMemorySize || count > kMemorySize - address)
     throw std::out_of_range("module memory read past 0xFFFF");
   std::lock_guard lk(Mutex());
-  return {memory_.begin() + address, memory_.begin() + address + count};
+  return {FMemory.begin() + address, FMemory.begin() + address + count};
 }
 
 void TSimRAX::WriteMemory(uint32_t address, std::span<const uint8_t> bytes) {
   if (address > kMemorySize || bytes.size() > kMemorySize - address)
     throw std::out_of_range("module memory write past 0xFFFF");
   std::lock_guard lk(Mutex());
-  std::copy(bytes.begin(), bytes.end(), memory_.begin() + address);
+  std::copy(bytes.begin(), bytes.end(), FMemory.begin() + address);
 }
 
 void TSimRAX::SetLearning(int error, std::chrono::milliseconds after) {
   std::lock_guard lk(Mutex());
-  learnError_ = error;
-  learnAfter_ = after;
+  FLearnError = error;
+  FLearnAfter = after;
 }
 
 void TSimRAX::SetRemoteKey(std::string code) {
   std::lock_guard lk(Mutex());
-  remoteKey_ = std::move(code);
+  FRemoteKey = std::move(code);
 }
 
 std::map<uint16_t, std::string> TSimRAX::LearnedKeys() const {
   std::lock_guard lk(Mutex());
-  return learned_;
+  return FLearned;
 }
 
 std::vector<std::string> TSimRAX::IRSent() const {
   std::lock_guard lk(Mutex());
-  return irSent_;
+  return FIrSent;
 }
 
 std::vector<std::string> TSimRAX::SerialSent() const {
   std::lock_guard lk(Mutex());
-  return serialSent_;
+  return FSerialSent;
 }
 
 std::vector<int> TSimRAX::Delays() const {
   std::lock_guard lk(Mutex());
-  return delays_;
+  return FDelays;
 }
 
 TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>& replies) {
@@ -139,11 +139,11 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
     uint16_t id;
     if (!ParseId(body.substr(3), id))
       return Malformed("learn id is not four upper-case hex digits");
-    if (learnError_ == 0) {
-      learned_[id] = remoteKey_;
-      Emit("learned key " + std::string(body.substr(3)) + ": " + remoteKey_);
+    if (FLearnError == 0) {
+      FLearned[id] = FRemoteKey;
+      Emit("learned key " + std::string(body.substr(3)) + ": " + FRemoteKey);
     }
-    replies.push_back({"#IRUC " + std::to_string(learnError_), learnAfter_});
+    replies.push_back({"#IRUC " + std::to_string(FLearnError), FLearnAfter});
     return Handled();
   }
   if (body.starts_with("ILU")) {
@@ -151,19 +151,19 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
     if (!ParseId(body.substr(3), mode))
       return Malformed("upload mode is not four upper-case hex digits");
     std::vector<std::string> pieces;
-    if (learnError_ != 0)
-      pieces.push_back("ERROR " + std::to_string(learnError_));
+    if (FLearnError != 0)
+      pieces.push_back("ERROR " + std::to_string(FLearnError));
     else
-      for (size_t at = 0; at < remoteKey_.size(); at += kUploadPiece)
-        pieces.push_back(remoteKey_.substr(at, kUploadPiece));
+      for (size_t at = 0; at < FRemoteKey.size(); at += kUploadPiece)
+        pieces.push_back(FRemoteKey.substr(at, kUploadPiece));
     for (size_t i = 0; i < pieces.size(); ++i)
       replies.push_back(
-          {"#IRUD " + pieces[i], i == 0 ? learnAfter_ : std::chrono::milliseconds(0)});
-    replies.push_back({"#IRUF", pieces.empty() ? learnAfter_ : std::chrono::milliseconds(0)});
+          {"#IRUD " + pieces[i], i == 0 ? FLearnAfter : std::chrono::milliseconds(0)});
+    replies.push_back({"#IRUF", pieces.empty() ? FLearnAfter : std::chrono::milliseconds(0)});
     return Handled();
   }
   if (body == "IMR3") {
-    learned_.clear();
+    FLearned.clear();
     Emit("learned keys cleared");
     replies.push_back({"#IRUC 0"});
     return Handled();
@@ -172,7 +172,7 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
     int ms = 0;
     if (!ParsePlainDecimal(body.substr(2), 6, ms) || ms > kMaxDelayMs)
       return Malformed("delay is not a plain decimal number of milliseconds");
-    delays_.push_back(ms);
+    FDelays.push_back(ms);
     Emit("delay " + std::to_string(ms) + " ms");
     replies.push_back({"#IRCD 0", std::chrono::milliseconds(ms)});
     return Handled();
@@ -185,8 +185,8 @@ TSimOutcome TSimRAX::HandleCommand(std::string_view body, std::vector<TSimReply>
       return Malformed("serial line-end letter is not C, L or N");
     if (!text.empty() && (text.back() == '\n'))
       return Malformed("serial text still ends in a line feed");
-    serialSent_.push_back(std::string(text) + (letter == 'C' ? "\r" : letter == 'L' ? "\r\n" : ""));
-    Emit("serial " + Readable(serialSent_.back()));
+    FSerialSent.push_back(std::string(text) + (letter == 'C' ? "\r" : letter == 'L' ? "\r\n" : ""));
+    Emit("serial " + Readable(FSerialSent.back()));
     replies.push_back({"#IRCS"});
     return Handled();
   }
@@ -199,7 +199,7 @@ TSimOutcome TSimRAX::Read(std::string_view args, std::vector<TSimReply>& replies
   TSimMemoryRead read;
   if (const std::string why = ParseMemoryRead(args, read); !why.empty()) return Malformed(why);
   const size_t n = std::min<size_t>(static_cast<size_t>(read.Count), kMemorySize - read.Address);
-  replies.push_back({MemoryReadReply("#RM", memory_.data() + read.Address, n)});
+  replies.push_back({MemoryReadReply("#RM", FMemory.data() + read.Address, n)});
   return Handled();
 }
 
@@ -210,12 +210,12 @@ TSimOutcome TSimRAX::Send(std::string_view args, std::vector<TSimReply>& replies
     uint16_t id;
     if (!ParseId(args.substr(10), id))
       return Malformed("learned key id is not four upper-case hex digits");
-    const auto key = learned_.find(id);
-    if (key == learned_.end()) {
+    const auto key = FLearned.find(id);
+    if (key == FLearned.end()) {
       replies.push_back({"#IRUC " + std::to_string(kRAXUnknownKey)});
       return Handled();
     }
-    irSent_.emplace_back(args);
+    FIrSent.emplace_back(args);
     Emit("IR learned key " + std::string(args.substr(10)) + ": " + key->second);
     replies.push_back({"#IRUC 0"});
     return Handled();
@@ -225,7 +225,7 @@ TSimOutcome TSimRAX::Send(std::string_view args, std::vector<TSimReply>& replies
   const bool codeOk = std::all_of(args.begin() + 2, args.begin() + 8, IsCodeChar);
   if (!typeOk || !codeOk || args.substr(8) != "8000")
     return Malformed("IR code is not type, device code, key code and 8000");
-  irSent_.emplace_back(args);
+  FIrSent.emplace_back(args);
   Emit("IR type " + std::string(args.substr(0, 2)) + " device " + std::string(args.substr(2, 4)) +
        " key " + std::string(args.substr(6, 2)));
   replies.push_back({"#IRUC 0"});

@@ -68,14 +68,14 @@ class TSimRAX final : public TSimModule {
   TSimOutcome Read(std::string_view args, std::vector<TSimReply>& replies);
   TSimOutcome Send(std::string_view args, std::vector<TSimReply>& replies);
 
-  std::vector<uint8_t> memory_;
-  std::map<uint16_t, std::string> learned_;
-  int learnError_ = 0;
-  std::chrono::milliseconds learnAfter_{200};
-  std::string remoteKey_;
-  std::vector<std::string> irSent_;
-  std::vector<std::string> serialSent_;
-  std::vector<int> delays_;
+  std::vector<uint8_t> FMemory;
+  std::map<uint16_t, std::string> FLearned;
+  int FLearnError = 0;
+  std::chrono::milliseconds FLearnAfter{200};
+  std::string FRemoteKey;
+  std::vector<std::string> FIrSent;
+  std::vector<std::string> FSerialSent;
+  std::vector<int> FDelays;
 };
 
 }  // namespace kelsim

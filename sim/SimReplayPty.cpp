@@ -28,26 +28,26 @@ constexpr auto kTick = std::chrono::milliseconds(50);
 
 TReplayPty::TReplayPty() {
   try {
-    if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) ThrowErrno("openpty");
-    const int flags = ::fcntl(master_, F_GETFL);
-    if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) ThrowErrno("fcntl");
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    MakeRawSerial(slave_);
+    if (::openpty(&FMaster, &FSlave, nullptr, nullptr, nullptr) != 0) ThrowErrno("openpty");
+    const int flags = ::fcntl(FMaster, F_GETFL);
+    if (flags < 0 || ::fcntl(FMaster, F_SETFL, flags | O_NONBLOCK) != 0) ThrowErrno("fcntl");
+    ::fcntl(FMaster, F_SETFD, FD_CLOEXEC);
+    ::fcntl(FSlave, F_SETFD, FD_CLOEXEC);
+    MakeRawSerial(FSlave);
     char name[256];
-    if (const int rc = ::ttyname_r(slave_, name, sizeof name); rc != 0)
+    if (const int rc = ::ttyname_r(FSlave, name, sizeof name); rc != 0)
       throw std::system_error(rc, std::generic_category(), "ttyname_r");
-    slavePath_ = name;
+    FSlavePath = name;
   } catch (...) {
-    if (master_ >= 0) ::close(master_);
-    if (slave_ >= 0) ::close(slave_);
+    if (FMaster >= 0) ::close(FMaster);
+    if (FSlave >= 0) ::close(FSlave);
     throw;
   }
 }
 
 TReplayPty::~TReplayPty() {
-  ::close(master_);
-  ::close(slave_);
+  ::close(FMaster);
+  ::close(FSlave);
 }
 
 int TReplayPty::Run(TSimReplay& replay, const sigset_t& stopSignals, bool verbose,
@@ -64,7 +64,7 @@ int TReplayPty::Run(TSimReplay& replay, const sigset_t& stopSignals, bool verbos
     const auto now = Clock::now();
     out += replay.TakeDue(now);
     if (!out.empty()) {
-      const ssize_t n = ::write(master_, out.data(), out.size());
+      const ssize_t n = ::write(FMaster, out.data(), out.size());
       if (n > 0) out.erase(0, static_cast<size_t>(n));
     }
     if (verbose)
@@ -81,12 +81,12 @@ int TReplayPty::Run(TSimReplay& replay, const sigset_t& stopSignals, bool verbos
       wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*next - now),
                         std::chrono::milliseconds(0), wait);
     if (!out.empty()) wait = std::chrono::milliseconds(1);
-    pollfd fd{master_, POLLIN, 0};
+    pollfd fd{FMaster, POLLIN, 0};
     const int rc = ::poll(&fd, 1, static_cast<int>(wait.count()));
     if (rc <= 0) continue;
     if (fd.revents & POLLIN) {
       char buffer[256];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      const ssize_t n = ::read(FMaster, buffer, sizeof buffer);
       if (n > 0 &&
           !replay.Receive(std::string_view(buffer, static_cast<size_t>(n)), Clock::now())) {
         log << "kelsim: replay: " << replay.Difference() << std::endl;

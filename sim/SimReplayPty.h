@@ -18,7 +18,7 @@ class TReplayPty {
   TReplayPty(const TReplayPty&) = delete;
   TReplayPty& operator=(const TReplayPty&) = delete;
 
-  const std::string& SlavePath() const { return slavePath_; }
+  const std::string& SlavePath() const { return FSlavePath; }
 
   // Plays `replay` until it differs from the recording (1) or one of `stopSignals` (blocked by
   // the caller) arrives (0). Writes the difference, and a line once the whole recording has
@@ -26,9 +26,9 @@ class TReplayPty {
   int Run(TSimReplay& replay, const sigset_t& stopSignals, bool verbose, std::ostream& log);
 
  private:
-  int master_ = -1;
-  int slave_ = -1;  // kept open: the application may close and reopen its side
-  std::string slavePath_;
+  int FMaster = -1;
+  int FSlave = -1;  // kept open: the application may close and reopen its side
+  std::string FSlavePath;
 };
 
 }  // namespace kelsim

@@ -40,7 +40,7 @@ class TSimRouter final : public TSimDevice {
 
   explicit TSimRouter(int kind);  // 1 or 2; memory holds DefaultInstallation()
 
-  int Kind() const { return kind_; }
+  int Kind() const { return FKind; }
 
   std::string Version() const;
   void SetVersion(std::string text);
@@ -80,20 +80,20 @@ class TSimRouter final : public TSimDevice {
   TSimOutcome HandleRead(std::string_view args, std::vector<TSimReply>& replies);
   TSimOutcome HandleLiveControl(std::string_view command);
 
-  const int kind_;
-  mutable std::mutex mu_;
-  std::string version_;
-  std::string commVersion_;
-  bool commSilent_ = false;
-  TSimCommReply commReply_ = TSimCommReply::Prefixed;
-  std::vector<uint8_t> memory_;
-  std::chrono::milliseconds fpgaTime_{250};
-  int fpgaStarts_ = 0;
-  int selectedDap_ = -1;
-  std::array<TSimDapMode, 4> dapModes_{};
-  std::array<bool, 4> dapModeSent_{};
-  int xWord_ = -1;
-  int yWord_ = -1;
+  const int FKind;
+  mutable std::mutex FLock;
+  std::string FVersion;
+  std::string FCommVersion;
+  bool FCommSilent = false;
+  TSimCommReply FCommReply = TSimCommReply::Prefixed;
+  std::vector<uint8_t> FMemory;
+  std::chrono::milliseconds FFpgaTime{250};
+  int FFpgaStarts = 0;
+  int FSelectedDap = -1;
+  std::array<TSimDapMode, 4> FDapModes{};
+  std::array<bool, 4> FDapModeSent{};
+  int FXWord = -1;
+  int FYWord = -1;
 };
 
 }  // namespace kelsim

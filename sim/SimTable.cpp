@@ -16,9 +16,9 @@ std::span<const uint8_t> ConstField(std::span<const uint8_t> table, size_t offse
 }  // namespace
 
 std::span<uint8_t> TSimTableWriter::Field(size_t offset, size_t width) {
-  if (offset > table_.size() || width > table_.size() - offset)
+  if (offset > FTable.size() || width > FTable.size() - offset)
     throw std::out_of_range("table field past the end of the table");
-  return table_.subspan(offset, width);
+  return FTable.subspan(offset, width);
 }
 
 void TSimTableWriter::U8(size_t offset, uint8_t value) {

@@ -12,7 +12,7 @@ namespace kelsim {
 // Writes fields into a table at byte offsets; a field past the end throws std::out_of_range.
 class TSimTableWriter {
  public:
-  explicit TSimTableWriter(std::span<uint8_t> table) : table_(table) {}
+  explicit TSimTableWriter(std::span<uint8_t> table) : FTable(table) {}
 
   void U8(size_t offset, uint8_t value);
   void U16(size_t offset, uint16_t value);
@@ -23,7 +23,7 @@ class TSimTableWriter {
 
  private:
   std::span<uint8_t> Field(size_t offset, size_t width);
-  std::span<uint8_t> table_;
+  std::span<uint8_t> FTable;
 };
 
 // Readers for the same encodings; a field past the end throws std::out_of_range.

@@ -12,34 +12,34 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-TSimulator::TSimulator(TSimOptions options) : options_(std::move(options)) {
-  auto router = std::make_unique<TSimRouter>(options_.RouterKind);
-  if (!options_.RouterVersion.empty()) router->SetVersion(options_.RouterVersion);
-  if (!options_.CommVersion.empty()) router->SetCommVersion(options_.CommVersion);
-  router->SetCommSilent(options_.CommSilent);
-  router->SetCommReply(options_.CommReply);
-  router_ = router.get();
-  devices_.push_back(std::move(router));
+TSimulator::TSimulator(TSimOptions options) : FOptions(std::move(options)) {
+  auto router = std::make_unique<TSimRouter>(FOptions.RouterKind);
+  if (!FOptions.RouterVersion.empty()) router->SetVersion(FOptions.RouterVersion);
+  if (!FOptions.CommVersion.empty()) router->SetCommVersion(FOptions.CommVersion);
+  router->SetCommSilent(FOptions.CommSilent);
+  router->SetCommReply(FOptions.CommReply);
+  FRouter = router.get();
+  FDevices.push_back(std::move(router));
   auto controllers = std::make_unique<TSimControllers>(
-      options_.RouterKind, DefaultControllers(options_.Controllers, options_.SubZones));
-  controllers_ = controllers.get();
-  controllers_->AttachRouter(router_);
-  devices_.push_back(std::move(controllers));
-  auto bays = std::make_unique<TSimBays>(options_.Bays);
-  bays_ = bays.get();
-  devices_.push_back(std::move(bays));
+      FOptions.RouterKind, DefaultControllers(FOptions.Controllers, FOptions.SubZones));
+  FControllers = controllers.get();
+  FControllers->AttachRouter(FRouter);
+  FDevices.push_back(std::move(controllers));
+  auto bays = std::make_unique<TSimBays>(FOptions.Bays);
+  FBays = bays.get();
+  FDevices.push_back(std::move(bays));
   // First in line: its load commands would otherwise reach the bays as module commands.
-  auto flash = std::make_unique<TSimFlashLoader>(*router_, *bays_, LineEnd());
-  flash_ = flash.get();
-  devices_.insert(devices_.begin(), std::move(flash));
+  auto flash = std::make_unique<TSimFlashLoader>(*FRouter, *FBays, LineEnd());
+  FFlash = flash.get();
+  FDevices.insert(FDevices.begin(), std::move(flash));
 }
 
 TSimulator::~TSimulator() {
-  output_.SetSink({});
+  FOutput.SetSink({});
 }
 
 void TSimulator::SetOutput(TSimSink out) {
-  output_.SetSink(std::move(out));
+  FOutput.SetSink(std::move(out));
 }
 
 void TSimulator::Receive(std::string_view bytes) {
@@ -48,51 +48,51 @@ void TSimulator::Receive(std::string_view bytes) {
 
 void TSimulator::Receive(const uint8_t* data, size_t len) {
   {
-    std::lock_guard lk(mu_);
-    if (hungUp_) return;
+    std::lock_guard lk(FLock);
+    if (FHungUp) return;
     // A load command turns the line over to the flash loader; its raw transfer bytes never reach
     // the splitter, so commands are split one CR at a time.
     std::vector<std::string> raw;
     size_t at = 0;
     while (at < len) {
-      if (controllers_->PassActive()) {  // bytes the router passes through to a controller
-        at += controllers_->Pass(data + at, len - at);
+      if (FControllers->PassActive()) {  // bytes the router passes through to a controller
+        at += FControllers->Pass(data + at, len - at);
         continue;
       }
-      if (flash_->Active()) {
+      if (FFlash->Active()) {
         raw.clear();
-        at += flash_->Feed(data + at, len - at, raw);
+        at += FFlash->Feed(data + at, len - at, raw);
         for (auto& r : raw)
           if (!EmitRaw(std::move(r))) break;
-        if (hungUp_) break;
+        if (FHungUp) break;
         continue;
       }
       const auto* cr = static_cast<const uint8_t*>(std::memchr(data + at, '\r', len - at));
       const size_t n = cr ? static_cast<size_t>(cr - (data + at)) + 1 : len - at;
       Split(data + at, n);
       at += n;
-      if (hungUp_) break;
+      if (FHungUp) break;
     }
-    for (auto& e : controllers_->TakeErrors()) errors_.push_back(std::move(e));
-    for (auto& e : flash_->TakeNewErrors()) errors_.push_back("flash transfer: " + std::move(e));
+    for (auto& e : FControllers->TakeErrors()) FErrors.push_back(std::move(e));
+    for (auto& e : FFlash->TakeNewErrors()) FErrors.push_back("flash transfer: " + std::move(e));
   }
-  output_.Deliver();
+  FOutput.Deliver();
 }
 
 void TSimulator::Split(const uint8_t* data, size_t len) {
   {
-    events_.clear();
-    splitter_.Feed(data, len, events_);
-    for (const auto& e : events_) {
+    FEvents.clear();
+    FSplitter.Feed(data, len, FEvents);
+    for (const auto& e : FEvents) {
       switch (e.Kind) {
         case TSimLineEvent::TKind::Command:
           Dispatch(e.Text);
           break;
         case TSimLineEvent::TKind::OverLong:
-          errors_.push_back("over-long command discarded: " + Quoted(e.Text) + "...");
+          FErrors.push_back("over-long command discarded: " + Quoted(e.Text) + "...");
           break;
         case TSimLineEvent::TKind::StrayText:
-          errors_.push_back("text without \"~\" ignored: " + Quoted(e.Text));
+          FErrors.push_back("text without \"~\" ignored: " + Quoted(e.Text));
           break;
       }
     }
@@ -101,44 +101,44 @@ void TSimulator::Split(const uint8_t* data, size_t len) {
 
 void TSimulator::PushPTT(int mask) {
   if (HungUp()) return;
-  output_.Post("P" + std::to_string(mask) + LineEnd(), TSimOutputQueue::TClock::now());
-  output_.Deliver();
+  FOutput.Post("P" + std::to_string(mask) + LineEnd(), TSimOutputQueue::TClock::now());
+  FOutput.Deliver();
 }
 
 void TSimulator::PowerCycle() {
-  std::lock_guard lk(mu_);
+  std::lock_guard lk(FLock);
   PowerCycleLocked();
 }
 
 void TSimulator::PowerCycleLocked() {
-  const TSimLoadedFirmware loaded = flash_->PowerCycle();
-  controllers_->PowerCycle();
-  splitter_ = TSimLineSplitter();
-  if (loaded.PrimaryController && !options_.LoadedRouterVersion.empty())
-    router_->SetVersion(options_.LoadedRouterVersion);
-  if (loaded.CommController && !options_.LoadedCommVersion.empty())
-    router_->SetCommVersion(options_.LoadedCommVersion);
+  const TSimLoadedFirmware loaded = FFlash->PowerCycle();
+  FControllers->PowerCycle();
+  FSplitter = TSimLineSplitter();
+  if (loaded.PrimaryController && !FOptions.LoadedRouterVersion.empty())
+    FRouter->SetVersion(FOptions.LoadedRouterVersion);
+  if (loaded.CommController && !FOptions.LoadedCommVersion.empty())
+    FRouter->SetCommVersion(FOptions.LoadedCommVersion);
 }
 
 void TSimulator::Dispatch(const std::string& command) {
   std::vector<TSimReply> replies;
-  for (auto& device : devices_) {
+  for (auto& device : FDevices) {
     const TSimOutcome outcome = device->Handle(command, replies);
     switch (outcome.Verdict) {
       case TSimVerdict::NotMine:
         continue;
       case TSimVerdict::Malformed:
-        errors_.push_back("malformed command " + Quoted(command) + ": " + outcome.Error);
+        FErrors.push_back("malformed command " + Quoted(command) + ": " + outcome.Error);
         return;
       case TSimVerdict::Handled:
-        commands_.push_back(command);
-        lastCommand_ = command;
+        FCommands.push_back(command);
+        FLastCommand = command;
         for (const auto& r : replies)
           if (!Emit(r)) break;
         return;
     }
   }
-  errors_.push_back("unknown command " + Quoted(command));
+  FErrors.push_back("unknown command " + Quoted(command));
 }
 
 bool TSimulator::Emit(const TSimReply& reply) {
@@ -157,18 +157,18 @@ bool TSimulator::EmitRaw(std::string bytes) {
 }
 
 bool TSimulator::Send(std::string line, std::string_view lineEnd, std::chrono::milliseconds after) {
-  if (hungUp_) return false;
-  TSimReplyPlan plan = faults_.TakeNext(lastCommand_);
-  replyLog_.push_back(lastCommand_);
+  if (FHungUp) return false;
+  TSimReplyPlan plan = FFaults.TakeNext(FLastCommand);
+  FReplyLog.push_back(FLastCommand);
   std::string logged;
   if (!plan.Rules.empty()) {
-    logged = "reply " + std::to_string(plan.Reply) + " (to " + Quoted(lastCommand_) + "): ";
+    logged = "reply " + std::to_string(plan.Reply) + " (to " + Quoted(FLastCommand) + "): ";
     for (size_t i = 0; i < plan.Rules.size(); ++i) logged += (i ? ", " : "") + plan.Rules[i];
   }
-  auto log = [&](const std::string& what) { faultLog_.push_back(logged + ": " + what); };
+  auto log = [&](const std::string& what) { FFaultLog.push_back(logged + ": " + what); };
   if (plan.Hangup) {
-    hungUp_ = true;
-    output_.Cut();
+    FHungUp = true;
+    FOutput.Cut();
     log("the line is cut before " + Quoted(line));
     return false;
   }
@@ -196,7 +196,7 @@ bool TSimulator::Send(std::string line, std::string_view lineEnd, std::chrono::m
   }
   bytes += sent;
   bytes += lineEnd;
-  output_.Post(std::move(bytes), TSimOutputQueue::TClock::now() + after + plan.Delay);
+  FOutput.Post(std::move(bytes), TSimOutputQueue::TClock::now() + after + plan.Delay);
   return true;
 }
 
@@ -208,36 +208,36 @@ std::vector<std::string> Tail(const std::vector<std::string>& log, size_t from) 
 }  // namespace
 
 std::vector<std::string> TSimulator::ProtocolErrors(size_t from) const {
-  std::lock_guard lk(mu_);
-  return Tail(errors_, from);
+  std::lock_guard lk(FLock);
+  return Tail(FErrors, from);
 }
 
 std::vector<std::string> TSimulator::CommandsSeen(size_t from) const {
-  std::lock_guard lk(mu_);
-  return Tail(commands_, from);
+  std::lock_guard lk(FLock);
+  return Tail(FCommands, from);
 }
 
 std::vector<std::string> TSimulator::FaultsApplied(size_t from) const {
-  std::lock_guard lk(mu_);
-  return Tail(faultLog_, from);
+  std::lock_guard lk(FLock);
+  return Tail(FFaultLog, from);
 }
 
 std::vector<std::string> TSimulator::RepliesAnswered(size_t from) const {
-  std::lock_guard lk(mu_);
-  return Tail(replyLog_, from);
+  std::lock_guard lk(FLock);
+  return Tail(FReplyLog, from);
 }
 
 bool TSimulator::HungUp() const {
-  std::lock_guard lk(mu_);
-  return hungUp_;
+  std::lock_guard lk(FLock);
+  return FHungUp;
 }
 
 void TSimulator::ClearLogs() {
-  std::lock_guard lk(mu_);
-  errors_.clear();
-  commands_.clear();
-  faultLog_.clear();
-  replyLog_.clear();
+  std::lock_guard lk(FLock);
+  FErrors.clear();
+  FCommands.clear();
+  FFaultLog.clear();
+  FReplyLog.clear();
 }
 
 }  // namespace kelsim

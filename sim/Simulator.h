@@ -65,12 +65,12 @@ class TSimulator {
   // since the last power cycle starts to run (the router's version replies change only now).
   void PowerCycle();
 
-  TSimRouter& Router() { return *router_; }
-  TSimControllers& Controllers() { return *controllers_; }
-  TSimBays& Bays() { return *bays_; }
-  TSimFaults& Faults() { return faults_; }
-  TSimFlashLoader& FlashLoader() { return *flash_; }
-  const TSimOptions& Options() const { return options_; }
+  TSimRouter& Router() { return *FRouter; }
+  TSimControllers& Controllers() { return *FControllers; }
+  TSimBays& Bays() { return *FBays; }
+  TSimFaults& Faults() { return FFaults; }
+  TSimFlashLoader& FlashLoader() { return *FFlash; }
+  const TSimOptions& Options() const { return FOptions; }
 
   // Framing and protocol mistakes seen, one text each, oldest first: over-long commands, text
   // without "~", unknown and malformed commands. None of these got a reply. `from` skips the
@@ -88,38 +88,38 @@ class TSimulator {
   bool HungUp() const;
   void ClearLogs();
   // Output posted but not yet handed to the sink (delayed replies and what waits behind them).
-  size_t PendingOutput() const { return output_.Pending(); }
+  size_t PendingOutput() const { return FOutput.Pending(); }
 
  private:
   void Dispatch(const std::string& command);
-  // Both under mu_; false when a fault ended the command's answer (the line was cut or the system
+  // Both under FLock; false when a fault ended the command's answer (the line was cut or the system
   // restarted), so the replies still to come are lost.
   bool Emit(const TSimReply& reply);
   bool EmitRaw(std::string bytes);  // a flash reply, its line end (if any) included
   bool Send(std::string line, std::string_view lineEnd, std::chrono::milliseconds after);
   void PowerCycleLocked();
-  void Split(const uint8_t* data, size_t len);  // under mu_
-  std::string LineEnd() const { return options_.CrLf ? "\r\n" : "\r"; }
+  void Split(const uint8_t* data, size_t len);  // under FLock
+  std::string LineEnd() const { return FOptions.CrLf ? "\r\n" : "\r"; }
 
-  const TSimOptions options_;
-  TSimFaults faults_;
-  TSimBays* bays_ = nullptr;                          // owned by devices_
-  TSimRouter* router_ = nullptr;                      // owned by devices_
-  TSimControllers* controllers_ = nullptr;            // owned by devices_
-  TSimFlashLoader* flash_ = nullptr;                  // owned by devices_
-  std::vector<std::unique_ptr<TSimDevice>> devices_;  // offered each command in turn
+  const TSimOptions FOptions;
+  TSimFaults FFaults;
+  TSimBays* FBays = nullptr;                          // owned by FDevices
+  TSimRouter* FRouter = nullptr;                      // owned by FDevices
+  TSimControllers* FControllers = nullptr;            // owned by FDevices
+  TSimFlashLoader* FFlash = nullptr;                  // owned by FDevices
+  std::vector<std::unique_ptr<TSimDevice>> FDevices;  // offered each command in turn
 
-  mutable std::mutex mu_;  // splitter, devices, logs
-  TSimLineSplitter splitter_;
-  std::vector<TSimLineEvent> events_;
-  std::vector<std::string> errors_;
-  std::vector<std::string> commands_;
-  std::vector<std::string> faultLog_;
-  std::vector<std::string> replyLog_;
-  std::string lastCommand_;  // the command replies answer; in flashing mode the load command
-  bool hungUp_ = false;
+  mutable std::mutex FLock;  // splitter, devices, logs
+  TSimLineSplitter FSplitter;
+  std::vector<TSimLineEvent> FEvents;
+  std::vector<std::string> FErrors;
+  std::vector<std::string> FCommands;
+  std::vector<std::string> FFaultLog;
+  std::vector<std::string> FReplyLog;
+  std::string FLastCommand;  // the command replies answer; in flashing mode the load command
+  bool FHungUp = false;
 
-  TSimOutputQueue output_;  // declared last: stopped first
+  TSimOutputQueue FOutput;  // declared last: stopped first
 };
 
 }  // namespace kelsim

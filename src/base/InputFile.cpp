@@ -64,17 +64,17 @@ void CheckKindAndSize(const std::string& fileName, const struct stat& info, uint
 
 class TFileDescriptor {
  public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  explicit TFileDescriptor(int fd) : FFd(fd) {}
   ~TFileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (FFd >= 0) ::close(FFd);
   }
   TFileDescriptor(const TFileDescriptor&) = delete;
   TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  TFileDescriptor(TFileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  int Get() const { return fd_; }
+  TFileDescriptor(TFileDescriptor&& other) noexcept : FFd(other.FFd) { other.FFd = -1; }
+  int Get() const { return FFd; }
 
  private:
-  int fd_;
+  int FFd;
 };
 
 // Opens the file for reading once it is known to be a regular file within the limit: the name is

@@ -114,26 +114,26 @@ class TRAXTableWriter {
  public:
   TRAXTableWriter(TRAXBytes& image, const TIRDeviceList& devices, const TInputList& inputs,
                   const TIRCodeLibrary& library)
-      : image_(image), inputs_(inputs), library_(library), usedActionCodes_(0x10000, false) {
-    image_.fill(kFree);
+      : FImage(image), FInputs(inputs), FLibrary(library), FUsedActionCodes(0x10000, false) {
+    FImage.fill(kFree);
     for (const auto& device : devices)
       for (const auto& command : device->Commands)
-        if (command) usedActionCodes_[command->ActionCode] = true;
+        if (command) FUsedActionCodes[command->ActionCode] = true;
   }
 
   void WriteDevice(TIRDevice& device, size_t slot) {
-    if (DeviceInput(device, inputs_) == nullptr) {
+    if (DeviceInput(device, FInputs) == nullptr) {
       if (!HoldsConfiguration(device)) return;
       throw EIRError("IR device \"" + device.Description + "\" (" + SlotName(slot) +
                      ") has no input in the source table and cannot be stored.");
     }
-    if (sources_ >= kRAXSourceLookupEntries) throw EIRError(kSourceOverflow);
-    uint8_t* entry = SourceEntry(sources_);
+    if (FSources >= kRAXSourceLookupEntries) throw EIRError(kSourceOverflow);
+    uint8_t* entry = SourceEntry(FSources);
 
-    const int firstCommand = device.IconMode ? icons_ : strings_;
-    const int firstLearned = learned_;
+    const int firstCommand = device.IconMode ? FIcons : FStrings;
+    const int firstLearned = FLearned;
     WriteCommands(device);
-    const int commandsAfter = device.IconMode ? icons_ : strings_;
+    const int commandsAfter = device.IconMode ? FIcons : FStrings;
     WriteLearnedKeys(device);
 
     PutU16(entry + kSrcIdentifier, SourceToTableCode(device.Input));
@@ -142,23 +142,23 @@ class TRAXTableWriter {
     uint16_t flags = device.IconMode ? kDeviceIconMode : kDeviceStringMode;
     if (device.UserDefined) flags |= kDeviceUserDefined;
     PutU16(entry + kSrcFlags, flags);
-    const CodeRec* code = LibraryCode(device, library_);
+    const CodeRec* code = LibraryCode(device, FLibrary);
     PutText(entry + kSrcType, kTypeFieldSize, code ? code->DeviceType : "");
     PutText(entry + kSrcCode, kCodeFieldSize, code ? code->Code : "");
     PutU16(entry + kSrcFirstLearned,
-           learned_ > firstLearned ? static_cast<uint16_t>(firstLearned) : kNone);
+           FLearned > firstLearned ? static_cast<uint16_t>(firstLearned) : kNone);
     PutText(entry + kSrcDescription, kDescriptionFieldSize, device.Description);
     for (int w = 0; w < 3; ++w) PutU16(entry + kSrcTail + 2 * w, kNone);
-    ++sources_;
+    ++FSources;
   }
 
  private:
   uint8_t* SourceEntry(int k) {
-    return image_.data() + kSourceBase + k * kRAXSourceLookupEntrySize;
+    return FImage.data() + kSourceBase + k * kRAXSourceLookupEntrySize;
   }
-  uint8_t* IconEntry(int k) { return image_.data() + kIconBase + k * kRAXIconEntrySize; }
+  uint8_t* IconEntry(int k) { return FImage.data() + kIconBase + k * kRAXIconEntrySize; }
   uint8_t* LearnedEntry(int k) {
-    return image_.data() + kLearnedBase + k * kRAXLearnedKeyEntrySize;
+    return FImage.data() + kLearnedBase + k * kRAXLearnedKeyEntrySize;
   }
 
   void WriteCommands(TIRDevice& device) {
@@ -172,10 +172,10 @@ class TRAXTableWriter {
       if (!device.IconMode) {
         // The string command table has no defined content, so a string-mode device's commands
         // are not stored; the limit is kept for when they are.
-        if (strings_ >= kStringEntryLimit) throw EIRError(kStringOverflow);
+        if (FStrings >= kStringEntryLimit) throw EIRError(kStringOverflow);
         continue;
       }
-      if (icons_ >= kRAXIconEntries) throw EIRError(kIconOverflow);
+      if (FIcons >= kRAXIconEntries) throw EIRError(kIconOverflow);
       if (command.Spacer) {
         if (pending <= kSpacerLimit) pending += kSpacerUnit;
       } else if (command.PageDivider) {
@@ -195,17 +195,17 @@ class TRAXTableWriter {
   // What NextFreeActionCode would give at this point, without a search over every command for
   // each code: the codes in use only grow during a conversion, so the smallest free one does too.
   uint16_t NextActionCode() {
-    while (nextActionCode_ < 0xFFFF && usedActionCodes_[nextActionCode_]) ++nextActionCode_;
-    if (nextActionCode_ == 0xFFFF) return 0;
-    usedActionCodes_[nextActionCode_] = true;
-    return static_cast<uint16_t>(nextActionCode_);
+    while (FNextActionCode < 0xFFFF && FUsedActionCodes[FNextActionCode]) ++FNextActionCode;
+    if (FNextActionCode == 0xFFFF) return 0;
+    FUsedActionCodes[FNextActionCode] = true;
+    return static_cast<uint16_t>(FNextActionCode);
   }
 
   void WriteIcon(const TIRCommand& command, uint16_t flags) {
     const int tiles = command.Bitmap.Width > kTileWidth ? 2 : 1;
-    if (icons_ + tiles > kRAXIconEntries) throw EIRError(kIconOverflow);
+    if (FIcons + tiles > kRAXIconEntries) throw EIRError(kIconOverflow);
     for (int t = 0; t < tiles; ++t) {
-      uint8_t* entry = IconEntry(icons_ + t);
+      uint8_t* entry = IconEntry(FIcons + t);
       uint16_t tileFlags =
           t == 0
               ? flags
@@ -220,15 +220,15 @@ class TRAXTableWriter {
              t == 0 && command.PlayScript ? WriteScript(command.Script) : uint16_t{0});
       DrawTile(entry, command.Bitmap, t);
     }
-    icons_ += tiles;
+    FIcons += tiles;
   }
 
   void WriteKey(uint8_t* entry, const TIRCommand& command) {
     if (command.KeyIndex >= 0 && command.Learned) {
       PutU16(entry + kIconKeyCode, 0);
       PutU16(entry + kIconKeyIndex, static_cast<uint16_t>(command.KeyIndex));
-    } else if (command.KeyIndex >= 0 && command.KeyIndex < library_.KeyCodeCount()) {
-      PutText(entry + kIconKeyCode, kKeyCodeFieldSize, library_.KeyCodes[command.KeyIndex].KeyCode);
+    } else if (command.KeyIndex >= 0 && command.KeyIndex < FLibrary.KeyCodeCount()) {
+      PutText(entry + kIconKeyCode, kKeyCodeFieldSize, FLibrary.KeyCodes[command.KeyIndex].KeyCode);
       PutU16(entry + kIconKeyIndex, kNone);
     } else {
       PutU16(entry + kIconKeyCode, kNone);
@@ -257,31 +257,31 @@ class TRAXTableWriter {
   // Appends the script's records; the result is where they start. A script that yields no
   // record gets an offset outside the table, so it cannot be read back as the next icon's script.
   uint16_t WriteScript(const TIRScript& script) {
-    const int start = scriptOffset_;
-    uint8_t* table = image_.data() + kScriptBase;
+    const int start = FScriptOffset;
+    uint8_t* table = FImage.data() + kScriptBase;
     for (const auto& owned : script.Commands) {
       if (!owned) continue;
-      const std::string text = EncodeScriptCommand(*owned, library_);
+      const std::string text = EncodeScriptCommand(*owned, FLibrary);
       if (text.empty()) continue;
-      uint8_t control = scriptOffset_ == start ? kScriptStart : 0;
+      uint8_t control = FScriptOffset == start ? kScriptStart : 0;
       if (const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(owned.get()))
         control |= ScriptSourceGroupMask(key->Device ? key->Device->Input : TSourceCode::Invalid);
-      if (static_cast<int>(text.size()) + scriptOffset_ + 2 > kRAXScriptSize)
+      if (static_cast<int>(text.size()) + FScriptOffset + 2 > kRAXScriptSize)
         throw EIRError(kScriptOverflow);
-      table[scriptOffset_] = control;
-      std::memcpy(table + scriptOffset_ + 1, text.data(), text.size());
-      table[scriptOffset_ + 1 + static_cast<int>(text.size())] = 0;
-      scriptOffset_ += static_cast<int>(text.size()) + 2;
+      table[FScriptOffset] = control;
+      std::memcpy(table + FScriptOffset + 1, text.data(), text.size());
+      table[FScriptOffset + 1 + static_cast<int>(text.size())] = 0;
+      FScriptOffset += static_cast<int>(text.size()) + 2;
     }
-    return scriptOffset_ == start ? kNone : static_cast<uint16_t>(start);
+    return FScriptOffset == start ? kNone : static_cast<uint16_t>(start);
   }
 
   void WriteLearnedKeys(const TIRDevice& device) {
     bool first = true;
     for (const auto& key : device.LearnedKeys) {
       if (!key) continue;
-      if (learned_ >= kLearnedKeyLimit) throw EIRError(kLearnedOverflow);
-      uint8_t* entry = LearnedEntry(learned_++);
+      if (FLearned >= kLearnedKeyLimit) throw EIRError(kLearnedOverflow);
+      uint8_t* entry = LearnedEntry(FLearned++);
       PutU16(entry + kKeyFirstWord, first ? kKeyFirstOfDevice : uint16_t{0});
       PutU16(entry + kKeyId, static_cast<uint16_t>(key->ID));
       PutText(entry + kKeyName, kKeyNameFieldSize, key->Name);
@@ -289,12 +289,12 @@ class TRAXTableWriter {
     }
   }
 
-  TRAXBytes& image_;
-  const TInputList& inputs_;
-  const TIRCodeLibrary& library_;
-  std::vector<bool> usedActionCodes_;
-  uint32_t nextActionCode_ = 1;
-  int sources_ = 0, icons_ = 0, strings_ = 0, learned_ = 0, scriptOffset_ = 0;
+  TRAXBytes& FImage;
+  const TInputList& FInputs;
+  const TIRCodeLibrary& FLibrary;
+  std::vector<bool> FUsedActionCodes;
+  uint32_t FNextActionCode = 1;
+  int FSources = 0, FIcons = 0, FStrings = 0, FLearned = 0, FScriptOffset = 0;
 };
 
 // ---- Tables to devices ------------------------------------------------------------------------
@@ -302,12 +302,12 @@ class TRAXTableWriter {
 class TRAXTableReader {
  public:
   TRAXTableReader(const TRAXBytes& image, const TInputList& inputs, const TIRCodeLibrary& library)
-      : image_(image), inputs_(inputs), library_(library) {}
+      : FImage(image), FInputs(inputs), FLibrary(library) {}
 
   TIRDeviceList Read() {
     TIRDeviceList devices;
     for (int k = 0; k < kRAXSourceLookupEntries; ++k) {
-      const uint8_t* entry = image_.data() + kSourceBase + k * kRAXSourceLookupEntrySize;
+      const uint8_t* entry = FImage.data() + kSourceBase + k * kRAXSourceLookupEntrySize;
       const uint16_t id = GetU16(entry + kSrcIdentifier);
       const uint16_t flags = GetU16(entry + kSrcFlags);
       if (flags == kNone || id == kNone || id == 0) continue;
@@ -317,7 +317,7 @@ class TRAXTableReader {
     return devices;
   }
 
-  int MaxLearnedKeyID() const { return maxLearnedKeyID_; }
+  int MaxLearnedKeyID() const { return FMaxLearnedKeyID; }
 
  private:
   // A library send-key read from a script record, bound once all devices are known.
@@ -329,14 +329,14 @@ class TRAXTableReader {
   };
 
   const uint8_t* IconEntry(int k) const {
-    return image_.data() + kIconBase + k * kRAXIconEntrySize;
+    return FImage.data() + kIconBase + k * kRAXIconEntrySize;
   }
   const uint8_t* LearnedEntry(int k) const {
-    return image_.data() + kLearnedBase + k * kRAXLearnedKeyEntrySize;
+    return FImage.data() + kLearnedBase + k * kRAXLearnedKeyEntrySize;
   }
 
   const TInput* FindInput(uint16_t id) const {
-    for (const auto& input : inputs_)
+    for (const auto& input : FInputs)
       if (input && SourceToTableCode(input->SourceCode) == id) return input.get();
     throw EIRError("Unknown source identifier " + HexWord(id) + " in RAX table.");
   }
@@ -346,9 +346,9 @@ class TRAXTableReader {
     device->IconMode = (flags & kDeviceIconMode) != 0;
     device->UserDefined = (flags & kDeviceUserDefined) != 0;
     if (!device->UserDefined) {
-      if (library_.DeviceCodeCount() == 0) throw EIRError(kNoCodeTable);
+      if (FLibrary.DeviceCodeCount() == 0) throw EIRError(kNoCodeTable);
       device->CodeIndex =
-          library_.FindDeviceCodeIgnoringCase(GetFixedText(entry + kSrcType, kTypeFieldSize),
+          FLibrary.FindDeviceCodeIgnoringCase(GetFixedText(entry + kSrcType, kTypeFieldSize),
                                               GetFixedText(entry + kSrcCode, kCodeFieldSize));
     }
     device->Description = GetFixedText(entry + kSrcDescription, kDescriptionFieldSize);
@@ -366,7 +366,7 @@ class TRAXTableReader {
       auto key = std::make_unique<TLearnedKey>();
       key->ID = GetU16(entry + kKeyId);
       key->Name = GetFixedText(entry + kKeyName, kKeyNameFieldSize);
-      maxLearnedKeyID_ = std::max(maxLearnedKeyID_, key->ID);
+      FMaxLearnedKeyID = std::max(FMaxLearnedKeyID, key->ID);
       device.LearnedKeys.push_back(std::move(key));
       if (k + 1 >= kRAXLearnedKeyEntries) break;
       if (GetU16(LearnedEntry(k + 1) + kKeyFirstWord) & kKeyFirstOfDevice) break;
@@ -412,9 +412,9 @@ class TRAXTableReader {
       command->KeyIndex = GetU16(entry + kIconKeyIndex);
     } else if (GetU16(entry + kIconKeyCode) != kNone) {
       // Only a command that names a library key needs the key table.
-      if (library_.KeyCodeCount() == 0) throw EIRError(kNoKeyTable);
+      if (FLibrary.KeyCodeCount() == 0) throw EIRError(kNoKeyTable);
       command->KeyIndex =
-          library_.FindKeyCode(GetFixedText(entry + kIconKeyCode, kKeyCodeFieldSize));
+          FLibrary.FindKeyCode(GetFixedText(entry + kIconKeyCode, kKeyCodeFieldSize));
     }
     if (command->PlayScript) ReadScript(device, GetU16(entry + kIconScriptOffset), command->Script);
     command->Bitmap = TIRBitmap(kTileWidth, kTileHeight, kIRBlack);
@@ -438,7 +438,7 @@ class TRAXTableReader {
   // Records from `offset` up to the next script's start or the end of the table. A record whose
   // terminating zero byte would lie beyond the table is incomplete and ends the script unread.
   void ReadScript(TIRDevice& owner, int offset, TIRScript& script) {
-    const uint8_t* table = image_.data() + kScriptBase;
+    const uint8_t* table = FImage.data() + kScriptBase;
     if (offset >= kRAXScriptSize || table[offset] == kFree) return;
     if (!(table[offset] & kScriptStart)) throw EIRError(kNonStartScript);
     int pos = offset;
@@ -450,10 +450,10 @@ class TRAXTableReader {
       if (zero == nullptr) break;
       const std::string text(table + textStart, zero);
       pos = static_cast<int>(zero - table) + 1;
-      auto command = DecodeScriptCommand(text, owner, library_);
+      auto command = DecodeScriptCommand(text, owner, FLibrary);
       if (!command) continue;
       if (auto* key = dynamic_cast<TIRScriptCommand_SendKey*>(command.get()); key && !key->Learned)
-        libraryKeys_.push_back({key, &owner, Piece(text, 3, 2), Piece(text, 5, 4),
+        FLibraryKeys.push_back({key, &owner, Piece(text, 3, 2), Piece(text, 5, 4),
                                 static_cast<uint8_t>(control & kScriptGroupBits)});
       script.Commands.push_back(std::move(command));
     } while (pos < kRAXScriptSize && !(table[pos] & kScriptStart));
@@ -476,7 +476,7 @@ class TRAXTableReader {
               }
         }
       }
-    for (const TLibraryKey& pending : libraryKeys_)
+    for (const TLibraryKey& pending : FLibraryKeys)
       pending.Key->Device = LibraryKeyDevice(pending, devices);
   }
 
@@ -484,7 +484,7 @@ class TRAXTableReader {
   // group (the owner first); the owner when no device has that code.
   TIRDevice* LibraryKeyDevice(const TLibraryKey& pending, const TIRDeviceList& devices) const {
     auto named = [&](const TIRDevice& d) {
-      const CodeRec* rec = LibraryCode(d, library_);
+      const CodeRec* rec = LibraryCode(d, FLibrary);
       return rec && SameTextIgnoringCase(rec->DeviceType, pending.TypeCode) &&
              SameTextIgnoringCase(rec->Code, pending.DeviceCode);
     };
@@ -504,11 +504,11 @@ class TRAXTableReader {
     return lastNamed ? lastNamed : pending.Owner;
   }
 
-  const TRAXBytes& image_;
-  const TInputList& inputs_;
-  const TIRCodeLibrary& library_;
-  int maxLearnedKeyID_ = 0;
-  std::vector<TLibraryKey> libraryKeys_;
+  const TRAXBytes& FImage;
+  const TInputList& FInputs;
+  const TIRCodeLibrary& FLibrary;
+  int FMaxLearnedKeyID = 0;
+  std::vector<TLibraryKey> FLibraryKeys;
 };
 
 }  // namespace

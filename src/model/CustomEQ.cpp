@@ -23,23 +23,23 @@ constexpr uint64_t kCustomEQFileLimit = kTextFileLimit;
 // stand; past the end every line is empty. Counts the file's lines, so a fault can say where.
 class TDataLines {
  public:
-  explicit TDataLines(std::istream& in) : in_(in) {}
+  explicit TDataLines(std::istream& in) : FIn(in) {}
 
   // False (and an empty line) at the end of the file.
   bool Next(std::string& line) {
-    while (std::getline(in_, line)) {
-      ++number_;
+    while (std::getline(FIn, line)) {
+      ++FNumber;
       if (!line.empty() && line.back() == '\r') line.pop_back();  // files written on Windows
       CheckText(line);
       if (!line.empty() && line.front() == ';') continue;
       return true;
     }
     line.clear();
-    atEnd_ = true;
+    FAtEnd = true;
     return false;
   }
-  int Number() const { return number_; }
-  bool AtEnd() const { return atEnd_; }
+  int Number() const { return FNumber; }
+  bool AtEnd() const { return FAtEnd; }
 
  private:
   // A text file of curves holds no NUL or other control bytes (tabs aside): a line that does
@@ -55,9 +55,9 @@ class TDataLines {
     }
   }
 
-  std::istream& in_;
-  int number_ = 0;
-  bool atEnd_ = false;
+  std::istream& FIn;
+  int FNumber = 0;
+  bool FAtEnd = false;
 };
 
 // Decimal whole number with optional sign; blanks around it are ignored. Anything else -1.

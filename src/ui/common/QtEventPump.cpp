@@ -8,11 +8,11 @@
 
 namespace kel {
 
-TQtEventPump::TQtEventPump() : thread_(QThread::currentThread()) {}
+TQtEventPump::TQtEventPump() : FThread(QThread::currentThread()) {}
 
 void TQtEventPump::PumpUntil(TTiming::Clock::time_point until) {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (woken_.exchange(false)) return;
+  if (FWoken.exchange(false)) return;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - TTiming::Clock::now());
   if (left.count() <= 0) return;
   // A timer bounds the sleep; a GUI event or Wake() ends it earlier.
@@ -20,12 +20,12 @@ void TQtEventPump::PumpUntil(TTiming::Clock::time_point until) {
   deadline.setSingleShot(true);
   deadline.start(static_cast<int>(std::min<long long>(left.count(), 60'000)));
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  woken_.store(false);
+  FWoken.store(false);
 }
 
 void TQtEventPump::Wake() {
-  woken_.store(true);
-  if (auto* dispatcher = QAbstractEventDispatcher::instance(thread_)) dispatcher->wakeUp();
+  FWoken.store(true);
+  if (auto* dispatcher = QAbstractEventDispatcher::instance(FThread)) dispatcher->wakeUp();
 }
 
 }  // namespace kel

@@ -17,8 +17,8 @@ class TQtEventPump : public TEventPump {
   void Wake() override;
 
  private:
-  QThread* thread_;
-  std::atomic<bool> woken_{false};
+  QThread* FThread;
+  std::atomic<bool> FWoken{false};
 };
 
 }  // namespace kel

@@ -76,11 +76,11 @@ bool IsPattern(const QString& part) {
 
 }  // namespace
 
-TQtPrompts::TQtPrompts(QWidget* parent) : parent_(parent) {}
+TQtPrompts::TQtPrompts(QWidget* parent) : FParent(parent) {}
 
 TMsgResult TQtPrompts::Message(TMsgType type, const std::string& caption, const std::string& text,
                                TMsgButtons buttons) {
-  QMessageBox box(parent_);
+  QMessageBox box(FParent);
   box.setIcon(IconOf(type));
   box.setWindowTitle(QString::fromStdString(caption));
   box.setText(QString::fromStdString(text));
@@ -132,7 +132,7 @@ QString TQtPrompts::DefaultSuffix(const QStringList& nameFilters) {
 std::optional<std::string> TQtPrompts::ChooseFile(bool save, const std::string& caption,
                                                   const std::string& filter,
                                                   const std::string& initialDir) {
-  QFileDialog dialog(parent_, QString::fromStdString(caption), QString::fromStdString(initialDir));
+  QFileDialog dialog(FParent, QString::fromStdString(caption), QString::fromStdString(initialDir));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = NameFilters(filter);

@@ -35,7 +35,7 @@ class TQtPrompts : public TUserPrompts {
   std::optional<std::string> ChooseFile(bool save, const std::string& caption,
                                         const std::string& filter, const std::string& initialDir);
 
-  QWidget* parent_;
+  QWidget* FParent;
 };
 
 }  // namespace kel
