@@ -149,11 +149,6 @@ std::string ReadInputText(const std::string& fileName, uint64_t maxBytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-bool IsRegularFile(const std::string& fileName) {
-  struct stat info {};
-  return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 uint64_t RegularFileSize(const std::string& fileName) {
   struct stat info {};
   if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;

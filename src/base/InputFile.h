@@ -61,8 +61,6 @@ std::string InputFileRefusal(const std::string& fileName, uint64_t maxBytes,
 // The limit as a message gives it: "16 MiB", "40448 bytes".
 std::string LimitText(uint64_t bytes);
 
-// Whether the name is an existing regular file (following links); false on any error.
-bool IsRegularFile(const std::string& fileName);
 // The size of a regular file (following links); 0 for anything else, which the reading then
 // refuses for what it is. For checks that name a file larger than its kind can be without
 // reading it.

@@ -32,9 +32,6 @@ std::string TUserFolders::Data() const {
 std::string TUserFolders::Cache() const {
   return Below(CacheHome);
 }
-std::string TUserFolders::State() const {
-  return Below(StateHome);
-}
 
 TUserFolders UserFoldersFromEnvironment() {
   const char* home = std::getenv("HOME");
@@ -42,7 +39,6 @@ TUserFolders UserFoldersFromEnvironment() {
   folders.ConfigHome = XdgBaseFolder(std::getenv("XDG_CONFIG_HOME"), home, ".config");
   folders.DataHome = XdgBaseFolder(std::getenv("XDG_DATA_HOME"), home, ".local/share");
   folders.CacheHome = XdgBaseFolder(std::getenv("XDG_CACHE_HOME"), home, ".cache");
-  folders.StateHome = XdgBaseFolder(std::getenv("XDG_STATE_HOME"), home, ".local/state");
   return folders;
 }
 

@@ -17,15 +17,14 @@ inline constexpr const char* kIconSettingsFileName = "icons.conf";  // in the co
 std::string XdgBaseFolder(const char* value, const char* home, const char* belowHome);
 
 struct TUserFolders {
-  // The base folders ($XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_CACHE_HOME, $XDG_STATE_HOME or their
-  // defaults); empty when unknown.
-  std::string ConfigHome, DataHome, CacheHome, StateHome;
+  // The base folders ($XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_CACHE_HOME or their defaults);
+  // empty when unknown.
+  std::string ConfigHome, DataHome, CacheHome;
 
   // <base>/kelconfig; empty when the base is unknown.
   std::string Config() const;
   std::string Data() const;
   std::string Cache() const;
-  std::string State() const;
 };
 
 // The folders of the environment this process runs in.

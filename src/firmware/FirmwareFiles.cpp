@@ -53,9 +53,6 @@ size_t ImageEnd(uint16_t offset, uint16_t length) {
 
 // ---- Module firmware files ----------------------------------------------------------------------
 
-TModuleFirmwareFile::TModuleFirmwareFile(const std::string& fileName)
-    : TModuleFirmwareFile(ReadInputFile(fileName, kFirmwareFileLimit)) {}
-
 TModuleFirmwareFile::TModuleFirmwareFile(std::vector<uint8_t> fileBytes)
     : FBytes(std::move(fileBytes)) {
   RequireHeader(FBytes, kModuleHeaderSize);

@@ -47,7 +47,6 @@ inline constexpr uint64_t kFirmwareFileLimit = 0xFFFF + 0xFFFF;
 // offset and length, four label characters.
 class TModuleFirmwareFile {
  public:
-  explicit TModuleFirmwareFile(const std::string& fileName);
   explicit TModuleFirmwareFile(std::vector<uint8_t> fileBytes);  // a file already read
   virtual ~TModuleFirmwareFile() = default;
   TModuleFirmwareFile(const TModuleFirmwareFile&) = delete;

@@ -1,13 +1,12 @@
 // Two configurations side by side, field by field, in an installer's words: what a write would
 // change in the system, or what differs between two saved files. Only what a configuration file
 // carries is compared (sources, controllers, the page options), so a file and a router compare
-// fairly; the IR comparison covers the devices of the nine slots.
+// fairly.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "ir/IRDevice.h"
 #include "model/SystemModel.h"
 
 namespace kel {
@@ -25,9 +24,5 @@ std::string DifferenceLine(const TDifference& difference);
 // than as every name changing; controllers are matched by their identifier. Empty when equal.
 std::vector<TDifference> CompareConfigurations(const TSystemModel& before,
                                                const TSystemModel& after);
-
-// The devices slot by slot: device, input, learned keys (by number and name) and icon commands
-// (label, key, script length), in order.
-std::vector<TDifference> CompareIRDevices(const TIRDeviceList& before, const TIRDeviceList& after);
 
 }  // namespace kel

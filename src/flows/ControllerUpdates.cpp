@@ -110,10 +110,6 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
   return result;
 }
 
-bool VolumeTableAvailable(const TAppState& state) {
-  return VolumeTableRefusal(state).empty();
-}
-
 std::string VolumeTableRefusal(const TAppState& state) {
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
   if (std::string refusal =

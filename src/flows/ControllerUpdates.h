@@ -81,8 +81,6 @@ inline constexpr const char* kVolumeTableQuestion =
     "is interrutped unexpectedly, your Controller may become unusable. Are you sure you want to "
     "continue?";
 
-// Whether default.vtb stands in the program folder (checked before anything else is asked).
-bool VolumeTableAvailable(const TAppState& state);
 // "" when default.vtb can be sent; else kVolumeFileMissing with its path for a missing one, the
 // reader's text naming the cause for one that cannot be read, or what is wrong with its bytes
 // (not 512).

@@ -9,17 +9,6 @@ const TInput* DeviceInput(const TIRDevice& device, const TInputList& inputs) {
   return nullptr;
 }
 
-const TInput* IRSlotInput(const TInputList& inputs, int slot) {
-  if (slot < 0 || slot >= kIRDeviceSlots) return nullptr;
-  const bool router = slot == kIRDeviceSlots - 1;
-  for (const auto& input : inputs) {
-    if (!input) continue;
-    if (router ? input->Kind == ikRouter : (input->Kind == ikNIV && input->Number == slot + 1))
-      return input.get();
-  }
-  return nullptr;
-}
-
 TSourceCode IRSlotSource(int slot) {
   if (slot < 0 || slot >= kIRDeviceSlots) return TSourceCode::Invalid;
   if (slot == kIRDeviceSlots - 1) return TSourceCode::LocalInput;

@@ -60,9 +60,6 @@ inline constexpr int kIRDeviceSlots = 9;  // input module inputs 1..8, then the 
 // when the list has none (or the device names no input).
 const TInput* DeviceInput(const TIRDevice& device, const TInputList& inputs);
 
-// The input slot `slot` is bound to: the first input module input numbered slot + 1 (slots
-// 0..7), the first router local input (slot 8); nullptr when the list has none.
-const TInput* IRSlotInput(const TInputList& inputs, int slot);
 // The source code of those inputs (Input1A.. for slots 0..7, LocalInput for slot 8), and the
 // slot of a source code; -1 for a source no slot stands for.
 TSourceCode IRSlotSource(int slot);

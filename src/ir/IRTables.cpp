@@ -192,8 +192,9 @@ class TRAXTableWriter {
     }
   }
 
-  // What NextFreeActionCode would give at this point, without a search over every command for
-  // each code: the codes in use only grow during a conversion, so the smallest free one does too.
+  // The smallest action code from 1 up that no command uses (0 when none is free), without a
+  // search over every command for each code: the codes in use only grow during a conversion, so
+  // the smallest free one does too.
   uint16_t NextActionCode() {
     while (FNextActionCode < 0xFFFF && FUsedActionCodes[FNextActionCode]) ++FNextActionCode;
     if (FNextActionCode == 0xFFFF) return 0;
@@ -554,18 +555,6 @@ void ConvertRouterFormatToIRData(const TRouterImage* RI, const TInputList& input
   TIRDeviceList devices = reader.Read();
   Devices = std::move(devices);
   MaxLearnedKeyID = std::max(MaxLearnedKeyID, reader.MaxLearnedKeyID());
-}
-
-uint16_t NextFreeActionCode(const TIRDeviceList& Devices) {
-  std::vector<bool> used(0x10000, false);
-  for (const auto& device : Devices) {
-    if (!device) continue;
-    for (const auto& command : device->Commands)
-      if (command) used[command->ActionCode] = true;
-  }
-  for (uint32_t code = 1; code < 0xFFFF; ++code)
-    if (!used[code]) return static_cast<uint16_t>(code);
-  return 0;
 }
 
 uint16_t IconSourceGroupMask(TSourceCode source) {

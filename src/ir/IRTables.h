@@ -36,9 +36,6 @@ void ConvertRouterFormatToIRData(const TRouterImage* RI, const TInputList& input
                                  TIRDeviceList& Devices, const TIRCodeLibrary& library,
                                  int& MaxLearnedKeyID);
 
-// The smallest action code from 1 up that no command of the devices uses; 0 when none is free.
-uint16_t NextFreeActionCode(const TIRDeviceList& Devices);
-
 // The source group of an input's source code: icon flag bits 8-11, script control bits 4-7.
 uint16_t IconSourceGroupMask(TSourceCode source);
 uint8_t ScriptSourceGroupMask(TSourceCode source);

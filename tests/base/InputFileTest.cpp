@@ -173,8 +173,8 @@ TEST(InputFileTest, AFileWithoutReadPermissionIsNamedAsSuch) {
   }));
 }
 
-// The status checks the refusals before a transfer are named with.
-TEST(InputFileTest, OnlyAnExistingRegularFileCountsAndHasASize) {
+// The status check the refusals before a transfer are named with.
+TEST(InputFileTest, OnlyAnExistingRegularFileHasASize) {
   test::TTempFolder dir("kel-regular");
   const std::string file = dir.Path("a.bin");
   test::WriteRaw(file, std::string("\x01\x00\x02", 3));
@@ -193,7 +193,6 @@ TEST(InputFileTest, OnlyAnExistingRegularFileCountsAndHasASize) {
                {dir.Path("missing"), false},
                {"", false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(IsRegularFile(c.Name), c.Regular) << c.Name;
     EXPECT_EQ(RegularFileSize(c.Name), c.Regular ? 3u : 0u) << c.Name;
   }
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/InputFile.h"
 #include "support/AsNormalUser.h"
 
 namespace kel {
@@ -110,7 +111,7 @@ struct HeaderCase {
 void Open(Reader reader, const std::string& path) {
   switch (reader) {
     case Reader::Module:
-      TModuleFirmwareFile{path};
+      TModuleFirmwareFile{ReadInputFile(path, kFirmwareFileLimit)};
       break;
     case Reader::RAX:
       TRAXFirmwareFile{path};

@@ -117,30 +117,5 @@ TEST_F(ComparisonTest, SourcesAndControllersOnOneSideOnly) {
                 "Controller VOK D sub-zone \"VOK D SUBZONE\": removed"}));
 }
 
-TEST(IRComparison, DevicesKeysAndCommandsSlotBySlot) {
-  TIRDeviceList before, after;
-  CreateDefaultIRDevices(before);
-  CreateDefaultIRDevices(after);
-  EXPECT_TRUE(CompareIRDevices(before, after).empty());
-
-  after[0]->Description = "DVD PLAYER";
-  auto key = std::make_unique<TLearnedKey>();
-  key->ID = 12;
-  key->Name = "PLAY";
-  after[0]->LearnedKeys.push_back(std::move(key));
-  auto command = std::make_unique<TIRCommand>();
-  command->LabelText = "PLAY";
-  command->Learned = true;
-  command->KeyIndex = 0;
-  after[0]->Commands.push_back(std::move(command));
-  after[2]->Input = TSourceCode::LocalInput;
-  EXPECT_EQ(Lines(CompareIRDevices(before, after)),
-            (std::vector<std::string>{
-                "IR slot 1 \"Undefined Device\": device \"Undefined Device\" -> \"DVD PLAYER\"",
-                "IR slot 1 \"Undefined Device\": learned key 1 added: 12 \"PLAY\"",
-                "IR slot 1 \"Undefined Device\": command 1 added: \"PLAY\" sends learned key 1",
-                "IR slot 3 \"Undefined Device\": input input 3 -> router input"}));
-}
-
 }  // namespace
 }  // namespace kel

@@ -25,7 +25,6 @@ class UserFolderMigrationTest : public ::testing::Test {
     folders_.ConfigHome = dir_.Path() + "/config";
     folders_.DataHome = dir_.Path() + "/data";
     folders_.CacheHome = dir_.Path() + "/cache";
-    folders_.StateHome = dir_.Path() + "/state";
   }
   void Put(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());

@@ -45,22 +45,27 @@ TEST(IRDeviceTest, DefinedByALibraryCodeOrAsUserDefined) {
   }
 }
 
+// The input a slot's own device is connected to, as the windows name it.
+const TInput* SlotDeviceInput(const TInputList& inputs, int slot) {
+  return DeviceInput(TIRDevice(IRSlotSource(slot)), inputs);
+}
+
 TEST(IRSlotTest, DefaultInputsGiveInputsOneToEightThenTheRouter) {
   TInputList inputs;
   CreateDefaultInputs(inputs);
   for (int slot = 0; slot < 8; ++slot) {
-    const TInput* input = IRSlotInput(inputs, slot);
+    const TInput* input = SlotDeviceInput(inputs, slot);
     ASSERT_TRUE(input) << slot;
     EXPECT_EQ(ikNIV, input->Kind);
     EXPECT_EQ(slot + 1, input->Number);
   }
-  ASSERT_TRUE(IRSlotInput(inputs, 8));
-  EXPECT_EQ(ikRouter, IRSlotInput(inputs, 8)->Kind);
-  EXPECT_EQ(nullptr, IRSlotInput(inputs, -1));
-  EXPECT_EQ(nullptr, IRSlotInput(inputs, 9));
+  ASSERT_TRUE(SlotDeviceInput(inputs, 8));
+  EXPECT_EQ(ikRouter, SlotDeviceInput(inputs, 8)->Kind);
+  EXPECT_EQ(nullptr, SlotDeviceInput(inputs, -1));
+  EXPECT_EQ(nullptr, SlotDeviceInput(inputs, 9));
 }
 
-TEST(IRSlotTest, TheFirstInputOfTheRightKindAndNumberWins) {
+TEST(IRSlotTest, TheFirstInputOfTheSlotsSourceWins) {
   TInputList inputs;
   inputs.push_back(std::make_unique<TVOKInput>(1));  // number 1, but not an input module input
   inputs.push_back(nullptr);
@@ -69,10 +74,10 @@ TEST(IRSlotTest, TheFirstInputOfTheRightKindAndNumberWins) {
   inputs.push_back(std::make_unique<TNIVInput>(3));
   inputs.push_back(std::make_unique<TRouterInput>());
   inputs.push_back(std::make_unique<TRouterInput>());
-  EXPECT_EQ(inputs[3].get(), IRSlotInput(inputs, 0));
-  EXPECT_EQ(nullptr, IRSlotInput(inputs, 1));
-  EXPECT_EQ(inputs[2].get(), IRSlotInput(inputs, 2));
-  EXPECT_EQ(inputs[5].get(), IRSlotInput(inputs, 8));
+  EXPECT_EQ(inputs[3].get(), SlotDeviceInput(inputs, 0));
+  EXPECT_EQ(nullptr, SlotDeviceInput(inputs, 1));
+  EXPECT_EQ(inputs[2].get(), SlotDeviceInput(inputs, 2));
+  EXPECT_EQ(inputs[5].get(), SlotDeviceInput(inputs, 8));
 }
 
 TEST(IRSlotTest, DefaultDevicesReplaceTheSlotsAndLackMissingInputs) {
@@ -92,7 +97,6 @@ TEST(IRSlotTest, DefaultDevicesReplaceTheSlotsAndLackMissingInputs) {
     EXPECT_FALSE(slots[slot]->Defined()) << slot;
     EXPECT_TRUE(slots[slot]->Commands.empty()) << slot;
     EXPECT_EQ(IRSlotSource(slot), slots[slot]->Input) << slot;
-    EXPECT_EQ(IRSlotInput(inputs, slot), DeviceInput(*slots[slot], inputs)) << slot;
   }
   EXPECT_EQ(nullptr, DeviceInput(*slots[8], inputs));
   ASSERT_TRUE(DeviceInput(*slots[7], inputs));

@@ -612,41 +612,6 @@ TEST_F(IRTablesTest, DevicesConvertAgainstTheInputsOfAReloadedFile) {
   EXPECT_EQ(Bytes(Source(3), 50), std::string(50, '\xFF'));  // the others' inputs are gone
 }
 
-// ---- NextFreeActionCode -----------------------------------------------------------------------
-
-TEST(NextFreeActionCodeTest, SmallestUnusedFromOne) {
-  struct {
-    std::vector<uint16_t> used;
-    uint16_t next;
-  } const cases[] = {
-      {{}, 1}, {{1, 2, 3}, 4}, {{2}, 1}, {{1, 3}, 2}, {{0, 0xFFFF}, 1}, {{3, 1, 1, 2}, 4},
-  };
-  for (const auto& c : cases) {
-    TIRDeviceList devices;
-    devices.push_back(std::make_unique<TIRDevice>());
-    devices.push_back(std::make_unique<TIRDevice>());
-    for (size_t i = 0; i < c.used.size(); ++i) {
-      auto command = i % 2 ? Spacer() : Icon("A", -1);  // commands of every kind count
-      command->ActionCode = c.used[i];
-      devices[i % 2]->Commands.push_back(std::move(command));
-    }
-    EXPECT_EQ(NextFreeActionCode(devices), c.next) << ::testing::PrintToString(c.used);
-  }
-}
-
-TEST(NextFreeActionCodeTest, ZeroWhenEveryCodeIsTaken) {
-  TIRDeviceList devices;
-  devices.push_back(std::make_unique<TIRDevice>());
-  for (uint32_t code = 0xFFFF; code >= 1; --code) {
-    auto command = std::make_unique<TIRCommand>();
-    command->ActionCode = static_cast<uint16_t>(code);
-    devices[0]->Commands.push_back(std::move(command));
-  }
-  EXPECT_EQ(NextFreeActionCode(devices), 0);
-  devices[0]->Commands[100]->ActionCode = 0xFFFF;  // frees 0xFF9B
-  EXPECT_EQ(NextFreeActionCode(devices), 0xFFFF - 100);
-}
-
 // ---- The controllers' extract -------------------------------------------------------------------
 
 TEST_F(IRTablesTest, ControllerExtractCopiesTheHeadsOfTheEntries) {

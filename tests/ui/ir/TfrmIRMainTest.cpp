@@ -79,10 +79,12 @@ TEST_F(IRMainTest, FirstOpeningWithDefaultsGivesNineUndefinedDevicesWithoutAQues
   ASSERT_EQ(FIR.IRDevices.size(), 9u);
   // The inputs by slot: the input module's inputs 1..8 and the router's local input, named.
   const QStringList inputs = InputLabels();
-  EXPECT_EQ(inputs[0],
-            QString::fromStdString("Input 1 (" + IRSlotInput(FModel.FInputs, 0)->Name + "):"));
+  EXPECT_EQ(inputs[0], QString::fromStdString(
+                           "Input 1 (" +
+                           DeviceInput(TIRDevice(IRSlotSource(0)), FModel.FInputs)->Name + "):"));
   EXPECT_EQ(inputs[8],
-            QString::fromStdString("Local: (" + IRSlotInput(FModel.FInputs, 8)->Name + "):"));
+            QString::fromStdString(
+                "Local: (" + DeviceInput(TIRDevice(IRSlotSource(8)), FModel.FInputs)->Name + "):"));
   EXPECT_EQ(FDriver.Seen(), (std::vector<std::string>{"frmRAXSelectDataSource", "frmIRMain"}));
 
   // The data source is asked only the first time; the slots stay.

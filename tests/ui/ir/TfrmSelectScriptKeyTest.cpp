@@ -32,7 +32,9 @@ class SelectScriptKeyTest : public IRDialogTest {
   }
   TfrmSelectScriptKey& Form() { return *dialogs_.frmSelectScriptKey; }
   TIRDevice& Tuner() { return Slot(2); }
-  QString InputName(int slot) { return QString::fromStdString(IRSlotInput(inputs_, slot)->Name); }
+  QString InputName(int slot) {
+    return QString::fromStdString(DeviceInput(TIRDevice(IRSlotSource(slot)), inputs_)->Name);
+  }
 
   TInputList inputs_;
 };

@@ -51,7 +51,6 @@ class MainWindowTest : public ::testing::Test {
     // What the program writes for itself goes to the user's folders: the test's own.
     FState.Folders.DataHome = (FFolder / "user-data").string();
     FState.Folders.CacheHome = (FFolder / "user-cache").string();
-    FState.Folders.StateHome = (FFolder / "user-state").string();
   }
   // A file in the program's user data folder (<data>/kelconfig).
   std::string UserDataFile(const std::string& name) const {
