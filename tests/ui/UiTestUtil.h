@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,12 @@ T* FindControl(const QWidget& parent, const char* name) {
   T* widget = parent.findChild<T*>(name);
   EXPECT_NE(widget, nullptr) << name;
   return widget;
+}
+
+// The lines a text box shows, none when it is empty.
+inline QStringList TextLines(const QPlainTextEdit* box) {
+  if (box->document()->isEmpty()) return {};
+  return box->toPlainText().split('\n');
 }
 
 // build/screenshots/ of the build tree the test runs from (or $KEL_SCREENSHOT_DIR).

@@ -78,11 +78,6 @@ void TfrmStatusMessageLog::AddMessage(const QString& text) {
   }
 }
 
-QStringList TfrmStatusMessageLog::Lines() const {
-  if (Memo1->document()->isEmpty()) return {};
-  return Memo1->toPlainText().split('\n');
-}
-
 void TfrmStatusMessageLog::CheckBox1Click(bool checked) {
   const bool visible = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, checked);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QLocale>
-#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -23,7 +22,6 @@ class TfrmStatusMessageLog : public QWidget {
 
   // Inserts "<time>: <text>" as the first line; the oldest lines beyond kMaxLines go.
   void AddMessage(const QString& text);
-  QStringList Lines() const;
 
   // The locale's long time format without its time-zone field ("h:mm:ss AP", "HH:mm:ss").
   static QString TimeFormat(const QLocale& locale);

@@ -52,8 +52,8 @@ class TPaintWatch : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && Active) {
       Painted.insert(FForm.PanelText(1).toStdString());
-      LogLines =
-          std::max(LogLines, static_cast<int>(FForm.Dialogs().frmStatusMessageLog->Lines().size()));
+      LogLines = std::max(
+          LogLines, static_cast<int>(TextLines(FForm.Dialogs().frmStatusMessageLog->Memo1).size()));
     }
     return false;
   }
@@ -172,7 +172,7 @@ TEST_F(ConnectToSystemTest, Version2RouterConnectsAndIsReadWhileTheWindowKeepsPa
     EXPECT_TRUE(paints.Painted.count(text)) << text;
   }
   EXPECT_GE(paints.LogLines, 4);
-  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  const QStringList log = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
   ASSERT_FALSE(log.isEmpty());
   EXPECT_TRUE(log.last().endsWith(": Retrieving communication processor status."))
       << log.last().toStdString();
@@ -310,7 +310,7 @@ TEST_F(ConnectToSystemTest, TheLastUpgradeStepLoadsWithBackupsOnAndTheRestartCon
   EXPECT_EQ(transfers.back().Target, kelsim::TSimFlashTarget::PrimaryController);
   EXPECT_TRUE(Sim().FlashLoader().Errors().empty());
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
-  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  const QStringList log = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& line) {
     return line.contains("No backup before this firmware load: the router (HQ 1.0.4 / 1.0.3)");
   })) << log.join("\n").toStdString();
@@ -400,7 +400,7 @@ TEST_F(ConnectToSystemTest, AReadThatStopsMidwayFailsAndLeavesTheWindowAsItStart
   EXPECT_EQ(Rows(Find<QTreeWidget>("lvControllers")), controllersBefore);
   EXPECT_TRUE(form.Model().FModules.empty());
   EXPECT_TRUE(FConnectedPorts.empty()) << "a port that failed is not remembered";
-  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  const QStringList log = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& line) {
     return line.endsWith(QString::fromStdString(expected));
   }));
@@ -656,7 +656,7 @@ TEST_P(LostLineTest, TheSamePathConnectsAgainOnceARouterIsThere) {
     const std::string& told = FPrompts.Shown()[0].text;
     EXPECT_NE(told.find(" was lost."), std::string::npos) << told;
     // The log's lines start with the time.
-    const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+    const QStringList log = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
     const QString lost = QString::fromStdString(" " + FDevicePath + ": connection lost");
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& line) {
       return line.endsWith(lost);

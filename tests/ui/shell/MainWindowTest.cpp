@@ -269,7 +269,7 @@ TEST_P(CustomEQTest, TheListIsLoadedFromTheProgramFolderWithoutAPromptAndABadFil
     EXPECT_NE(FState.CustomEQProblem.find(file), std::string::npos) << FState.CustomEQProblem;
     EXPECT_NE(FState.CustomEQProblem.find(problem), std::string::npos) << FState.CustomEQProblem;
   }
-  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  const QStringList log = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
   if (GetParam().Logged) {
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(
@@ -416,13 +416,13 @@ TEST_F(MainWindowTest, StatusMessagesGoToPanelOneAndTheLog) {
   form.StatusMessage("Reading the tables.");
   form.StatusMessage("Done.");
   EXPECT_EQ(form.PanelText(1), "Done.");
-  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  const QStringList log = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
   ASSERT_EQ(log.size(), 2);
   EXPECT_TRUE(log[0].endsWith(": Done."));
   EXPECT_TRUE(log[1].endsWith(": Reading the tables."));
   form.ClearStatusMessage();
   EXPECT_EQ(form.PanelText(1), "");
-  EXPECT_EQ(form.Dialogs().frmStatusMessageLog->Lines().size(), 2)
+  EXPECT_EQ(TextLines(form.Dialogs().frmStatusMessageLog->Memo1).size(), 2)
       << "clearing the panel is not logged";
 }
 
@@ -433,7 +433,7 @@ TEST_F(MainWindowTest, DataFileProblemsOfTheIRWindowsReachTheStatusLog) {
   ASSERT_TRUE(form.Dialogs().frmVOKPreview->OnFileProblem);
   form.Dialogs().frmIRMain->StatusLog("icon problem");
   form.Dialogs().frmVOKPreview->OnFileProblem("skin problem");
-  const QStringList log = form.Dialogs().frmStatusMessageLog->Lines();
+  const QStringList log = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
   ASSERT_EQ(log.size(), 2);
   EXPECT_TRUE(log[0].endsWith(": skin problem"));
   EXPECT_TRUE(log[1].endsWith(": icon problem"));
@@ -445,7 +445,7 @@ TEST_F(MainWindowTest, TheStartsNotesAreInTheStatusLog) {
   FStartupNotes = {"Moved \"/home/u/.config/KEL Audio/KEL Config.conf\" to one place.",
                    "Moved the backups."};
   TForm1& form = CreateForm();
-  const QStringList lines = form.Dialogs().frmStatusMessageLog->Lines();
+  const QStringList lines = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[1].endsWith(QString::fromStdString(": " + FStartupNotes[0])))
       << lines[1].toStdString();
@@ -466,7 +466,7 @@ TEST_F(MainWindowTest, RecordingLineTrafficShowsWhereAndHoldsTheSession) {
   ASSERT_TRUE(form.Connected());
   form.StopTrafficLog();
   EXPECT_FALSE(form.RecordingTraffic());
-  const QStringList lines = form.Dialogs().frmStatusMessageLog->Lines();
+  const QStringList lines = TextLines(form.Dialogs().frmStatusMessageLog->Memo1);
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_TRUE(lines[0].endsWith(QString::fromStdString(": Line traffic recorded in " + file + ".")))
       << lines[0].toStdString();

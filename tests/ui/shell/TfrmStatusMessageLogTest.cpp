@@ -23,7 +23,7 @@ TEST(StatusMessageLog, NewestFirstWithTheLocaleTime) {
   TfrmStatusMessageLog log;
   log.AddMessage("Retrieving status of controllers.");
   log.AddMessage("Retrieving version info from controllers.");
-  const QStringList lines = log.Lines();
+  const QStringList lines = TextLines(log.Memo1);
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(Text(lines[0]), "Retrieving version info from controllers.");
   EXPECT_EQ(Text(lines[1]), "Retrieving status of controllers.");
@@ -35,13 +35,13 @@ TEST(StatusMessageLog, NewestFirstWithTheLocaleTime) {
 TEST(StatusMessageLog, KeepsTheTwoHundredNewestLines) {
   TfrmStatusMessageLog log;
   for (int i = 1; i <= 250; ++i) log.AddMessage(QString("message %1").arg(i));
-  QStringList lines = log.Lines();
+  QStringList lines = TextLines(log.Memo1);
   ASSERT_EQ(lines.size(), 200);
   EXPECT_EQ(Text(lines.front()), "message 250");
   EXPECT_EQ(Text(lines.back()), "message 51");
   // A text of several lines cannot push the log past the cap.
   log.AddMessage("first\nsecond\nthird");
-  lines = log.Lines();
+  lines = TextLines(log.Memo1);
   ASSERT_EQ(lines.size(), 200);
   EXPECT_EQ(Text(lines[0]), "first");
   EXPECT_EQ(lines[2], "third");
@@ -54,13 +54,13 @@ TEST(StatusMessageLog, ClearEmptiesAndCloseHides) {
   log.AddMessage("one");
   log.AddMessage("two");
   FindControl<QPushButton>(log, "Button2")->click();
-  EXPECT_TRUE(log.Lines().isEmpty());
+  EXPECT_TRUE(TextLines(log.Memo1).isEmpty());
   log.AddMessage("three");
-  ASSERT_EQ(log.Lines().size(), 1);
-  EXPECT_EQ(Text(log.Lines()[0]), "three");
+  ASSERT_EQ(TextLines(log.Memo1).size(), 1);
+  EXPECT_EQ(Text(TextLines(log.Memo1)[0]), "three");
   FindControl<QPushButton>(log, "Button1")->click();
   EXPECT_FALSE(log.isVisible());
-  EXPECT_EQ(log.Lines().size(), 1);  // closing keeps the log
+  EXPECT_EQ(TextLines(log.Memo1).size(), 1);  // closing keeps the log
   EXPECT_TRUE(FindControl<QPlainTextEdit>(log, "Memo1")->isReadOnly());
 }
 
