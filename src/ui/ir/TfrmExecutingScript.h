@@ -26,7 +26,6 @@ class TfrmExecutingScript : public QDialog {
   bool Run(const TIRScript* script, TRouterInterface& router, int bay);
 
   void btnCancelClick();
-  bool Running() const { return FRunning; }
 
   QLabel* Label1;
   QLabel* lblCommand;
