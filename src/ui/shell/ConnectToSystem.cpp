@@ -43,25 +43,11 @@ std::string UnattendedUpgradeMessage(const TUpgradeStep& step) {
 
 }  // namespace
 
-std::string TForm1::PortText() const {
-  return kel::PortText(FComPort, FDevicePath);
-}
-
-void TForm1::ProtocolWrite(const char* buffer, int count) {
-  // Bound to a file, nothing may reach a router, even through a port opened earlier.
-  if (FConfigFileName.empty() && FSerial) FSerial->Write(buffer, count);
-}
-
-void TForm1::SerialData(const uint8_t* buffer, int count) {
-  // On the serial reader thread.
-  FRouter->ProcessReceivedData(buffer, count);
-}
-
 int TForm1::ChooseConnection() {
   if (FOptions.ConnectChoice) {
     if (const std::optional<int> choice = FOptions.ConnectChoice()) return *choice;
   }
-  return Dialogs().frmConnectChoices->Execute(QString::fromStdString(PortText()));
+  return Dialogs().frmConnectChoices->Execute(QString::fromStdString(FPort.Text()));
 }
 
 void TForm1::ConnectToSystem() {
@@ -82,7 +68,7 @@ void TForm1::ConnectToSystem() {
         }
         break;
       case 2:
-        Dialogs().frmSelectPort->Execute(FComPort, FDevicePath);
+        Dialogs().frmSelectPort->Execute(FPort);
         break;
       case 4:
         if (const auto name = FPrompts.SaveFileName(kNewFileCaption, kSCFFileFilter, "")) {
@@ -108,40 +94,7 @@ void TForm1::ConnectToSystem() {
 }
 
 void TForm1::OpenPort() {
-  const std::string name = PortName(FComPort, FDevicePath);
-  // A port whose line has gone (the device closed under it, an adapter re-plugged) never comes
-  // back: the same name is opened afresh.
-  if (FSerial && (FSerialName != name || !FSerial->Reading())) ReleasePort();
-  if (!FSerial) {
-    FRouter->LineOpened();
-    auto serial = std::make_unique<TkxSerial>(name);
-    serial->SetTimeouts(FOptions.SerialTimeouts);
-    serial->CharDelay = kFirstCharDelay;
-    serial->SetOnData([this](const uint8_t* buffer, int count) { SerialData(buffer, count); });
-    serial->SetOnLineLost([this](const std::string& text) { SerialLineLost(text); });
-    FSerial = std::move(serial);
-    FSerialName = name;
-  }
-}
-
-void TForm1::ReleasePort() {
-  FSerial.reset();
-  FSerialName.clear();
-}
-
-bool TForm1::ReleaseLostPort() {
-  // A port whose reader has ended is dead (unplugged, closed under us): the next attempt opens it
-  // afresh instead of writing into it.
-  if (!FSerial || (FSerial->Reading() && !FRouter->LineIsLost())) return false;
-  ReleasePort();
-  return true;
-}
-
-void TForm1::SerialLineLost(const std::string& text) {
-  // On the reader thread: a waiting command fails now; the status line is the GUI thread's.
-  FRouter->LineLost(text);
-  QMetaObject::invokeMethod(
-      this, [this] { FRouter->ReportLineLost(); }, Qt::QueuedConnection);
+  if (FLine->OpenPort(FPort.Text(), FOptions.SerialTimeouts)) FLine->SetCharDelay(kFirstCharDelay);
 }
 
 TForm1::TConnectResult TForm1::ConnectToRouter() {
@@ -151,7 +104,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     cursor.emplace();
     FRouterVersion.clear();
     TConnectHooks hooks;
-    hooks.SetCharDelay = [this](int ms) { FSerial->CharDelay = ms; };
+    hooks.SetCharDelay = [this](int ms) { FLine->SetCharDelay(ms); };
     hooks.ContinueWithoutComm = [&] {
       cursor.reset();  // the user acts now
       const bool goOn =
@@ -180,16 +133,16 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
         kel::ConnectToRouter(*FRouter, TConnectOptions{FDemo, FNoUpgrade}, hooks, events);
     FRouterVersion = connection.RouterVersion;
     FCommVersion = connection.CommVersion;
-    if (connection.Outcome != TConnectOutcome::Connected && ReleaseLostPort()) {
+    if (connection.Outcome != TConnectOutcome::Connected && FLine->ReleaseIfLost()) {
       cursor.reset();
-      ConnectFailed(TMsgType::Warning, kApplicationTitle, LineLostMessage(PortText()));
+      ConnectFailed(TMsgType::Warning, kApplicationTitle, LineLostMessage(FPort.Text()));
       return TConnectResult::Retry;
     }
     switch (connection.Outcome) {
       case TConnectOutcome::NoResponse:
         cursor.reset();
         ConnectFailed(TMsgType::Warning, kNoResponseCaption,
-                      std::string(kNoResponse) + "\n\nNo router answered on " + PortText() +
+                      std::string(kNoResponse) + "\n\nNo router answered on " + FPort.Text() +
                           ". If it is connected to another port, choose \"" +
                           TfrmConnectChoices::kChangePortCaption + "\"");
         return TConnectResult::Retry;
@@ -225,7 +178,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     if (!read.Ok) {
       cursor.reset();
       ConnectFailed(TMsgType::Warning, kApplicationTitle,
-                    ReleaseLostPort() ? LineLostMessage(PortText()) : read.Message);
+                    FLine->ReleaseIfLost() ? LineLostMessage(FPort.Text()) : read.Message);
       return TConnectResult::Retry;
     }
     SetFirmwareLabels();
@@ -236,30 +189,32 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
       RememberSystem(FRouter->VerifyTableReads);
 
     FConnected = true;
-    SetPanel0(QString::fromStdString("Connected to " + PortText() + "."));
+    SetPanel0(QString::fromStdString("Connected to " + FPort.Text() + "."));
     btnUpdateControllers->setEnabled(true);
     btnSaveSourceTable->setEnabled(true);
     FConfigFileName.clear();
-    if (FOptions.ConnectedOnPort) FOptions.ConnectedOnPort(FComPort, FDevicePath);
+    FLine->SetBoundToFile(false);
+    if (FOptions.ConnectedOnPort) FOptions.ConnectedOnPort(FPort);
     return TConnectResult::Connected;
   } catch (const ESerialError& e) {
     cursor.reset();
-    if (ReleaseLostPort()) {
-      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(PortText()));
+    if (FLine->ReleaseIfLost()) {
+      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(FPort.Text()));
       return TConnectResult::Retry;
     }
-    const std::string device = TkxSerial::DeviceForPort(PortName(FComPort, FDevicePath));
+    const std::string device = FPort.DevicePath();
     ConnectFailed(
         TMsgType::Plain, kApplicationTitle,
-        PortOpenFailedMessage(PortText(), PortProblemDetail(device, e.ErrorCode(), e.what())));
+        PortOpenFailedMessage(FPort.Text(), PortProblemDetail(device, e.ErrorCode(), e.what())));
     return TConnectResult::Retry;
   } catch (const std::exception& e) {
     cursor.reset();
-    if (ReleaseLostPort()) {
-      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(PortText()));
+    if (FLine->ReleaseIfLost()) {
+      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(FPort.Text()));
       return TConnectResult::Retry;
     }
-    ConnectFailed(TMsgType::Plain, kApplicationTitle, PortOpenFailedMessage(PortText(), e.what()));
+    ConnectFailed(TMsgType::Plain, kApplicationTitle,
+                  PortOpenFailedMessage(FPort.Text(), e.what()));
     return TConnectResult::Retry;
   }
 }
@@ -325,6 +280,7 @@ bool TForm1::BindToFile(const std::string& fileName, bool loaded) {
   const std::string shortName = std::filesystem::path(fileName).filename().string();
   SetPanel0(QString::fromStdString("Connected to \"" + shortName + "\""));
   FConfigFileName = fileName;
+  FLine->SetBoundToFile(true);
   return true;
 }
 

@@ -51,7 +51,7 @@ void TForm1::Button5Click() {
 }
 
 bool TForm1::LiveStateAvailable(const TVOK& controller) const {
-  return FConnected && FConfigFileName.empty() && FSerial && FRouter->NewRouterExperience &&
+  return FConnected && FConfigFileName.empty() && FLine->IsOpen() && FRouter->NewRouterExperience &&
          controller.Connected;
 }
 

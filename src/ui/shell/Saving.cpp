@@ -75,7 +75,7 @@ bool TForm1::SaveToBoundFile() {
 bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   PrepareSave();
   if (!FConfigFileName.empty()) return SaveToBoundFile();
-  if (!FSerial) return true;
+  if (!FLine->IsOpen()) return true;
   if (!ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) return false;
 
   {
@@ -97,7 +97,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 
 void TForm1::btnUpdateControllersClick(QObject* sender) {
   ClearStatusMessage();
-  if (FSerial && FConfigFileName.empty() &&
+  if (FLine->IsOpen() && FConfigFileName.empty() &&
       !ReviewBeforeWrite(btnUpdateControllers->text().toStdString()))
     return;
   // One review for the click, though it may save the source table first.
@@ -112,7 +112,7 @@ void TForm1::btnUpdateControllersClick(QObject* sender) {
                        TMsgButtons::YesNo) == TMsgResult::Yes &&
       !btnSaveSourceTableClick(sender))
     return;  // the source table the controllers would take did not reach the router
-  if (!FSerial || !FConfigFileName.empty()) return;
+  if (!FLine->IsOpen() || !FConfigFileName.empty()) return;
   RefreshConnectStatus();
   TOperation operation(FOperations);
   Dialogs().frmFlashVOKData->Execute(*FRouter, FModel.FControllers);
@@ -124,7 +124,7 @@ void TForm1::btnSendRouterClick() {
     SaveToBoundFile();
     return;
   }
-  if (!FSerial) return;
+  if (!FLine->IsOpen()) return;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

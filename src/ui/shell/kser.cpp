@@ -115,8 +115,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
 
   FormCreate();
   // A port named on the command line replaces the default COM1.
-  FComPort = FOptions.ComPort;
-  FDevicePath = FOptions.DevicePath;
+  FPort = FOptions.Port;
   CreateDialogs();
   for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
   if (FCustomEQUnreadable) {
@@ -136,31 +135,28 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
 
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
-  FSerial.reset();  // the reader thread stops before the router it feeds goes away
-  if (FTrafficLog) FTrafficLog->Close();
+  if (FLine) {
+    FLine->Release();  // the reader thread stops before the router it feeds goes away
+    FLine->StopTrafficLog();
+  }
 }
 
 bool TForm1::StartTrafficLog(const std::string& fileName) {
   StopTrafficLog();
-  std::shared_ptr<TTrafficLog> log;
   try {
-    log = std::make_shared<TTrafficLog>(fileName, "kelconfig " + std::string(ProgramVersion()));
+    FLine->StartTrafficLog(fileName, "kelconfig " + std::string(ProgramVersion()));
   } catch (const ETrafficLogError& e) {
     StatusMessage(e.what());
     return false;
   }
-  FTrafficLog = log;
-  FRouter->SetTrafficLog(log);
   StatusMessage("Recording line traffic in " +
                 std::filesystem::absolute(fileName).lexically_normal().string() + ".");
   return true;
 }
 
 void TForm1::StopTrafficLog() {
-  if (!FTrafficLog) return;
-  FRouter->SetTrafficLog(nullptr);
-  const std::shared_ptr<TTrafficLog> log = std::move(FTrafficLog);
-  log->Close();
+  const std::shared_ptr<TTrafficLog> log = FLine->StopTrafficLog();
+  if (!log) return;
   const std::string where = std::filesystem::absolute(log->FileName()).lexically_normal().string();
   if (const std::string error = log->WriteError(); !error.empty())
     StatusMessage(error + " The log in " + where + " is incomplete.");
@@ -175,7 +171,7 @@ void TForm1::CreateDialogs() {
   FIconFolderStore = std::make_unique<TQtIconFolderStore>();
   FIR.FolderStore = FIconFolderStore.get();
   FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState, FIR);
-  FDialogs->frmSelectPort->SetExtraDevice(FDevicePath);
+  FDialogs->frmSelectPort->SetExtraDevice(FPort.Device());
   // New router, FPGA or RAX-232 firmware runs only after a power cycle: the program ends.
   const std::function<void()> terminate = [this] { Terminate(); };
   FDialogs->frmLoadRouterFirmware->OnTerminate = terminate;
@@ -214,7 +210,7 @@ void TForm1::CreateDialogs() {
   };
   // A RAX-232 bay's "Configure..." opens the IR module window on that bay.
   OnOpenIRModuleWindow = [this](TExpansionModule& module) {
-    FDialogs->frmIRMain->ShowIRWindow(*FRouter, FSerial.get(), FModel.FControllers, FModel.FInputs,
+    FDialogs->frmIRMain->ShowIRWindow(*FRouter, FLine->Port(), FModel.FControllers, FModel.FInputs,
                                       module);
   };
 
@@ -249,13 +245,16 @@ void TForm1::FormCreate() {
   Label34->show();
   btnSaveSourceTable->show();
 
-  FComPort = 1;
+  FPort = TPortName::Com(1);
   FConnected = false;
-  FSerial.reset();
 
   FRouter = std::make_unique<TRouterInterface>(FTiming, FPump);
-  FRouter->OnProtocolWrite = [this](const char* buffer, int count) {
-    ProtocolWrite(buffer, count);
+  FLine = std::make_unique<TLine>(*FRouter);
+  // On the reader thread the router's wait has failed already; the status line is the GUI
+  // thread's.
+  FLine->OnLineLost = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { FRouter->ReportLineLost(); }, Qt::QueuedConnection);
   };
   FRouter->OnStatusMessage = [this](const std::string& text) { StatusMessage(text); };
   FConfigFileName.clear();

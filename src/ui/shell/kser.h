@@ -1,6 +1,6 @@
 // The main window: the page icons, the banner, the pages, the two-panel status bar, start-up,
 // connecting to a router or binding to a configuration file, and the save prompts on closing.
-// It owns the router interface, the serial port once one is opened, and the system model.
+// It owns the router interface, the line to it, and the system model.
 #pragma once
 
 #include <QStringList>
@@ -19,10 +19,12 @@
 #include "flows/Operation.h"
 #include "flows/SystemConnect.h"
 #include "ir/IRSystem.h"
+#include "line/Line.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
 #include "router/Services.h"
+#include "serial/PortName.h"
 #include "serial/TkxSerial.h"
 #include "ui/common/FileDialogFolders.h"
 #include "ui/common/QtEventPump.h"
@@ -44,7 +46,6 @@ namespace kel {
 
 class TDialogs;
 class TStatusPanels;
-class TTrafficLog;
 
 // What the window needs from outside; the services are used for its whole life.
 struct TForm1Services {
@@ -57,14 +58,13 @@ struct TForm1Options {
   QStringList Arguments;            // the command line, program path included
   std::function<void()> Terminate;  // ends the application; empty: leaves the event loop
   bool StartupTimer = true;         // run the connection loop 1.5 s after creation
-  int ComPort = 1;                  // preset port: a COM number ...
-  std::string DevicePath;           // ... or a device path (also offered by the port dialog)
+  TPortName Port;                   // preset port (a device is also offered by the port dialog)
   TSerialTimeouts SerialTimeouts;   // the port's line settings; tests shorten the read interval
   // Answers the connection dialog instead of showing it; nothing: show the dialog.
   std::function<std::optional<int>()> ConnectChoice;
   std::function<void()> AfterStartup;  // the start-up timer's work is done
   // A router was connected on this port (the program remembers it for the next start).
-  std::function<void(int comPort, const std::string& devicePath)> ConnectedOnPort;
+  std::function<void(const TPortName& port)> ConnectedOnPort;
   // Nobody is there to answer a dialog: a router that needs a forced firmware upgrade is
   // reported and the application ends without opening the firmware dialog.
   bool Unattended = false;
@@ -136,8 +136,7 @@ class TForm1 : public QWidget {
   // The IR device slots and icons, kept for the whole run.
   TIRSystem& IR() { return FIR; }
   bool Connected() const { return FConnected; }
-  int ComPort() const { return FComPort; }
-  const std::string& DevicePath() const { return FDevicePath; }
+  const TPortName& Port() const { return FPort; }
   const std::string& ConfigFileName() const { return FConfigFileName; }
   const std::string& RouterVersion() const { return FRouterVersion; }
   const std::string& CommVersion() const { return FCommVersion; }
@@ -146,7 +145,8 @@ class TForm1 : public QWidget {
   bool NoSuck() const { return FNoSuck; }
   bool Busy() const { return FOperations.Busy(); }
   int MenuTag() const { return FMenuTag; }
-  const TkxSerial* Serial() const { return FSerial.get(); }
+  const TkxSerial* Serial() const { return FLine ? FLine->Port() : nullptr; }
+  const TLine& Line() const { return *FLine; }
   const TFirmwareLabels& FirmwareLabels() const { return FFirmwareLabels; }
   QString PanelText(int panel) const;
   // Where a status panel's text is drawn: 2 pixels right of and 6 below the panel's corner, or
@@ -162,7 +162,7 @@ class TForm1 : public QWidget {
   // Writes out and closes the log, telling the status log where it is (and when it could not be
   // written whole). Nothing when none runs.
   void StopTrafficLog();
-  bool RecordingTraffic() const { return FTrafficLog != nullptr; }
+  bool RecordingTraffic() const { return FLine->RecordingTraffic(); }
 
   // The dialogs, created once after the window.
   TDialogs& Dialogs() { return *FDialogs; }
@@ -206,8 +206,6 @@ class TForm1 : public QWidget {
   int ChooseConnection();
   TConnectResult ConnectToRouter();
   void OpenPort();
-  void ReleasePort();
-  bool ReleaseLostPort();  // true when the port was released because its line was lost
   // Puts the window back as it started (caption, router version, status panel 0), shows the
   // reason in status panel 1 and the log, and (when tell) in a message box.
   void ConnectFailed(TMsgType type, const std::string& caption, const std::string& message,
@@ -220,10 +218,6 @@ class TForm1 : public QWidget {
   // Binds the window to a new file, or to a file loaded whole; false when loading failed (told
   // to the user), and then nothing has changed.
   bool BindToFile(const std::string& fileName, bool loaded);
-  void ProtocolWrite(const char* buffer, int count);
-  void SerialData(const uint8_t* buffer, int count);
-  void SerialLineLost(const std::string& text);
-  std::string PortText() const;
 
   // Saving (Saving.cpp).
   bool SaveToFile(const std::string& fileName, TSCFWriteOrder order);
@@ -259,12 +253,9 @@ class TForm1 : public QWidget {
   std::unique_ptr<TDialogs> FDialogs;
 
   bool FConnected = false;
-  int FComPort = 1;
-  std::string FDevicePath;  // when not empty, the port is this device rather than COM n
+  TPortName FPort;
   std::unique_ptr<TRouterInterface> FRouter;
-  std::shared_ptr<TTrafficLog> FTrafficLog;  // while recording; closed after the port
-  std::unique_ptr<TkxSerial> FSerial;
-  std::string FSerialName;  // the name FSerial was opened by
+  std::unique_ptr<TLine> FLine;  // after the router: stops before it
   std::string FConfigFileName;
   int FMenuTag = -1;
   TSystemModel FModel;
