@@ -43,10 +43,9 @@ TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console) {
     FTiming = std::make_unique<TRealTiming>();
   else
     FTiming = std::make_unique<TScaledTiming>(options.TimeScale);
-  FRouter = std::make_unique<TRouterInterface>(*FTiming, FPump);
-  FRouter->OnStatusMessage = [&console](const std::string& text) { console.Status(text); };
-  FRouter->OnFlashProgress = [&console](int percent) { console.Progress(percent); };
-  FLine = std::make_unique<TLine>(*FRouter);
+  FSession = std::make_unique<TSession>(*FTiming, FPump, FState);
+  Router().OnStatusMessage = [&console](const std::string& text) { console.Status(text); };
+  Router().OnFlashProgress = [&console](int percent) { console.Progress(percent); };
 
   if (options.Sim) {
     const kelsim::TKelsimArgs args = SimulatorArgs(options.SimArgs);
@@ -59,12 +58,12 @@ TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console) {
     // they would from a fast reader thread.
     FSim->SetOutput(
         [link = end.get()](const uint8_t* data, size_t len) { link->Deliver(data, len); });
-    FLine->Attach(std::move(end));
+    Line().Attach(std::move(end));
     return;
   }
 
   try {
-    FLine->OpenPort(options.Port);
+    Line().OpenPort(options.Port);
   } catch (const ESerialError& e) {
     // The system's text alone ("No such file or directory") names neither port nor device.
     throw ECliFailure(
@@ -75,7 +74,7 @@ TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console) {
 
 TCliLine::~TCliLine() {
   if (FSim) FSim->SetOutput({});
-  FLine.reset();  // the reader stops before the router it feeds goes away
+  Line().Release();  // the reader stops before the router it feeds goes away
   FSim.reset();
 }
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "CliArgs.h"
+#include "flows/Session.h"
 #include "line/Line.h"
+#include "model/AppState.h"
 #include "router/RouterInterface.h"
 
 namespace kelsim {
@@ -28,11 +30,10 @@ class TCliLine {
   TCliLine(const TCliLine&) = delete;
   TCliLine& operator=(const TCliLine&) = delete;
 
-  TRouterInterface& Router() { return *FRouter; }
-  TLine& Line() { return *FLine; }
-  // Pause between the bytes written, in real milliseconds before the time scale; nothing for the
-  // simulator.
-  void SetCharDelay(int milliseconds) { FLine->SetCharDelay(milliseconds); }
+  // The run's session: its router interface, line, model and what the connect found.
+  TSession& Session() { return *FSession; }
+  TRouterInterface& Router() { return FSession->Router(); }
+  TLine& Line() { return FSession->Line(); }
   // The faults the simulator applied, its protocol errors (and with its --verbose, every
   // command) on standard error.
   void ReportSimulatorLog(TCliConsole& console) const;
@@ -46,10 +47,10 @@ class TCliLine {
   bool FSimVerbose = false;
   std::unique_ptr<TTiming> FTiming;
   TBlockingPump FPump;
-  std::unique_ptr<TRouterInterface> FRouter;
-  // Declared after the router: stopped before it goes.
+  TAppState FState;
+  std::unique_ptr<TSession> FSession;
+  // Declared after the session: stopped before it goes.
   std::unique_ptr<kelsim::TSimulator> FSim;
-  std::unique_ptr<TLine> FLine;
 };
 
 }  // namespace kel

@@ -51,7 +51,7 @@ int TForm1::ChooseConnection() {
 }
 
 void TForm1::ConnectToSystem() {
-  TOperation operation(FOperations);
+  TOperation operation(FSession.Operations);
   bool done = false;
   if (!FOptions.ConfigFile.empty()) done = BindToFile(std::exchange(FOptions.ConfigFile, {}), true);
   while (!done) {
@@ -88,13 +88,14 @@ void TForm1::ConnectToSystem() {
         break;
     }
   }
-  FRouter->Pause(kAfterConnectingPauseMs);
+  FSession.Router().Pause(kAfterConnectingPauseMs);
   StatusMessage("");
   MenuClick(imgRouter);
 }
 
 void TForm1::OpenPort() {
-  if (FLine->OpenPort(FPort.Text(), FOptions.SerialTimeouts)) FLine->SetCharDelay(kFirstCharDelay);
+  if (FSession.Line().OpenPort(FPort.Text(), FOptions.SerialTimeouts))
+    FSession.Line().SetCharDelay(kFirstCharDelay);
 }
 
 TForm1::TConnectResult TForm1::ConnectToRouter() {
@@ -102,9 +103,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
   try {
     OpenPort();
     cursor.emplace();
-    FRouterVersion.clear();
     TConnectHooks hooks;
-    hooks.SetCharDelay = [this](int ms) { FLine->SetCharDelay(ms); };
     hooks.ContinueWithoutComm = [&] {
       cursor.reset();  // the user acts now
       const bool goOn =
@@ -114,8 +113,6 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
       return goOn;
     };
     hooks.Upgrade = [this](const TConnection& connection) {
-      FRouterVersion = connection.RouterVersion;
-      FCommVersion = connection.CommVersion;
       ForcedUpgrade(connection.Upgrade);
       return false;
     };
@@ -130,10 +127,8 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
       ~TEnd() { Flag = false; }
     } connecting{FConnecting};
     const TConnection connection =
-        kel::ConnectToRouter(*FRouter, TConnectOptions{FDemo, FNoUpgrade}, hooks, events);
-    FRouterVersion = connection.RouterVersion;
-    FCommVersion = connection.CommVersion;
-    if (connection.Outcome != TConnectOutcome::Connected && FLine->ReleaseIfLost()) {
+        FSession.Connect(TConnectOptions{FDemo, FNoUpgrade}, std::move(hooks), events);
+    if (connection.Outcome != TConnectOutcome::Connected && FSession.Line().ReleaseIfLost()) {
       cursor.reset();
       ConnectFailed(TMsgType::Warning, kApplicationTitle, LineLostMessage(FPort.Text()));
       return TConnectResult::Retry;
@@ -162,13 +157,14 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
 
     setWindowTitle("KEL Config " + lblVersion->text() +
                    (connection.Version2 ? " Version 2 Router" : " Version 1 Router"));
-    lblRouterVersion->setText(QString::fromStdString(FRouterVersion + " / " + FCommVersion));
-    FFirmwareLabels.PrimaryVersion = FRouterVersion;
-    FFirmwareLabels.CommVersion = FCommVersion;
-    FFirmwareLabels.RouterLabel = "V " + FRouterVersion + "/" + FCommVersion;
+    lblRouterVersion->setText(
+        QString::fromStdString(FSession.RouterVersion + " / " + FSession.CommVersion));
+    FFirmwareLabels.PrimaryVersion = FSession.RouterVersion;
+    FFirmwareLabels.CommVersion = FSession.CommVersion;
+    FFirmwareLabels.RouterLabel = "V " + FSession.RouterVersion + "/" + FSession.CommVersion;
 
     const TFlowResult read =
-        ReadConnectedSystem(*FRouter, FModel, FRouterVersion, FNoSuck, FPrompts, events);
+        FSession.ReadSystem(FNoSuck, FSession.Router().VerifyTableReads, FPrompts, events);
     if (!read.Ok && FStopConnecting) {
       // Asked while closing the window: the application ends.
       ConnectFailed(TMsgType::Plain, kApplicationTitle, read.Message, false);
@@ -178,27 +174,23 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     if (!read.Ok) {
       cursor.reset();
       ConnectFailed(TMsgType::Warning, kApplicationTitle,
-                    FLine->ReleaseIfLost() ? LineLostMessage(FPort.Text()) : read.Message);
+                    FSession.Line().ReleaseIfLost() ? LineLostMessage(FPort.Text()) : read.Message);
       return TConnectResult::Retry;
     }
     SetFirmwareLabels();
     ShowExpansionModules();
-    if (FNoSuck)
-      FLastRead.reset();  // nothing read: a write reads the tables afresh for its backup
-    else
-      RememberSystem(FRouter->VerifyTableReads);
 
     FConnected = true;
     SetPanel0(QString::fromStdString("Connected to " + FPort.Text() + "."));
     btnUpdateControllers->setEnabled(true);
     btnSaveSourceTable->setEnabled(true);
     FConfigFileName.clear();
-    FLine->SetBoundToFile(false);
+    FSession.Line().SetBoundToFile(false);
     if (FOptions.ConnectedOnPort) FOptions.ConnectedOnPort(FPort);
     return TConnectResult::Connected;
   } catch (const ESerialError& e) {
     cursor.reset();
-    if (FLine->ReleaseIfLost()) {
+    if (FSession.Line().ReleaseIfLost()) {
       ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(FPort.Text()));
       return TConnectResult::Retry;
     }
@@ -209,7 +201,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     return TConnectResult::Retry;
   } catch (const std::exception& e) {
     cursor.reset();
-    if (FLine->ReleaseIfLost()) {
+    if (FSession.Line().ReleaseIfLost()) {
       ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(FPort.Text()));
       return TConnectResult::Retry;
     }
@@ -227,8 +219,8 @@ void TForm1::ConnectFailed(TMsgType type, const std::string& caption, const std:
                            bool tell) {
   // Back to how the window started, so nothing of the attempt looks connected.
   FConnected = false;
-  FRouterVersion.clear();
-  FCommVersion.clear();
+  FSession.RouterVersion.clear();
+  FSession.CommVersion.clear();
   FFirmwareLabels = {};
   setWindowTitle(StartCaption());
   lblRouterVersion->setText(kRouterVersionUnknown);
@@ -254,19 +246,20 @@ void TForm1::ForcedUpgrade(const TUpgradeStep& step) {
     bool& Flag;
     ~TEnd() { Flag = false; }
   } upgrading{FForcedUpgrade};
-  Dialogs().frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
+  Dialogs().frmLoadRouterFirmware->Execute(FSession.Router(), FSession.RouterVersion,
+                                           FSession.CommVersion);
   QApplication::restoreOverrideCursor();
 }
 
 void TForm1::SetFirmwareLabels() {
-  for (const auto& controller : FModel.FControllers)
+  for (const auto& controller : FSession.Model.FControllers)
     FFirmwareLabels.ControllerLabels[Ord(controller->ID)] =
         ControllerFirmwareLabel(controller->ID, controller->Version);
 }
 
 bool TForm1::BindToFile(const std::string& fileName, bool loaded) {
   if (loaded) {
-    const TFlowResult load = LoadConfigurationFile(fileName, FModel);
+    const TFlowResult load = LoadConfigurationFile(fileName, FSession.Model);
     if (!load.Ok) {
       StatusMessage(OneLine(load.Message));
       FPrompts.Message(TMsgType::Error, kApplicationTitle, load.Message);
@@ -280,7 +273,7 @@ bool TForm1::BindToFile(const std::string& fileName, bool loaded) {
   const std::string shortName = std::filesystem::path(fileName).filename().string();
   SetPanel0(QString::fromStdString("Connected to \"" + shortName + "\""));
   FConfigFileName = fileName;
-  FLine->SetBoundToFile(true);
+  FSession.Line().SetBoundToFile(true);
   return true;
 }
 

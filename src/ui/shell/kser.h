@@ -1,6 +1,6 @@
 // The main window: the page icons, the banner, the pages, the two-panel status bar, start-up,
 // connecting to a router or binding to a configuration file, and the save prompts on closing.
-// It owns the router interface, the line to it, and the system model.
+// It holds a session (the router interface, the line to it, the system model) and presents it.
 #pragma once
 
 #include <QStringList>
@@ -17,6 +17,7 @@
 #include "flows/Backups.h"
 #include "flows/ConfigurationCheck.h"
 #include "flows/Operation.h"
+#include "flows/Session.h"
 #include "flows/SystemConnect.h"
 #include "ir/IRSystem.h"
 #include "line/Line.h"
@@ -131,22 +132,23 @@ class TForm1 : public QWidget {
   void Button5Click();           // "Monitoring..."
 
   // --- State ---
-  TRouterInterface& Router() { return *FRouter; }
-  TSystemModel& Model() { return FModel; }
+  TSession& Session() { return FSession; }
+  TRouterInterface& Router() { return FSession.Router(); }
+  TSystemModel& Model() { return FSession.Model; }
   // The IR device slots and icons, kept for the whole run.
   TIRSystem& IR() { return FIR; }
   bool Connected() const { return FConnected; }
   const TPortName& Port() const { return FPort; }
   const std::string& ConfigFileName() const { return FConfigFileName; }
-  const std::string& RouterVersion() const { return FRouterVersion; }
-  const std::string& CommVersion() const { return FCommVersion; }
+  const std::string& RouterVersion() const { return FSession.RouterVersion; }
+  const std::string& CommVersion() const { return FSession.CommVersion; }
   bool Demo() const { return FDemo; }
   bool NoUpgrade() const { return FNoUpgrade; }
   bool NoSuck() const { return FNoSuck; }
-  bool Busy() const { return FOperations.Busy(); }
+  bool Busy() const { return FSession.Operations.Busy(); }
   int MenuTag() const { return FMenuTag; }
-  const TkxSerial* Serial() const { return FLine ? FLine->Port() : nullptr; }
-  const TLine& Line() const { return *FLine; }
+  const TkxSerial* Serial() const { return FSession.Line().Port(); }
+  const TLine& Line() const { return FSession.Line(); }
   const TFirmwareLabels& FirmwareLabels() const { return FFirmwareLabels; }
   QString PanelText(int panel) const;
   // Where a status panel's text is drawn: 2 pixels right of and 6 below the panel's corner, or
@@ -162,7 +164,7 @@ class TForm1 : public QWidget {
   // Writes out and closes the log, telling the status log where it is (and when it could not be
   // written whole). Nothing when none runs.
   void StopTrafficLog();
-  bool RecordingTraffic() const { return FLine->RecordingTraffic(); }
+  bool RecordingTraffic() const { return FSession.Line().RecordingTraffic(); }
 
   // The dialogs, created once after the window.
   TDialogs& Dialogs() { return *FDialogs; }
@@ -230,16 +232,13 @@ class TForm1 : public QWidget {
   void ConnectSavingButtons();
   // The safety net (Backups.cpp in shell): what the system held when last read or written, the
   // backup before a write, the review before one, restoring a backup.
-  TFlowResult BackUpBeforeWrite(const std::string& what);
+  TFlowResult BackUpBeforeWrite(TWriteKind what);
   bool ReviewBeforeWrite(const std::string& action);
   // What the configuration check finds in the model and, once loaded, the IR devices.
   std::vector<TFinding> Findings() const;
   // `verified`: the tables were read twice alike, or are what a save sent (its sectors' checksums
   // checked by the transfer).
-  void RememberSystem(bool verified) {
-    FLastRead = SnapshotOf(FModel, FRouterVersion);
-    FLastRead->Verified = verified;
-  }
+  void RememberSystem(bool verified) { FSession.RememberSystem(verified); }
   void RestoreBackup(const std::string& fileName);
 
   TForm1Options FOptions;
@@ -254,25 +253,18 @@ class TForm1 : public QWidget {
 
   bool FConnected = false;
   TPortName FPort;
-  std::unique_ptr<TRouterInterface> FRouter;
-  std::unique_ptr<TLine> FLine;  // after the router: stops before it
+  // The router interface and its line, the model, the versions, the last read, the operation
+  // token.
+  TSession FSession;
   std::string FConfigFileName;
   int FMenuTag = -1;
-  TSystemModel FModel;
   std::unique_ptr<TIconFolderStore> FIconFolderStore;
   TIRSystem FIR;
-  std::string FRouterVersion;
-  std::string FCommVersion;
   bool FDemo = false;
   bool FNoUpgrade = false;
   bool FNoSuck = false;
   bool FCustomEQUnreadable = false;  // CUSTOMEQ.TXT is there but could not be loaded
   bool FTerminated = false;
-  // Held while a router operation runs: what the user starts from the events pumped meanwhile is
-  // ignored, since the line carries one command at a time.
-  TOperationToken FOperations;
-  std::optional<TSystemSnapshot>
-      FLastRead;           // the tables as last read from or written to the system
   bool FReviewed = false;  // the review of this click was shown
   // A connect is running, and the user asked to stop it (closing the window meanwhile).
   bool FConnecting = false;
