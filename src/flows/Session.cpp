@@ -44,6 +44,44 @@ TFlowResult TSession::ReadSystem(bool noSuck, bool verify, TUserPrompts& prompts
   return read;
 }
 
+TSessionConnect TSession::ConnectAndRead(const TConnectOptions& options, TConnectHooks hooks,
+                                         bool noSuck, bool verify, TUserPrompts& prompts,
+                                         const TFlowEvents& events,
+                                         const std::function<void(const TConnection&)>& connected) {
+  TSessionConnect result;
+  result.Connection = Connect(options, std::move(hooks), events);
+  // A dead line, not a silent router: and the next attempt opens the port afresh.
+  if (result.Connection.Outcome != TConnectOutcome::Connected && FLine->ReleaseIfLost()) {
+    result.Step = TSessionStep::LineLost;
+    return result;
+  }
+  switch (result.Connection.Outcome) {
+    case TConnectOutcome::NoResponse:
+      result.Step = TSessionStep::NoResponse;
+      return result;
+    case TConnectOutcome::Garbled:
+      result.Step = TSessionStep::Garbled;
+      return result;
+    case TConnectOutcome::Declined:
+    case TConnectOutcome::Upgrading:
+      result.Step = TSessionStep::Ended;
+      return result;
+    case TConnectOutcome::Connected:
+      break;
+  }
+  if (connected) connected(result.Connection);
+  result.Read = ReadSystem(noSuck, verify, prompts, events);
+  if (result.Read.Ok)
+    result.Step = TSessionStep::Connected;
+  else if (StopAsked(events))
+    result.Step = TSessionStep::ReadStopped;
+  else if (FLine->ReleaseIfLost())
+    result.Step = TSessionStep::LineLost;
+  else
+    result.Step = TSessionStep::ReadFailed;
+  return result;
+}
+
 void TSession::RememberSystem(bool verified) {
   LastRead = SnapshotOf(Model, RouterVersion);
   LastRead->Verified = verified;

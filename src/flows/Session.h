@@ -22,6 +22,23 @@
 
 namespace kel {
 
+// How a connect and the read after it ended, for the front end to tell.
+enum class TSessionStep {
+  Connected,    // versions known and the system read
+  LineLost,     // the line went during the attempt; its end is released for a fresh open
+  NoResponse,   // no router answered (kNoResponse)
+  Garbled,      // replies, none with the form of a version (GarbledVersionMessage)
+  Ended,        // declined, or the upgrade chain took over: nothing more goes to this router
+  ReadStopped,  // the user asked to stop (events.StopAsked) while the system was read
+  ReadFailed,   // a table could not be read (Read.Message)
+};
+
+struct TSessionConnect {
+  TSessionStep Step = TSessionStep::NoResponse;
+  TConnection Connection;
+  TFlowResult Read;  // once the read ran
+};
+
 class TSession {
  public:
   TSession(TTiming& timing, TEventPump& pump, TAppState& state);
@@ -47,6 +64,11 @@ class TSession {
   // was read (noSuck): a write then reads them afresh for its backup.
   TFlowResult ReadSystem(bool noSuck, bool verify, TUserPrompts& prompts,
                          const TFlowEvents& events);
+  // Connect, then the read: what the window does on "Connect". `connected` runs between the two,
+  // once the versions are known (the window shows them while the tables are read).
+  TSessionConnect ConnectAndRead(const TConnectOptions& options, TConnectHooks hooks, bool noSuck,
+                                 bool verify, TUserPrompts& prompts, const TFlowEvents& events,
+                                 const std::function<void(const TConnection&)>& connected);
   // The model's tables as what the system holds: `verified` when they were read twice alike or
   // are what a write sent and had confirmed.
   void RememberSystem(bool verified);

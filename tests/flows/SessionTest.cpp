@@ -129,5 +129,47 @@ TEST_F(SessionTest, AFailedReadKeepsWhatWasRemembered) {
   EXPECT_EQ(session_.LastRead->Configuration, remembered);
 }
 
+// Connect and read in one call, as the window connects: each way it can end, and the versions
+// shown before the tables are read.
+TEST_F(SessionTest, ConnectAndReadTellsHowItEnded) {
+  enum class TFault { None, SilentRouter, SilentTables, StopAsked };
+  const struct {
+    TFault Fault;
+    TSessionStep Step;
+    int Shown;  // times the connected hook ran
+  } cases[] = {
+      {TFault::None, TSessionStep::Connected, 1},
+      {TFault::SilentRouter, TSessionStep::NoResponse, 0},
+      {TFault::SilentTables, TSessionStep::ReadFailed, 1},
+      {TFault::StopAsked, TSessionStep::ReadStopped, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Fault));
+    Start();
+    session_.LastRead.reset();
+    if (c.Fault == TFault::SilentRouter) sim_->Faults().DropNext(1000);
+    bool stop = false;
+    TFlowEvents events;
+    events.StopAsked = [&] { return stop; };
+    int shown = 0;
+    std::string shownVersion;
+    const TSessionConnect result =
+        session_.ConnectAndRead({}, {}, false, false, prompts_, events, [&](const TConnection&) {
+          ++shown;
+          shownVersion = session_.RouterVersion;
+          if (c.Fault == TFault::SilentTables) sim_->Faults().DropNext(1000);
+          if (c.Fault == TFault::StopAsked) stop = true;
+        });
+    EXPECT_EQ(result.Step, c.Step);
+    EXPECT_EQ(shown, c.Shown);
+    if (shown) EXPECT_EQ(shownVersion, "HQ 2.0.3");
+    EXPECT_EQ(session_.LastRead.has_value(), c.Step == TSessionStep::Connected);
+    EXPECT_EQ(result.Read.Ok, c.Step == TSessionStep::Connected);
+    if (c.Step == TSessionStep::ReadFailed || c.Step == TSessionStep::ReadStopped)
+      EXPECT_FALSE(result.Read.Message.empty());
+    TearDown();
+  }
+}
+
 }  // namespace
 }  // namespace kel

@@ -126,56 +126,42 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
       bool& Flag;
       ~TEnd() { Flag = false; }
     } connecting{FConnecting};
-    const TConnection connection =
-        FSession.Connect(TConnectOptions{FDemo, FNoUpgrade}, std::move(hooks), events);
-    if (connection.Outcome != TConnectOutcome::Connected && FSession.Line().ReleaseIfLost()) {
-      cursor.reset();
-      ConnectFailed(TMsgType::Warning, kApplicationTitle, LineLostMessage(FPort.Text()));
-      return TConnectResult::Retry;
-    }
-    switch (connection.Outcome) {
-      case TConnectOutcome::NoResponse:
+    const TSessionConnect result = FSession.ConnectAndRead(
+        TConnectOptions{FDemo, FNoUpgrade}, std::move(hooks), FNoSuck,
+        FSession.Router().VerifyTableReads, FPrompts, events,
+        [this](const TConnection& connection) { ShowConnection(connection); });
+    switch (result.Step) {
+      case TSessionStep::LineLost:
+        cursor.reset();
+        ConnectFailed(TMsgType::Warning, kApplicationTitle, LineLostMessage(FPort.Text()));
+        return TConnectResult::Retry;
+      case TSessionStep::NoResponse:
         cursor.reset();
         ConnectFailed(TMsgType::Warning, kNoResponseCaption,
                       std::string(kNoResponse) + "\n\nNo router answered on " + FPort.Text() +
                           ". If it is connected to another port, choose \"" +
                           TfrmConnectChoices::kChangePortCaption + "\"");
         return TConnectResult::Retry;
-      case TConnectOutcome::Garbled:
+      case TSessionStep::Garbled:
         cursor.reset();
         ConnectFailed(TMsgType::Warning, kNoResponseCaption,
-                      GarbledVersionMessage(connection.GarbledReply));
+                      GarbledVersionMessage(result.Connection.GarbledReply));
         return TConnectResult::Retry;
-      case TConnectOutcome::Declined:
-      case TConnectOutcome::Upgrading:
+      case TSessionStep::Ended:
         // The new firmware runs only after the router is power-cycled; the next start goes on.
         Terminate();
         return TConnectResult::Terminated;
-      case TConnectOutcome::Connected:
+      case TSessionStep::ReadStopped:
+        // Asked while closing the window: the application ends.
+        ConnectFailed(TMsgType::Plain, kApplicationTitle, result.Read.Message, false);
+        Terminate();
+        return TConnectResult::Terminated;
+      case TSessionStep::ReadFailed:
+        cursor.reset();
+        ConnectFailed(TMsgType::Warning, kApplicationTitle, result.Read.Message);
+        return TConnectResult::Retry;
+      case TSessionStep::Connected:
         break;
-    }
-
-    setWindowTitle("KEL Config " + lblVersion->text() +
-                   (connection.Version2 ? " Version 2 Router" : " Version 1 Router"));
-    lblRouterVersion->setText(
-        QString::fromStdString(FSession.RouterVersion + " / " + FSession.CommVersion));
-    FFirmwareLabels.PrimaryVersion = FSession.RouterVersion;
-    FFirmwareLabels.CommVersion = FSession.CommVersion;
-    FFirmwareLabels.RouterLabel = "V " + FSession.RouterVersion + "/" + FSession.CommVersion;
-
-    const TFlowResult read =
-        FSession.ReadSystem(FNoSuck, FSession.Router().VerifyTableReads, FPrompts, events);
-    if (!read.Ok && FStopConnecting) {
-      // Asked while closing the window: the application ends.
-      ConnectFailed(TMsgType::Plain, kApplicationTitle, read.Message, false);
-      Terminate();
-      return TConnectResult::Terminated;
-    }
-    if (!read.Ok) {
-      cursor.reset();
-      ConnectFailed(TMsgType::Warning, kApplicationTitle,
-                    FSession.Line().ReleaseIfLost() ? LineLostMessage(FPort.Text()) : read.Message);
-      return TConnectResult::Retry;
     }
     SetFirmwareLabels();
     ShowExpansionModules();
@@ -209,6 +195,16 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
                   PortOpenFailedMessage(FPort.Text(), e.what()));
     return TConnectResult::Retry;
   }
+}
+
+void TForm1::ShowConnection(const TConnection& connection) {
+  setWindowTitle("KEL Config " + lblVersion->text() +
+                 (connection.Version2 ? " Version 2 Router" : " Version 1 Router"));
+  lblRouterVersion->setText(
+      QString::fromStdString(FSession.RouterVersion + " / " + FSession.CommVersion));
+  FFirmwareLabels.PrimaryVersion = FSession.RouterVersion;
+  FFirmwareLabels.CommVersion = FSession.CommVersion;
+  FFirmwareLabels.RouterLabel = "V " + FSession.RouterVersion + "/" + FSession.CommVersion;
 }
 
 QString TForm1::StartCaption() const {

@@ -213,6 +213,8 @@ class TForm1 : public QWidget {
   void ConnectFailed(TMsgType type, const std::string& caption, const std::string& message,
                      bool tell = true);
   QString StartCaption() const;
+  // The connected router in the caption, the router page and the firmware labels.
+  void ShowConnection(const TConnection& connection);
   // The step's message, then the router firmware dialog with the step's file; the application
   // ends afterwards.
   void ForcedUpgrade(const TUpgradeStep& step);
