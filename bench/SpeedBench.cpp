@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "BenchSim.h"
+#include "line/Line.h"
+#include "line/PortEnd.h"
 #include "router/RouterInterface.h"
 #include "serial/TkxSerial.h"
 
@@ -43,6 +45,33 @@ struct TOperation {
   const char* name;
   double deviceSeconds;  // the simulated device's own working time on the way
   std::function<bool(kel::TRouterInterface&)> run;
+};
+
+// The serial port as the line's far end, counting the bytes both ways.
+class TCountingEnd : public kel::TLineEnd {
+ public:
+  explicit TCountingEnd(const std::string& path) : FPort(path, {}) {}
+  void Write(const char* data, int count) override {
+    Sent += count;
+    FPort.Write(data, count);
+  }
+  void SetOnData(kel::TSerialDataEvent handler) override {
+    FPort.SetOnData([this, handler](const uint8_t* data, int count) {
+      Received += count;
+      handler(data, count);
+    });
+  }
+  void SetOnLineLost(kel::TSerialLineLostEvent handler) override {
+    FPort.SetOnLineLost(std::move(handler));
+  }
+  void SetCharDelay(int milliseconds) override { FPort.SetCharDelay(milliseconds); }
+  bool Alive() const override { return FPort.Alive(); }
+  const kel::TkxSerial* Port() const override { return FPort.Port(); }
+
+  std::atomic<int64_t> Sent{0}, Received{0};
+
+ private:
+  kel::TPortEnd FPort;
 };
 
 double ProcessCpuSeconds() {
@@ -72,32 +101,27 @@ void Measure(const TOperation& op, int kind) {
   router.NewRouterExperience = kind == 2;
   for (size_t i = 0; i < router.RAXImage.size(); ++i)
     router.RAXImage[i] = static_cast<uint8_t>(i % 251);  // no blank sector
-  kel::TkxSerial serial(sim.SlavePath());
-  serial.CharDelay = kind == 2 ? 1 : 5;  // as the connect sequence sets it
-
-  std::atomic<int64_t> sent{0}, received{0};
-  router.OnProtocolWrite = [&](const char* pc, int len) {
-    sent += len;
-    serial.Write(pc, len);
-  };
-  serial.SetOnData([&](const uint8_t* data, int count) {
-    received += count;
-    router.ProcessReceivedData(data, count);
-  });
+  kel::TLine line(router);
+  line.SetCharDelay(kind == 2 ? 1 : 5);  // as the connect sequence sets it
+  auto counting = std::make_unique<TCountingEnd>(sim.SlavePath());
+  const TCountingEnd& port = *counting;
+  line.Attach(std::move(counting));
 
   const double cpu0 = ProcessCpuSeconds();
   const auto t0 = Clock::now();
   const bool ok = op.run(router);
   const double wall = Seconds(Clock::now() - t0).count();
   const double cpu = ProcessCpuSeconds() - cpu0;
-  serial.SetOnData({});
+  const int64_t sent = port.Sent.load(), received = port.Received.load();
+  const double delay =
+      std::max(port.Port()->CharDelay, kel::TkxSerial::MinimumTimerPeriod()) / 1000.0;
+  line.Release();
 
-  const double delay = std::max(serial.CharDelay, kel::TkxSerial::MinimumTimerPeriod()) / 1000.0;
   const double paused = Seconds(router.Paused()).count();
   const double bound = static_cast<double>(sent + received) * kByteSeconds +
                        static_cast<double>(sent) * delay + paused + op.deviceSeconds;
   std::printf("| %s | %d | %lld | %lld | %.2f | %.2f | %.2f | %.3f | %.2f %% |%s\n", op.name, kind,
-              static_cast<long long>(sent.load()), static_cast<long long>(received.load()),
+              static_cast<long long>(sent), static_cast<long long>(received),
               paused + op.deviceSeconds, bound, wall, wall / bound, 100.0 * cpu / wall,
               ok ? "" : (" FAILED: " + router.LastStatus()).c_str());
   std::fflush(stdout);

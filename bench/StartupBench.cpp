@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   TDefaultPrompts prompts;
   kel::TForm1Options options;
   options.Arguments = QCoreApplication::arguments();
-  options.DevicePath = sim.SlavePath();
+  options.Port = kel::TPortName::Device(sim.SlavePath());
   options.ConnectChoice = [first = true]() mutable -> std::optional<int> {
     if (!first) return 100;  // give up after a failed attempt
     first = false;

@@ -1,9 +1,8 @@
 #include "CliLine.h"
 
-#include <cmath>
-
 #include "CliConsole.h"
 #include "CliSession.h"
+#include "line/LinkEnd.h"
 #include "sim/SimCommandLine.h"
 #include "sim/Simulator.h"
 
@@ -39,59 +38,44 @@ void TCliLine::CheckSimulatorOptions(const std::vector<std::string>& simArgs) {
   SimulatorArgs(simArgs);
 }
 
-int TCliLine::ScaledMilliseconds(int milliseconds, double scale, int minimum) {
-  const int scaled = static_cast<int>(std::lround(milliseconds * scale));
-  return scaled < minimum ? minimum : scaled;
-}
-
-TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console)
-    : FScale(options.TimeScale) {
-  if (FScale == 1.0)
+TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console) {
+  if (options.TimeScale == 1.0)
     FTiming = std::make_unique<TRealTiming>();
   else
-    FTiming = std::make_unique<TScaledTiming>(FScale);
-  FRouter = std::make_unique<TRouterInterface>(*FTiming, FPump);
-  FRouter->OnStatusMessage = [&console](const std::string& text) { console.Status(text); };
-  FRouter->OnFlashProgress = [&console](int percent) { console.Progress(percent); };
+    FTiming = std::make_unique<TScaledTiming>(options.TimeScale);
+  FSession = std::make_unique<TSession>(*FTiming, FPump, FState);
+  Router().OnStatusMessage = [&console](const std::string& text) { console.Status(text); };
+  Router().OnFlashProgress = [&console](int percent) { console.Progress(percent); };
 
   if (options.Sim) {
     const kelsim::TKelsimArgs args = SimulatorArgs(options.SimArgs);
     FSimVerbose = args.Verbose;
     FSim = std::make_unique<kelsim::TSimulator>(args.Options);
     ArmFaults(FSim->Faults(), args);
+    auto end = std::make_unique<TLinkEnd>(
+        [this](const uint8_t* data, size_t len) { FSim->Receive(data, len); });
     // Replies due at once arrive while the command is still being written, on this thread, as
     // they would from a fast reader thread.
-    FSim->SetOutput([this](const uint8_t* data, size_t len) {
-      FRouter->ProcessReceivedData(data, static_cast<int>(len));
-    });
-    FRouter->OnProtocolWrite = [this](const char* pc, int len) {
-      FSim->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
-    };
+    FSim->SetOutput(
+        [link = end.get()](const uint8_t* data, size_t len) { link->Deliver(data, len); });
+    Line().Attach(std::move(end));
     return;
   }
 
   try {
-    FSerial = std::make_unique<TkxSerial>(options.Port);
+    Line().OpenPort(options.Port);
   } catch (const ESerialError& e) {
     // The system's text alone ("No such file or directory") names neither port nor device.
     throw ECliFailure(
         "Could not open serial port " + options.Port + ". " +
-        PortProblemDetail(TkxSerial::DeviceForPort(options.Port), e.ErrorCode(), e.what()));
+        PortProblemDetail(TPortName::Parse(options.Port).DevicePath(), e.ErrorCode(), e.what()));
   }
-  FRouter->OnProtocolWrite = [this](const char* pc, int len) { FSerial->Write(pc, len); };
-  FSerial->SetOnData(
-      [this](const uint8_t* data, int count) { FRouter->ProcessReceivedData(data, count); });
-  FSerial->SetOnLineLost([this](const std::string& text) { FRouter->LineLost(text); });
 }
 
 TCliLine::~TCliLine() {
-  FSerial.reset();  // the reader stops before the router it feeds goes away
   if (FSim) FSim->SetOutput({});
+  Line().Release();  // the reader stops before the router it feeds goes away
   FSim.reset();
-}
-
-void TCliLine::SetCharDelay(int milliseconds) {
-  if (FSerial) FSerial->CharDelay = ScaledMilliseconds(milliseconds, FScale, 0);
 }
 
 void TCliLine::ReportSimulatorLog(TCliConsole& console) const {

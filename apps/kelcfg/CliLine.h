@@ -1,6 +1,6 @@
 // The line kelcfg talks over: the serial port named by --port, or the simulator run inside the
-// program for --sim, wired straight to the router interface. Either way the router interface is
-// the only thing that speaks the protocol.
+// program for --sim as the line's far end. Either way the router interface is the only thing that
+// speaks the protocol.
 #pragma once
 
 #include <memory>
@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "CliArgs.h"
+#include "flows/Session.h"
+#include "line/Line.h"
+#include "model/AppState.h"
 #include "router/RouterInterface.h"
-#include "serial/TkxSerial.h"
 
 namespace kelsim {
 class TSimulator;
@@ -28,10 +30,10 @@ class TCliLine {
   TCliLine(const TCliLine&) = delete;
   TCliLine& operator=(const TCliLine&) = delete;
 
-  TRouterInterface& Router() { return *FRouter; }
-  // Pause between the bytes written, in real milliseconds before the time scale; nothing for the
-  // simulator.
-  void SetCharDelay(int milliseconds);
+  // The run's session: its router interface, line, model and what the connect found.
+  TSession& Session() { return *FSession; }
+  TRouterInterface& Router() { return FSession->Router(); }
+  TLine& Line() { return FSession->Line(); }
   // The faults the simulator applied, its protocol errors (and with its --verbose, every
   // command) on standard error.
   void ReportSimulatorLog(TCliConsole& console) const;
@@ -41,19 +43,14 @@ class TCliLine {
   // Raises ECliUsage for simulator options kelcfg cannot run in process.
   static void CheckSimulatorOptions(const std::vector<std::string>& simArgs);
 
-  // Serial pacing under the time scale: never below 1 ms of chunk silence, a pause of 0 when the
-  // scaled one rounds to nothing.
-  static int ScaledMilliseconds(int milliseconds, double scale, int minimum);
-
  private:
-  double FScale;
   bool FSimVerbose = false;
   std::unique_ptr<TTiming> FTiming;
   TBlockingPump FPump;
-  std::unique_ptr<TRouterInterface> FRouter;
-  // Declared after the router: stopped before it goes.
+  TAppState FState;
+  std::unique_ptr<TSession> FSession;
+  // Declared after the session: stopped before it goes.
   std::unique_ptr<kelsim::TSimulator> FSim;
-  std::unique_ptr<TkxSerial> FSerial;
 };
 
 }  // namespace kel

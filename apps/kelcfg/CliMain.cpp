@@ -145,7 +145,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     }
     cliLine = std::make_unique<TCliLine>(line.Global, console);
     if (traffic) {
-      cliLine->Router().SetTrafficLog(traffic);
+      cliLine->Line().RecordTraffic(traffic);
       console.Status("Recording the line traffic in " + traffic->FileName() + ".");
     }
     TCliSession session(*cliLine, console, line.Global, dataFolder);

@@ -28,7 +28,13 @@ TFlowEvents StatusEvents(TCliConsole& console) {
 
 TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalOptions& options,
                          const std::string& dataFolder)
-    : FLine(line),
+    : FSession(line.Session()),
+      State(FSession.Model.State),
+      Model(FSession.Model),
+      Operations(FSession.Operations),
+      RouterVersion(FSession.RouterVersion),
+      CommVersion(FSession.CommVersion),
+      LastRead(FSession.LastRead),
       FConsole(console),
       FPrompts(console),
       FNoUpgrade(options.NoUpgrade),
@@ -36,11 +42,12 @@ TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalO
       FBackup(
           CliBackupSettings(options),
           [this] {
-            if (!LastRead || !LastRead->Verified) {
-              FConsole.Status("Reading what the system holds before the write, for its backup.");
-              return ReadSystemSnapshot(Router(), RouterVersion, StatusEvents(FConsole));
-            }
-            return *LastRead;
+            return FSession.SnapshotForBackup(
+                [this] {
+                  FConsole.Status(
+                      "Reading what the system holds before the write, for its backup.");
+                },
+                StatusEvents(FConsole));
           },
           StatusEvents(console)) {
   State.ProgramFolder = dataFolder;
@@ -49,7 +56,6 @@ TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalO
 
 void TCliSession::Connect(TUpgradeUse use) {
   TConnectHooks hooks;
-  hooks.SetCharDelay = [this](int ms) { FLine.SetCharDelay(ms); };
   // Nobody is there to answer the question: kelcfg says so and goes on.
   hooks.ContinueWithoutComm = [this] {
     FConsole.Warning(std::string("[") + kCommunicationFailureCaption + "] " +
@@ -72,9 +78,7 @@ void TCliSession::Connect(TUpgradeUse use) {
   TFlowEvents events;
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
   const TConnection connection =
-      ConnectToRouter(Router(), TConnectOptions{false, FNoUpgrade}, hooks, events);
-  RouterVersion = connection.RouterVersion;
-  CommVersion = connection.CommVersion;
+      FSession.Connect(TConnectOptions{false, FNoUpgrade}, std::move(hooks), events);
   Upgrade = connection.Upgrade;
   // A dead line, not a silent router: say so rather than blame the router.
   if (Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
@@ -86,16 +90,9 @@ void TCliSession::Connect(TUpgradeUse use) {
 void TCliSession::ReadSystem(bool noSuck) {
   TFlowEvents events;
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
-  const TFlowResult read = [&] {
-    const TVerifiedReads verified(Router(), VerifyReads);
-    return ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
-  }();
+  const TFlowResult read = FSession.ReadSystem(noSuck, VerifyReads, FPrompts, events);
   if (!read.Ok && Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (!read.Ok) throw ECliFailure(read.Message);
-  if (!noSuck) {
-    LastRead = SnapshotOf(Model, RouterVersion);
-    LastRead->Verified = VerifyReads;
-  }
 }
 
 TFlowEvents TCliSession::Events() {
@@ -106,7 +103,7 @@ TFlowEvents TCliSession::Events() {
   events.Problem = [this](const std::string& text) { FConsole.Error(text); };
   if (Upgrade.Step != 0 && CliBackupSettings(FOptions).Enabled) {
     // A router that must be upgraded cannot be read: the load goes ahead without a backup.
-    events.BeforeWrite = [this](const std::string&) -> TFlowResult {
+    events.BeforeWrite = [this](TWriteKind) -> TFlowResult {
       FConsole.Status(NoBackupBeforeUpgradeMessage(RouterVersion, CommVersion));
       return {true, ""};
     };

@@ -1,5 +1,6 @@
-// One kelcfg run against a router: the connect sequence of the configuration program without its
-// dialogs, and the system model it fills.
+// One kelcfg run against a router: the session of its line (the connect sequence of the
+// configuration program without its dialogs, and the system model it fills), presented on the
+// console.
 #pragma once
 
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "CliLine.h"
 #include "flows/Backups.h"
 #include "flows/Operation.h"
+#include "flows/Session.h"
 #include "flows/SystemConnect.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
@@ -23,6 +25,8 @@ class ECliFailure : public std::runtime_error {
 };
 
 class TCliSession {
+  TSession& FSession;  // the line's; first, as the references below are into it
+
  public:
   TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalOptions& options,
               const std::string& dataFolder);
@@ -50,24 +54,24 @@ class TCliSession {
   TFlowEvents Events();
   void InstallBackup(TFlowEvents& events) { FBackup.Install(events); }
 
-  TRouterInterface& Router() { return FLine.Router(); }
+  TRouterInterface& Router() { return FSession.Router(); }
   const TCliGlobalOptions& Options() const { return FOptions; }
   TCliConsole& Console() { return FConsole; }
   TCliPrompts& Prompts() { return FPrompts; }
 
-  TAppState State;
-  TSystemModel Model{State};
+  // The session's state, by the names the commands use.
+  TAppState& State;
+  TSystemModel& Model;
   // Held by each command for its length, as every front end does for an operation.
-  TOperationToken Operations;
-  std::string RouterVersion;
-  std::string CommVersion;
-  TUpgradeStep Upgrade;                     // Step 0 when none applies or --no-upgrade
-  std::optional<TSystemSnapshot> LastRead;  // the tables as ReadSystem read them
+  TOperationToken& Operations;
+  std::string& RouterVersion;
+  std::string& CommVersion;
+  TUpgradeStep Upgrade;                      // Step 0 when none applies or --no-upgrade
+  std::optional<TSystemSnapshot>& LastRead;  // the tables as ReadSystem read them
   // 0 success; a command that ends without failing may set 1 (diff: the two differ).
   int ExitStatus = 0;
 
  private:
-  TCliLine& FLine;
   TCliConsole& FConsole;
   TCliPrompts FPrompts;
   bool FNoUpgrade;

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "flows/UserFolderMigration.h"
 #include "model/AppState.h"
 #include "router/Services.h"
+#include "serial/PortName.h"
 #include "serial/SerialPorts.h"
 #include "ui/common/QtPrompts.h"
 #include "ui/common/UserSettings.h"
@@ -182,12 +182,7 @@ int main(int argc, char** argv) {
   const QString lastPort = settings.LastPort();
   if (args.isSet(port) || !lastPort.isEmpty()) {
     const QString value = args.isSet(port) ? args.value(port) : lastPort;
-    const auto com =
-        QRegularExpression("^COM([0-9]+)$", QRegularExpression::CaseInsensitiveOption).match(value);
-    if (com.hasMatch())
-      options.ComPort = com.captured(1).toInt();
-    else
-      options.DevicePath = value.toStdString();
+    options.Port = kel::TPortName::Parse(value.toStdString());
   }
   if (args.isSet(connectNow)) {
     // The first round connects; after a failed attempt an unattended run gives up.
@@ -201,8 +196,8 @@ int main(int argc, char** argv) {
     };
   }
 
-  options.ConnectedOnPort = [](int comPort, const std::string& devicePath) {
-    kel::TUserSettings().SetLastPort(QString::fromStdString(kel::PortName(comPort, devicePath)));
+  options.ConnectedOnPort = [](const kel::TPortName& port) {
+    kel::TUserSettings().SetLastPort(QString::fromStdString(port.Text()));
   };
 
   kel::TForm1* formPtr = nullptr;

@@ -406,7 +406,7 @@ TBackupBeforeWrite::TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource
                                        TFlowEvents events)
     : FSettings(std::move(settings)), FSnapshot(std::move(snapshot)), FEvents(std::move(events)) {}
 
-TFlowResult TBackupBeforeWrite::operator()(const std::string& what) {
+TFlowResult TBackupBeforeWrite::operator()(TWriteKind what) {
   if (!FSettings.Enabled || FDone) return {true, ""};
   try {
     if (FSettings.Folder.empty())
@@ -416,7 +416,7 @@ TFlowResult TBackupBeforeWrite::operator()(const std::string& what) {
     std::tm local{};
     localtime_r(&now, &local);
     TBackupFolder folder(FSettings.Folder, FSettings.Keep);
-    const TBackupEntry written = folder.Write(snapshot, what, local);
+    const TBackupEntry written = folder.Write(snapshot, std::string(WriteKindText(what)), local);
     FDone = true;
     ReportStatus(FEvents, BackupWrittenMessage(folder.PathOf(written.Files.front())));
     return {true, ""};
@@ -426,7 +426,7 @@ TFlowResult TBackupBeforeWrite::operator()(const std::string& what) {
 }
 
 void TBackupBeforeWrite::Install(TFlowEvents& events) {
-  events.BeforeWrite = [this](const std::string& what) { return (*this)(what); };
+  events.BeforeWrite = [this](TWriteKind what) { return (*this)(what); };
 }
 
 }  // namespace kel

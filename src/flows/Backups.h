@@ -138,7 +138,7 @@ class TBackupBeforeWrite {
   using TSnapshotSource = std::function<TSystemSnapshot()>;  // may raise: the reason is told
   TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource snapshot, TFlowEvents events);
 
-  TFlowResult operator()(const std::string& what);
+  TFlowResult operator()(TWriteKind what);
   // Into `events.BeforeWrite`; the guard must outlive the events.
   void Install(TFlowEvents& events);
 

@@ -31,7 +31,7 @@ void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std:
 
 // The backup before settings go out; a failed one is reported and counts as the one failure.
 bool BackedUp(const TFlowEvents& events, TSettingsUpdate& result) {
-  const TFlowResult backup = BeforeWrite(events, "controller settings");
+  const TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerSettings);
   if (backup.Ok) return true;
   ++result.Failed;
   ReportProblem(events, backup.Message);
@@ -131,7 +131,7 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
                               const TFlowEvents& events) {
   if (std::string refusal = VolumeTableRefusal(state); !refusal.empty()) return {false, refusal};
   const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
-  if (TFlowResult backup = BeforeWrite(events, "volume table"); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::VolumeTable); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.SendVolumeTable(controller.ID, file))
     return {false, WithLastStatus("There was an error while attempting to download the volume "
@@ -150,7 +150,8 @@ TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
   if (std::string problem = ControllerFirmwareFileProblem(fileName, router.NewRouterExperience);
       !problem.empty())
     return {false, std::move(problem)};
-  if (TFlowResult backup = BeforeWrite(events, "controller firmware"); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerFirmware); !backup.Ok)
+    return backup;
   Say(events, "Downloading firmware to " + Quoted(controller.Name));
   TFlowProgress progress(router, events);
   if (!router.UpdateControllerFirmware(controller.ID, fileName))

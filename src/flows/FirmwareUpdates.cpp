@@ -34,7 +34,7 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
     result.Message = std::move(problem);
     return result;
   }
-  if (TFlowResult backup = BeforeWrite(events, "router firmware"); !backup.Ok) {
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::RouterFirmware); !backup.Ok) {
     result.Message = backup.Message;
     return result;
   }
@@ -54,7 +54,7 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
     result.Message = std::move(problem);
     return result;
   }
-  if (TFlowResult backup = BeforeWrite(events, "FPGA firmware"); !backup.Ok) {
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::FPGAFirmware); !backup.Ok) {
     result.Message = backup.Message;
     return result;
   }
@@ -81,7 +81,7 @@ TFlowResult LoadRAXFirmwareFile(TRouterInterface& router, const std::string& fil
     return {false, refusal};
   if (std::string problem = FirmwareFileProblem(TFirmwareKind::RAX, fileName); !problem.empty())
     return {false, std::move(problem)};
-  if (TFlowResult backup = BeforeWrite(events, "RAX-232 firmware"); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::RAXFirmware); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!router.LoadRAXModuleFirmware(fileName, bay)) return {false, kRAXFirmwareFailed};
   return {true, kRAXFirmwareLoaded};

@@ -34,7 +34,33 @@ void ReportProblem(const TFlowEvents& events, const std::string& text) {
   if (events.Problem) events.Problem(text);
 }
 
-TFlowResult BeforeWrite(const TFlowEvents& events, const std::string& what) {
+std::string_view WriteKindText(TWriteKind kind) {
+  switch (kind) {
+    case TWriteKind::SourceTable:
+      return "master source table";
+    case TWriteKind::RouterOptions:
+      return "router options";
+    case TWriteKind::ControllerSettings:
+      return "controller settings";
+    case TWriteKind::VolumeTable:
+      return "volume table";
+    case TWriteKind::ControllerFirmware:
+      return "controller firmware";
+    case TWriteKind::RouterFirmware:
+      return "router firmware";
+    case TWriteKind::FPGAFirmware:
+      return "FPGA firmware";
+    case TWriteKind::RAXFirmware:
+      return "RAX-232 firmware";
+    case TWriteKind::RAXTables:
+      return "RAX-232 command table";
+    case TWriteKind::ControllerIRData:
+      return "IR data to controllers";
+  }
+  return "";
+}
+
+TFlowResult BeforeWrite(const TFlowEvents& events, TWriteKind what) {
   if (!events.BeforeWrite) return {true, ""};
   return events.BeforeWrite(what);
 }

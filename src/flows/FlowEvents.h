@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/Quoted.h"
 #include "router/RouterInterface.h"
@@ -17,6 +18,22 @@ struct TFlowResult {
   std::string Message;
 };
 
+// What a write puts into the system, as the hook before it is told.
+enum class TWriteKind {
+  SourceTable,
+  RouterOptions,
+  ControllerSettings,
+  VolumeTable,
+  ControllerFirmware,
+  RouterFirmware,
+  FPGAFirmware,
+  RAXFirmware,
+  RAXTables,  // a module's command table
+  ControllerIRData,
+};
+// The kind as the backup index names what was written after a backup ("master source table").
+std::string_view WriteKindText(TWriteKind kind);
+
 struct TFlowEvents {
   std::function<void(const std::string&)> Activity;  // what is being done now ("Sending ...")
   std::function<void(int)> Progress;                 // percent of the current transfer
@@ -29,7 +46,7 @@ struct TFlowEvents {
   std::function<bool()> StopAsked;
   // Called by a flow before it writes anything into the system, with what it is about to write;
   // a result that is not Ok stops the flow there with its message (the automatic backup).
-  std::function<TFlowResult(const std::string& what)> BeforeWrite;
+  std::function<TFlowResult(TWriteKind what)> BeforeWrite;
 };
 
 // The transfer dialogs' failure texts end with the router's last status between double quotes and
@@ -48,7 +65,7 @@ void ReportProblem(const TFlowEvents& events, const std::string& text);
 void ShowProgress(const TFlowEvents& events, int percent);
 void Wait(TRouterInterface& router, const TFlowEvents& events, int ms);
 // events.BeforeWrite's answer; passes when there is no hook.
-TFlowResult BeforeWrite(const TFlowEvents& events, const std::string& what);
+TFlowResult BeforeWrite(const TFlowEvents& events, TWriteKind what);
 inline bool StopAsked(const TFlowEvents& events) {
   return events.StopAsked && events.StopAsked();
 }

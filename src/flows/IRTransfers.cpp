@@ -63,7 +63,7 @@ std::string UnplacedDeviceText(const TIRDevice& device) {
 TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
                               const TInputList& inputs, const TIRCodeLibrary& library,
                               const TFlowEvents& events) {
-  if (TFlowResult backup = BeforeWrite(events, kRAXTablesWrite); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::RAXTables); !backup.Ok) return backup;
   ConvertIRDataToRouterFormat(&router, &slots, inputs, library);
   TFlowProgress progress(router, events);
   Say(router, events, "Writing the RAX-232 command table in " + BayNameOf(bay));
@@ -157,7 +157,8 @@ TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string&
                          const TFlowEvents& events) {
   if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
     return {false, std::move(problem)};
-  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerIRData); !backup.Ok)
+    return backup;
   TFlowProgress progress(router, events);
   if (!router.SendRAXDataToController(id, fileName))
     return {false, WithLastStatus(kIRDataFailed, router)};
@@ -171,7 +172,8 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
                                              const TFlowEvents& events) {
   if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
     return {false, std::move(problem)};
-  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerIRData); !backup.Ok)
+    return backup;
   TFlowProgress progress(router, events);
   SendOne(router, main, entryText, fileName, events);
   Wait(router, events, kIRDataSubZonePauseMs);
@@ -184,7 +186,8 @@ TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControll
                                        const std::string& fileName, const TFlowEvents& events) {
   if (std::string problem = IRDataFileProblem(fileName); !problem.empty())
     return {false, std::move(problem)};
-  if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerIRData); !backup.Ok)
+    return backup;
   TFlowProgress progress(router, events);
   bool failed = false;
   for (const auto& c : controllers) {

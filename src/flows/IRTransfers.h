@@ -25,9 +25,6 @@ inline constexpr const char* kRAXTablesSaveFailed =
 inline constexpr int kIRDataSubZonePauseMs = 1000;  // one controller, before its sub-zone
 inline constexpr int kIRDataNextPauseMs = 3000;     // every controller, after each
 
-// What a write into a module's command table tells TFlowEvents::BeforeWrite.
-inline constexpr const char* kRAXTablesWrite = "RAX-232 command table";
-
 // Whether the module in `bay` answers as a RAX-232 (asked twice when silent the first time).
 bool HasRAXModule(TRouterInterface& router, int bay);
 

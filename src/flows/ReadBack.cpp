@@ -74,7 +74,7 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& mode
                                     const std::string& routerVersion, const TFlowEvents& events) {
   TVerifiedWrite result;
   // Before the tables are built: a backup that reads the system afresh reads into the image.
-  if (TFlowResult backup = BeforeWrite(events, "master source table"); !backup.Ok) {
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) {
     result.Message = backup.Message;
     return result;
   }

@@ -24,7 +24,7 @@ bool SendsSubZoneTables(const std::string& routerVersion) {
 
 TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& routerVersion,
                                   TAppState& state, const TFlowEvents& events) {
-  if (TFlowResult backup = BeforeWrite(events, "master source table"); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   const auto failed = [&router] {
     return TFlowResult{false, WithLastStatus(kSourceTableSaveFailed, router)};
@@ -47,7 +47,8 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& r
 
 TFlowResult SendRouterOptions(TRouterInterface& router, TAppState& state,
                               const TFlowEvents& events) {
-  if (TFlowResult backup = BeforeWrite(events, "router options"); !backup.Ok) return backup;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::RouterOptions); !backup.Ok)
+    return backup;
   TFlowProgress progress(router, events);
   if (!Send(router, events, "Sending Router Options...",
             [&] { return router.FlashRouterOptionsTable(); }))

@@ -109,12 +109,4 @@ std::vector<std::string> ListSerialDevices(const std::string& devDir, const std:
   return paths;
 }
 
-std::string PortText(int comPort, const std::string& devicePath) {
-  return devicePath.empty() ? "COM" + std::to_string(comPort) : devicePath;
-}
-
-std::string PortName(int comPort, const std::string& devicePath) {
-  return PortText(comPort, devicePath);
-}
-
 }  // namespace kel

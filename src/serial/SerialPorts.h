@@ -28,10 +28,4 @@ std::vector<TSerialPort> ListSerialPorts(const std::string& devDir = "/dev",
 std::vector<std::string> ListSerialDevices(const std::string& devDir = "/dev",
                                            const std::string& sysDir = "");
 
-// The port as shown in texts: "COM" + comPort when no device path is chosen, else the path.
-std::string PortText(int comPort, const std::string& devicePath);
-
-// The name to open the port by (TkxSerial accepts "COMn" and device paths alike).
-std::string PortName(int comPort, const std::string& devicePath);
-
 }  // namespace kel

@@ -13,8 +13,6 @@
 #include <climits>
 #include <system_error>
 
-#include "base/TextCase.h"
-
 namespace kel {
 
 namespace {
@@ -26,11 +24,6 @@ constexpr int kWaitWithoutTimeout = -1;  // poll(): until something happens
 
 ESerialError LastError() {
   return ESerialError(errno);
-}
-
-bool IsComName(const std::string& name) {
-  if (name.size() < 4 || name.size() > 12 || !StartsWithIgnoringCase(name, "COM")) return false;
-  return std::all_of(name.begin() + 3, name.end(), IsAsciiDigit);
 }
 
 // DTR and RTS held inactive. A pseudo-terminal has no modem lines and refuses the call.
@@ -59,19 +52,10 @@ TkxSerial::TFd::~TFd() {
   if (FFd >= 0) ::close(FFd);
 }
 
-std::string TkxSerial::DeviceForPort(const std::string& name) {
-  if (!name.empty() && name[0] == '/') return name;
-  if (IsComName(name)) {
-    const long n = std::stol(name.substr(3));
-    if (n >= 1) return "/dev/ttyS" + std::to_string(n - 1);
-  }
-  return "/dev/" + name;
-}
-
 TkxSerial::TkxSerial(int portNumber) : TkxSerial("COM" + std::to_string(portNumber)) {}
 
 TkxSerial::TkxSerial(const std::string& name)
-    : FPortName(name), FPort(OpenPort(DeviceForPort(name), FLineState)) {
+    : FPortName(name), FPort(OpenPort(TPortName::Parse(name).DevicePath(), FLineState)) {
   try {
     StartReader();
   } catch (...) {

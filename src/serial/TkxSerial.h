@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "serial/DeadlineWait.h"
+#include "serial/PortName.h"
 
 namespace kel {
 
@@ -49,7 +50,8 @@ class TkxSerial {
  public:
   // Opens "COM" + portNumber.
   explicit TkxSerial(int portNumber);
-  // Opens "COMn", a device path, or a name under /dev; starts the reader. Raises ESerialError and
+  // Opens the port `name` gives (TPortName::Parse: "COMn", a device path, or a name under /dev),
+  // which its texts keep as given; starts the reader. Raises ESerialError and
   // leaves nothing open on any failure.
   explicit TkxSerial(const std::string& name);
   // Stops the reader and closes the port; never throws. The data handler must not destroy the
@@ -57,9 +59,6 @@ class TkxSerial {
   ~TkxSerial();
   TkxSerial(const TkxSerial&) = delete;
   TkxSerial& operator=(const TkxSerial&) = delete;
-
-  // COMn -> /dev/ttyS(n-1); a path starting with '/' unchanged; any other name under /dev.
-  static std::string DeviceForPort(const std::string& name);
 
   void SetTimeouts(const TSerialTimeouts& timeouts);
 

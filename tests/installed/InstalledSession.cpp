@@ -102,7 +102,7 @@ class TSession {
     TForm1Options options;
     options.Arguments = {"kelconfig"};
     options.StartupTimer = false;
-    options.DevicePath = port;
+    options.Port = TPortName::Device(port);
     options.Terminate = [this] { ++Terminated; };
     Form = std::make_unique<TForm1>(TForm1Services{Prompts, FTiming, FState}, options);
     Form->show();

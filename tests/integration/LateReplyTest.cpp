@@ -38,7 +38,7 @@ class LateReplyTest : public PtyLineTest {
     router_->OnProtocolWrite = [this, late, delay](const char* pc, int len) {
       if (std::string_view(pc, static_cast<size_t>(len)).starts_with("~EAR") && ++requests_ == late)
         Sim().Faults().DelayNext(delay);
-      serial_->Write(pc, len);
+      line_->Write(pc, len);
     };
   }
 
@@ -118,7 +118,7 @@ class LateQueryTest : public LateReplyTest {
         delayed = true;
         Sim().Faults().DelayNext(c.Delay);
       }
-      serial_->Write(pc, len);
+      line_->Write(pc, len);
     };
     EXPECT_EQ(c.First(*router_), "") << "the first request must time out";
     const std::string next = c.Next(*router_);

@@ -78,21 +78,5 @@ TEST(SerialPorts, MissingOrEmptyFolderGivesNoDevices) {
   EXPECT_TRUE(ListSerialDevices(tree.DevDir() + "/absent").empty());
 }
 
-TEST(SerialPortNames, ComNumberUnlessADeviceIsChosen) {
-  struct Case {
-    int comPort;
-    std::string device;
-    std::string want;
-  };
-  const Case cases[] = {{1, "", "COM1"},
-                        {255, "", "COM255"},
-                        {3, "/dev/ttyUSB0", "/dev/ttyUSB0"},
-                        {1, "/dev/pts/7", "/dev/pts/7"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(PortText(c.comPort, c.device), c.want);
-    EXPECT_EQ(PortName(c.comPort, c.device), c.want);
-  }
-}
-
 }  // namespace
 }  // namespace kel

@@ -178,18 +178,6 @@ bool DestroysPromptly(std::unique_ptr<TkxSerial>& port) {
 
 // ---- Names and opening ----
 
-TEST(SerialNames, PortNamesMapToDevices) {
-  const struct {
-    const char* name;
-    const char* device;
-  } cases[] = {
-      {"COM1", "/dev/ttyS0"},       {"COM12", "/dev/ttyS11"},    {"com3", "/dev/ttyS2"},
-      {"/dev/pts/7", "/dev/pts/7"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"COM0", "/dev/COM0"},
-      {"COMX", "/dev/COMX"},        {"COM", "/dev/COM"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(TkxSerial::DeviceForPort(c.name), c.device) << c.name;
-}
-
 TEST(SerialOpen, AFailedOpenRaisesTheSystemTextAndLeavesNothingOpen) {
   const struct {
     const char* name;

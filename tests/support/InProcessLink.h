@@ -1,9 +1,12 @@
-// The router interface and the simulator joined in one process, without a line between them.
+// The router interface and the simulator joined in one process: straight, without a line between
+// them, or as the far end of a line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "line/LinkEnd.h"
 #include "router/RouterInterface.h"
 #include "sim/Simulator.h"
 
@@ -18,6 +21,16 @@ inline void LinkInProcess(TRouterInterface& router, kelsim::TSimulator& sim) {
   sim.SetOutput([&router](const uint8_t* data, size_t len) {
     router.ProcessReceivedData(data, static_cast<int>(len));
   });
+}
+
+// The simulator as the far end of a line. Reset the simulator's output (or destroy it) before the
+// end goes.
+inline std::unique_ptr<TLinkEnd> InProcessEnd(kelsim::TSimulator& sim) {
+  auto end = std::make_unique<TLinkEnd>(
+      [&sim](const uint8_t* data, size_t count) { sim.Receive(data, count); });
+  sim.SetOutput(
+      [link = end.get()](const uint8_t* data, size_t count) { link->Deliver(data, count); });
+  return end;
 }
 
 }  // namespace kel::test

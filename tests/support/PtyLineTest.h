@@ -1,5 +1,5 @@
-// The application's end of the line as the main window wires it: the real serial port on the
-// simulator's pseudo-terminal, feeding a router interface on the reader thread.
+// The application's end of the line as the main window has it: the line on the real serial port
+// of the simulator's pseudo-terminal, feeding a router interface on the reader thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "line/Line.h"
 #include "router/RouterInterface.h"
 #include "serial/TkxSerial.h"
 #include "sim/SimPty.h"
@@ -19,7 +20,7 @@ class PtyLineTest : public ::testing::Test {
  protected:
   struct TLine {
     double TimeScale = 1.0;  // time-outs and pauses are this share of their real length
-    int CharDelay = 0;       // ms, as the main window sets it
+    int CharDelay = 0;       // ms, as the main window sets it (the line scales it with the time)
     int ReadInterval = 0;    // ms of silence that end a received chunk; 0 as the program runs
     // Runs before the port opens: the reader thread reads the handlers without a lock.
     std::function<void(TRouterInterface&)> Setup;
@@ -32,20 +33,16 @@ class PtyLineTest : public ::testing::Test {
     timing_ = std::make_unique<TScaledTiming>(line.TimeScale);
     router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
     router_->NewRouterExperience = options.RouterKind == 2;
-    router_->OnProtocolWrite = [this](const char* pc, int len) { serial_->Write(pc, len); };
+    line_ = std::make_unique<kel::TLine>(*router_);
     router_->OnStatusMessage = [this](const std::string& m) { statuses_.push_back(m); };
     if (line.Setup) line.Setup(*router_);
-    serial_ = std::make_unique<TkxSerial>(sim_->SlavePath());
-    serial_->CharDelay = line.CharDelay;
     TSerialTimeouts timeouts;
     timeouts.ReadInterval = static_cast<uint32_t>(line.ReadInterval);
-    serial_->SetTimeouts(timeouts);
-    serial_->SetOnData(
-        [this](const uint8_t* data, int count) { router_->ProcessReceivedData(data, count); });
-    serial_->SetOnLineLost([this](const std::string& text) { router_->LineLost(text); });
+    line_->SetCharDelay(line.CharDelay);
+    line_->OpenPort(sim_->SlavePath(), timeouts);
   }
   void TearDown() override {
-    serial_.reset();  // the reader stops before the router it feeds goes away
+    line_.reset();  // the reader stops before the router it feeds goes away
     router_.reset();
     sim_.reset();
   }
@@ -59,7 +56,7 @@ class PtyLineTest : public ::testing::Test {
   std::unique_ptr<TScaledTiming> timing_;
   std::unique_ptr<kelsim::TPtySimulator> sim_;
   std::unique_ptr<TRouterInterface> router_;
-  std::unique_ptr<TkxSerial> serial_;
+  std::unique_ptr<kel::TLine> line_;   // after the router: goes first
   std::vector<std::string> statuses_;  // GUI-thread events only
 };
 

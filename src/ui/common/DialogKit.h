@@ -68,7 +68,7 @@ class TTransferDialog : public QDialog {
   QPushButton* btnStart = nullptr;
   QPushButton* btnClose = nullptr;
   // The main window's backup before the flow writes (TFlowEvents::BeforeWrite); empty: none.
-  std::function<TFlowResult(const std::string& what)> BeforeWrite;
+  std::function<TFlowResult(TWriteKind what)> BeforeWrite;
 
  protected:
   explicit TTransferDialog(QWidget* parent);

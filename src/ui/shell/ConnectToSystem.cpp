@@ -43,29 +43,15 @@ std::string UnattendedUpgradeMessage(const TUpgradeStep& step) {
 
 }  // namespace
 
-std::string TForm1::PortText() const {
-  return kel::PortText(FComPort, FDevicePath);
-}
-
-void TForm1::ProtocolWrite(const char* buffer, int count) {
-  // Bound to a file, nothing may reach a router, even through a port opened earlier.
-  if (FConfigFileName.empty() && FSerial) FSerial->Write(buffer, count);
-}
-
-void TForm1::SerialData(const uint8_t* buffer, int count) {
-  // On the serial reader thread.
-  FRouter->ProcessReceivedData(buffer, count);
-}
-
 int TForm1::ChooseConnection() {
   if (FOptions.ConnectChoice) {
     if (const std::optional<int> choice = FOptions.ConnectChoice()) return *choice;
   }
-  return Dialogs().frmConnectChoices->Execute(QString::fromStdString(PortText()));
+  return Dialogs().frmConnectChoices->Execute(QString::fromStdString(FPort.Text()));
 }
 
 void TForm1::ConnectToSystem() {
-  TOperation operation(FOperations);
+  TOperation operation(FSession.Operations);
   bool done = false;
   if (!FOptions.ConfigFile.empty()) done = BindToFile(std::exchange(FOptions.ConfigFile, {}), true);
   while (!done) {
@@ -82,7 +68,7 @@ void TForm1::ConnectToSystem() {
         }
         break;
       case 2:
-        Dialogs().frmSelectPort->Execute(FComPort, FDevicePath);
+        Dialogs().frmSelectPort->Execute(FPort);
         break;
       case 4:
         if (const auto name = FPrompts.SaveFileName(kNewFileCaption, kSCFFileFilter, "")) {
@@ -102,46 +88,14 @@ void TForm1::ConnectToSystem() {
         break;
     }
   }
-  FRouter->Pause(kAfterConnectingPauseMs);
+  FSession.Router().Pause(kAfterConnectingPauseMs);
   StatusMessage("");
   MenuClick(imgRouter);
 }
 
 void TForm1::OpenPort() {
-  const std::string name = PortName(FComPort, FDevicePath);
-  // A port whose line has gone (the device closed under it, an adapter re-plugged) never comes
-  // back: the same name is opened afresh.
-  if (FSerial && (FSerialName != name || !FSerial->Reading())) ReleasePort();
-  if (!FSerial) {
-    FRouter->LineOpened();
-    auto serial = std::make_unique<TkxSerial>(name);
-    serial->SetTimeouts(FOptions.SerialTimeouts);
-    serial->CharDelay = kFirstCharDelay;
-    serial->SetOnData([this](const uint8_t* buffer, int count) { SerialData(buffer, count); });
-    serial->SetOnLineLost([this](const std::string& text) { SerialLineLost(text); });
-    FSerial = std::move(serial);
-    FSerialName = name;
-  }
-}
-
-void TForm1::ReleasePort() {
-  FSerial.reset();
-  FSerialName.clear();
-}
-
-bool TForm1::ReleaseLostPort() {
-  // A port whose reader has ended is dead (unplugged, closed under us): the next attempt opens it
-  // afresh instead of writing into it.
-  if (!FSerial || (FSerial->Reading() && !FRouter->LineIsLost())) return false;
-  ReleasePort();
-  return true;
-}
-
-void TForm1::SerialLineLost(const std::string& text) {
-  // On the reader thread: a waiting command fails now; the status line is the GUI thread's.
-  FRouter->LineLost(text);
-  QMetaObject::invokeMethod(
-      this, [this] { FRouter->ReportLineLost(); }, Qt::QueuedConnection);
+  if (FSession.Line().OpenPort(FPort.Text(), FOptions.SerialTimeouts))
+    FSession.Line().SetCharDelay(kFirstCharDelay);
 }
 
 TForm1::TConnectResult TForm1::ConnectToRouter() {
@@ -149,9 +103,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
   try {
     OpenPort();
     cursor.emplace();
-    FRouterVersion.clear();
     TConnectHooks hooks;
-    hooks.SetCharDelay = [this](int ms) { FSerial->CharDelay = ms; };
     hooks.ContinueWithoutComm = [&] {
       cursor.reset();  // the user acts now
       const bool goOn =
@@ -161,8 +113,6 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
       return goOn;
     };
     hooks.Upgrade = [this](const TConnection& connection) {
-      FRouterVersion = connection.RouterVersion;
-      FCommVersion = connection.CommVersion;
       ForcedUpgrade(connection.Upgrade);
       return false;
     };
@@ -176,92 +126,85 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
       bool& Flag;
       ~TEnd() { Flag = false; }
     } connecting{FConnecting};
-    const TConnection connection =
-        kel::ConnectToRouter(*FRouter, TConnectOptions{FDemo, FNoUpgrade}, hooks, events);
-    FRouterVersion = connection.RouterVersion;
-    FCommVersion = connection.CommVersion;
-    if (connection.Outcome != TConnectOutcome::Connected && ReleaseLostPort()) {
-      cursor.reset();
-      ConnectFailed(TMsgType::Warning, kApplicationTitle, LineLostMessage(PortText()));
-      return TConnectResult::Retry;
-    }
-    switch (connection.Outcome) {
-      case TConnectOutcome::NoResponse:
+    const TSessionConnect result = FSession.ConnectAndRead(
+        TConnectOptions{FDemo, FNoUpgrade}, std::move(hooks), FNoSuck,
+        FSession.Router().VerifyTableReads, FPrompts, events,
+        [this](const TConnection& connection) { ShowConnection(connection); });
+    switch (result.Step) {
+      case TSessionStep::LineLost:
+        cursor.reset();
+        ConnectFailed(TMsgType::Warning, kApplicationTitle, LineLostMessage(FPort.Text()));
+        return TConnectResult::Retry;
+      case TSessionStep::NoResponse:
         cursor.reset();
         ConnectFailed(TMsgType::Warning, kNoResponseCaption,
-                      std::string(kNoResponse) + "\n\nNo router answered on " + PortText() +
+                      std::string(kNoResponse) + "\n\nNo router answered on " + FPort.Text() +
                           ". If it is connected to another port, choose \"" +
                           TfrmConnectChoices::kChangePortCaption + "\"");
         return TConnectResult::Retry;
-      case TConnectOutcome::Garbled:
+      case TSessionStep::Garbled:
         cursor.reset();
         ConnectFailed(TMsgType::Warning, kNoResponseCaption,
-                      GarbledVersionMessage(connection.GarbledReply));
+                      GarbledVersionMessage(result.Connection.GarbledReply));
         return TConnectResult::Retry;
-      case TConnectOutcome::Declined:
-      case TConnectOutcome::Upgrading:
+      case TSessionStep::Ended:
         // The new firmware runs only after the router is power-cycled; the next start goes on.
         Terminate();
         return TConnectResult::Terminated;
-      case TConnectOutcome::Connected:
+      case TSessionStep::ReadStopped:
+        // Asked while closing the window: the application ends.
+        ConnectFailed(TMsgType::Plain, kApplicationTitle, result.Read.Message, false);
+        Terminate();
+        return TConnectResult::Terminated;
+      case TSessionStep::ReadFailed:
+        cursor.reset();
+        ConnectFailed(TMsgType::Warning, kApplicationTitle, result.Read.Message);
+        return TConnectResult::Retry;
+      case TSessionStep::Connected:
         break;
-    }
-
-    setWindowTitle("KEL Config " + lblVersion->text() +
-                   (connection.Version2 ? " Version 2 Router" : " Version 1 Router"));
-    lblRouterVersion->setText(QString::fromStdString(FRouterVersion + " / " + FCommVersion));
-    FFirmwareLabels.PrimaryVersion = FRouterVersion;
-    FFirmwareLabels.CommVersion = FCommVersion;
-    FFirmwareLabels.RouterLabel = "V " + FRouterVersion + "/" + FCommVersion;
-
-    const TFlowResult read =
-        ReadConnectedSystem(*FRouter, FModel, FRouterVersion, FNoSuck, FPrompts, events);
-    if (!read.Ok && FStopConnecting) {
-      // Asked while closing the window: the application ends.
-      ConnectFailed(TMsgType::Plain, kApplicationTitle, read.Message, false);
-      Terminate();
-      return TConnectResult::Terminated;
-    }
-    if (!read.Ok) {
-      cursor.reset();
-      ConnectFailed(TMsgType::Warning, kApplicationTitle,
-                    ReleaseLostPort() ? LineLostMessage(PortText()) : read.Message);
-      return TConnectResult::Retry;
     }
     SetFirmwareLabels();
     ShowExpansionModules();
-    if (FNoSuck)
-      FLastRead.reset();  // nothing read: a write reads the tables afresh for its backup
-    else
-      RememberSystem(FRouter->VerifyTableReads);
 
     FConnected = true;
-    SetPanel0(QString::fromStdString("Connected to " + PortText() + "."));
+    SetPanel0(QString::fromStdString("Connected to " + FPort.Text() + "."));
     btnUpdateControllers->setEnabled(true);
     btnSaveSourceTable->setEnabled(true);
     FConfigFileName.clear();
-    if (FOptions.ConnectedOnPort) FOptions.ConnectedOnPort(FComPort, FDevicePath);
+    FSession.Line().SetBoundToFile(false);
+    if (FOptions.ConnectedOnPort) FOptions.ConnectedOnPort(FPort);
     return TConnectResult::Connected;
   } catch (const ESerialError& e) {
     cursor.reset();
-    if (ReleaseLostPort()) {
-      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(PortText()));
+    if (FSession.Line().ReleaseIfLost()) {
+      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(FPort.Text()));
       return TConnectResult::Retry;
     }
-    const std::string device = TkxSerial::DeviceForPort(PortName(FComPort, FDevicePath));
+    const std::string device = FPort.DevicePath();
     ConnectFailed(
         TMsgType::Plain, kApplicationTitle,
-        PortOpenFailedMessage(PortText(), PortProblemDetail(device, e.ErrorCode(), e.what())));
+        PortOpenFailedMessage(FPort.Text(), PortProblemDetail(device, e.ErrorCode(), e.what())));
     return TConnectResult::Retry;
   } catch (const std::exception& e) {
     cursor.reset();
-    if (ReleaseLostPort()) {
-      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(PortText()));
+    if (FSession.Line().ReleaseIfLost()) {
+      ConnectFailed(TMsgType::Plain, kApplicationTitle, LineLostMessage(FPort.Text()));
       return TConnectResult::Retry;
     }
-    ConnectFailed(TMsgType::Plain, kApplicationTitle, PortOpenFailedMessage(PortText(), e.what()));
+    ConnectFailed(TMsgType::Plain, kApplicationTitle,
+                  PortOpenFailedMessage(FPort.Text(), e.what()));
     return TConnectResult::Retry;
   }
+}
+
+void TForm1::ShowConnection(const TConnection& connection) {
+  setWindowTitle("KEL Config " + lblVersion->text() +
+                 (connection.Version2 ? " Version 2 Router" : " Version 1 Router"));
+  lblRouterVersion->setText(
+      QString::fromStdString(FSession.RouterVersion + " / " + FSession.CommVersion));
+  FFirmwareLabels.PrimaryVersion = FSession.RouterVersion;
+  FFirmwareLabels.CommVersion = FSession.CommVersion;
+  FFirmwareLabels.RouterLabel = "V " + FSession.RouterVersion + "/" + FSession.CommVersion;
 }
 
 QString TForm1::StartCaption() const {
@@ -272,8 +215,8 @@ void TForm1::ConnectFailed(TMsgType type, const std::string& caption, const std:
                            bool tell) {
   // Back to how the window started, so nothing of the attempt looks connected.
   FConnected = false;
-  FRouterVersion.clear();
-  FCommVersion.clear();
+  FSession.RouterVersion.clear();
+  FSession.CommVersion.clear();
   FFirmwareLabels = {};
   setWindowTitle(StartCaption());
   lblRouterVersion->setText(kRouterVersionUnknown);
@@ -299,19 +242,20 @@ void TForm1::ForcedUpgrade(const TUpgradeStep& step) {
     bool& Flag;
     ~TEnd() { Flag = false; }
   } upgrading{FForcedUpgrade};
-  Dialogs().frmLoadRouterFirmware->Execute(*FRouter, FRouterVersion, FCommVersion);
+  Dialogs().frmLoadRouterFirmware->Execute(FSession.Router(), FSession.RouterVersion,
+                                           FSession.CommVersion);
   QApplication::restoreOverrideCursor();
 }
 
 void TForm1::SetFirmwareLabels() {
-  for (const auto& controller : FModel.FControllers)
+  for (const auto& controller : FSession.Model.FControllers)
     FFirmwareLabels.ControllerLabels[Ord(controller->ID)] =
         ControllerFirmwareLabel(controller->ID, controller->Version);
 }
 
 bool TForm1::BindToFile(const std::string& fileName, bool loaded) {
   if (loaded) {
-    const TFlowResult load = LoadConfigurationFile(fileName, FModel);
+    const TFlowResult load = LoadConfigurationFile(fileName, FSession.Model);
     if (!load.Ok) {
       StatusMessage(OneLine(load.Message));
       FPrompts.Message(TMsgType::Error, kApplicationTitle, load.Message);
@@ -325,6 +269,7 @@ bool TForm1::BindToFile(const std::string& fileName, bool loaded) {
   const std::string shortName = std::filesystem::path(fileName).filename().string();
   SetPanel0(QString::fromStdString("Connected to \"" + shortName + "\""));
   FConfigFileName = fileName;
+  FSession.Line().SetBoundToFile(true);
   return true;
 }
 

@@ -30,29 +30,29 @@ void TForm1::lvControllersDblClick() {
   const auto* wanted =
       reinterpret_cast<const TVOK*>(selected.front()->data(0, Qt::UserRole).value<quintptr>());
   TVOK* controller = nullptr;
-  for (const auto& c : FModel.FControllers)
+  for (const auto& c : FSession.Model.FControllers)
     if (c.get() == wanted) controller = c.get();
   if (!controller) return;
   {
     // The live view it may open sends commands: nothing else may start meanwhile.
-    TOperation operation(FOperations);
-    Dialogs().frmControllerConfig->Execute(*controller, FModel.FInputs, *FRouter);
+    TOperation operation(FSession.Operations);
+    Dialogs().frmControllerConfig->Execute(*controller, FSession.Model.FInputs, FSession.Router());
   }
   FillControllerList();
-  CopyControllersToInputs(FModel.FControllers, FModel.FInputs);
+  CopyControllersToInputs(FSession.Model.FControllers, FSession.Model.FInputs);
   FillInputList(cbShowInactive->isChecked());
 }
 
 void TForm1::Button5Click() {
-  Dialogs().frmMonitor->Execute(FModel.FControllers);
+  Dialogs().frmMonitor->Execute(FSession.Model.FControllers);
   FillControllerList();
-  CopyControllersToInputs(FModel.FControllers, FModel.FInputs);
+  CopyControllersToInputs(FSession.Model.FControllers, FSession.Model.FInputs);
   FillInputList(cbShowInactive->isChecked());
 }
 
 bool TForm1::LiveStateAvailable(const TVOK& controller) const {
-  return FConnected && FConfigFileName.empty() && FSerial && FRouter->NewRouterExperience &&
-         controller.Connected;
+  return FConnected && FConfigFileName.empty() && FSession.Line().IsOpen() &&
+         FSession.Router().NewRouterExperience && controller.Connected;
 }
 
 }  // namespace kel

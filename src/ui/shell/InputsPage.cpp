@@ -38,7 +38,7 @@ TInput* TForm1::SelectedInput() const {
   const QList<QTreeWidgetItem*> selected = lvInputs->selectedItems();
   if (selected.isEmpty()) return nullptr;
   const TInput* wanted = ItemInput(selected.front());
-  for (const auto& input : FModel.FInputs)
+  for (const auto& input : FSession.Model.FInputs)
     if (input.get() == wanted) return input.get();
   return nullptr;
 }
@@ -46,9 +46,9 @@ TInput* TForm1::SelectedInput() const {
 void TForm1::lvInputsDblClick() {
   TInput* input = SelectedInput();
   if (!input) return;
-  Dialogs().Form2->Execute(*input, FModel.FInputs);
+  Dialogs().Form2->Execute(*input, FSession.Model.FInputs);
   FillInputList(cbShowInactive->isChecked());
-  CopyInputsToControllers(FModel.FControllers, FModel.FInputs);
+  CopyInputsToControllers(FSession.Model.FControllers, FSession.Model.FInputs);
   FillControllerList();
 }
 
@@ -66,7 +66,7 @@ void TForm1::MoveSelectedInput(bool down) {
   // Pressing a move button counts as a change even when the input stays where it is.
   FState.SourceTableChanged = true;
   FState.ControllersChanged = true;
-  auto& inputs = FModel.FInputs;
+  auto& inputs = FSession.Model.FInputs;
   int from = 0;
   while (inputs[static_cast<size_t>(from)].get() != input) ++from;
   const bool showInactive = cbShowInactive->isChecked();

@@ -19,10 +19,10 @@ void TForm1::ConnectModulesPage() {
 void TForm1::btnBayAconfigureClick(QObject* sender) {
   const int index = sender->property("tag").toInt();
   // No module list yet (nothing read, or a new configuration file): nothing to configure.
-  if (index < 0 || index >= static_cast<int>(FModel.FModules.size())) return;
-  TExpansionModule& module = *FModel.FModules[static_cast<size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(FSession.Model.FModules.size())) return;
+  TExpansionModule& module = *FSession.Model.FModules[static_cast<size_t>(index)];
   // The dialogs talk to the module while they are open: nothing else may start meanwhile.
-  TOperation operation(FOperations);
+  TOperation operation(FSession.Operations);
   switch (module.ModuleType) {
     case mtRAX232:
       OpenIRModuleWindow(module);
@@ -31,10 +31,10 @@ void TForm1::btnBayAconfigureClick(QObject* sender) {
       if (!PGXHasSettings(module.Version))
         FPrompts.Message(TMsgType::Information, kApplicationTitle, kPGXNoSettings);
       else
-        Dialogs().frmPGX11->Execute(*FRouter, module);
+        Dialogs().frmPGX11->Execute(FSession.Router(), module);
       break;
     case mtBLX3:
-      Dialogs().frmBLX3->Execute(*FRouter, module);
+      Dialogs().frmBLX3->Execute(FSession.Router(), module);
       break;
     default:
       break;

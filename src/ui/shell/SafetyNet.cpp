@@ -32,11 +32,11 @@ void LoadText(const std::string& text, TSystemModel& into) {
 
 }  // namespace
 
-TFlowResult TForm1::BackUpBeforeWrite(const std::string& what) {
+TFlowResult TForm1::BackUpBeforeWrite(TWriteKind what) {
   const TBackupSettings settings = FUserSettings->Backups();
   if (FForcedUpgrade && settings.Enabled) {
     // Its tables cannot be read before the upgrade; there is nothing a backup could restore.
-    StatusMessage(NoBackupBeforeUpgradeMessage(FRouterVersion, FCommVersion));
+    StatusMessage(NoBackupBeforeUpgradeMessage(FSession.RouterVersion, FSession.CommVersion));
     return {true, ""};
   }
   TFlowEvents events;
@@ -44,16 +44,11 @@ TFlowResult TForm1::BackUpBeforeWrite(const std::string& what) {
   TBackupBeforeWrite backup(
       settings,
       [this, what] {
-        // Only tables read twice alike (or read back after a write) may be written back.
-        const bool held = FLastRead && FLastRead->Verified;
-        TSystemSnapshot snapshot = held ? *FLastRead : TSystemSnapshot{};
-        if (!held) {
-          StatusMessage(kReadingForBackup);
-          snapshot = ReadSystemSnapshot(*FRouter, FRouterVersion, {});
-        }
+        TSystemSnapshot snapshot =
+            FSession.SnapshotForBackup([this] { StatusMessage(kReadingForBackup); }, {});
         // A module's tables go with it when the IR window read or wrote them in this run.
         const TExpansionModule* module = Dialogs().frmIRMain->Module();
-        if (what == kRAXTablesWrite && module && FIR.HeldBay == module->Bay) {
+        if (what == TWriteKind::RAXTables && module && FIR.HeldBay == module->Bay) {
           snapshot.ModuleConfiguration = FIR.HeldModuleConfiguration;
           snapshot.ControllerCommands = FIR.HeldControllerCommands;
         }
@@ -64,10 +59,10 @@ TFlowResult TForm1::BackUpBeforeWrite(const std::string& what) {
 }
 
 std::vector<TFinding> TForm1::Findings() const {
-  std::vector<TFinding> findings = CheckConfiguration(FModel);
+  std::vector<TFinding> findings = CheckConfiguration(FSession.Model);
   // The IR devices once the IR window has loaded them.
   if (FIR.IRDevices.size() == kIRDeviceSlots) {
-    std::vector<TFinding> ir = CheckIRDevices(FIR.IRDevices, FModel.FInputs);
+    std::vector<TFinding> ir = CheckIRDevices(FIR.IRDevices, FSession.Model.FInputs);
     findings.insert(findings.end(), ir.begin(), ir.end());
   }
   return findings;
@@ -77,15 +72,16 @@ bool TForm1::ReviewBeforeWrite(const std::string& action) {
   if (FReviewed || !FUserSettings->ReviewBeforeWrite()) return true;
   // Both sides through the file's text: they compare in what a configuration carries.
   std::vector<TDifference> differences;
-  if (FLastRead) {
+  if (FSession.LastRead) {
     TAppState readState, nowState;
     TSystemModel read(readState), now(nowState);
-    LoadText(FLastRead->Configuration, read);
-    LoadText(ConfigurationText(FModel), now);
+    LoadText(FSession.LastRead->Configuration, read);
+    LoadText(ConfigurationText(FSession.Model), now);
     differences = CompareConfigurations(read, now);
   }
   TfrmReviewChanges& review = *Dialogs().frmReviewChanges;
-  const bool proceed = review.Execute(action, differences, FLastRead.has_value(), Findings());
+  const bool proceed =
+      review.Execute(action, differences, FSession.LastRead.has_value(), Findings());
   if (review.DontShowAgain()) FUserSettings->SetReviewBeforeWrite(false);
   return proceed;
 }
@@ -94,15 +90,15 @@ void TForm1::RestoreBackup(const std::string& fileName) {
   // What the file does not carry stays as the system has it.
   TAppState heldState;
   TSystemModel held(heldState);
-  for (const auto& c : FModel.FControllers)
+  for (const auto& c : FSession.Model.FControllers)
     held.FControllers.push_back(c->IsSubZone()
                                     ? std::make_unique<TVOK30>(static_cast<const TVOK30&>(*c))
                                     : std::make_unique<TVOK>(*c));
   if (!LoadSourcesAndControllersFrom(fileName)) return;
-  KeepWhatFilesDoNotCarry(held.FControllers, FModel.FControllers);
+  KeepWhatFilesDoNotCarry(held.FControllers, FSession.Model.FControllers);
   // The page options too; the IR modulation the file does not carry stays.
   const uint16_t irModulation = FState.IRModulation;
-  ReadRouterOptions(TIniFile(fileName), FModel);
+  ReadRouterOptions(TIniFile(fileName), FSession.Model);
   FState.IRModulation = irModulation;
   FState.SourceTableChanged = true;
   FState.RouterOptionsChanged = true;

@@ -47,7 +47,7 @@ void TForm1::ConnectSavingButtons() {
 bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
   try {
     // Written beside the old file and renamed over it: a failed save leaves the old one intact.
-    SaveSystemConfigFile(fileName, FModel, order);
+    SaveSystemConfigFile(fileName, FSession.Model, order);
     return true;
   } catch (const std::exception& e) {
     FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
@@ -57,8 +57,8 @@ bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
 
 void TForm1::PrepareSave() {
   ClearStatusMessage();
-  FModel.BuildControllerTables(*FRouter);
-  FModel.BuildRouterOptionsTable(*FRouter);
+  FSession.Model.BuildControllerTables(FSession.Router());
+  FSession.Model.BuildRouterOptionsTable(FSession.Router());
 }
 
 bool TForm1::SaveToBoundFile() {
@@ -75,12 +75,12 @@ bool TForm1::SaveToBoundFile() {
 bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   PrepareSave();
   if (!FConfigFileName.empty()) return SaveToBoundFile();
-  if (!FSerial) return true;
+  if (!FSession.Line().IsOpen()) return true;
   if (!ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) return false;
 
   {
-    TOperation operation(FOperations);
-    Dialogs().frmLoadVOKData->Execute(*FRouter, FRouterVersion);
+    TOperation operation(FSession.Operations);
+    Dialogs().frmLoadVOKData->Execute(FSession.Router(), FSession.RouterVersion);
   }
   // Closed without a download, or a table that did not reach the router (told by the dialog):
   // the controllers would only be handed the router's old or half-written tables.
@@ -97,7 +97,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 
 void TForm1::btnUpdateControllersClick(QObject* sender) {
   ClearStatusMessage();
-  if (FSerial && FConfigFileName.empty() &&
+  if (FSession.Line().IsOpen() && FConfigFileName.empty() &&
       !ReviewBeforeWrite(btnUpdateControllers->text().toStdString()))
     return;
   // One review for the click, though it may save the source table first.
@@ -112,10 +112,10 @@ void TForm1::btnUpdateControllersClick(QObject* sender) {
                        TMsgButtons::YesNo) == TMsgResult::Yes &&
       !btnSaveSourceTableClick(sender))
     return;  // the source table the controllers would take did not reach the router
-  if (!FSerial || !FConfigFileName.empty()) return;
+  if (!FSession.Line().IsOpen() || !FConfigFileName.empty()) return;
   RefreshConnectStatus();
-  TOperation operation(FOperations);
-  Dialogs().frmFlashVOKData->Execute(*FRouter, FModel.FControllers);
+  TOperation operation(FSession.Operations);
+  Dialogs().frmFlashVOKData->Execute(FSession.Router(), FSession.Model.FControllers);
 }
 
 void TForm1::btnSendRouterClick() {
@@ -124,7 +124,7 @@ void TForm1::btnSendRouterClick() {
     SaveToBoundFile();
     return;
   }
-  if (!FSerial) return;
+  if (!FSession.Line().IsOpen()) return;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -132,14 +132,14 @@ void TForm1::btnSendRouterClick() {
       ConfigurationCopyName(FState.UserDataFolder(kConfigurationCopies), local);
   if (!SaveToFile(copy, TSCFWriteOrder::SourcesFirst)) return;
   {
-    TOperation operation(FOperations);
-    Dialogs().frmLoadRouterData->Execute(*FRouter);
+    TOperation operation(FSession.Operations);
+    Dialogs().frmLoadRouterData->Execute(FSession.Router());
   }
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, ConfigurationCopyMessage(copy));
 }
 
 bool TForm1::LoadSourcesAndControllersFrom(const std::string& fileName) {
-  const TFlowResult loaded = LoadSourcesAndControllers(fileName, FModel);
+  const TFlowResult loaded = LoadSourcesAndControllers(fileName, FSession.Model);
   if (!loaded.Ok) FPrompts.Message(TMsgType::Error, kApplicationTitle, loaded.Message);
   return loaded.Ok;
 }
@@ -159,7 +159,8 @@ void TForm1::btnAdvancedClick() {
                            : FConnected             ? TBinding::Router
                                                     : TBinding::None;
   TfrmAdvanced& advanced = *Dialogs().frmAdvanced;
-  const int result = advanced.Execute(*FRouter, FModel, FOperations, binding);
+  const int result =
+      advanced.Execute(FSession.Router(), FSession.Model, FSession.Operations, binding);
   if (result == TfrmAdvanced::kRestoreBackup) {
     RestoreBackup(advanced.FileName());
   } else if (result == TfrmAdvanced::kLoadFile) {

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "serial/SerialPorts.h"
-#include "serial/TkxSerial.h"
 #include "ui/common/DialogKit.h"
 
 namespace kel {
@@ -101,16 +100,15 @@ std::string TfrmSelectPort::TypedDevice() const {
 }
 
 void TfrmSelectPort::ShowComDevice(int comPort) {
-  lblComDevice->setText(
-      QString::fromStdString("= " + TkxSerial::DeviceForPort("COM" + std::to_string(comPort))));
+  lblComDevice->setText(QString::fromStdString("= " + TPortName::Com(comPort).DevicePath()));
 }
 
-void TfrmSelectPort::Execute(int& comPort, std::string& devicePath) {
-  SpinEdit1->setValue(comPort);
-  FillDevices(devicePath);
+void TfrmSelectPort::Execute(TPortName& port) {
+  if (port.IsCom()) SpinEdit1->setValue(port.ComNumber());
+  FillDevices(port.Device());
   exec();
-  comPort = SpinEdit1->value();
-  devicePath = TypedDevice();
+  const std::string device = TypedDevice();
+  port = device.empty() ? TPortName::Com(SpinEdit1->value()) : TPortName::Device(device);
 }
 
 }  // namespace kel

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <string>
 
+#include "serial/PortName.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -22,9 +24,10 @@ class TfrmSelectPort : public QDialog {
   // Where the devices are looked for ("/dev").
   void SetDeviceFolder(const std::string& folder);
 
-  // Shows the current choice; however the dialog closes, the spin box's value becomes comPort
-  // and the chosen or typed device devicePath (empty: the COM number is used).
-  void Execute(int& comPort, std::string& devicePath);
+  // Shows the current choice; however the dialog closes, `port` becomes the chosen or typed
+  // device, or the spin box's COM number when none is. The spin box keeps its number while a
+  // device is chosen.
+  void Execute(TPortName& port);
 
   QLabel* Label1;  // "Select the serial port used for connecting"
   QLabel* Label2;  // "your KEL Router:"

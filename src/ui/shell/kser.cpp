@@ -92,7 +92,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
       FPrompts(FFilePrompts),
       FTiming(services.Timing),
       FState(services.State),
-      FModel(services.State) {
+      FSession(services.Timing, FPump, services.State) {
   CreateControls();
   StatusBar1->OnDrawPanel = [this](QPainter& painter, int panel, const QRect& rect) {
     StatusBar1DrawPanel(painter, panel, rect);
@@ -115,8 +115,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
 
   FormCreate();
   // A port named on the command line replaces the default COM1.
-  FComPort = FOptions.ComPort;
-  FDevicePath = FOptions.DevicePath;
+  FPort = FOptions.Port;
   CreateDialogs();
   for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
   if (FCustomEQUnreadable) {
@@ -136,31 +135,26 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
 
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
-  FSerial.reset();  // the reader thread stops before the router it feeds goes away
-  if (FTrafficLog) FTrafficLog->Close();
+  FSession.Line().Release();  // the reader thread stops before the router it feeds goes away
+  FSession.Line().StopTrafficLog();
 }
 
 bool TForm1::StartTrafficLog(const std::string& fileName) {
   StopTrafficLog();
-  std::shared_ptr<TTrafficLog> log;
   try {
-    log = std::make_shared<TTrafficLog>(fileName, "kelconfig " + std::string(ProgramVersion()));
+    FSession.Line().StartTrafficLog(fileName, "kelconfig " + std::string(ProgramVersion()));
   } catch (const ETrafficLogError& e) {
     StatusMessage(e.what());
     return false;
   }
-  FTrafficLog = log;
-  FRouter->SetTrafficLog(log);
   StatusMessage("Recording line traffic in " +
                 std::filesystem::absolute(fileName).lexically_normal().string() + ".");
   return true;
 }
 
 void TForm1::StopTrafficLog() {
-  if (!FTrafficLog) return;
-  FRouter->SetTrafficLog(nullptr);
-  const std::shared_ptr<TTrafficLog> log = std::move(FTrafficLog);
-  log->Close();
+  const std::shared_ptr<TTrafficLog> log = FSession.Line().StopTrafficLog();
+  if (!log) return;
   const std::string where = std::filesystem::absolute(log->FileName()).lexically_normal().string();
   if (const std::string error = log->WriteError(); !error.empty())
     StatusMessage(error + " The log in " + where + " is incomplete.");
@@ -175,7 +169,7 @@ void TForm1::CreateDialogs() {
   FIconFolderStore = std::make_unique<TQtIconFolderStore>();
   FIR.FolderStore = FIconFolderStore.get();
   FDialogs = std::make_unique<TDialogs>(*this, FPrompts, FState, FIR);
-  FDialogs->frmSelectPort->SetExtraDevice(FDevicePath);
+  FDialogs->frmSelectPort->SetExtraDevice(FPort.Device());
   // New router, FPGA or RAX-232 firmware runs only after a power cycle: the program ends.
   const std::function<void()> terminate = [this] { Terminate(); };
   FDialogs->frmLoadRouterFirmware->OnTerminate = terminate;
@@ -184,7 +178,7 @@ void TForm1::CreateDialogs() {
   for (TFirmwareFileDialog* firmware : std::initializer_list<TFirmwareFileDialog*>{
            FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
            FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK, FDialogs->frmFlashRAXVOK})
-    firmware->Operations = &FOperations;
+    firmware->Operations = &FSession.Operations;
   FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
     return LiveStateAvailable(controller);
   };
@@ -192,9 +186,9 @@ void TForm1::CreateDialogs() {
   // What the advanced options open.
   TAdvancedHooks& hooks = FDialogs->frmAdvanced->Hooks;
   hooks.OpenFirmware = [this] {
-    FDialogs->frmFlash->Execute(*FRouter, FModel.FControllers, FFirmwareLabels);
+    FDialogs->frmFlash->Execute(FSession.Router(), FSession.Model.FControllers, FFirmwareLabels);
   };
-  hooks.OpenCustomEQ = [this] { FDialogs->frmCustomEQ->Execute(FModel.FCustomEQ); };
+  hooks.OpenCustomEQ = [this] { FDialogs->frmCustomEQ->Execute(FSession.Model.FCustomEQ); };
   hooks.ChooseIRModulation = [this](int current) {
     TfrmIRModulation& modulation = *FDialogs->frmIRModulation;
     modulation.Execute(static_cast<uint16_t>(current));
@@ -214,11 +208,11 @@ void TForm1::CreateDialogs() {
   };
   // A RAX-232 bay's "Configure..." opens the IR module window on that bay.
   OnOpenIRModuleWindow = [this](TExpansionModule& module) {
-    FDialogs->frmIRMain->ShowIRWindow(*FRouter, FSerial.get(), FModel.FControllers, FModel.FInputs,
-                                      module);
+    FDialogs->frmIRMain->ShowIRWindow(FSession.Router(), FSession.Line().Port(),
+                                      FSession.Model.FControllers, FSession.Model.FInputs, module);
   };
 
-  hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(*FRouter); };
+  hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(FSession.Router()); };
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
   hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };
   hooks.StopTrafficLog = [this] { StopTrafficLog(); };
@@ -227,7 +221,7 @@ void TForm1::CreateDialogs() {
   };
   // Every dialog that writes into the system backs up what it holds first.
   for (TTransferDialog* transfer : findChildren<TTransferDialog*>())
-    transfer->BeforeWrite = [this](const std::string& what) { return BackUpBeforeWrite(what); };
+    transfer->BeforeWrite = [this](TWriteKind what) { return BackUpBeforeWrite(what); };
 }
 
 void TForm1::FormCreate() {
@@ -249,18 +243,19 @@ void TForm1::FormCreate() {
   Label34->show();
   btnSaveSourceTable->show();
 
-  FComPort = 1;
+  FPort = TPortName::Com(1);
   FConnected = false;
-  FSerial.reset();
 
-  FRouter = std::make_unique<TRouterInterface>(FTiming, FPump);
-  FRouter->OnProtocolWrite = [this](const char* buffer, int count) {
-    ProtocolWrite(buffer, count);
+  // On the reader thread the router's wait has failed already; the status line is the GUI
+  // thread's.
+  FSession.Line().OnLineLost = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { FSession.Router().ReportLineLost(); }, Qt::QueuedConnection);
   };
-  FRouter->OnStatusMessage = [this](const std::string& text) { StatusMessage(text); };
+  FSession.Router().OnStatusMessage = [this](const std::string& text) { StatusMessage(text); };
   FConfigFileName.clear();
 
-  FModel.CreateDefaultModel();
+  FSession.Model.CreateDefaultModel();
   FillInputList(true);
   FillControllerList();
 
@@ -282,7 +277,7 @@ void TForm1::FormCreate() {
     FCustomEQUnreadable = std::filesystem::symlink_status(customEQ, ec).type() !=
                           std::filesystem::file_type::not_found;
   }
-  FModel.FCustomEQ.fill(nullptr);
+  FSession.Model.FCustomEQ.fill(nullptr);
 }
 
 void TForm1::ReadSwitches(const QStringList& arguments) {
@@ -313,11 +308,11 @@ void TForm1::tmrStartupTimer() {
   tmrStartup->stop();
   if (!FConnected) Guarded([this] { ConnectToSystem(); });
   // Also after a failure: the lists must never show inputs or controllers that were replaced.
-  CopyInputsToControllers(FModel.FControllers, FModel.FInputs);
+  CopyInputsToControllers(FSession.Model.FControllers, FSession.Model.FInputs);
   FillInputList(true);
   FillControllerList();
-  cbRoutePages->setChecked(FModel.RoutePages);
-  cbReceivePages->setChecked(FModel.ReceivePages);
+  cbRoutePages->setChecked(FSession.Model.RoutePages);
+  cbReceivePages->setChecked(FSession.Model.ReceivePages);
   if (FOptions.AfterStartup) FOptions.AfterStartup();
 }
 
@@ -460,8 +455,8 @@ void TForm1::ClearStatusMessage() {
 void TForm1::FillInputList(bool showInactive) {
   lvInputs->setUpdatesEnabled(false);
   lvInputs->clear();
-  for (size_t p = 0; p < FModel.FInputs.size(); ++p) {
-    const TInput& input = *FModel.FInputs[p];
+  for (size_t p = 0; p < FSession.Model.FInputs.size(); ++p) {
+    const TInput& input = *FSession.Model.FInputs[p];
     if (!input.Active && !showInactive) continue;
     auto* item = new QTreeWidgetItem(lvInputs);
     item->setText(0, QString::number(p + 1));
@@ -479,7 +474,7 @@ void TForm1::FillControllerList() {
                                                "C", "C Sub", "D", "D Sub"};
   lvControllers->setUpdatesEnabled(false);
   lvControllers->clear();
-  const auto& controllers = FModel.FControllers;
+  const auto& controllers = FSession.Model.FControllers;
   for (size_t p = 0; p < controllers.size(); ++p) {
     const TVOK& controller = *controllers[p];
     auto* item = new QTreeWidgetItem(lvControllers);
@@ -493,7 +488,7 @@ void TForm1::FillControllerList() {
 }
 
 void TForm1::ShowExpansionModules() {
-  const auto& modules = FModel.FModules;
+  const auto& modules = FSession.Model.FModules;
   if (modules.size() < 4) return;
   for (int bay = 0; bay < 4; ++bay) {
     const TExpansionModule& module = *modules[bay];
@@ -513,8 +508,8 @@ void TForm1::ShowExpansionModules() {
 
 void TForm1::RefreshConnectStatus() {
   if (!FConfigFileName.empty()) return;
-  TOperation operation(FOperations);
-  RefreshConnectedControllers(*FRouter, FModel);
+  TOperation operation(FSession.Operations);
+  RefreshConnectedControllers(FSession.Router(), FSession.Model);
   FillControllerList();
 }
 

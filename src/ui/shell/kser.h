@@ -1,6 +1,6 @@
 // The main window: the page icons, the banner, the pages, the two-panel status bar, start-up,
 // connecting to a router or binding to a configuration file, and the save prompts on closing.
-// It owns the router interface, the serial port once one is opened, and the system model.
+// It holds a session (the router interface, the line to it, the system model) and presents it.
 #pragma once
 
 #include <QStringList>
@@ -17,12 +17,15 @@
 #include "flows/Backups.h"
 #include "flows/ConfigurationCheck.h"
 #include "flows/Operation.h"
+#include "flows/Session.h"
 #include "flows/SystemConnect.h"
 #include "ir/IRSystem.h"
+#include "line/Line.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
 #include "router/Services.h"
+#include "serial/PortName.h"
 #include "serial/TkxSerial.h"
 #include "ui/common/FileDialogFolders.h"
 #include "ui/common/QtEventPump.h"
@@ -44,7 +47,6 @@ namespace kel {
 
 class TDialogs;
 class TStatusPanels;
-class TTrafficLog;
 
 // What the window needs from outside; the services are used for its whole life.
 struct TForm1Services {
@@ -57,14 +59,13 @@ struct TForm1Options {
   QStringList Arguments;            // the command line, program path included
   std::function<void()> Terminate;  // ends the application; empty: leaves the event loop
   bool StartupTimer = true;         // run the connection loop 1.5 s after creation
-  int ComPort = 1;                  // preset port: a COM number ...
-  std::string DevicePath;           // ... or a device path (also offered by the port dialog)
+  TPortName Port;                   // preset port (a device is also offered by the port dialog)
   TSerialTimeouts SerialTimeouts;   // the port's line settings; tests shorten the read interval
   // Answers the connection dialog instead of showing it; nothing: show the dialog.
   std::function<std::optional<int>()> ConnectChoice;
   std::function<void()> AfterStartup;  // the start-up timer's work is done
   // A router was connected on this port (the program remembers it for the next start).
-  std::function<void(int comPort, const std::string& devicePath)> ConnectedOnPort;
+  std::function<void(const TPortName& port)> ConnectedOnPort;
   // Nobody is there to answer a dialog: a router that needs a forced firmware upgrade is
   // reported and the application ends without opening the firmware dialog.
   bool Unattended = false;
@@ -131,22 +132,23 @@ class TForm1 : public QWidget {
   void Button5Click();           // "Monitoring..."
 
   // --- State ---
-  TRouterInterface& Router() { return *FRouter; }
-  TSystemModel& Model() { return FModel; }
+  TSession& Session() { return FSession; }
+  TRouterInterface& Router() { return FSession.Router(); }
+  TSystemModel& Model() { return FSession.Model; }
   // The IR device slots and icons, kept for the whole run.
   TIRSystem& IR() { return FIR; }
   bool Connected() const { return FConnected; }
-  int ComPort() const { return FComPort; }
-  const std::string& DevicePath() const { return FDevicePath; }
+  const TPortName& Port() const { return FPort; }
   const std::string& ConfigFileName() const { return FConfigFileName; }
-  const std::string& RouterVersion() const { return FRouterVersion; }
-  const std::string& CommVersion() const { return FCommVersion; }
+  const std::string& RouterVersion() const { return FSession.RouterVersion; }
+  const std::string& CommVersion() const { return FSession.CommVersion; }
   bool Demo() const { return FDemo; }
   bool NoUpgrade() const { return FNoUpgrade; }
   bool NoSuck() const { return FNoSuck; }
-  bool Busy() const { return FOperations.Busy(); }
+  bool Busy() const { return FSession.Operations.Busy(); }
   int MenuTag() const { return FMenuTag; }
-  const TkxSerial* Serial() const { return FSerial.get(); }
+  const TkxSerial* Serial() const { return FSession.Line().Port(); }
+  const TLine& Line() const { return FSession.Line(); }
   const TFirmwareLabels& FirmwareLabels() const { return FFirmwareLabels; }
   QString PanelText(int panel) const;
   // Where a status panel's text is drawn: 2 pixels right of and 6 below the panel's corner, or
@@ -162,7 +164,7 @@ class TForm1 : public QWidget {
   // Writes out and closes the log, telling the status log where it is (and when it could not be
   // written whole). Nothing when none runs.
   void StopTrafficLog();
-  bool RecordingTraffic() const { return FTrafficLog != nullptr; }
+  bool RecordingTraffic() const { return FSession.Line().RecordingTraffic(); }
 
   // The dialogs, created once after the window.
   TDialogs& Dialogs() { return *FDialogs; }
@@ -206,13 +208,13 @@ class TForm1 : public QWidget {
   int ChooseConnection();
   TConnectResult ConnectToRouter();
   void OpenPort();
-  void ReleasePort();
-  bool ReleaseLostPort();  // true when the port was released because its line was lost
   // Puts the window back as it started (caption, router version, status panel 0), shows the
   // reason in status panel 1 and the log, and (when tell) in a message box.
   void ConnectFailed(TMsgType type, const std::string& caption, const std::string& message,
                      bool tell = true);
   QString StartCaption() const;
+  // The connected router in the caption, the router page and the firmware labels.
+  void ShowConnection(const TConnection& connection);
   // The step's message, then the router firmware dialog with the step's file; the application
   // ends afterwards.
   void ForcedUpgrade(const TUpgradeStep& step);
@@ -220,10 +222,6 @@ class TForm1 : public QWidget {
   // Binds the window to a new file, or to a file loaded whole; false when loading failed (told
   // to the user), and then nothing has changed.
   bool BindToFile(const std::string& fileName, bool loaded);
-  void ProtocolWrite(const char* buffer, int count);
-  void SerialData(const uint8_t* buffer, int count);
-  void SerialLineLost(const std::string& text);
-  std::string PortText() const;
 
   // Saving (Saving.cpp).
   bool SaveToFile(const std::string& fileName, TSCFWriteOrder order);
@@ -236,16 +234,13 @@ class TForm1 : public QWidget {
   void ConnectSavingButtons();
   // The safety net (Backups.cpp in shell): what the system held when last read or written, the
   // backup before a write, the review before one, restoring a backup.
-  TFlowResult BackUpBeforeWrite(const std::string& what);
+  TFlowResult BackUpBeforeWrite(TWriteKind what);
   bool ReviewBeforeWrite(const std::string& action);
   // What the configuration check finds in the model and, once loaded, the IR devices.
   std::vector<TFinding> Findings() const;
   // `verified`: the tables were read twice alike, or are what a save sent (its sectors' checksums
   // checked by the transfer).
-  void RememberSystem(bool verified) {
-    FLastRead = SnapshotOf(FModel, FRouterVersion);
-    FLastRead->Verified = verified;
-  }
+  void RememberSystem(bool verified) { FSession.RememberSystem(verified); }
   void RestoreBackup(const std::string& fileName);
 
   TForm1Options FOptions;
@@ -259,29 +254,19 @@ class TForm1 : public QWidget {
   std::unique_ptr<TDialogs> FDialogs;
 
   bool FConnected = false;
-  int FComPort = 1;
-  std::string FDevicePath;  // when not empty, the port is this device rather than COM n
-  std::unique_ptr<TRouterInterface> FRouter;
-  std::shared_ptr<TTrafficLog> FTrafficLog;  // while recording; closed after the port
-  std::unique_ptr<TkxSerial> FSerial;
-  std::string FSerialName;  // the name FSerial was opened by
+  TPortName FPort;
+  // The router interface and its line, the model, the versions, the last read, the operation
+  // token.
+  TSession FSession;
   std::string FConfigFileName;
   int FMenuTag = -1;
-  TSystemModel FModel;
   std::unique_ptr<TIconFolderStore> FIconFolderStore;
   TIRSystem FIR;
-  std::string FRouterVersion;
-  std::string FCommVersion;
   bool FDemo = false;
   bool FNoUpgrade = false;
   bool FNoSuck = false;
   bool FCustomEQUnreadable = false;  // CUSTOMEQ.TXT is there but could not be loaded
   bool FTerminated = false;
-  // Held while a router operation runs: what the user starts from the events pumped meanwhile is
-  // ignored, since the line carries one command at a time.
-  TOperationToken FOperations;
-  std::optional<TSystemSnapshot>
-      FLastRead;           // the tables as last read from or written to the system
   bool FReviewed = false;  // the review of this click was shown
   // A connect is running, and the user asked to stop it (closing the window meanwhile).
   bool FConnecting = false;

@@ -185,7 +185,7 @@ TEST_F(IRWindowEndToEndTest,
   bool moduleBackedUp = false;
   const TBackupFolder backups(BackupFolderIn(File("data")));
   for (const TBackupEntry& entry : backups.List()) {
-    if (entry.WrittenAfter != kRAXTablesWrite) continue;
+    if (entry.WrittenAfter != WriteKindText(TWriteKind::RAXTables)) continue;
     ASSERT_EQ(entry.Files.size(), 3u);
     EXPECT_EQ(Text(backups.PathOf(entry.Files[1])), Text(File("held.MCF")));
     EXPECT_EQ(Text(backups.PathOf(entry.Files[2])), Text(File("held.RCF")));

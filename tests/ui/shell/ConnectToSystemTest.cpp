@@ -118,7 +118,8 @@ TEST_F(ConnectToSystemTest, Version2RouterConnectsAndIsReadWhileTheWindowKeepsPa
   EXPECT_EQ(form.windowTitle(), "KEL Config 2.0.0 (Build 188) Version 2 Router");
   EXPECT_TRUE(form.Router().NewRouterExperience);
   ASSERT_NE(form.Serial(), nullptr);
-  EXPECT_EQ(form.Serial()->CharDelay, 1);
+  EXPECT_EQ(form.Line().CharDelay(), 1);
+  EXPECT_EQ(form.Serial()->CharDelay, 0) << "a tenth of 1 ms under the time scale";
   EXPECT_EQ(Text("lblRouterVersion"), "HQ 2.0.3 / 2.0.1");
   EXPECT_EQ(form.PanelText(0).toStdString(), "Connected to " + FSim->SlavePath() + ".");
   EXPECT_EQ(FConnectedPorts, std::vector<std::string>{FSim->SlavePath()}) << "to be remembered";
@@ -454,7 +455,8 @@ TEST_F(ConnectToSystemTest, NoUpgradeSkipsTheChainAndConnects) {
   EXPECT_TRUE(form.Connected());
   EXPECT_EQ(form.windowTitle(), "KEL Config 2.0.0 (Build 188) Version 1 Router");
   EXPECT_FALSE(form.Router().NewRouterExperience);
-  EXPECT_EQ(form.Serial()->CharDelay, 5);
+  EXPECT_EQ(form.Line().CharDelay(), 5);
+  EXPECT_EQ(form.Serial()->CharDelay, 1) << "a tenth of 5 ms under the time scale, rounded";
   EXPECT_EQ(Text("lblRouterVersion"), "HQ 1.0.4 / 1.0.4");
   EXPECT_FALSE(FState.LegacyLayoutPart1);
   EXPECT_TRUE(FPrompts.Shown().empty());
@@ -580,8 +582,8 @@ TEST_F(ConnectToSystemTest, ChangingThePortReleasesTheOldOneAndTheNewNameIsQuote
   EXPECT_EQ(offered[0].toStdString(),
             "Connect to a router on serial port " + FSim->SlavePath() + ".");
   EXPECT_EQ(offered[2], "Connect to a router on serial port COM250.");
-  EXPECT_EQ(form.ComPort(), 250);
-  EXPECT_EQ(form.DevicePath(), "");
+  EXPECT_EQ(form.Port(), TPortName::Com(250));
+  EXPECT_EQ(form.Port().Device(), "");
   EXPECT_EQ(form.Serial(), nullptr) << "the simulator's port was released";
   ASSERT_EQ(FPrompts.Shown().size(), 2u);
   EXPECT_EQ(FPrompts.Shown()[0].caption, "No Response");
@@ -949,7 +951,7 @@ TEST_F(ConnectToSystemTest, PicturesOfTheWindowAndTheConnectionDialogs) {
 
   ASSERT_TRUE(form.Connected());
   EXPECT_EQ(FDriver.Seen().size(), 3u);
-  EXPECT_EQ(form.DevicePath(), FSim->SlavePath()) << "the port dialog kept the device";
+  EXPECT_EQ(form.Port().Device(), FSim->SlavePath()) << "the port dialog kept the device";
   SaveScreenshot(&form, {}, QSize(632, 496));  // TForm1.png: connected, on the router page
   for (const auto& [icon, file] : {std::pair{"imgInputs", "inputs-page.png"},
                                    std::pair{"imgControllers", "controllers-page.png"},

@@ -76,9 +76,9 @@ class MainWindowTest : public ::testing::Test {
     options.Terminate = [this] { ++FTerminated; };
     options.StartupTimer = false;
     if (!FDevicePath.empty())
-      options.DevicePath = FDevicePath;
+      options.Port = TPortName::Device(FDevicePath);
     else if (FSim)
-      options.DevicePath = FSim->SlavePath();
+      options.Port = TPortName::Device(FSim->SlavePath());
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     options.Unattended = FUnattended;
     options.ConfigFile = FConfigFile;
@@ -88,8 +88,8 @@ class MainWindowTest : public ::testing::Test {
     QSettings settings(options.SettingsFile, QSettings::IniFormat);
     settings.setValue("Review/BeforeWrite", FReview);
     settings.setValue("Backups/Enabled", FBackups);
-    options.ConnectedOnPort = [this](int comPort, const std::string& devicePath) {
-      FConnectedPorts.push_back(devicePath.empty() ? "COM" + std::to_string(comPort) : devicePath);
+    options.ConnectedOnPort = [this](const TPortName& port) {
+      FConnectedPorts.push_back(port.Text());
     };
     FForm = std::make_unique<TForm1>(TForm1Services{FPrompts, *FTiming, FState}, options);
     FForm->show();

@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, FormCreateClearsTheFlagsAndSetsUpThePages) {
   TForm1& form = CreateForm();
   EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged ||
                FState.ControllersChanged || FState.LegacyLayoutPart1 || FState.LegacyLayoutPart2);
-  EXPECT_EQ(form.ComPort(), 1);
+  EXPECT_EQ(form.Port(), TPortName::Com(1));
   EXPECT_FALSE(form.Connected());
   EXPECT_EQ(form.MenuTag(), -1);
 

@@ -47,47 +47,45 @@ TEST_F(SelectPortTest, SpinValueIsKeptHoweverTheDialogCloses) {
       {"OK", [](QDialog& d) { d.findChild<QPushButton*>("Button1")->click(); }},
       {"frame", [](QDialog& d) { d.close(); }},
       {"escape", [](QDialog& d) { d.reject(); }}};
-  int port = 4;
+  TPortName port = TPortName::Com(4);
   for (const auto& [how, close] : closings) {
-    std::string device;
     int shown = 0;
     driver_.Plan("frmSelectPort", [&](QWidget*) {
       shown = dialog_.SpinEdit1->value();
-      dialog_.SpinEdit1->setValue(port + 10);
+      dialog_.SpinEdit1->setValue(port.ComNumber() + 10);
       close(dialog_);
     });
-    const int before = port;
-    dialog_.Execute(port, device);
+    const int before = port.ComNumber();
+    dialog_.Execute(port);
     EXPECT_EQ(shown, before) << how;
-    EXPECT_EQ(port, before + 10) << how;
-    EXPECT_EQ(device, "") << how;
+    EXPECT_EQ(port.ComNumber(), before + 10) << how;
+    EXPECT_EQ(port.Device(), "") << how;
   }
   EXPECT_TRUE(driver_.Unexpected().empty());
 }
 
 TEST_F(SelectPortTest, OffersTheDevicesFoundAndTheExtraOneAndReturnsTheChoice) {
   dialog_.SetExtraDevice("/dev/pts/9");
-  int port = 3;
-  std::string device;
+  TPortName port = TPortName::Com(3);
   QStringList entries;
   driver_.Plan("frmSelectPort", [&](QWidget*) {
     entries = Entries();
     dialog_.cbDevice->setCurrentIndex(dialog_.cbDevice->findText("/dev/pts/9"));
     dialog_.Button1->click();
   });
-  dialog_.Execute(port, device);
+  dialog_.Execute(port);
   EXPECT_EQ(entries, (QStringList{"COM port number", QString::fromStdString(Dev("ttyS3")),
                                   QString::fromStdString(Dev("ttyS12")),
                                   QString::fromStdString(Dev(
                                       "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")),
                                   QString::fromStdString(Dev("ttyUSB0")), "/dev/pts/9"}));
-  EXPECT_EQ(device, "/dev/pts/9");
-  EXPECT_EQ(port, 3);
+  EXPECT_EQ(port, TPortName::Device("/dev/pts/9"));
+  EXPECT_EQ(dialog_.SpinEdit1->value(), 3) << "the number is kept for when it counts again";
 }
 
 TEST_F(SelectPortTest, CurrentDeviceIsPreselectedAndTheFirstEntryMeansTheNumber) {
-  int port = 12;
-  std::string device = Dev("ttyUSB0");
+  dialog_.SpinEdit1->setValue(12);  // as the last choice of a number left it
+  TPortName port = TPortName::Device(Dev("ttyUSB0"));
   QString preselected;
   bool spinEnabled = true;
   driver_.Plan("frmSelectPort", [&](QWidget*) {
@@ -96,28 +94,27 @@ TEST_F(SelectPortTest, CurrentDeviceIsPreselectedAndTheFirstEntryMeansTheNumber)
     dialog_.cbDevice->setCurrentIndex(0);
     dialog_.close();
   });
-  dialog_.Execute(port, device);
+  dialog_.Execute(port);
   EXPECT_EQ(preselected.toStdString(), Dev("ttyUSB0"));
   EXPECT_FALSE(spinEnabled);  // a device is chosen: the number does not count
-  EXPECT_EQ(device, "");
-  EXPECT_EQ(port, 12);
+  EXPECT_EQ(port.Device(), "");
+  EXPECT_EQ(port, TPortName::Com(12));
 }
 
 // A device the list cannot show (a link made for an adapter, a pseudo-terminal) is typed.
 TEST_F(SelectPortTest, ATypedDevicePathIsTaken) {
-  int port = 2;
-  std::string device;
+  TPortName port = TPortName::Com(2);
   bool spinEnabled = true;
   driver_.Plan("frmSelectPort", [&](QWidget*) {
     dialog_.cbDevice->setEditText("  /tmp/ttyKEL9 ");
     spinEnabled = dialog_.SpinEdit1->isEnabled();
     dialog_.Button1->click();
   });
-  dialog_.Execute(port, device);
+  dialog_.Execute(port);
   EXPECT_TRUE(driver_.Unexpected().empty());
-  EXPECT_EQ(device, "/tmp/ttyKEL9");
+  EXPECT_EQ(port.Device(), "/tmp/ttyKEL9");
   EXPECT_FALSE(spinEnabled);
-  EXPECT_EQ(port, 2);
+  EXPECT_EQ(dialog_.SpinEdit1->value(), 2);
 }
 
 TEST_F(SelectPortTest, ShowsTheDeviceEachComNumberStandsFor) {
@@ -129,13 +126,12 @@ TEST_F(SelectPortTest, ShowsTheDeviceEachComNumberStandsFor) {
     dialog_.SpinEdit1->setValue(c.Port);
     EXPECT_EQ(dialog_.lblComDevice->text().toStdString(), c.Shown) << c.Port;
   }
-  int port = 1;
-  std::string device;
+  TPortName port = TPortName::Com(1);
   driver_.Plan("frmSelectPort", [&](QWidget*) {
     dialog_.SpinEdit1->setValue(7);
     dialog_.Button1->click();
   });
-  dialog_.Execute(port, device);
+  dialog_.Execute(port);
   EXPECT_EQ(dialog_.lblComDevice->text(), "= /dev/ttyS6");
 }
 

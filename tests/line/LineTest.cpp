@@ -1,0 +1,194 @@
+#include "line/Line.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "line/LinkEnd.h"
+#include "router/TrafficLog.h"
+#include "router/TrafficLogFormat.h"
+#include "sim/SimPty.h"
+#include "sim/Simulator.h"
+#include "support/InProcessLink.h"
+#include "support/TempFolder.h"
+
+namespace kel {
+namespace {
+
+// --- The port, on the simulator's pseudo-terminal ---
+
+// The port is a fixed path (as a USB adapter's by-id name) that leads to a simulator, so the
+// same name can lead to a new one.
+class LineOnPortTest : public ::testing::Test {
+ protected:
+  void StartSimulatorBehindLink() {
+    sim_ = std::make_unique<kelsim::TPtySimulator>();
+    std::filesystem::remove(link_);
+    std::filesystem::create_symlink(sim_->SlavePath(), link_);
+  }
+
+  test::TTempFolder folder_{"line-test"};
+  const std::string link_ = folder_.Path("ttyKEL");
+  TRealTiming timing_;
+  TBlockingPump pump_;
+  std::unique_ptr<kelsim::TPtySimulator> sim_;
+  TRouterInterface router_{timing_, pump_};
+  TLine line_{router_};  // after the router: goes first
+  std::vector<std::string> statuses_;
+};
+
+// The simulator goes away while a command waits for a reply that will never come: the wait
+// fails with the port's own text long before its time-out, and the next open of the same name
+// makes a new port that talks to the router behind it now.
+TEST_F(LineOnPortTest, ALostLineFailsTheWaitAtOnceAndTheNextOpenStartsAfresh) {
+  router_.OnStatusMessage = [this](const std::string& text) { statuses_.push_back(text); };
+  std::atomic<int> lostCalls{0};
+  line_.OnLineLost = [&] { ++lostCalls; };
+  StartSimulatorBehindLink();
+  sim_->Sim().Faults().DropNext(1);
+  ASSERT_TRUE(line_.OpenPort(link_));
+  const TkxSerial* first = line_.Port();
+  ASSERT_NE(first, nullptr);
+
+  std::thread unplug([this] {
+    while (router_.PendingCommand() == pcNone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sim_.reset();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const std::string version = router_.ReadRouterVersion();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  unplug.join();
+
+  const std::string lost = link_ + ": " + TkxSerial::kConnectionLost;
+  EXPECT_EQ(version, "");
+  EXPECT_LT(waited, std::chrono::milliseconds(TRouterInterface::kDefaultTimeout))
+      << "the loss ends the wait, not its time-out";
+  EXPECT_TRUE(router_.LineIsLost());
+  EXPECT_EQ(router_.LostLineText(), lost);
+  EXPECT_EQ(statuses_, std::vector<std::string>{lost});
+  EXPECT_EQ(lostCalls.load(), 1);
+  EXPECT_FALSE(line_.Port()->Reading());
+
+  StartSimulatorBehindLink();
+  EXPECT_TRUE(line_.OpenPort(link_)) << "the dead port is not kept under its name";
+  EXPECT_FALSE(router_.LineIsLost());
+  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_FALSE(line_.OpenPort(link_)) << "a live port under the same name is kept";
+  EXPECT_FALSE(line_.ReleaseIfLost());
+  EXPECT_TRUE(line_.IsOpen());
+}
+
+TEST_F(LineOnPortTest, ALostPortIsReleasedForTheNextOpen) {
+  StartSimulatorBehindLink();
+  ASSERT_TRUE(line_.OpenPort(link_));
+  EXPECT_FALSE(line_.ReleaseIfLost()) << "a live line stays";
+  sim_.reset();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (line_.Port()->Reading() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(line_.ReleaseIfLost());
+  EXPECT_FALSE(line_.IsOpen());
+  EXPECT_EQ(line_.Port(), nullptr);
+}
+
+TEST_F(LineOnPortTest, AFailedOpenLeavesNoPort) {
+  EXPECT_THROW(line_.OpenPort(folder_.Path("nothing-here")), ESerialError);
+  EXPECT_FALSE(line_.IsOpen());
+  line_.Write("x", 1);  // nowhere to go: dropped, not a crash
+}
+
+// The character delay is given in real milliseconds and reaches the port under the time scale,
+// at every open and whenever it changes.
+struct TDelayCase {
+  double Scale;
+  int Delay;
+  int OnPort;
+};
+
+class CharDelayTest : public ::testing::TestWithParam<TDelayCase> {};
+
+TEST_P(CharDelayTest, ThePortPausesTheScaledDelay) {
+  const TDelayCase c = GetParam();
+  kelsim::TPtySimulator sim;
+  TScaledTiming timing(c.Scale);
+  TBlockingPump pump;
+  TRouterInterface router(timing, pump);
+  TLine line(router);
+  line.SetCharDelay(c.Delay);
+  line.OpenPort(sim.SlavePath());
+  EXPECT_EQ(line.CharDelay(), c.Delay);
+  EXPECT_EQ(line.Port()->CharDelay, c.OnPort);
+  line.SetCharDelay(0);
+  EXPECT_EQ(line.Port()->CharDelay, 0);
+  line.SetCharDelay(c.Delay);
+  EXPECT_EQ(line.Port()->CharDelay, c.OnPort);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CharDelayTest,
+                         ::testing::Values(TDelayCase{1.0, 5, 5}, TDelayCase{1.0, 1, 1},
+                                           TDelayCase{0.1, 5, 1}, TDelayCase{0.1, 1, 0},
+                                           TDelayCase{0.02, 5, 0}, TDelayCase{2.0, 5, 10}));
+
+// --- A peer in process ---
+
+class LineInProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { line_.Attach(test::InProcessEnd(sim_)); }
+  void TearDown() override { sim_.SetOutput({}); }
+
+  TScaledTiming timing_{0.01};
+  TBlockingPump pump_;
+  TRouterInterface router_{timing_, pump_};
+  TLine line_{router_};
+  kelsim::TSimulator sim_;
+};
+
+TEST_F(LineInProcessTest, BoundToAFileNothingReachesTheRouter) {
+  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+  const size_t seen = sim_.CommandsSeen().size();
+
+  line_.SetBoundToFile(true);
+  EXPECT_EQ(router_.ReadRouterVersion(), "");
+  EXPECT_EQ(sim_.CommandsSeen().size(), seen) << "not a byte was sent";
+
+  line_.SetBoundToFile(false);
+  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+}
+
+TEST_F(LineInProcessTest, TheTrafficLogRecordsUntilStopped) {
+  test::TTempFolder folder("line-log");
+  const std::string file = folder.Path("traffic.log");
+  line_.StartTrafficLog(file, "line test");
+  EXPECT_TRUE(line_.RecordingTraffic());
+  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+  const std::shared_ptr<TTrafficLog> log = line_.StopTrafficLog();
+  ASSERT_NE(log, nullptr);
+  EXPECT_FALSE(line_.RecordingTraffic());
+  EXPECT_EQ(router_.TrafficLog(), nullptr);
+  EXPECT_EQ(log->WriteError(), "");
+  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");  // after the stop: not recorded
+
+  const TTrafficLogRead read = ReadTrafficLog(test::ReadRaw(file));
+  EXPECT_EQ(read.Error, "");
+  int sent = 0;
+  for (const auto& record : read.Records)
+    if (record.Kind == TTrafficKind::Sent) ++sent;
+  EXPECT_EQ(sent, 1) << "one version request while recording";
+  EXPECT_EQ(line_.StopTrafficLog(), nullptr) << "nothing runs any more";
+}
+
+TEST_F(LineInProcessTest, ALogThatCannotBeMadeLeavesNoneRunning) {
+  EXPECT_THROW(line_.StartTrafficLog("/nonexistent-folder/x/traffic.log", "line test"),
+               ETrafficLogError);
+  EXPECT_FALSE(line_.RecordingTraffic());
+  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+}
+
+}  // namespace
+}  // namespace kel
