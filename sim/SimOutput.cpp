@@ -21,7 +21,8 @@ void TSimOutputQueue::Post(std::string bytes, TClock::time_point due) {
   std::lock_guard lk(mu_);
   if (stop_ || cut_) return;
   pieces_.push_back({std::move(bytes), due});
-  if (due > TClock::now() && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if (!clock_ && due > TClock::now() && !thread_.joinable())
+    thread_ = std::thread([this] { Run(); });
   cv_.notify_all();
 }
 
@@ -29,7 +30,7 @@ void TSimOutputQueue::Cut() {
   std::lock_guard lk(mu_);
   cut_ = true;
   // What is due is already on the line; a late piece and everything held behind it is not.
-  const auto now = TClock::now();
+  const auto now = Now();
   auto late = pieces_.begin();
   while (late != pieces_.end() && late->Due <= now) ++late;
   pieces_.erase(late, pieces_.end());
@@ -49,10 +50,16 @@ size_t TSimOutputQueue::Pending() const {
   return pieces_.size();
 }
 
+std::optional<TSimOutputQueue::TClock::time_point> TSimOutputQueue::NextDue() const {
+  std::lock_guard lk(mu_);
+  if (pieces_.empty()) return std::nullopt;
+  return pieces_.front().Due;
+}
+
 void TSimOutputQueue::DeliverLocked(std::unique_lock<std::mutex>& lk) {
   delivering_ = true;
   deliverer_ = std::this_thread::get_id();
-  while (!stop_ && !pieces_.empty() && pieces_.front().Due <= TClock::now()) {
+  while (!stop_ && !pieces_.empty() && pieces_.front().Due <= Now()) {
     TPiece piece = std::move(pieces_.front());
     pieces_.pop_front();
     TSimSink sink = sink_;

@@ -101,7 +101,7 @@ void TSimulator::Split(const uint8_t* data, size_t len) {
 
 void TSimulator::PushPTT(int mask) {
   if (HungUp()) return;
-  output_.Post("P" + std::to_string(mask) + LineEnd(), TSimOutputQueue::TClock::now());
+  output_.Post("P" + std::to_string(mask) + LineEnd(), output_.Now());
   output_.Deliver();
 }
 
@@ -196,7 +196,7 @@ bool TSimulator::Send(std::string line, std::string_view lineEnd, std::chrono::m
   }
   bytes += sent;
   bytes += lineEnd;
-  output_.Post(std::move(bytes), TSimOutputQueue::TClock::now() + after + plan.Delay);
+  output_.Post(std::move(bytes), output_.Now() + after + plan.Delay);
   return true;
 }
 

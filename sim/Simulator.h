@@ -1,10 +1,12 @@
 // The whole simulated system behind the router's serial port, free of any transport.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ struct TSimOptions {
   // The module in each expansion bay, A..D.
   TSimBayKinds Bays = {TSimModuleKind::RAX232, TSimModuleKind::None, TSimModuleKind::None,
                        TSimModuleKind::None};
+  // The clock replies fall due by. Empty: the steady clock, and a delayed reply goes out from the
+  // simulator's own thread. Given: nothing goes out on its own; the owner calls DeliverDue once
+  // the clock has moved (NextOutputDue says when).
+  TSimClock Clock;
 };
 
 // Commands go in through Receive; replies come out through the output sink. Replies that are
@@ -89,6 +95,12 @@ class TSimulator {
   void ClearLogs();
   // Output posted but not yet handed to the sink (delayed replies and what waits behind them).
   size_t PendingOutput() const { return output_.Pending(); }
+  // When the next reply held back falls due, on the options' clock; none when nothing waits.
+  std::optional<std::chrono::steady_clock::time_point> NextOutputDue() const {
+    return output_.NextDue();
+  }
+  // Hands the sink what is due by now (on the calling thread).
+  void DeliverDue() { output_.Deliver(); }
 
  private:
   void Dispatch(const std::string& command);
@@ -119,7 +131,7 @@ class TSimulator {
   std::string lastCommand_;  // the command replies answer; in flashing mode the load command
   bool hungUp_ = false;
 
-  TSimOutputQueue output_;  // declared last: stopped first
+  TSimOutputQueue output_{options_.Clock};  // declared last: stopped first
 };
 
 }  // namespace kelsim

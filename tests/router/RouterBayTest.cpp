@@ -300,7 +300,8 @@ TEST(BayDelay, LongDelaysWaitForTheReplyInsteadOfEndingAtOnce) {
   for (const auto& [ms, wait] : cases) {
     SCOPED_TRACE(ms);
     testing::TRecordingTiming timing;
-    testing::THookPump pump;
+    testing::TVirtualPump clock(timing);
+    testing::THookPump pump(clock);
     TRouterInterface router(timing, pump);
     pump.OnPump = [&router] {
       const std::string reply = "#IRCD 0\r";

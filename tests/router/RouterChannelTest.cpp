@@ -557,7 +557,8 @@ class OneCommandAtATimeTest : public ::testing::Test {
   }
 
   testing::TRecordingTiming timing_;
-  testing::THookPump pump_;
+  testing::TVirtualPump clock_{timing_};
+  testing::THookPump pump_{clock_};
   TRouterInterface router_{timing_, pump_};
   std::string written_;
   bool nestedDone_ = false;

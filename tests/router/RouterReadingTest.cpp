@@ -342,7 +342,7 @@ TEST_F(SystemReadTest, AFailedTableDoesNotStopTheOthers) {
 // read without faults never waits for it.
 TEST(LateReplyWindowTest, OnlyAfterAFailedMemoryRequest) {
   testing::TRecordingTiming timing;
-  TBlockingPump pump;
+  testing::TVirtualPump pump(timing);
   TRouterInterface router(timing, pump);
   int request = 0;
   std::set<int> silent{3};
