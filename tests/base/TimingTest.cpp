@@ -155,6 +155,21 @@ TEST(VirtualPump, TheInnerPumpRunsItsEventsEveryTurnWithoutSleeping) {
   EXPECT_EQ(events.wakes, 1);
 }
 
+// Switched to real time, a wait sleeps until what falls due first and hands it over then.
+TEST(VirtualPump, OnRealTimeAWaitSleepsUntilWhatFallsDue) {
+  TVirtualTiming timing;
+  timing.UseRealTime();
+  TVirtualPump pump(timing);
+  const auto start = std::chrono::steady_clock::now();
+  TDueOnce due(timing, pump, start + 30ms);
+  timing.Attach(due);
+  while (!due.ran_) pump.PumpUntil(start + 10s);
+  timing.Detach(due);
+  EXPECT_GE(due.ranAt_, start + 30ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+  EXPECT_GE(timing.Now(), due.ranAt_) << "the clock is the steady one";
+}
+
 // Another thread (a serial reader stamping what it receives) reads the clock while it moves.
 TEST(VirtualTiming, ReadFromAnotherThreadWhileItMoves) {
   TVirtualTiming timing;

@@ -1,7 +1,9 @@
 // A clock for in-process tests on which time passes only when someone waits: a wait that nothing
 // answers jumps to its deadline at once, a fixed pause costs nothing, and a reply that something
 // holds back (a simulator's delayed answer) arrives at its virtual moment. Lengths are the ones a
-// scaled timing gives, so a test keeps every relation between its time-outs and its delays.
+// scaled timing gives, so a test keeps every relation between its time-outs and its delays. A
+// test that must see the real intervals (a dialog painting through a pause) switches the clock to
+// real time before anything runs; attached work then falls due at its real moment.
 #pragma once
 
 #include <algorithm>
@@ -32,11 +34,15 @@ class TVirtualTiming : public TTiming {
 
   // Any thread: the serial reader stamps what it receives with it.
   Clock::time_point Now() const override {
+    if (FReal.load(std::memory_order_acquire)) return Clock::now();
     return Clock::time_point(Clock::duration(FNow.load(std::memory_order_acquire)));
   }
+  // From now on the steady clock, and waits sleep (see TVirtualPump).
+  void UseRealTime() { FReal.store(true, std::memory_order_release); }
+  bool Real() const { return FReal.load(std::memory_order_acquire); }
   Clock::duration Length(int milliseconds) const override { return FScaled.Length(milliseconds); }
 
-  // Virtual time gone by since the clock was made.
+  // Time gone by since the clock was made.
   Clock::duration Elapsed() const { return Now() - FStart; }
   // Moves the clock on to `to`; it never goes back.
   void AdvanceTo(Clock::time_point to) {
@@ -76,6 +82,7 @@ class TVirtualTiming : public TTiming {
   TScaledTiming FScaled;
   const Clock::time_point FStart;
   std::atomic<Clock::rep> FNow;
+  std::atomic<bool> FReal{false};
   mutable std::mutex FMutex;
   std::vector<TScheduled*> FScheduled;
 };
@@ -84,29 +91,38 @@ class TVirtualTiming : public TTiming {
 // pump if it has one (a GUI's, without sleeping in it), and when nothing has woken it, moves the
 // clock on to the deadline or to the next moment something attached falls due, whichever comes
 // first. So it never blocks: whatever is to answer a wait must run on this thread or on the clock.
+// On a clock switched to real time it sleeps in the inner pump (or a blocking one) until the
+// deadline or the next moment something falls due, and then hands that over.
 class TVirtualPump : public TEventPump {
  public:
   explicit TVirtualPump(TVirtualTiming& timing, TEventPump* events = nullptr)
-      : FTiming(timing), FEvents(events) {}
+      : FTiming(timing), FEvents(events ? events : &FBlocking) {}
 
   void PumpUntil(TTiming::Clock::time_point until) override {
     FTiming.RunDue();
+    const auto next = FTiming.NextDue();
+    const auto to = next && *next < until ? *next : until;
+    if (FTiming.Real()) {
+      FEvents->PumpUntil(to);
+      FTiming.RunDue();
+      return;
+    }
     // A real deadline that is already past: the inner pump runs what is pending and returns.
-    if (FEvents) FEvents->PumpUntil(TTiming::Clock::now());
+    FEvents->PumpUntil(TTiming::Clock::now());
     if (!FWoken.exchange(false)) {
-      const auto next = FTiming.NextDue();
-      FTiming.AdvanceTo(next && *next < until ? *next : until);
+      FTiming.AdvanceTo(to);
       FTiming.RunDue();
     }
     FWoken.store(false);
   }
   void Wake() override {
     FWoken.store(true);
-    if (FEvents) FEvents->Wake();
+    FEvents->Wake();
   }
 
  private:
   TVirtualTiming& FTiming;
+  TBlockingPump FBlocking;
   TEventPump* FEvents;
   std::atomic<bool> FWoken{false};
 };
