@@ -47,10 +47,10 @@ struct TSimOptions {
 
 // Commands go in through Receive; replies come out through the output sink. Replies that are
 // due at once are delivered before Receive (or PushPTT) returns, on the calling thread; delayed
-// ones from the simulator's own thread; everything keeps its order, and a reply held back by a
-// delayed one goes out with it. The sink is never called concurrently; it may call Receive, but
-// must not wait for another thread that is calling into the simulator. Every public member is
-// thread-safe.
+// ones from the simulator's own thread (on a clock of the options, by DeliverDue); everything keeps
+// its order, and a reply held back by a delayed one goes out with it. The sink is never called
+// concurrently; it may call Receive, but must not wait for another thread that is calling into the
+// simulator. Every public member is thread-safe.
 class TSimulator {
  public:
   explicit TSimulator(TSimOptions options = {});

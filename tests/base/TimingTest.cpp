@@ -144,6 +144,24 @@ TEST(VirtualPump, StopsAtWhatFallsDueFirstAndHandsItOver) {
   timing.Detach(early);
 }
 
+// Work that stays due after its turn (it could not be handed over) must not hold a wait for ever.
+TEST(VirtualPump, WorkLeftDueAfterItsTurnHoldsUpNoWait) {
+  struct TStuck : TVirtualTiming::TScheduled {
+    explicit TStuck(TTiming::Clock::time_point at) : due(at) {}
+    std::optional<TTiming::Clock::time_point> NextDue() const override { return due; }
+    void RunDue() override {}
+    TTiming::Clock::time_point due;
+  };
+  TVirtualTiming timing;
+  TVirtualPump pump(timing);
+  TStuck stuck(timing.Now());
+  timing.Attach(stuck);
+  const auto deadline = timing.DeadlineAfter(5000);
+  pump.PumpUntil(deadline);
+  EXPECT_EQ(timing.Now(), deadline);
+  timing.Detach(stuck);
+}
+
 TEST(VirtualPump, TheInnerPumpRunsItsEventsEveryTurnWithoutSleeping) {
   TVirtualTiming timing;
   TCountingPump events;

@@ -100,8 +100,9 @@ class TVirtualPump : public TEventPump {
 
   void PumpUntil(TTiming::Clock::time_point until) override {
     FTiming.RunDue();
+    // Work still due after its turn (handed over from inside a delivery) holds up no wait.
     const auto next = FTiming.NextDue();
-    const auto to = next && *next < until ? *next : until;
+    const auto to = next && *next > FTiming.Now() && *next < until ? *next : until;
     if (FTiming.Real()) {
       FEvents->PumpUntil(to);
       FTiming.RunDue();
