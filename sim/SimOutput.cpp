@@ -21,7 +21,8 @@ void TSimOutputQueue::Post(std::string bytes, TClock::time_point due) {
   std::lock_guard lk(FLock);
   if (FStop || FCut) return;
   FPieces.push_back({std::move(bytes), due});
-  if (due > TClock::now() && !FThread.joinable()) FThread = std::thread([this] { Run(); });
+  if (!FClock && due > TClock::now() && !FThread.joinable())
+    FThread = std::thread([this] { Run(); });
   FWake.notify_all();
 }
 
@@ -29,7 +30,7 @@ void TSimOutputQueue::Cut() {
   std::lock_guard lk(FLock);
   FCut = true;
   // What is due is already on the line; a late piece and everything held behind it is not.
-  const auto now = TClock::now();
+  const auto now = Now();
   auto late = FPieces.begin();
   while (late != FPieces.end() && late->Due <= now) ++late;
   FPieces.erase(late, FPieces.end());
@@ -49,10 +50,16 @@ size_t TSimOutputQueue::Pending() const {
   return FPieces.size();
 }
 
+std::optional<TSimOutputQueue::TClock::time_point> TSimOutputQueue::NextDue() const {
+  std::lock_guard lk(FLock);
+  if (FPieces.empty()) return std::nullopt;
+  return FPieces.front().Due;
+}
+
 void TSimOutputQueue::DeliverLocked(std::unique_lock<std::mutex>& lk) {
   FDelivering = true;
   FDeliverer = std::this_thread::get_id();
-  while (!FStop && !FPieces.empty() && FPieces.front().Due <= TClock::now()) {
+  while (!FStop && !FPieces.empty() && FPieces.front().Due <= Now()) {
     TPiece piece = std::move(FPieces.front());
     FPieces.pop_front();
     TSimSink sink = FSink;

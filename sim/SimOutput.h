@@ -9,12 +9,15 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace kelsim {
 
 using TSimSink = std::function<void(const uint8_t* data, size_t len)>;
+// The time due pieces are measured by. Empty: the steady clock.
+using TSimClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // Pieces that are due are delivered by the thread that calls Deliver; pieces due later by the
 // queue's own thread (started on first need). A piece waits for every piece posted before it,
@@ -22,11 +25,14 @@ using TSimSink = std::function<void(const uint8_t* data, size_t len)>;
 // first waits for a delivery running on another thread, so a sink must not block on a thread
 // that calls into the queue. The sink may post and deliver again from inside; that piece goes
 // out from the same loop right after the current one.
+// On a clock of its own the queue has no thread: a piece due later goes out only when its owner
+// calls Deliver once that clock has reached it (NextDue tells when), so the owner decides when
+// time passes.
 class TSimOutputQueue {
  public:
   using TClock = std::chrono::steady_clock;
 
-  TSimOutputQueue() = default;
+  explicit TSimOutputQueue(TSimClock clock = {}) : FClock(std::move(clock)) {}
   ~TSimOutputQueue();  // stops the thread; pieces not yet delivered are dropped
   TSimOutputQueue(const TSimOutputQueue&) = delete;
   TSimOutputQueue& operator=(const TSimOutputQueue&) = delete;
@@ -42,6 +48,9 @@ class TSimOutputQueue {
   // Delivers the due pieces on the calling thread (after any delivery running elsewhere).
   void Deliver();
   size_t Pending() const;
+  // When the first piece waiting falls due (it holds back those behind it); none when empty.
+  std::optional<TClock::time_point> NextDue() const;
+  TClock::time_point Now() const { return FClock ? FClock() : TClock::now(); }
 
  private:
   struct TPiece {
@@ -52,6 +61,7 @@ class TSimOutputQueue {
   void DeliverLocked(std::unique_lock<std::mutex>& lk);
   void Run();
 
+  const TSimClock FClock;
   mutable std::mutex FLock;
   std::condition_variable FWake;
   std::deque<TPiece> FPieces;

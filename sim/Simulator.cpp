@@ -101,7 +101,7 @@ void TSimulator::Split(const uint8_t* data, size_t len) {
 
 void TSimulator::PushPTT(int mask) {
   if (HungUp()) return;
-  FOutput.Post("P" + std::to_string(mask) + LineEnd(), TSimOutputQueue::TClock::now());
+  FOutput.Post("P" + std::to_string(mask) + LineEnd(), FOutput.Now());
   FOutput.Deliver();
 }
 
@@ -196,7 +196,7 @@ bool TSimulator::Send(std::string line, std::string_view lineEnd, std::chrono::m
   }
   bytes += sent;
   bytes += lineEnd;
-  FOutput.Post(std::move(bytes), TSimOutputQueue::TClock::now() + after + plan.Delay);
+  FOutput.Post(std::move(bytes), FOutput.Now() + after + plan.Delay);
   return true;
 }
 

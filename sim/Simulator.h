@@ -1,10 +1,12 @@
 // The whole simulated system behind the router's serial port, free of any transport.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,14 +39,18 @@ struct TSimOptions {
   // The module in each expansion bay, A..D.
   TSimBayKinds Bays = {TSimModuleKind::RAX232, TSimModuleKind::None, TSimModuleKind::None,
                        TSimModuleKind::None};
+  // The clock replies fall due by. Empty: the steady clock, and a delayed reply goes out from the
+  // simulator's own thread. Given: nothing goes out on its own; the owner calls DeliverDue once
+  // the clock has moved (NextOutputDue says when).
+  TSimClock Clock;
 };
 
 // Commands go in through Receive; replies come out through the output sink. Replies that are
 // due at once are delivered before Receive (or PushPTT) returns, on the calling thread; delayed
-// ones from the simulator's own thread; everything keeps its order, and a reply held back by a
-// delayed one goes out with it. The sink is never called concurrently; it may call Receive, but
-// must not wait for another thread that is calling into the simulator. Every public member is
-// thread-safe.
+// ones from the simulator's own thread (on a clock of the options, by DeliverDue); everything keeps
+// its order, and a reply held back by a delayed one goes out with it. The sink is never called
+// concurrently; it may call Receive, but must not wait for another thread that is calling into the
+// simulator. Every public member is thread-safe.
 class TSimulator {
  public:
   explicit TSimulator(TSimOptions options = {});
@@ -89,6 +95,12 @@ class TSimulator {
   void ClearLogs();
   // Output posted but not yet handed to the sink (delayed replies and what waits behind them).
   size_t PendingOutput() const { return FOutput.Pending(); }
+  // When the next reply held back falls due, on the options' clock; none when nothing waits.
+  std::optional<std::chrono::steady_clock::time_point> NextOutputDue() const {
+    return FOutput.NextDue();
+  }
+  // Hands the sink what is due by now (on the calling thread).
+  void DeliverDue() { FOutput.Deliver(); }
 
  private:
   void Dispatch(const std::string& command);
@@ -119,7 +131,7 @@ class TSimulator {
   std::string FLastCommand;  // the command replies answer; in flashing mode the load command
   bool FHungUp = false;
 
-  TSimOutputQueue FOutput;  // declared last: stopped first
+  TSimOutputQueue FOutput{FOptions.Clock};  // declared last: stopped first
 };
 
 }  // namespace kelsim

@@ -699,8 +699,8 @@ class SCFRoundTripTest : public SCFTest {
     CopyInputsToControllers(model_.FControllers, model_.FInputs);
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.01};
+  testing::TVirtualTiming timing_{0.01};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   kelsim::TSimulator sim_;  // after the router: stopped before it goes
 };

@@ -1,10 +1,12 @@
 // A flow's world for tests: the router interface joined to an in-process simulator, the model and
-// application state, and events that record what the flow reported, in order.
+// application state, and events that record what the flow reported, in order. Everything runs on
+// a virtual clock: a time-out, a pause or a reply the simulator holds back costs no wall time.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,20 +28,24 @@ inline std::string Label(TVOKID id) {
 class FlowTest : public ::testing::Test {
  protected:
   void Start(kelsim::TSimOptions options = {}) {
-    sim_ = std::make_unique<kelsim::TSimulator>(std::move(options));
+    sim_ = std::make_unique<kelsim::TSimulator>(OnVirtualClock(std::move(options), timing_));
+    simClock_.emplace(timing_, *sim_);
     LinkInProcess(router_, *sim_);
     model_.CreateDefaultModel();
     events_.Activity = [this](const std::string& t) { log_.push_back("activity " + t); };
     events_.Status = [this](const std::string& t) { log_.push_back("status " + t); };
     events_.Problem = [this](const std::string& t) { log_.push_back("problem " + t); };
-    // The pauses are recorded and still taken (shortened), so replies due meanwhile arrive.
+    // The pauses are recorded and still taken (in virtual time), so replies due meanwhile arrive.
     events_.Wait = [this](int ms) {
       log_.push_back("wait " + std::to_string(ms));
       if (onWait_) onWait_(ms);
       router_.Pause(ms);
     };
   }
-  void TearDown() override { sim_.reset(); }
+  void TearDown() override {
+    simClock_.reset();
+    sim_.reset();
+  }
 
   // The commands the simulator saw that start with `prefix`.
   std::vector<std::string> Seen(const std::string& prefix) const {
@@ -60,15 +66,16 @@ class FlowTest : public ::testing::Test {
     return *controller;
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.01};
+  testing::TVirtualTiming timing_{0.01};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   TAppState state_;
   TSystemModel model_{state_};
   TFlowEvents events_;
   std::vector<std::string> log_;
   std::function<void(int)> onWait_;
-  std::unique_ptr<kelsim::TSimulator> sim_;  // last: stops delivering before the router goes
+  std::unique_ptr<kelsim::TSimulator> sim_;     // stops delivering before the router goes
+  std::optional<TSimOnVirtualClock> simClock_;  // last: detached before the simulator goes
 };
 
 }  // namespace kel::test

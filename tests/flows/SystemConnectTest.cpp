@@ -6,6 +6,7 @@
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,11 +154,15 @@ TEST(RouterFirmwareRefusalTest, PastTheUpgradeSequence) {
 class ReadConnectedSystemTest : public ::testing::Test {
  protected:
   void Start(kelsim::TSimOptions options) {
-    sim_ = std::make_unique<kelsim::TSimulator>(std::move(options));
+    sim_ = std::make_unique<kelsim::TSimulator>(test::OnVirtualClock(std::move(options), timing_));
+    simClock_.emplace(timing_, *sim_);
     test::LinkInProcess(router_, *sim_);
     model_.CreateDefaultModel();
   }
-  void TearDown() override { sim_.reset(); }
+  void TearDown() override {
+    simClock_.reset();
+    sim_.reset();
+  }
 
   void Read(bool noSuck) {
     version_ = router_.ReadRouterVersion();
@@ -192,10 +197,11 @@ class ReadConnectedSystemTest : public ::testing::Test {
     return false;
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.01};
+  testing::TVirtualTiming timing_{0.01};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   std::unique_ptr<kelsim::TSimulator> sim_;
+  std::optional<test::TSimOnVirtualClock> simClock_;
   TAppState state_;
   TSystemModel model_{state_};
   TScriptedPrompts prompts_;

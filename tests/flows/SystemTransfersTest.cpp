@@ -44,10 +44,11 @@ class SendMasterSourceTableTest : public ::testing::Test {
     return std::equal(memory.begin(), memory.end(), table);
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.01};
+  testing::TVirtualTiming timing_{0.01};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
-  kelsim::TSimulator sim_;
+  kelsim::TSimulator sim_{test::OnVirtualClock({}, timing_)};
+  test::TSimOnVirtualClock simClock_{timing_, sim_};
   TAppState state_;
   TSystemModel model_{state_};
   TFlowEvents events_;

@@ -24,22 +24,23 @@ using Bytes = std::vector<uint8_t>;
 using kelsim::TSimFlashReply;
 using kelsim::TSimFlashTarget;
 
-// The router interface wired straight to a simulator. The simulator is declared last, so it
-// stops delivering before the router goes away.
+// The router interface wired straight to a simulator, both on a virtual clock. The simulator is
+// declared after the router, so it stops delivering before the router goes away.
 struct TLink {
   explicit TLink(double scale = 0.002, kelsim::TSimOptions options = {})
-      : timing(scale), router(timing, pump), sim(std::move(options)) {
+      : timing(scale), router(timing, pump), sim(test::OnVirtualClock(std::move(options), timing)) {
     test::LinkInProcess(router, sim);
     router.OnStatusMessage = [this](const std::string& m) { statuses.push_back(m); };
   }
   kelsim::TSimFlashLoader& Loader() { return sim.FlashLoader(); }
   kelsim::TSimFlashRecord Last() { return Loader().Transfers().back(); }
 
-  TBlockingPump pump;
-  TScaledTiming timing;
+  testing::TVirtualTiming timing;
+  testing::TVirtualPump pump{timing};
   TRouterInterface router;
   std::vector<std::string> statuses;
   kelsim::TSimulator sim;
+  test::TSimOnVirtualClock simClock{timing, sim};  // detached before the simulator goes
 };
 
 kelsim::TSimFlashFaults DropFault(TSimFlashReply kind, int at) {
@@ -82,9 +83,7 @@ TEST(FlashTransfer, TablesOfAnEditedImageReadBackTheSame) {
   for (int id = 0; id < kControllerCount; ++id)
     ASSERT_TRUE(link.router.FlashSourceTable(static_cast<TVOKID>(id))) << id;
 
-  TBlockingPump pump;
-  TScaledTiming timing(0.002);
-  TRouterInterface reader(timing, pump);
+  TRouterInterface reader(link.timing, link.pump);
   test::LinkInProcess(reader, link.sim);
   reader.ReadRouterOptionsTable();
   reader.ReadControllerTables();

@@ -32,8 +32,8 @@ class IRTablesSimTest : public ::testing::Test {
   }
   ~IRTablesSimTest() override { sim_.reset(); }  // no reply after the router is gone
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.01};
+  testing::TVirtualTiming timing_{0.01};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   std::unique_ptr<kelsim::TSimulator> sim_;
   TInputList inputs_;

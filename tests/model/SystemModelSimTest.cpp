@@ -45,8 +45,8 @@ class SimulatedRouterTest : public ::testing::Test {
     throw std::logic_error("no such controller");
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.01};
+  testing::TVirtualTiming timing_{0.01};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   std::unique_ptr<kelsim::TSimulator> sim_;
   TAppState state_;

@@ -84,8 +84,8 @@ class TRecorder {
   int Pages() const { return pages_; }
 
  private:
-  TScaledTiming timing_{0.01};
-  TBlockingPump pump_;
+  testing::TVirtualTiming timing_{0.01};
+  testing::TVirtualPump pump_{timing_};
   kelsim::TSimulator sim_;
   TRouterInterface router_;
   bool wrote_ = false;

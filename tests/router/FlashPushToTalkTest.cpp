@@ -9,6 +9,7 @@
 
 #include "router/RouterInterface.h"
 #include "support/FlashPeer.h"
+#include "support/VirtualTiming.h"
 
 namespace kel {
 namespace {
@@ -85,8 +86,8 @@ class FlashPushToTalk : public ::testing::TestWithParam<std::tuple<TPosition, TL
   }
 
   Tokens TokensOfAQuietLine() {
-    TBlockingPump pump;
-    TScaledTiming timing{0.001};
+    testing::TVirtualTiming timing{0.001};
+    testing::TVirtualPump pump{timing};
     TRouterInterface router(timing, pump);
     router.RAXImage = router_.RAXImage;
     TFlashPeer peer(router);
@@ -94,8 +95,8 @@ class FlashPushToTalk : public ::testing::TestWithParam<std::tuple<TPosition, TL
     return peer.Tokens;
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};
+  testing::TVirtualTiming timing_{0.001};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   TFlashPeer peer_{router_};
   std::vector<uint32_t> pushToTalk_;
@@ -137,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Positions, FlashPushToTalk,
 // A push-to-talk line cut off by the end of flashing mode is a line again: the rest of it, in
 // line mode, completes it.
 TEST(FlashPushToTalkAtTheEnd, ALineBegunInFlashingModeEndsAsALine) {
-  TBlockingPump pump;
-  TScaledTiming timing{0.001};
+  testing::TVirtualTiming timing{0.001};
+  testing::TVirtualPump pump{timing};
   TRouterInterface router(timing, pump);
   std::vector<uint32_t> seen;
   router.OnPTTChange = [&](TVOKS z) { seen.push_back(z.Mask()); };

@@ -75,8 +75,8 @@ class BayTest : public ::testing::Test {
     reply_ = [lines](const std::string&) { return lines; };
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};  // a 5 s time-out takes 5 ms
+  testing::TVirtualTiming timing_{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   std::function<std::vector<std::string>(const std::string&)> reply_ = [](const std::string&) {
     return std::vector<std::string>{};
@@ -215,9 +215,9 @@ TEST_F(BayTest, BadBaySendsNothingButStillWaits) {
   for (const auto& c : cases) {
     for (int bay : {0, 5, -2}) {
       SCOPED_TRACE(std::string(c.Name) + ", bay " + std::to_string(bay));
-      const auto start = std::chrono::steady_clock::now();
+      const auto start = timing_.Now();
       EXPECT_EQ(c.Run(router_, bay), c.Result);
-      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(5000));
+      EXPECT_GE(timing_.Now() - start, std::chrono::microseconds(5000));
       EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
     }
   }
@@ -300,7 +300,8 @@ TEST(BayDelay, LongDelaysWaitForTheReplyInsteadOfEndingAtOnce) {
   for (const auto& [ms, wait] : cases) {
     SCOPED_TRACE(ms);
     testing::TRecordingTiming timing;
-    testing::THookPump pump;
+    testing::TVirtualPump clock(timing);
+    testing::THookPump pump(clock);
     TRouterInterface router(timing, pump);
     pump.OnPump = [&router] {
       const std::string reply = "#IRCD 0\r";

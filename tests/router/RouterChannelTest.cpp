@@ -472,6 +472,32 @@ TEST_F(RouterChannelTest, WaitTimesOutAfterItsTimeout) {
   EXPECT_EQ(router_.ReplyText(), "");
 }
 
+// The same waits on the virtual clock: a time-out and a pause take exactly their length of it, a
+// reply that comes while the router waits (from a pumped event) ends the wait where it stands.
+TEST(RouterChannelVirtualClock, WaitsTakeTheirLengthOfVirtualTime) {
+  testing::TVirtualTiming timing;
+  testing::TVirtualPump clock(timing);
+  testing::THookPump pump(clock);
+  TRouterInterface router(timing, pump);
+  router.BeginCommand(pcRouterVersion);
+  EXPECT_FALSE(router.WaitForReply(pcRouterVersion, 500));
+  EXPECT_EQ(timing.Elapsed(), 500ms);
+  EXPECT_EQ(router.PendingCommand(), pcTimedOut);
+
+  router.Pause(2000);
+  EXPECT_EQ(timing.Elapsed(), 2500ms);
+
+  pump.OnPump = [&] {
+    const std::string reply = "HQ 2.0.3\r";
+    router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+                               static_cast<int>(reply.size()));
+  };
+  router.BeginCommand(pcRouterVersion);
+  EXPECT_TRUE(router.WaitForReply(pcRouterVersion, 5000));
+  EXPECT_EQ(router.ReplyText(), "HQ 2.0.3");
+  EXPECT_EQ(timing.Elapsed(), 2500ms) << "the reply ended the wait before the clock moved";
+}
+
 TEST_F(RouterChannelTest, WaitReturnsAtOnceForACompletedState) {
   router_.BeginCommand(pcRouterMemory);
   Feed("RM 01\r");
@@ -557,7 +583,8 @@ class OneCommandAtATimeTest : public ::testing::Test {
   }
 
   testing::TRecordingTiming timing_;
-  testing::THookPump pump_;
+  testing::TVirtualPump clock_{timing_};
+  testing::THookPump pump_{clock_};
   TRouterInterface router_{timing_, pump_};
   std::string written_;
   bool nestedDone_ = false;

@@ -62,7 +62,8 @@ class ControllerFirmwareTest : public ::testing::Test {
 
   TScratchDir dir_;  // the files a test writes
   testing::TRecordingTiming timing_;
-  testing::THookPump pump_;
+  testing::TVirtualPump clock_{timing_};
+  testing::THookPump pump_{clock_};
   TRouterInterface router_{timing_, pump_};
   TControllerPeer peer_{router_};
 };

@@ -41,7 +41,8 @@ class ControllerTransfersTest : public ::testing::Test {
   }
 
   testing::TRecordingTiming timing_;
-  testing::THookPump pump_;
+  testing::TVirtualPump clock_{timing_};
+  testing::THookPump pump_{clock_};
   TRouterInterface router_{timing_, pump_};
   TControllerPeer peer_{router_};
 };

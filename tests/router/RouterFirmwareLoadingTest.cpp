@@ -12,6 +12,7 @@
 #include "router/RouterInterface.h"
 #include "support/FlashPeer.h"
 #include "support/SyntheticFirmware.h"
+#include "support/VirtualTiming.h"
 
 namespace kel {
 namespace {
@@ -46,8 +47,8 @@ class FirmwareLoadingTest : public ::testing::Test {
   }
 
   TScratchDir dir_;
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};
+  testing::TVirtualTiming timing_{0.001};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   TFlashPeer peer_{router_};
 };

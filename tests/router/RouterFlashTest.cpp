@@ -7,6 +7,7 @@
 
 #include "router/RouterInterface.h"
 #include "support/FlashPeer.h"
+#include "support/VirtualTiming.h"
 
 namespace kel {
 namespace {
@@ -23,8 +24,8 @@ class RouterFlashTest : public ::testing::Test {
         router_.ControllerTable(id)[i] = static_cast<uint8_t>(i * 7 + id + 1);
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};  // 5 s time-outs take 5 ms
+  testing::TVirtualTiming timing_{0.001};  // 5 s time-outs take 5 ms (of virtual time)
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   TFlashPeer peer_{router_};
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "support/VirtualTiming.h"
 
 namespace kel {
 namespace {
@@ -59,8 +60,8 @@ class ModuleReadTest : public ::testing::Test {
       for (int i = 0; i < size; ++i) memory_[base + k * size + i] = static_cast<uint8_t>(k + i);
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};  // a 5 s time-out takes 5 ms
+  testing::TVirtualTiming timing_{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   std::vector<uint8_t> memory_;
   std::set<int> silent_;  // request numbers the module does not answer

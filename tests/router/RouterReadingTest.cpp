@@ -43,8 +43,8 @@ class ScriptedPeerTest : public ::testing::Test {
     return reply + "\r";
   }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};  // a 5 s time-out takes 5 ms
+  testing::TVirtualTiming timing_{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   std::function<std::string(const std::string&)> answer_;
   std::vector<std::string> sent_;
@@ -342,7 +342,7 @@ TEST_F(SystemReadTest, AFailedTableDoesNotStopTheOthers) {
 // read without faults never waits for it.
 TEST(LateReplyWindowTest, OnlyAfterAFailedMemoryRequest) {
   testing::TRecordingTiming timing;
-  TBlockingPump pump;
+  testing::TVirtualPump pump(timing);
   TRouterInterface router(timing, pump);
   int request = 0;
   std::set<int> silent{3};

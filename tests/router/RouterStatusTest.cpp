@@ -73,7 +73,8 @@ class StatusTest : public ::testing::Test {
   }
 
   TRecordingTiming timing_;
-  THookPump pump_;
+  testing::TVirtualPump clock_{timing_};
+  THookPump pump_{clock_};
   TRouterInterface router_{timing_, pump_};
   std::map<std::string, std::string> replies_;  // command (with CR) -> reply line
   std::map<int32_t, std::string> late_;         // pending state -> reply line
@@ -461,7 +462,8 @@ TEST_F(StatusTest, IdentificationWaitsOnlyForAnAnswerAfterAnotherBaysTimeOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Bays);
     TRecordingTiming timing;
-    THookPump pump;
+    testing::TVirtualPump clock(timing);
+    THookPump pump(clock);
     TRouterInterface router(timing, pump);
     std::vector<std::string> sent;
     router.OnProtocolWrite = [&](const char* pc, int len) {
@@ -504,7 +506,8 @@ TEST_F(StatusTest, QueriesWaitForLateRepliesOnlyAfterAFailure) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TRecordingTiming timing;
-    THookPump pump;
+    testing::TVirtualPump clock(timing);
+    THookPump pump(clock);
     TRouterInterface router(timing, pump);
     router.NewRouterExperience = true;
     bool failed = false;

@@ -202,8 +202,8 @@ class CheckedTableReads : public ::testing::Test {
   // Turns the first hex digit of the byte at `index` of the reply into `digit`.
   static void SetDigit(std::string& reply, int index, char digit) { reply[3 + 3 * index] = digit; }
 
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};
+  testing::TVirtualTiming timing_{0.001};
+  testing::TVirtualPump pump_{timing_};
   kelsim::TSimulator sim_;
   TRouterInterface router_{timing_, pump_};
   std::function<void(int n, std::string& reply)> change_;

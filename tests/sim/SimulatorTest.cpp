@@ -292,6 +292,34 @@ TEST_F(SimulatorTest, DelayedReplyArrivesLaterAndKeepsItsPlaceBeforeLaterReplies
   EXPECT_EQ(Ask("~V\r"), "HQ 2.0.3\r");  // used up: the next reply is immediate again
 }
 
+// On a clock of its own nothing goes out by itself: a delayed reply waits, with those behind it,
+// until that clock has reached it and the owner asks for what is due.
+TEST_F(SimulatorTest, OnItsOwnClockADelayedReplyWaitsForThatClock) {
+  std::atomic<std::chrono::steady_clock::rep> now{0};
+  const auto at = [&now] {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(now.load()));
+  };
+  TSimOptions options;
+  options.Clock = at;
+  Make(options);
+  sim_->Faults().DelayNext(30ms);
+  EXPECT_EQ(Ask("~V\r"), "");
+  EXPECT_EQ(Ask("~FV\r"), "");
+  ASSERT_TRUE(sim_->NextOutputDue().has_value());
+  EXPECT_EQ(*sim_->NextOutputDue(), at() + 30ms);
+  std::this_thread::sleep_for(80ms);  // real time alone sends nothing
+  sim_->DeliverDue();
+  EXPECT_EQ(out_.Take(), "");
+  now = std::chrono::steady_clock::duration(29ms).count();
+  sim_->DeliverDue();
+  EXPECT_EQ(out_.Take(), "");
+  now = std::chrono::steady_clock::duration(30ms).count();
+  sim_->DeliverDue();
+  EXPECT_EQ(out_.Take(), "HQ 2.0.3\r>V 2.0.1\r");
+  EXPECT_FALSE(sim_->NextOutputDue().has_value());
+  EXPECT_EQ(Ask("~V\r"), "HQ 2.0.3\r");  // an immediate reply still goes out from Receive
+}
+
 TEST_F(SimulatorTest, GarbledReplyKinds) {
   struct {
     TSimGarble Kind;

@@ -3,28 +3,38 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <vector>
 
-#include "router/Services.h"
+#include "base/Timing.h"
+#include "support/VirtualTiming.h"
 
 namespace kel::testing {
 
-// Shortens every time-out and pause to 1/1000 of real time and keeps the lengths the router asked
-// for, so a test can check the specified waits without sitting through them.
-class TRecordingTiming : public TTiming {
+// Virtual time with every time-out and pause at 1/1000 of its length, keeping the lengths the
+// router asked for, so a test can check the specified waits without sitting through them. Its
+// waiters pump with a TVirtualPump (or a THookPump around one).
+class TRecordingTiming : public TVirtualTiming {
  public:
-  Clock::time_point Now() const override { return Clock::now(); }
+  TRecordingTiming() : TVirtualTiming(0.001) {}
   Clock::duration Length(int milliseconds) const override {
-    Requested.push_back(milliseconds);
-    return std::chrono::microseconds(milliseconds);
+    {
+      std::lock_guard lock(FMutex);
+      Requested.push_back(milliseconds);
+    }
+    return TVirtualTiming::Length(milliseconds);
   }
   mutable std::vector<int> Requested;
+
+ private:
+  mutable std::mutex FMutex;
 };
 
 // Runs a hook whenever the waiting caller hands over its thread, as a GUI would run its events:
-// the place where a reply that comes "later" can be delivered.
+// the place where a reply that comes "later" can be delivered. Then the inner pump has its turn.
 class THookPump : public TEventPump {
  public:
+  explicit THookPump(TEventPump& inner) : inner_(inner) {}
   void PumpUntil(TTiming::Clock::time_point until) override {
     if (OnPump) OnPump();
     inner_.PumpUntil(until);
@@ -33,7 +43,7 @@ class THookPump : public TEventPump {
   std::function<void()> OnPump;
 
  private:
-  TBlockingPump inner_;
+  TEventPump& inner_;
 };
 
 }  // namespace kel::testing

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "router/Services.h"
+#include "base/Timing.h"
 
 class QThread;
 

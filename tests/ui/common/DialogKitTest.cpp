@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Timing.h"
 #include "router/RouterInterface.h"
-#include "router/Services.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 

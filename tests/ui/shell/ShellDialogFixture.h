@@ -1,5 +1,6 @@
 // The input and controller dialogs under test: every dialog owned as the program owns them, the
-// start-up model, scripted prompts and a router that is not connected to anything.
+// start-up model, scripted prompts and a router that is not connected to anything (its waits
+// end at once, on a virtual clock).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,9 +17,9 @@
 #include "model/SystemModel.h"
 #include "router/RouterImage.h"
 #include "router/RouterInterface.h"
-#include "router/Services.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/VirtualTiming.h"
 #include "ui/shell/Dialogs.h"
 
 namespace kel {
@@ -65,8 +66,8 @@ class ShellDialogTest : public ::testing::Test {
   TScriptedPrompts prompts_;
   TAppState state_;
   TSystemModel model_;
-  TScaledTiming timing_;
-  TBlockingPump pump_;
+  testing::TVirtualTiming timing_;
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_;
   TIRSystem ir_;
   TDialogs dialogs_{owner_, prompts_, state_, ir_};

@@ -21,11 +21,12 @@ using R = TMsgResult;
 
 class AdvancedTest : public test::TransferDialogTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { Open(TTime::Virtual); }
+  void Open(TTime time) {
     kelsim::TSimOptions options;
     options.Controllers = 0x05;  // A and C, with A's sub-zone
     options.SubZones = 0x01;
-    Start(options);
+    Start(options, 0.01, time);
   }
   // Shows the dialog, runs `act` on it; closes it with "Close" when `act` left it open.
   int Show(const std::function<void()>& act, TBinding binding = TBinding::Router,
@@ -157,6 +158,7 @@ TEST_F(AdvancedTest, RestoringDefaultsKeepsTheControllersTheRouterReportsConnect
 // Without a router nobody answers the question: after the wait no controller is connected. While
 // it waits, the dialog's buttons do nothing.
 TEST_F(AdvancedTest, RestoringDefaultsWithoutARouterWaitsAndIgnoresClicksMeanwhile) {
+  Open(TTime::Real);    // the clicks come from a timer of real time
   FSim->SetOutput({});  // the router's questions go unanswered
   for (auto& c : FModel.FControllers) c->Connected = true;
   FPrompts.Answer(R::Yes);

@@ -1,6 +1,7 @@
 // A firmware dialog's world without a line: the router interface on the GUI thread's event pump,
 // joined to an in-process simulator, with recorded pauses, scripted prompts, firmware files in a
-// scratch folder and the values the progress bar took.
+// scratch folder and the values the progress bar took. Time is virtual unless a test switches
+// the timing to real time (before the dialog runs).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,12 @@ namespace kel::test {
 
 // Keeps every length the router asks for, with the time it asked. Lengths up to RealUpToMs run
 // at their real length, longer ones (the reply time-outs) at Scale of it.
-class TFirmwareTiming : public TTiming {
+class TFirmwareTiming : public testing::TVirtualTiming {
  public:
   struct TRequest {
     int Ms;
     Clock::time_point At;
   };
-  Clock::time_point Now() const override { return Clock::now(); }
   Clock::duration Length(int milliseconds) const override {
     {
       std::lock_guard lock(FMutex);
@@ -70,13 +71,18 @@ class TFirmwareTiming : public TTiming {
 class FirmwareDialogTest : public ::testing::Test {
  protected:
   void StartSimulator(kelsim::TSimOptions options = {}) {
-    sim_ = std::make_unique<kelsim::TSimulator>(std::move(options));
+    simClock_.reset();
+    sim_ = std::make_unique<kelsim::TSimulator>(OnVirtualClock(std::move(options), timing_));
+    simClock_.emplace(timing_, *sim_);
     router_.NewRouterExperience = sim_->Options().RouterKind == 2;
     LinkInProcess(router_, *sim_);
     router_.OnStatusMessage = [this](const std::string& text) { statuses_.push_back(text); };
     state_.ProgramFolder = dir_.Path();
   }
-  void TearDown() override { sim_.reset(); }
+  void TearDown() override {
+    simClock_.reset();
+    sim_.reset();
+  }
 
   // Records the values the bar takes from now on.
   void WatchProgress(QProgressBar* bar) {
@@ -99,14 +105,16 @@ class FirmwareDialogTest : public ::testing::Test {
   }
 
   TScratchDir dir_;
-  TQtEventPump pump_;
+  TQtEventPump guiPump_;
   TFirmwareTiming timing_;
+  testing::TVirtualPump pump_{timing_, &guiPump_};
   TRouterInterface router_{timing_, pump_};
   TScriptedPrompts prompts_;
   TAppState state_;
   std::vector<int> progress_;
   std::vector<std::string> statuses_;
-  std::unique_ptr<kelsim::TSimulator> sim_;  // last: stops delivering before the router goes
+  std::unique_ptr<kelsim::TSimulator> sim_;     // stops delivering before the router goes
+  std::optional<TSimOnVirtualClock> simClock_;  // last: detached before the simulator goes
 };
 
 // The bar showed values between its ends (a load may start again from 0: the controller's own

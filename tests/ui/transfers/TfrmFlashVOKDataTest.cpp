@@ -31,7 +31,8 @@ class FlashVOKDataTest : public test::TransferDialogTest {
     options.RouterKind = routerKind;
     options.Controllers = connected;
     options.SubZones = subZones;
-    Start(options, timeScale);
+    // The real length asked for is run in real time.
+    Start(options, timeScale, timeScale == 1.0 ? TTime::Real : TTime::Virtual);
     FState.ControllersChanged = true;
   }
   // Opens the dialog, picks entry `index` (none when -1), presses "Start Download" and answers

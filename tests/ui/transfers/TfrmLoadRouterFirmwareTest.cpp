@@ -20,6 +20,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SyntheticFirmware.h"
+#include "support/VirtualTiming.h"
 
 namespace kel {
 namespace {
@@ -74,8 +75,8 @@ class RouterFirmwareDialogTest : public ::testing::Test {
       "and cannot be re-loaded into the router.";
 
   TScratchDir dir_;
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};
+  testing::TVirtualTiming timing_{0.001};
+  testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
   TFlashPeer peer_{router_};
   TScriptedPrompts prompts_;

@@ -132,6 +132,7 @@ TEST_F(XilinxFirmwareTest, TheConfigureIsTriedTwiceWithItsPausesBeforeTheFailure
 
 TEST_F(XilinxFirmwareTest, TheConfigurePausesRunAtTheirRealLength) {
   // Pauses up to 2 s at their real length; the reply time-outs of the failed tries shortened.
+  timing_.UseRealTime();
   timing_.RealUpToMs = 2000;
   timing_.Scale = 0.01;
   DropConfigureReplies(4);

@@ -1,7 +1,7 @@
 // The data upload dialogs' world: a router interface joined to an in-process simulator, with the
 // GUI's event pump (the dialogs keep painting while they wait), a model of the simulated house,
 // scripted prompts and a timing that records every length asked of it (the fixed pauses
-// included) and runs it shortened.
+// included) and runs it shortened, on a virtual clock unless a test asks for real time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,13 @@ inline std::string ZoneLabel(TVOKID id) {
 }
 
 // Runs every length `factor` times as long and remembers which lengths were asked for.
-class TRecordingTiming : public TTiming {
+class TRecordingTiming : public testing::TVirtualTiming {
  public:
-  explicit TRecordingTiming(double factor) : FScaled(factor) {}
-  Clock::time_point Now() const override { return Clock::now(); }
+  explicit TRecordingTiming(double factor) : TVirtualTiming(factor) {}
   Clock::duration Length(int milliseconds) const override {
     std::lock_guard lock(FMutex);
     FLengths.push_back(milliseconds);
-    return FScaled.Length(milliseconds);
+    return TVirtualTiming::Length(milliseconds);
   }
   // How often `milliseconds` was asked for.
   long Count(int milliseconds) const {
@@ -48,20 +48,29 @@ class TRecordingTiming : public TTiming {
   }
 
  private:
-  TScaledTiming FScaled;
   mutable std::mutex FMutex;
   mutable std::vector<int> FLengths;
 };
 
 class TransferDialogTest : public ::testing::Test {
  protected:
+  enum class TTime { Virtual, Real };
   // The simulated house; the model lists its controllers connected as the router reports them.
-  void Start(kelsim::TSimOptions options = {}, double timeScale = 0.01) {
+  // Real time for a test that needs the real intervals to pass (the dialog painting, clicks
+  // meanwhile).
+  void Start(kelsim::TSimOptions options = {}, double timeScale = 0.01,
+             TTime time = TTime::Virtual) {
+    FSimClock.reset();  // a second start replaces the first's world
+    FSim.reset();
+    FRouter.reset();
     FTiming = std::make_unique<TRecordingTiming>(timeScale);
-    FRouter = std::make_unique<TRouterInterface>(*FTiming, FPump);
+    if (time == TTime::Real) FTiming->UseRealTime();
+    FPump = std::make_unique<testing::TVirtualPump>(*FTiming, &FGuiPump);
+    FRouter = std::make_unique<TRouterInterface>(*FTiming, *FPump);
     // The newer router passes settings on by itself; the older one drives the update modes.
     FRouter->NewRouterExperience = options.RouterKind == 2;
-    FSim = std::make_unique<kelsim::TSimulator>(std::move(options));
+    FSim = std::make_unique<kelsim::TSimulator>(OnVirtualClock(std::move(options), *FTiming));
+    FSimClock.emplace(*FTiming, *FSim);
     LinkInProcess(*FRouter, *FSim);
     FModel.CreateDefaultModel();
     FModel.FConnectedSet = FRouter->ReadConnectStatus();
@@ -69,7 +78,10 @@ class TransferDialogTest : public ::testing::Test {
     FSim->ClearLogs();
     FState.ProgramFolder = FDir.Path();
   }
-  void TearDown() override { FSim.reset(); }
+  void TearDown() override {
+    FSimClock.reset();
+    FSim.reset();
+  }
 
   TVOK& Controller(TVOKID id) { return *FindController(FModel.FControllers, id); }
   std::vector<std::string> Seen(const std::string& prefix) const {
@@ -85,13 +97,15 @@ class TransferDialogTest : public ::testing::Test {
   }
 
   TScratchDir FDir;
-  TQtEventPump FPump;
+  TQtEventPump FGuiPump;
   std::unique_ptr<TRecordingTiming> FTiming;
+  std::unique_ptr<testing::TVirtualPump> FPump;
   std::unique_ptr<TRouterInterface> FRouter;
   TScriptedPrompts FPrompts;
   TAppState FState;
   TSystemModel FModel{FState};
-  std::unique_ptr<kelsim::TSimulator> FSim;  // last: stops delivering before the router goes
+  std::unique_ptr<kelsim::TSimulator> FSim;     // stops delivering before the router goes
+  std::optional<TSimOnVirtualClock> FSimClock;  // last: detached before the simulator goes
 };
 
 }  // namespace kel::test

@@ -1,4 +1,4 @@
-#include "router/Services.h"
+#include "base/Timing.h"
 
 #include <algorithm>
 #include <cmath>
