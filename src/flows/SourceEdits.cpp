@@ -9,26 +9,6 @@
 
 namespace kel {
 
-std::string UndisplayableCharacters(std::string_view name) {
-  std::string found;
-  for (size_t i = 0; i < name.size();) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    size_t length = 1;
-    // A UTF-8 sequence is one character: splitting it would put broken bytes in the question.
-    if (c >= 0xC0) {
-      while (i + length < name.size() &&
-             (static_cast<unsigned char>(name[i + length]) & 0xC0) == 0x80)
-        ++length;
-    }
-    if (!IsControllerDisplayable(c)) {
-      found.append(name.substr(i, length));
-      found += ' ';
-    }
-    i += length;
-  }
-  return found;
-}
-
 int InputMoveTarget(const TInputList& inputs, int from, TMoveDirection direction,
                     bool showInactive) {
   const int count = static_cast<int>(inputs.size());
