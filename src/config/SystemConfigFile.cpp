@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/Quoted.h"
+#include "base/TextEncoding.h"
 #include "model/ModelError.h"
 
 namespace kel {
@@ -19,6 +20,11 @@ constexpr const char* kUnknown = "UNKNOWN";
 constexpr const char* kRestrictKeys[4] = {"VOKARESTRICT", "VOKBRESTRICT", "VOKCRESTRICT",
                                           "VOKDRESTRICT"};
 constexpr TVOKID kMainControllers[4] = {TVOKID::VOKA, TVOKID::VOKB, TVOKID::VOKC, TVOKID::VOKD};
+
+// A name as the file holds it: 8-bit text, or UTF-8 from an older build, converted.
+std::string ReadName(const TIniFile& ini, const std::string& section) {
+  return TextFromStoredBytes(ini.ReadString(section, "NAME", kUnknown));
+}
 
 const char* KindText(TInputKind kind) {
   const auto k = static_cast<size_t>(kind);
@@ -98,7 +104,7 @@ std::unique_ptr<TInput> ReadSource(const TIniFile& ini, const std::string& secti
   if (!input->Active)
     input->Restrict =
         TVOKS{kMainControllers[0], kMainControllers[1], kMainControllers[2], kMainControllers[3]};
-  input->Name = ini.ReadString(section, "NAME", kUnknown);
+  input->Name = ReadName(ini, section);
   input->ConnectionName = ini.ReadString(section, "CONNECTIONNAME", kUnknown);
   input->Trim = ReadTrim(ini, section);
   for (int z = 0; z < 4; ++z)
@@ -196,7 +202,7 @@ void ReadControllers(const TIniFile& ini, TSystemModel& model) {
     if (section.starts_with("CONTROL")) {
       auto vok = std::make_unique<TVOK>(number);  // may raise "Invalid VOK Controller Number."
       claim(*vok, section);
-      vok->Name = ini.ReadString(section, "NAME", kUnknown);
+      vok->Name = ReadName(ini, section);
       vok->AllowMonitor = ini.ReadBool(section, "ALLOWMONITOR", true);
       vok->DenyPages = ini.ReadBool(section, "DENYPAGES", true);
       ReadControllerSettings(ini, section, *vok);
@@ -209,7 +215,7 @@ void ReadControllers(const TIniFile& ini, TSystemModel& model) {
       // Repeat IR, options and deny-pages are not in the file: the constructor's values stay.
       auto subZone = std::make_unique<TVOK30>(number);
       claim(*subZone, section);
-      subZone->Name = ini.ReadString(section, "NAME", kUnknown);
+      subZone->Name = ReadName(ini, section);
       ReadControllerSettings(ini, section, *subZone);
       model.FControllers.push_back(std::move(subZone));
     }
