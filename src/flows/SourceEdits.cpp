@@ -6,6 +6,7 @@
 #include "base/Quoted.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
+#include "base/TextEncoding.h"
 
 namespace kel {
 
@@ -39,6 +40,15 @@ bool AcceptUndisplayableName(TUserPrompts& prompts, const char* what, const std:
                              "following characters will be replaced with spaces: " +
                              bad + ". Do you want to save the name anyway?",
                          TMsgButtons::YesNo) == TMsgResult::Yes;
+}
+
+void RefuseUnstorableText(TUserPrompts& prompts, const char* what, const std::string& typed) {
+  std::string bad = CharactersOutsideText(typed);
+  if (!bad.empty()) bad.pop_back();
+  prompts.Message(TMsgType::Error, "Invalid Characters",
+                  std::string("The ") + what + " " + Quoted(typed) +
+                      " contains characters that the system cannot store: " + bad +
+                      ". Please type it without them.");
 }
 
 bool SaveInputEdit(TUserPrompts& prompts, TAppState& state, TInput& input, const TInputList& inputs,

@@ -17,6 +17,10 @@ inline constexpr int kMaxSourceNameLength = 14;  // what the controllers' source
 // `what`); true when there are none or the user said Yes.
 bool AcceptUndisplayableName(TUserPrompts& prompts, const char* what, const std::string& name);
 
+// Refuses a text typed with characters the system's 8-bit text cannot hold, naming them: "The "
+// + `what` ("source name", "device description") + ... `typed` is what was typed, in UTF-8.
+void RefuseUnstorableText(TUserPrompts& prompts, const char* what, const std::string& typed);
+
 enum class TMoveDirection { Up, Down };
 
 // Where Move Up / Move Down takes the input at position `from`: the neighbour, or with inactive

@@ -75,7 +75,9 @@ class TfrmIRTest : public QDialog {
   const std::vector<TKeyListItem>& KeyItems() const { return FKeyItems; }
 
  private:
-  std::string SelectedTypeCode() const;  // empty without a type
+  std::string SelectedTypeCode() const;      // empty without a type
+  std::string SelectedManufacturer() const;  // empty without one
+  std::string SelectedCode() const;
   void FillManufacturers();
   void FillCodes();
   void FillKeyList();
