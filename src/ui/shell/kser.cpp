@@ -449,7 +449,11 @@ void TForm1::StatusMessage(const std::string& text) {
   const QString message = FromMessage(text);
   StatusBar1->SetPanelText(1, message);
   if (FDialogs) FDialogs->frmStatusMessageLog->AddMessage(message);
-  QCoreApplication::processEvents();
+  // Shown at once, also in the middle of an operation; what the events start is refused.
+  if (FRouter)
+    FRouter->PumpPendingEvents();
+  else
+    QCoreApplication::processEvents();
 }
 
 void TForm1::ClearStatusMessage() {
