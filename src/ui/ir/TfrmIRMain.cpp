@@ -346,7 +346,16 @@ void TfrmIRMain::Load(bool ask) {
   } else {
     LoadDefaults(ask);
   }
+  // The designer needs icons whatever the devices came from.
+  std::vector<std::string> errors;
+  if (EnsureIconSet(FIR, &errors)) ReportIconErrors(errors);
   RefreshDeviceRows();
+}
+
+void TfrmIRMain::ReportIconErrors(const std::vector<std::string>& errors) {
+  if (StatusLog)
+    for (const auto& error : errors) StatusLog(error);
+  if (!errors.empty() && IconErrors) IconErrors->Execute(FIR.IconDirectory, errors);
 }
 
 void TfrmIRMain::LoadFromFile() {
@@ -370,9 +379,7 @@ void TfrmIRMain::LoadDefaults(bool ask) {
   // The designer's picture list comes with the designer; until then the set keeps none.
   LoadIRDefaults(FIR, &errors, nullptr);
   RefreshDeviceRows();
-  if (StatusLog)
-    for (const auto& error : errors) StatusLog(error);
-  if (!errors.empty() && IconErrors) IconErrors->Execute(FIR.IconDirectory, errors);
+  ReportIconErrors(errors);
 }
 
 void TfrmIRMain::btnLoadVOKClick() {
