@@ -360,6 +360,28 @@ TEST_F(MainWindowTest, PageIconsShowTheirPageAndOnePressedPicture) {
   EXPECT_EQ(form.MenuTag(), 3);
 }
 
+// A click the icon's panel itself takes (its picture covers it wholly, so a press reaches the
+// panel only as one its picture passes on) shows the panel's page too.
+TEST_F(MainWindowTest, AClickOnAPageIconsPanelShowsItsPage) {
+  CreateForm();
+  const struct {
+    const char* Panel;
+    const char* Page;
+  } panels[] = {
+      {"pnlRouter", "tabRouter"},
+      {"pnlInputs", "tabInputs"},
+      {"pnlControllers", "tabControllers"},
+  };
+  Click(Find("imgUpgrade"));  // another page first
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.Panel);
+    ASSERT_EQ(CurrentPage(), Page("tabModules"));
+    Click(Find(p.Panel));
+    EXPECT_EQ(CurrentPage(), Page(p.Page));
+    Click(Find("imgUpgrade"));
+  }
+}
+
 TEST_F(MainWindowTest, TheExitIconClosesWithoutChangingPages) {
   TForm1& form = CreateForm();
   Click(Find("imgInputs"));
