@@ -92,5 +92,29 @@ TEST(TextEncoding, MessagesShowNamesAndFileNamesAlike) {
   EXPECT_EQ(DisplayUtf8("plain"), "plain");
 }
 
+// Any bytes at all, as a damaged file or table may hold them: the conversions stay within their
+// promises and never read past the end.
+TEST(TextEncoding, AnyBytesConvertWithoutLoss) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<char>(seed >> 16);
+  };
+  for (int run = 0; run < 20000; ++run) {
+    std::string bytes(static_cast<size_t>(run % 9), '\0');
+    for (char& b : bytes) b = next();
+    EXPECT_EQ(TextFromUtf8(Utf8FromText(bytes)), bytes);
+    const std::string stored = TextFromStoredBytes(bytes);
+    EXPECT_LE(stored.size(), bytes.size());
+    // What was converted is UTF-8 read back: the same text again, nothing else.
+    if (stored != bytes) {
+      EXPECT_EQ(TextFromStoredBytes(Utf8FromText(stored)), stored);
+    }
+    // A message is well-formed UTF-8 whatever it quotes: no byte in it is left undecoded.
+    if (bytes.find("\xEF\xBF\xBD") == std::string::npos)
+      EXPECT_EQ(CharactersOutsideText(DisplayUtf8(bytes)).find("\xEF\xBF\xBD"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace kel
