@@ -2,13 +2,15 @@
 
 #include <cstdio>
 
+#include "base/TextEncoding.h"
+
 namespace kel {
 
 TCliConsole::TCliConsole(std::ostream& out, std::ostream& err, bool quiet, bool inPlace)
     : FOut(out), FErr(err), FQuiet(quiet), FInPlace(inPlace) {}
 
 void TCliConsole::Result(const std::string& key, const std::string& value) {
-  FOut << key << ": " << value << '\n';
+  FOut << key << ": " << DisplayUtf8(value) << '\n';
   FOut.flush();
 }
 
@@ -25,7 +27,7 @@ void TCliConsole::Status(const std::string& text) {
   FActivity = text;
   if (FQuiet) return;
   EndProgress();
-  FErr << text << '\n';
+  FErr << DisplayUtf8(text) << '\n';
   FErr.flush();
 }
 
@@ -41,23 +43,23 @@ void TCliConsole::Progress(int percent) {
   char head[16];
   std::snprintf(head, sizeof head, "[%3d%%] ", percent);
   if (FInPlace) {
-    FErr << '\r' << head << FActivity << "\x1b[K";
+    FErr << '\r' << head << DisplayUtf8(FActivity) << "\x1b[K";
     FLineOpen = true;
   } else {
-    FErr << head << FActivity << '\n';
+    FErr << head << DisplayUtf8(FActivity) << '\n';
   }
   FErr.flush();
 }
 
 void TCliConsole::Warning(const std::string& text) {
   EndProgress();
-  FErr << "kelcfg: warning: " << text << '\n';
+  FErr << "kelcfg: warning: " << DisplayUtf8(text) << '\n';
   FErr.flush();
 }
 
 void TCliConsole::Error(const std::string& text) {
   EndProgress();
-  FErr << "kelcfg: " << text << '\n';
+  FErr << "kelcfg: " << DisplayUtf8(text) << '\n';
   FErr.flush();
 }
 

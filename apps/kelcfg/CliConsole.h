@@ -1,5 +1,6 @@
 // What kelcfg shows: results on standard output, status, progress, warnings and errors on
-// standard error, and the message boxes of the shared flows turned into lines.
+// standard error, and the message boxes of the shared flows turned into lines. Texts are the
+// program's 8-bit texts and are printed in UTF-8 (`DisplayUtf8`).
 #pragma once
 
 #include <optional>

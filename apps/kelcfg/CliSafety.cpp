@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 #include "base/InputFile.h"
 #include "base/Quoted.h"
+#include "base/TextEncoding.h"
 #include "config/IniFile.h"
 #include "flows/Comparison.h"
 #include "flows/ConfigurationCheck.h"
@@ -48,7 +49,7 @@ int Diff(const TCliCommand& command, TCliSession* s, std::ostream& out) {
   LoadSide(command.File, s, a);
   LoadSide(command.Other, s, b);
   const auto differences = CompareConfigurations(a.Model, b.Model);
-  for (const auto& d : differences) out << "change: " << DifferenceLine(d) << "\n";
+  for (const auto& d : differences) out << "change: " << DisplayUtf8(DifferenceLine(d)) << "\n";
   out.flush();
   return differences.empty() ? 0 : 1;
 }
@@ -62,7 +63,7 @@ int Check(const TCliCommand& command, TCliSession* s, std::ostream& out) {
     LoadSide(command.File, s, loaded);
     findings = CheckConfiguration(loaded.Model);
   }
-  for (const auto& f : findings) out << FindingLine(f) << "\n";
+  for (const auto& f : findings) out << DisplayUtf8(FindingLine(f)) << "\n";
   out.flush();
   return HasErrors(findings) ? 1 : 0;
 }

@@ -41,6 +41,18 @@ constexpr bool IsControllerDisplayable(unsigned char c) {
          (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A);
 }
 
+// Every byte of `name` the controllers cannot display, each followed by a space: the one rule for
+// the dialogs, the review and the configuration check.
+inline std::string UndisplayableCharacters(std::string_view name) {
+  std::string found;
+  for (const char c : name) {
+    if (IsControllerDisplayable(static_cast<unsigned char>(c))) continue;
+    found += c;
+    found += ' ';
+  }
+  return found;
+}
+
 inline bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return AsciiLower(x) == AsciiLower(y);

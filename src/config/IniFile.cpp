@@ -242,6 +242,19 @@ const TIniFile::TSection* TIniFile::FindSection(std::string_view name) const {
   return nullptr;
 }
 
+int TIniFile::KeyLine(std::string_view section, std::string_view key) const {
+  const TSection* found = FindSection(section);
+  const TLine* line = found ? FindKey(*found, key) : nullptr;
+  if (!line) return 0;
+  int number = static_cast<int>(FPreamble.size());
+  for (const TSection& s : FSections) {
+    ++number;  // the header
+    if (&s == found) return number + 1 + static_cast<int>(line - s.Lines.data());
+    number += static_cast<int>(s.Lines.size());
+  }
+  return 0;
+}
+
 const TIniFile::TLine* TIniFile::FindKey(const TSection& section, std::string_view key) {
   key = Trim(key);
   if (key.empty()) return nullptr;

@@ -67,6 +67,9 @@ class TIniFile {
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const;
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
   double ReadFloat(std::string_view section, std::string_view key, double defaultValue) const;
+  // The line (1 for the first) of the key line that ReadString takes, counted as the text was
+  // set or read; 0 when there is none.
+  int KeyLine(std::string_view section, std::string_view key) const;
 
   // Writing. A line break inside a name or value would make lines of its own, so it is written
   // as a blank.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/Quoted.h"
+#include "base/TextEncoding.h"
 #include "model/ModelError.h"
 
 namespace kel {
@@ -19,6 +20,21 @@ constexpr const char* kUnknown = "UNKNOWN";
 constexpr const char* kRestrictKeys[4] = {"VOKARESTRICT", "VOKBRESTRICT", "VOKCRESTRICT",
                                           "VOKDRESTRICT"};
 constexpr TVOKID kMainControllers[4] = {TVOKID::VOKA, TVOKID::VOKB, TVOKID::VOKC, TVOKID::VOKD};
+
+// The model refused the NUMBER of `section`: the same error, saying where the file has it.
+[[noreturn]] void ThrowAtNumber(const TIniFile& ini, const std::string& section,
+                                const EModelError& e) {
+  const int line = ini.KeyLine(section, "NUMBER");
+  throw EModelError(std::string(e.what()) + " Section " + Quoted(section) +
+                    (line > 0 ? ", line " + std::to_string(line) + ": " +
+                                    Quoted("NUMBER=" + ini.ReadString(section, "NUMBER", "")) + "."
+                              : " has no " + Quoted("NUMBER") + " line."));
+}
+
+// A name as the file holds it: 8-bit text, or UTF-8 from an older build, converted.
+std::string ReadName(const TIniFile& ini, const std::string& section) {
+  return TextFromStoredBytes(ini.ReadString(section, "NAME", kUnknown));
+}
 
 const char* KindText(TInputKind kind) {
   const auto k = static_cast<size_t>(kind);
@@ -98,7 +114,7 @@ std::unique_ptr<TInput> ReadSource(const TIniFile& ini, const std::string& secti
   if (!input->Active)
     input->Restrict =
         TVOKS{kMainControllers[0], kMainControllers[1], kMainControllers[2], kMainControllers[3]};
-  input->Name = ini.ReadString(section, "NAME", kUnknown);
+  input->Name = ReadName(ini, section);
   input->ConnectionName = ini.ReadString(section, "CONNECTIONNAME", kUnknown);
   input->Trim = ReadTrim(ini, section);
   for (int z = 0; z < 4; ++z)
@@ -171,7 +187,12 @@ void ReadSources(const TIniFile& ini, TSystemModel& model, std::vector<std::stri
   for (const std::string& section : ini.ReadSections()) {
     if (!section.starts_with("SOURCE")) continue;  // with case: "source1" is no input
     std::string warning;
-    std::unique_ptr<TInput> input = ReadSource(ini, section, warning);
+    std::unique_ptr<TInput> input;
+    try {
+      input = ReadSource(ini, section, warning);
+    } catch (const EModelError& e) {
+      ThrowAtNumber(ini, section, e);
+    }
     if (input)
       model.FInputs.push_back(std::move(input));
     else if (warnings)
@@ -194,9 +215,14 @@ void ReadControllers(const TIniFile& ini, TSystemModel& model) {
   for (const std::string& section : ini.ReadSections()) {
     const int32_t number = ini.ReadInteger(section, "NUMBER", -1);
     if (section.starts_with("CONTROL")) {
-      auto vok = std::make_unique<TVOK>(number);  // may raise "Invalid VOK Controller Number."
+      std::unique_ptr<TVOK> vok;
+      try {
+        vok = std::make_unique<TVOK>(number);  // may raise "Invalid VOK Controller Number."
+      } catch (const EModelError& e) {
+        ThrowAtNumber(ini, section, e);
+      }
       claim(*vok, section);
-      vok->Name = ini.ReadString(section, "NAME", kUnknown);
+      vok->Name = ReadName(ini, section);
       vok->AllowMonitor = ini.ReadBool(section, "ALLOWMONITOR", true);
       vok->DenyPages = ini.ReadBool(section, "DENYPAGES", true);
       ReadControllerSettings(ini, section, *vok);
@@ -207,9 +233,14 @@ void ReadControllers(const TIniFile& ini, TSystemModel& model) {
         throw EModelError("Bad " + Quoted("NUMBER") + " field in section " + Quoted(section) +
                           ": a sub-zone belongs to controller 1 to 4.");
       // Repeat IR, options and deny-pages are not in the file: the constructor's values stay.
-      auto subZone = std::make_unique<TVOK30>(number);
+      std::unique_ptr<TVOK30> subZone;
+      try {
+        subZone = std::make_unique<TVOK30>(number);
+      } catch (const EModelError& e) {
+        ThrowAtNumber(ini, section, e);
+      }
       claim(*subZone, section);
-      subZone->Name = ini.ReadString(section, "NAME", kUnknown);
+      subZone->Name = ReadName(ini, section);
       ReadControllerSettings(ini, section, *subZone);
       model.FControllers.push_back(std::move(subZone));
     }

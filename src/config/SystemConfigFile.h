@@ -26,7 +26,8 @@ void WriteRouterOptions(TIniFile& ini, const TSystemModel& model);
 // skipping sections of an unknown kind, of kind EXPANSION or without a number; the reason for
 // each skip is appended to `warnings` when given. ReadControllers replaces FControllers and marks
 // each Connected by FConnectedSet. Both let the model's exceptions through ("Invalid input
-// number.", "Invalid VOK Controller Number."); what was appended before stays appended.
+// number.", "Invalid VOK Controller Number.") with the section and the line of its NUMBER added;
+// what was appended before stays appended.
 // ReadControllers refuses (EModelError naming the sections) a file in which two sections describe
 // the same controller, or a C30 section numbered 0, which would stand for VOK A: each controller's
 // table comes from one controller.

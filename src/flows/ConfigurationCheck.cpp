@@ -23,13 +23,6 @@ std::string SourceWhere(size_t position, const TInput& input) {
   return "Source " + std::to_string(position + 1) + " " + Quoted(input.Name);
 }
 
-// The controllers' displays show printable ASCII only.
-bool Displayable(const std::string& text) {
-  for (unsigned char ch : text)
-    if (ch < 0x20 || ch > 0x7E) return false;
-  return true;
-}
-
 class TFindings {
  public:
   void Error(const std::string& where, const std::string& what) {
@@ -41,7 +34,9 @@ class TFindings {
   // Characters and length of a name the controllers show.
   void Name(const std::string& where, const std::string& name, size_t shown) {
     if (name.empty()) Error(where, "has no name");
-    if (!Displayable(name)) Error(where, "name has characters the controllers cannot display");
+    if (const std::string bad = UndisplayableCharacters(name); !bad.empty())
+      Error(where,
+            "name has characters the controllers cannot display: " + bad.substr(0, bad.size() - 1));
     if (name.size() > shown)
       Warning(where, "name is longer than the " + std::to_string(shown) +
                          " characters the controllers show: they show " +

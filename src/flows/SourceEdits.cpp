@@ -6,28 +6,9 @@
 #include "base/Quoted.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
+#include "base/TextEncoding.h"
 
 namespace kel {
-
-std::string UndisplayableCharacters(std::string_view name) {
-  std::string found;
-  for (size_t i = 0; i < name.size();) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    size_t length = 1;
-    // A UTF-8 sequence is one character: splitting it would put broken bytes in the question.
-    if (c >= 0xC0) {
-      while (i + length < name.size() &&
-             (static_cast<unsigned char>(name[i + length]) & 0xC0) == 0x80)
-        ++length;
-    }
-    if (!IsControllerDisplayable(c)) {
-      found.append(name.substr(i, length));
-      found += ' ';
-    }
-    i += length;
-  }
-  return found;
-}
 
 int InputMoveTarget(const TInputList& inputs, int from, TMoveDirection direction,
                     bool showInactive) {
@@ -59,6 +40,15 @@ bool AcceptUndisplayableName(TUserPrompts& prompts, const char* what, const std:
                              "following characters will be replaced with spaces: " +
                              bad + ". Do you want to save the name anyway?",
                          TMsgButtons::YesNo) == TMsgResult::Yes;
+}
+
+void RefuseUnstorableText(TUserPrompts& prompts, const char* what, const std::string& typed) {
+  std::string bad = CharactersOutsideText(typed);
+  if (!bad.empty()) bad.pop_back();
+  prompts.Message(TMsgType::Error, "Invalid Characters",
+                  std::string("The ") + what + " " + Quoted(typed) +
+                      " contains characters that the system cannot store: " + bad +
+                      ". Please type it without them.");
 }
 
 bool SaveInputEdit(TUserPrompts& prompts, TAppState& state, TInput& input, const TInputList& inputs,

@@ -13,12 +13,13 @@ namespace kel {
 
 inline constexpr int kMaxSourceNameLength = 14;  // what the controllers' source menus show
 
-// Every character of `name` the controllers cannot display, each followed by a space. A
-// character beyond ASCII counts once, with all of its bytes.
-std::string UndisplayableCharacters(std::string_view name);
 // When `name` has such characters, asks whether to save it anyway ("source", "controller" for
 // `what`); true when there are none or the user said Yes.
 bool AcceptUndisplayableName(TUserPrompts& prompts, const char* what, const std::string& name);
+
+// Refuses a text typed with characters the system's 8-bit text cannot hold, naming them: "The "
+// + `what` ("source name", "device description") + ... `typed` is what was typed, in UTF-8.
+void RefuseUnstorableText(TUserPrompts& prompts, const char* what, const std::string& typed);
 
 enum class TMoveDirection { Up, Down };
 

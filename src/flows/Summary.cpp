@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/InputFile.h"
+#include "base/TextEncoding.h"
 
 namespace kel {
 
@@ -51,6 +52,8 @@ std::string SummaryForDisplay(std::string_view bytes) {
       text += '\n';
     else if (c >= 0x20 && c < 0x7F)
       text += static_cast<char>(c);
+    else if (c >= 0x80 && DecodedCharacter(c) > 0x9F)
+      text += Utf8FromText(std::string(1, static_cast<char>(c)));  // a letter of the 8-bit text
     else
       text += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
   }

@@ -15,8 +15,9 @@ void SaveSummary(const TRouterInterface& router, const std::string& fileName);
 // removed afterwards whatever happens.
 std::string SummaryText(const TRouterInterface& router);
 
-// The report in `fileName` as text to show: lines end in '\n', and a byte that is neither printable
-// ASCII nor a line end (a name field the router holds may carry any) is shown as U+FFFD, in UTF-8.
+// The report in `fileName` as text to show, in UTF-8: lines end in '\n', a name's letters beyond
+// ASCII are those of the 8-bit text, and any other byte that is neither printable nor a line end
+// (a name field the router holds may carry any) is shown as U+FFFD.
 // Raises, naming the file, when it cannot be read.
 std::string ReadSummaryForDisplay(const std::string& fileName);
 std::string SummaryForDisplay(std::string_view bytes);

@@ -11,6 +11,7 @@
 #include "base/Quoted.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
+#include "base/TextEncoding.h"
 #include "ir/IRError.h"
 
 namespace kel {
@@ -78,6 +79,15 @@ std::string DeviceCodeText(std::string_view field) {
   return code;
 }
 
+// The fields of one line of a code list. The lists are 8-bit text; one saved as UTF-8 (with or
+// without the byte-order mark editors put first) has its names converted.
+std::vector<std::string> LibraryFields(std::string line, bool first) {
+  if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+  std::vector<std::string> fields = SplitFields(line, ',');
+  for (auto& field : fields) field = TextFromStoredBytes(field);
+  return fields;
+}
+
 }  // namespace
 
 int DeviceTypeIndex(const std::string& typeCode) {
@@ -128,8 +138,9 @@ int TIRCodeLibrary::LoadKeyCodes(const std::string& folder, TUserPrompts& prompt
 int TIRCodeLibrary::LoadDeviceCodes(std::istream& in) {
   DeviceCodes.clear();
   int rejected = 0;
-  for (std::string line; std::getline(in, line);) {
-    const std::vector<std::string> fields = SplitFields(line, ',');
+  bool first = true;
+  for (std::string line; std::getline(in, line); first = false) {
+    const std::vector<std::string> fields = LibraryFields(line, first);
     const int type = fields.size() < 3 ? -1 : DeviceTypeByName(fields[0]);
     if (type < 0) {
       ++rejected;
@@ -152,8 +163,9 @@ int TIRCodeLibrary::LoadDeviceCodes(std::istream& in) {
 int TIRCodeLibrary::LoadKeyCodes(std::istream& in) {
   KeyCodes.clear();
   int rejected = 0;
-  for (std::string line; std::getline(in, line);) {
-    const std::vector<std::string> fields = SplitFields(line, ',');
+  bool first = true;
+  for (std::string line; std::getline(in, line); first = false) {
+    const std::vector<std::string> fields = LibraryFields(line, first);
     if (fields.size() < 2 || KeyCodeCount() >= kKeyCodeCapacity) {
       ++rejected;
       continue;

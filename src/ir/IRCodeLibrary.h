@@ -55,11 +55,11 @@ class TIRCodeLibrary {
   // the table is emptied and EIRError carrying the platform's error text is raised.
   int LoadDeviceCodes(const std::string& folder, TUserPrompts& prompts);
   int LoadKeyCodes(const std::string& folder, TUserPrompts& prompts);
-  // The same from an open stream (plain 8-bit text, one record per line). A device code is cut to
-  // four characters, and a shorter one is given leading zeros ("12" loads as 0012) so that it
-  // keeps its place in a script record. Beyond the capacities
-  // nothing is stored: a code line that loses any of its codes and every key line past the 100th
-  // count as rejected; labels past the twelfth are ignored.
+  // The same from an open stream (8-bit text, or UTF-8 converted, one record per line). A device
+  // code is cut to four characters, and a shorter one is given leading zeros ("12" loads as 0012)
+  // so that it keeps its place in a script record. Beyond the capacities nothing is stored: a code
+  // line that loses any of its codes and every key line past the 100th count as rejected; labels
+  // past the twelfth are ignored.
   int LoadDeviceCodes(std::istream& in);
   int LoadKeyCodes(std::istream& in);
 

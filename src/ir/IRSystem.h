@@ -20,7 +20,7 @@ class TIRSystem {
   int MaxLearnedKeyID = 0;
   bool IRConfigModified = false;
 
-  std::unique_ptr<TIRIcons> IRIconSet;  // absent until LoadIRDefaults
+  std::unique_ptr<TIRIcons> IRIconSet;  // absent until the IR window first loads its devices
   std::string IconDirectory;
 
   // What the module in HeldBay held when this run last read or wrote its tables, as module
@@ -42,7 +42,14 @@ class TIRSystem {
 void LoadIRDefaults(TIRSystem& ir, std::vector<std::string>* errorList,
                     std::vector<TIRBitmap>* imageList);
 
-// Remembers the folder (state and store) and reloads the icon set from it when there is one.
+// A new icon set given imageList, from the icon folder (errors into errorList as above).
+void LoadIconSet(TIRSystem& ir, std::vector<std::string>* errorList,
+                 std::vector<TIRBitmap>* imageList);
+// The icon set when there is none yet, whatever the devices came from (a module read or a file
+// needs icons as much as the defaults do); true when it was made now.
+bool EnsureIconSet(TIRSystem& ir, std::vector<std::string>* errorList);
+
+// Remembers the folder (state and store) and loads the icon set from it, made now if need be.
 void SetIconDirectory(TIRSystem& ir, const std::string& folder);
 
 }  // namespace kel

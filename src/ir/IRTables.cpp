@@ -11,6 +11,7 @@
 #include "base/Bytes.h"
 #include "base/Hex.h"
 #include "base/TextCase.h"
+#include "base/TextEncoding.h"
 #include "ir/IRError.h"
 
 namespace kel {
@@ -352,7 +353,8 @@ class TRAXTableReader {
           FLibrary.FindDeviceCodeIgnoringCase(GetFixedText(entry + kSrcType, kTypeFieldSize),
                                               GetFixedText(entry + kSrcCode, kCodeFieldSize));
     }
-    device->Description = GetFixedText(entry + kSrcDescription, kDescriptionFieldSize);
+    device->Description =
+        TextFromStoredBytes(GetFixedText(entry + kSrcDescription, kDescriptionFieldSize));
     const uint16_t firstLearned = GetU16(entry + kSrcFirstLearned);
     if (firstLearned != kNone) ReadLearnedKeys(*device, firstLearned);
     const uint16_t firstCommand = GetU16(entry + kSrcFirstCommand);
@@ -366,7 +368,7 @@ class TRAXTableReader {
       const uint8_t* entry = LearnedEntry(k);
       auto key = std::make_unique<TLearnedKey>();
       key->ID = GetU16(entry + kKeyId);
-      key->Name = GetFixedText(entry + kKeyName, kKeyNameFieldSize);
+      key->Name = TextFromStoredBytes(GetFixedText(entry + kKeyName, kKeyNameFieldSize));
       FMaxLearnedKeyID = std::max(FMaxLearnedKeyID, key->ID);
       device.LearnedKeys.push_back(std::move(key));
       if (k + 1 >= kRAXLearnedKeyEntries) break;
@@ -407,7 +409,7 @@ class TRAXTableReader {
     auto command = std::make_unique<TIRCommand>();
     command->Learned = (flags & kIconLearned) != 0;
     command->PlayScript = (flags & kIconScript) != 0;
-    command->LabelText = GetFixedText(entry + kIconLabel, kLabelFieldSize);
+    command->LabelText = TextFromStoredBytes(GetFixedText(entry + kIconLabel, kLabelFieldSize));
     command->ActionCode = GetU16(entry + kIconAction);
     if (command->Learned) {
       command->KeyIndex = GetU16(entry + kIconKeyIndex);

@@ -5,6 +5,7 @@
 
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
+#include "base/TextEncoding.h"
 
 namespace kel {
 
@@ -98,7 +99,8 @@ void TSystemModel::LoadInputsFromRouter(const TRouterImage& image) {
     if (seen) continue;  // the first entry of a code wins
     std::unique_ptr<TInput> input(CreateInputFor(code));
     if (!input) continue;
-    input->Name = std::string(TrimBlanks(image.GetMasterSourceName(k)));
+    // A table an older build wrote may hold the name in UTF-8.
+    input->Name = TextFromStoredBytes(TrimBlanks(image.GetMasterSourceName(k)));
     input->Active = image.IsMasterSourceActive(k);
     input->Trim = static_cast<float>(image.GetMasterSourceTrim(k));
     const uint32_t mask = image.GetSourceRestriction(k);
@@ -143,7 +145,7 @@ void TSystemModel::LoadControllersFromRouter(const TRouterImage& image, int rout
     const uint32_t options = image.GetSubZoneOptions(sid);
     sub->Options = options > kMaxSubZoneOptions ? kDefaultSubZoneOptions : options;
     const uint8_t first = image.SubZoneTable[sid - 4][kOffsetSubZoneName];
-    if (first >= 1 && first <= 128) sub->Name = image.GetSubZoneName(sid);
+    if (first >= 1 && first <= 128) sub->Name = TextFromStoredBytes(image.GetSubZoneName(sid));
     FControllers.push_back(std::move(sub));
   }
   SetConnected(FControllers, FConnectedSet);

@@ -165,6 +165,10 @@ void TRouterInterface::PumpUntil(TTiming::Clock::time_point deadline) {
   FPump->PumpUntil(deadline);
 }
 
+void TRouterInterface::PumpPendingEvents() {
+  PumpUntil(FTiming->Now());
+}
+
 void TRouterInterface::BeginCommand(int32_t state, int32_t resetValue) {
   RefuseWhileWaiting();
   ++FTransactions;

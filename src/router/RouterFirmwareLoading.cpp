@@ -51,6 +51,26 @@ std::unique_ptr<TFile> OpenFirmware(TRouterInterface& router, const std::string&
   return nullptr;
 }
 
+// The sectors a part of `length` image bytes takes: the first carries `first` of them, each after
+// it a whole sector, and `skip` image bytes are passed over after each sector (the legacy layout).
+int SectorCount(int length, int first, int skip) {
+  if (length <= 0) return 0;
+  int pos = std::min(length, first);
+  int sectors = 1;
+  for (;;) {
+    pos = std::min(length, pos + skip);
+    if (pos >= length) return sectors;
+    pos = std::min(length, pos + kSector);
+    ++sectors;
+  }
+}
+
+// Progress counts every byte sent, pad bytes included, so it runs against the bytes the whole
+// transfer sends: against the image's length alone it passed 100 %.
+int SentBytes(int sectors) {
+  return sectors * kSector;
+}
+
 // Sends one sector: the image from `pos` (advanced past what was sent), then pad bytes. Every
 // `step`th byte reports progress from `sent`, which counts every byte.
 struct TSectorWriter {
@@ -181,7 +201,7 @@ bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
   SendCommand("~p" + std::to_string(PassCount(length)) + "\r");
   session.Pause(TFlashSession::kPassCountPauseMs);
 
-  TSectorWriter writer{session, image, length, 128};
+  TSectorWriter writer{session, image, SentBytes(SectorCount(length, kSector, 0)), 128};
   for (int number = 1;; ++number) {
     if (!session.Step(pcFlashAck, "F", "Failed to erase sector.")) return false;
     session.Status("Loading Sector #" + std::to_string(number));
@@ -213,7 +233,7 @@ bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int ba
   SendCommand("~b" + std::to_string(bay) + std::to_string(PassCount(length)) + "\r");
   session.Pause(TFlashSession::kPassCountPauseMs);
 
-  TSectorWriter writer{session, image, length, 128};
+  TSectorWriter writer{session, image, SentBytes(SectorCount(length, kSector, 0)), 128};
   TCheckedSectors sectors(*this, session, writer, "Failed to initiate sector flash.");
   for (int number = 1;; ++number) {
     if (!sectors.OpenAndWrite(number)) return false;
@@ -363,7 +383,10 @@ bool TRouterInterface::LoadRouterFirmware(const std::string& fileName, bool lega
   const auto file = OpenFirmware<TQRFFirmwareFile>(*this, fileName, "QRF");
   if (!file) return false;
   TFlashSession session(*this);
-  const int total = file->TotalLength();
+  const int total = SentBytes(SectorCount(static_cast<int>(file->CommControllerImage().size()),
+                                          kHalfSector, legacyLayoutPart1 ? kHalfSector : 0) +
+                              SectorCount(static_cast<int>(file->PrimaryControllerImage().size()),
+                                          kHalfSector, legacyLayoutPart2 ? kHalfSector : 0));
   TSectorWriter comm{session, file->CommControllerImage(), total, 256};
   if (!comm.Image.empty() && !LoadCommController(*this, session, comm, legacyLayoutPart1))
     return false;

@@ -143,6 +143,9 @@ class TRouterInterface : public TRouterImage {
   bool WaitForReply(int32_t state, int timeout = kUseDefaultTimeout);
   // True while a wait or a pause is running the event pump (the caller's thread).
   bool Waiting() const { return FPumping > 0; }
+  // Runs the events pending now under the same refusal: a window repainting for a status text
+  // must not let a click put a command on the line meanwhile.
+  void PumpPendingEvents();
   // The reply time-out: a pending state becomes pcTimedOut, unless a reply has just completed it.
   void ReplyTimerExpired();
   // Receive entry, called on the serial reader thread with every chunk as read.

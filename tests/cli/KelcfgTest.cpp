@@ -641,13 +641,21 @@ TEST_F(KelcfgWrite, RefusesWhatCheckCallsAnErrorUnlessForced) {
   named.WriteString("CONTROL0", "NAME", "K\u00fcche");
   named.SaveAs(dir_.Path() + "/named.SCF");
   const std::string longName = dir_.Path() + "/named.SCF";
+  // Printable ASCII, but not a character the controllers show.
+  TIniFile hashed(full);
+  hashed.WriteString("SOURCE0", "NAME", "DVD#1");
+  hashed.SaveAs(dir_.Path() + "/hashed.SCF");
   const struct {
     std::string File;
     const char* Finding;
   } cases[] = {
       {cut, "ends without"},
       {cut, "The file holds no controller section (CONTROL or C30)"},
-      {longName, "name has characters the controllers cannot display"},
+      // The name of an older build's file, read as UTF-8 and printed as UTF-8.
+      {longName, "\"K\u00fcche\": name has characters the controllers cannot display: \u00fc"},
+      {dir_.Path() + "/hashed.SCF",
+       "\"DVD#1\": name has characters the controllers cannot "
+       "display: #"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);

@@ -408,7 +408,7 @@ TEST_F(SCFTest, OutOfRangeNIVNumberStopsLoadingAndKeepsWhatCameBefore) {
     ReadSources(ini, model_);
     ADD_FAILURE() << "no exception";
   } catch (const EModelError& e) {
-    EXPECT_STREQ(e.what(), "Invalid input number.");
+    EXPECT_STREQ(e.what(), "Invalid input number. Section \"SOURCE1\", line 6: \"NUMBER=9\".");
   }
   ASSERT_EQ(model_.FInputs.size(), 1u);
   EXPECT_EQ(model_.FInputs[0]->Number, 1);
@@ -492,21 +492,24 @@ TEST_F(SCFTest, SubZoneIgnoresKeysItDoesNotCarry) {
 }
 
 TEST_F(SCFTest, ControllerNumbers) {
+  // The model's refusal, with the section and the line of the number in the file.
   struct Case {
     const char* file;
-    bool raises;
-    size_t kept;  // controllers in the list afterwards
+    const char* message;  // nullptr: read
+    size_t kept;          // controllers in the list afterwards
   };
+  const char* const bad = "Invalid VOK Controller Number. Section ";
   const Case cases[] = {
-      {"[CONTROL0]\nNUMBER=1\n[CONTROL1]\n", true, 1},  // missing NUMBER
-      {"[CONTROL0]\nNUMBER=5\n", true, 0},
-      {"[CONTROL0]\nNUMBER=-2\n", true, 0},
-      {"[C301]\nNUMBER=1\n[C303]\nNUMBER=one\n", true, 1},
-      {"[CONTROL0]\nNUMBER=0\n", false, 1},  // accepted: VOKA, default names
-      {"[CONTROL0]\nNUMBER=4\n[C301]\nNUMBER=4\n", false, 2},
-      {"[control0]\nNUMBER=9\n[C3]\nNUMBER=9\n[ROUTER]\n", false, 0},  // not controller sections
-      {"[CONTROLLER]\nNUMBER=2\n[C30X]\nNUMBER=2\n", false, 2},        // prefixes match
-      {"[CONTROL0]\nNUMBER=99999999999\n", true, 0},
+      {"[CONTROL0]\nNUMBER=1\n[CONTROL1]\n", "\"CONTROL1\" has no \"NUMBER\" line.", 1},
+      {"[CONTROL0]\nNUMBER=5\n", "\"CONTROL0\", line 2: \"NUMBER=5\".", 0},
+      {"; saved by hand\n\n[CONTROL0]\nNAME=X\nNUMBER=-2\n", "\"CONTROL0\", line 5: \"NUMBER=-2\".",
+       0},
+      {"[C301]\nNUMBER=1\n[C303]\nNUMBER=one\n", "\"C303\", line 4: \"NUMBER=one\".", 1},
+      {"[CONTROL0]\nNUMBER=0\n", nullptr, 1},  // accepted: VOKA, default names
+      {"[CONTROL0]\nNUMBER=4\n[C301]\nNUMBER=4\n", nullptr, 2},
+      {"[control0]\nNUMBER=9\n[C3]\nNUMBER=9\n[ROUTER]\n", nullptr, 0},  // not controller sections
+      {"[CONTROLLER]\nNUMBER=2\n[C30X]\nNUMBER=2\n", nullptr, 2},        // prefixes match
+      {"[CONTROL0]\nNUMBER=99999999999\n", "\"CONTROL0\", line 2: \"NUMBER=99999999999\".", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -515,9 +518,9 @@ TEST_F(SCFTest, ControllerNumbers) {
       ReadControllers(FromText(c.file), model_);
     } catch (const EModelError& e) {
       raised = true;
-      EXPECT_STREQ(e.what(), "Invalid VOK Controller Number.");
+      EXPECT_EQ(e.what(), std::string(bad) + (c.message ? c.message : ""));
     }
-    EXPECT_EQ(raised, c.raises);
+    EXPECT_EQ(raised, c.message != nullptr);
     EXPECT_EQ(model_.FControllers.size(), c.kept);
   }
 }

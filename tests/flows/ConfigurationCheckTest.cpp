@@ -24,9 +24,22 @@ TEST(ConfigurationCheck, EachFindingFromASmallChange) {
     std::vector<std::string> Lines;
   } cases[] = {
       {"default", [](TSystemModel&) {}, {}},
+      // The controllers' own character set, the one the input dialog asks about: a letter
+      // beyond ASCII and "#" are outside it although they are printable.
       {"undisplayable character",
-       [](TSystemModel& m) { m.FInputs[0]->Name = "CAF\xC3\x89"; },
-       {"error: Source 1 \"CAF\xC3\x89\": name has characters the controllers cannot display"}},
+       [](TSystemModel& m) { m.FInputs[0]->Name = "CAF\xC9"; },
+       {"error: Source 1 \"CAF\xC9\": name has characters the controllers cannot display: "
+        "\xC9"}},
+      {"printable but not on the controllers",
+       [](TSystemModel& m) {
+         m.FInputs[0]->Name = "DVD#1";
+         m.FControllers[1]->Name =
+             "K\xFC"
+             "che <2>";
+       },
+       {"error: Source 1 \"DVD#1\": name has characters the controllers cannot display: #",
+        "error: Controller VOK A sub-zone \"K\xFC"
+        "che <2>\": name has characters the controllers cannot display: \xFC < >"}},
       {"too long for the controllers",
        [](TSystemModel& m) { m.FInputs[1]->Name = "LIVING ROOM TV SET"; },
        {"warning: Source 2 \"LIVING ROOM TV SET\": name is longer than the 14 characters the "

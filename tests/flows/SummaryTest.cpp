@@ -20,7 +20,14 @@ TEST(SummaryDisplay, LineEndsAreOneAndOtherBytesShowAsReplacements) {
       {"A\r\r\nB", "A\n\nB"},
       {"     CD\x01PLAYER\x7F", "     CD" + replacement + "PLAYER" + replacement},
       {std::string("N\0ME", 4), "N" + replacement + "ME"},
-      {"CAF\xC9\t\xFF", "CAF" + replacement + replacement + replacement},  // never decoded as UTF-8
+      // Letters of the 8-bit text, never decoded as UTF-8; control bytes are replaced.
+      {"CAF\xC9\t\xFF", "CAF\xC3\x89" + replacement + "\xC3\xBF"},
+      {"K\xFC"
+       "CHE \x80\x81\x9D",
+       "K\xC3\xBC"
+       "CHE \xE2\x82\xAC" +
+           replacement + replacement},
+      {"\xC3\xA9", "\xC3\x83\xC2\xA9"},
       {"", ""},
   };
   for (const auto& c : cases) {

@@ -404,17 +404,37 @@ TEST_F(IRDefaultsTest, SettingTheFolderReloadsTheSetIntoItsImageList) {
   EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(chosen)});
 }
 
-TEST_F(IRDefaultsTest, SettingTheFolderBeforeAnySetOnlyStoresIt) {
+// Devices read from a module or a file come without the defaults' icon set: choosing a folder
+// then makes the set, from that folder.
+TEST_F(IRDefaultsTest, SettingTheFolderBeforeAnySetMakesItFromThatFolder) {
+  Add(icons_, "standard.bmp", Pattern(16, 16, 1));
   const std::string other = root_.string() + "/Mine/";
-  Add(other, "chosen.bmp", Pattern(16, 16));
+  const TIRBitmap chosen = Pattern(16, 16, 2);
+  Add(other, "chosen.bmp", chosen);
   for (TIconFolderStore* store :
        {static_cast<TIconFolderStore*>(&store_), static_cast<TIconFolderStore*>(nullptr)}) {
+    ir_.IRIconSet.reset();
     ir_.FolderStore = store;
     SetIconDirectory(ir_, other);
     EXPECT_EQ(ir_.IconDirectory, other);
-    EXPECT_FALSE(ir_.IRIconSet);
+    ASSERT_TRUE(ir_.IRIconSet);
+    EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{chosen});
   }
   EXPECT_EQ(store_.Value, other);
+}
+
+// The set is made once, when there is none, from the folder the defaults would use.
+TEST_F(IRDefaultsTest, EnsureIconSetMakesTheSetOnlyWhenThereIsNone) {
+  const TIRBitmap icon = Pattern(16, 16, 1);
+  Add(icons_, "standard.bmp", icon);
+  std::vector<std::string> errors;
+  EXPECT_TRUE(EnsureIconSet(ir_, &errors));
+  ASSERT_TRUE(ir_.IRIconSet);
+  EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
+  EXPECT_TRUE(ir_.IRDevices.empty());  // the devices are not touched
+  const TIRIcons* made = ir_.IRIconSet.get();
+  EXPECT_FALSE(EnsureIconSet(ir_, &errors));
+  EXPECT_EQ(ir_.IRIconSet.get(), made);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST_F(FirmwareLoadingTest, FpgaImageOfOneByteMoreTakesTwoSectors) {
     return s % 256;
   }();
   EXPECT_TRUE(Contains(peer_.Statuses, "Checksum Passed: " + std::to_string(sum)));
-  // Pad bytes count: the progress runs on past 100 in the second sector.
-  EXPECT_EQ(peer_.Progress, (std::vector<int>{24, 49, 74, 99, 124, 149, 174, 199}));
+  // Pad bytes count, against the two sectors the transfer sends: never past 100.
+  EXPECT_EQ(peer_.Progress, (std::vector<int>{12, 25, 37, 50, 62, 75, 87, 100}));
 }
 
 TEST_F(FirmwareLoadingTest, RaxSectorWithABadChecksumIsSentAgain) {
@@ -171,10 +171,26 @@ TEST_F(FirmwareLoadingTest, RouterFirmwareBothProcessors) {
   EXPECT_TRUE(Contains(peer_.Statuses, "Loading Communication Controller, Pt 2..."));
   EXPECT_TRUE(Contains(peer_.Statuses, "Loading Primary Controller, Pt 2..."));
   EXPECT_EQ(peer_.Statuses.back(), "");
-  // Every 256 bytes of a sector over both header lengths (1,768), pad bytes included.
-  EXPECT_EQ(peer_.Progress.front(), 256 * 100 / 1768);
-  EXPECT_EQ(peer_.Progress.back(), 10 * 256 * 100 / 1768);
+  // Every 256 bytes of a sector, pad bytes included, over the five sectors sent (2,560 bytes).
+  EXPECT_EQ(peer_.Progress.front(), 256 * 100 / 2560);
+  EXPECT_EQ(peer_.Progress.back(), 100);
   EXPECT_FALSE(router_.Flashing());
+}
+
+// The half sector each part begins with and the legacy layout's skipped halves send pad bytes
+// too: the progress still ends at 100, never past it.
+TEST_F(FirmwareLoadingTest, RouterFirmwareProgressEndsAtAHundred) {
+  for (const bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy);
+    peer_.Progress.clear();
+    ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(SyntheticImage(16384, 1), SyntheticImage(16384, 2)),
+                                           legacy, legacy))
+        << router_.LastStatus();
+    ASSERT_FALSE(peer_.Progress.empty());
+    EXPECT_EQ(*std::max_element(peer_.Progress.begin(), peer_.Progress.end()), 100);
+    EXPECT_EQ(peer_.Progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(peer_.Progress.begin(), peer_.Progress.end()));
+  }
 }
 
 TEST_F(FirmwareLoadingTest, RouterFirmwareWithOnlyAPrimaryImageStartsWithLM) {

@@ -25,6 +25,7 @@ class TScriptedPrompts : public TUserPrompts {
   void Answer(TMsgResult r) { answers_.push_back(r); }
   void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
   const std::vector<TShown>& Shown() const { return shown_; }
+  void Clear() { shown_.clear(); }  // forget what was shown so far
   // The folder each file chooser was asked to open in, in order.
   const std::vector<std::string>& FileFolders() const { return folders_; }
   // OK-only messages need no scripted answer.

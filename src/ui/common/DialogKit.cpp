@@ -1,4 +1,5 @@
 #include "ui/common/DialogKit.h"
+#include "ui/common/WindowText.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
   events.BeforeWrite = BeforeWrite;
   if (activity)
     events.Activity = [activity](const std::string& text) {
-      activity->setText(QString::fromStdString(text));
+      activity->setText(FromMessage(text));
       QCoreApplication::processEvents();
     };
   events.Progress = [this](int percent) {

@@ -1,4 +1,5 @@
 #include "ui/common/QtPrompts.h"
+#include "ui/common/WindowText.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -82,8 +83,8 @@ TMsgResult TQtPrompts::Message(TMsgType type, const std::string& caption, const 
                                TMsgButtons buttons) {
   QMessageBox box(FParent);
   box.setIcon(IconOf(type));
-  box.setWindowTitle(QString::fromStdString(caption));
-  box.setText(QString::fromStdString(text));
+  box.setWindowTitle(FromMessage(caption));
+  box.setText(FromMessage(text));
   box.setTextFormat(Qt::PlainText);
   const auto list = ButtonsOf(buttons);
   for (auto b : list) box.addButton(b);

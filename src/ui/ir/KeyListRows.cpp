@@ -1,4 +1,5 @@
 #include "ui/ir/KeyListRows.h"
+#include "ui/common/WindowText.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -10,7 +11,7 @@ void FillKeyRows(QListWidget& list, const TDeviceKeys& keys) {
   const QSignalBlocker quiet(list);
   list.clear();
   for (const auto& item : keys.Items) {
-    auto* row = new QListWidgetItem(QString::fromLatin1(item.Text), &list);
+    auto* row = new QListWidgetItem(FromText(item.Text), &list);
     if (item.Learned) row->setForeground(kLearnedKeyColour);
   }
   list.setCurrentRow(-1);
@@ -20,7 +21,7 @@ void FillKeyRows(QComboBox& box, const TDeviceKeys& keys) {
   const QSignalBlocker quiet(box);
   box.clear();
   for (const auto& item : keys.Items) {
-    box.addItem(QString::fromLatin1(item.Text));
+    box.addItem(FromText(item.Text));
     if (item.Learned) box.setItemData(box.count() - 1, kLearnedKeyColour, Qt::ForegroundRole);
   }
   box.setCurrentIndex(-1);

@@ -8,9 +8,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "flows/SourceEdits.h"
 #include "model/SystemModel.h"  // kApplicationTitle
 #include "ui/common/DialogKit.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -89,7 +91,7 @@ bool TfrmEnterScriptSerialCommand::Execute(TIRScriptCommand_Serial& command,
     rbCR->setChecked(true);
   else if (command.Flags & kSerialTermCRLF)
     rbCRLF->setChecked(true);
-  edtCommand->setText(QString::fromLatin1(command.GetText()));
+  edtCommand->setText(FromText(command.GetText()));
   FFilling = false;
   FChanged = false;
   edtCommand->setFocus();
@@ -99,13 +101,19 @@ bool TfrmEnterScriptSerialCommand::Execute(TIRScriptCommand_Serial& command,
   return accepted;
 }
 
-void TfrmEnterScriptSerialCommand::StoreInto(TIRScriptCommand_Serial& command) const {
+bool TfrmEnterScriptSerialCommand::StoreInto(TIRScriptCommand_Serial& command) const {
+  const std::optional<std::string> text = ToText(edtCommand->text());
+  if (!text) {
+    RefuseUnstorableText(FPrompts, "serial text", edtCommand->text().toStdString());
+    return false;
+  }
   uint32_t flags = cbHexCodes->isChecked() ? kSerialInterpretHex : 0;
   if (rbNone->isChecked()) flags |= kSerialTermNone;
   if (rbCR->isChecked()) flags |= kSerialTermCR;
   if (rbCRLF->isChecked()) flags |= kSerialTermCRLF;
   command.Flags = flags;
-  command.SetText(edtCommand->text().toLatin1().toStdString());
+  command.SetText(*text);
+  return true;
 }
 
 void TfrmEnterScriptSerialCommand::btnTestClick() {
@@ -113,12 +121,12 @@ void TfrmEnterScriptSerialCommand::btnTestClick() {
   TWaitCursor wait;
   TDisabledWhile busy{btnTest, btnOK, btnCancel};
   TIRScriptCommand_SendSerial trial;
-  StoreInto(trial);
+  if (!StoreInto(trial)) return;
   FRouter->SendSerialString(trial.GetTerminatedText(), FBay);
 }
 
 void TfrmEnterScriptSerialCommand::btnOKClick() {
-  if (FCommand) StoreInto(*FCommand);
+  if (FCommand && !StoreInto(*FCommand)) return;
   accept();
 }
 

@@ -49,7 +49,8 @@ class TfrmEnterScriptSerialCommand : public QDialog {
   QPushButton* btnCancel;
 
  private:
-  void StoreInto(TIRScriptCommand_Serial& command) const;
+  // False, with the refusal shown, when the text has a character the system cannot store.
+  bool StoreInto(TIRScriptCommand_Serial& command) const;
 
   TUserPrompts& FPrompts;
   TIRScriptCommand_Serial* FCommand = nullptr;

@@ -10,6 +10,7 @@
 #include "flows/IRScripts.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -54,7 +55,7 @@ bool TfrmExecutingScript::Run(const TIRScript* script, TRouterInterface& router,
   show();
   TFlowEvents events;
   events.Activity = [this](const std::string& text) {
-    lblCommand->setText(QString::fromLatin1(text));
+    lblCommand->setText(FromText(text));
     lblCommand->repaint();
   };
   events.StopAsked = [this] {

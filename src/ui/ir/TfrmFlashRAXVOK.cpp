@@ -11,6 +11,7 @@
 #include "flows/FirmwareUpdates.h"
 #include "flows/IRTransfers.h"
 #include "model/SystemModel.h"
+#include "ui/common/WindowText.h"
 #include "ui/transfers/TfrmFlashWarning.h"
 #include "ui/transfers/TransferWarning.h"
 
@@ -46,7 +47,7 @@ int TfrmFlashRAXVOK::Execute(TRouterInterface& router, const TControllerList& co
   FControllers = &controllers;
   FEntries = IRDataEntries(controllers);
   cbController->clear();
-  for (const auto& entry : FEntries) cbController->addItem(QString::fromStdString(entry.Text));
+  for (const auto& entry : FEntries) cbController->addItem(FromText(entry.Text));
   cbController->setCurrentIndex(FEntries.empty() ? -1 : 0);
   const int result = Open(router, false);
   FRouter = nullptr;

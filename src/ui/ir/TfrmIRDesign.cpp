@@ -28,6 +28,7 @@
 #include "ui/common/DialogKit.h"
 #include "ui/common/IconDecoder.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 #include "ui/ir/TfrmVOKPreview.h"
 
 namespace kel {
@@ -130,10 +131,10 @@ class TCommandDelegate : public QStyledItemDelegate {
           key = "Key: Unassigned";
           colour = selected ? text : QColor(Qt::red);
         } else {
-          key = "Key: " + QString::fromStdString(KeyName(*item));
+          key = "Key: " + FromText(KeyName(*item));
         }
         write(36, 1, key, colour, option.font);
-        write(36, 15, "Label: " + QString::fromStdString(item->LabelText), text, option.font);
+        write(36, 15, "Label: " + FromText(item->LabelText), text, option.font);
       }
     }
     // Where a drag would drop.
@@ -320,7 +321,7 @@ bool TfrmIRDesign::Execute(TRouterInterface& router, TIRDevice& device, int bay)
   FDesign.Load(device);
   FDragIndex = -1;
   FMarkIndex = -1;
-  setWindowTitle(QString::fromStdString("Design Controls for " + device.Description));
+  setWindowTitle(FromText("Design Controls for " + device.Description));
   LoadImages();
   Refill(FDesign.Count() > 0 ? 0 : -1);
   FModified = false;

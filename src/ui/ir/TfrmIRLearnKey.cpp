@@ -13,10 +13,12 @@
 #include <optional>
 
 #include "flows/IRLearning.h"
+#include "flows/SourceEdits.h"
 #include "ir/IRDeviceEdit.h"
 #include "model/SystemModel.h"  // kApplicationTitle
 #include "ui/common/DialogKit.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -122,15 +124,15 @@ void TfrmIRLearnKey::btnLearnClick() {
       std::initializer_list<QWidget*>{btnLearn, btnTest, btnOK, btnCancel, rbSave, rbDisplay});
   if (rbDisplay->isChecked()) {
     const TLearnResult result = LearnKeyCode(*FRouter, FBay);
-    lblStatus->setText(QString::fromStdString(result.Status));
-    Memo1->setPlainText(QString::fromStdString(result.Memo));
+    lblStatus->setText(FromMessage(result.Status));
+    Memo1->setPlainText(FromMessage(result.Memo));
     return;
   }
   const TLearnResult result = LearnKeyIntoModule(*FRouter, FIR->MaxLearnedKeyID, FBay);
   busy.reset();
   FNewID = result.NewID;
-  lblStatus->setText(QString::fromStdString(result.Status));
-  Memo1->setPlainText(QString::fromStdString(result.Memo));
+  lblStatus->setText(FromMessage(result.Status));
+  Memo1->setPlainText(FromMessage(result.Memo));
   if (result.Learned) {
     FLearned = true;
     btnTest->setEnabled(true);
@@ -147,7 +149,9 @@ void TfrmIRLearnKey::btnTestClick() {
 
 void TfrmIRLearnKey::btnOKClick() {
   if (!FIR || !FDevice || !FLearned) return;
-  const std::string name = edtName->text().toStdString();
+  const std::optional<std::string> typed = ToText(edtName->text());
+  if (!typed) return RefuseUnstorableText(FPrompts, "key name", edtName->text().toStdString());
+  const std::string name = *typed;
   if (const std::string problem = LearnedKeyNameProblem(*FDevice, name); !problem.empty()) {
     FPrompts.Message(TMsgType::Warning, kApplicationTitle, problem);
     return;

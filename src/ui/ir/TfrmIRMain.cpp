@@ -20,6 +20,7 @@
 #include "ui/common/DialogKit.h"
 #include "ui/common/IconDecoder.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
 #include "ui/ir/TfrmIconErrors.h"
 #include "ui/ir/TfrmLoadRAXData.h"
@@ -60,9 +61,9 @@ constexpr std::array<const char*, kIRDeviceSlots> kDesignNames = {
 QString InputLabelText(int slot, const TInput* input) {
   const std::string head =
       slot < kIRDeviceSlots - 1 ? "Input " + std::to_string(slot + 1) : "Local";
-  if (!input) return QString::fromStdString(head + ":");
+  if (!input) return FromText(head + ":");
   const std::string open = slot < kIRDeviceSlots - 1 ? " (" : ": (";
-  return QString::fromStdString(head + open + input->Name + "):");
+  return FromText(head + open + input->Name + "):");
 }
 
 std::string WithMCFExtension(const std::string& name) {
@@ -224,7 +225,7 @@ void TfrmIRMain::RefreshDeviceRows() {
     const TIRDevice* device = SlotDevice(slot);
     const TInput* input = device && FInputs ? DeviceInput(*device, *FInputs) : nullptr;
     lblInputName[slot]->setText(InputLabelText(slot, input));
-    lblDevName[slot]->setText(device ? QString::fromStdString(device->Description) : kNoDevice);
+    lblDevName[slot]->setText(device ? FromText(device->Description) : kNoDevice);
     btnDefine[slot]->setEnabled(device != nullptr);
     btnDesign[slot]->setEnabled(device && device->Defined());
   }
@@ -345,7 +346,16 @@ void TfrmIRMain::Load(bool ask) {
   } else {
     LoadDefaults(ask);
   }
+  // The designer needs icons whatever the devices came from.
+  std::vector<std::string> errors;
+  if (EnsureIconSet(FIR, &errors)) ReportIconErrors(errors);
   RefreshDeviceRows();
+}
+
+void TfrmIRMain::ReportIconErrors(const std::vector<std::string>& errors) {
+  if (StatusLog)
+    for (const auto& error : errors) StatusLog(error);
+  if (!errors.empty() && IconErrors) IconErrors->Execute(FIR.IconDirectory, errors);
 }
 
 void TfrmIRMain::LoadFromFile() {
@@ -369,9 +379,7 @@ void TfrmIRMain::LoadDefaults(bool ask) {
   // The designer's picture list comes with the designer; until then the set keeps none.
   LoadIRDefaults(FIR, &errors, nullptr);
   RefreshDeviceRows();
-  if (StatusLog)
-    for (const auto& error : errors) StatusLog(error);
-  if (!errors.empty() && IconErrors) IconErrors->Execute(FIR.IconDirectory, errors);
+  ReportIconErrors(errors);
 }
 
 void TfrmIRMain::btnLoadVOKClick() {

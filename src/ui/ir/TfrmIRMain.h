@@ -121,6 +121,8 @@ class TfrmIRMain : public QDialog {
   void Load(bool ask);
   void LoadFromFile();
   void LoadDefaults(bool ask);
+  // Logs the icon folder's errors and lists them in the icon errors dialog.
+  void ReportIconErrors(const std::vector<std::string>& errors);
   void SaveToModule();
   void SaveToFile();
   // What the module now holds, kept for the backup before the next write into it.

@@ -18,6 +18,7 @@
 #include "flows/IRScripts.h"
 #include "model/SystemModel.h"  // kApplicationTitle
 #include "ui/common/DialogKit.h"
+#include "ui/common/WindowText.h"
 #include "ui/ir/TfrmEnterScriptSerialCommand.h"
 #include "ui/ir/TfrmSelectScriptKey.h"
 
@@ -211,7 +212,7 @@ void TfrmIRScripts::WriteRow(int row) {
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       JvStringgrid1->setItem(row, column, item);
     }
-    item->setText(QString::fromLatin1(text));
+    item->setText(FromText(text));
   }
 }
 
@@ -291,7 +292,7 @@ void TfrmIRScripts::JvStringgrid1SelectCell(int row, int column) {
     FEditedCommand = nullptr;
     FEditedRow = -1;
   } else if (auto* wait = dynamic_cast<TIRScriptCommand_WaitFor*>(command)) {
-    edtWaitFor->setText(QString::fromLatin1(wait->GetText()));
+    edtWaitFor->setText(FromText(wait->GetText()));
     ShowOver(edtWaitFor, row, column);
   } else if (auto* delay = dynamic_cast<TIRScriptCommand_Delay*>(command)) {
     {
@@ -354,7 +355,7 @@ void TfrmIRScripts::btnSelectKeyClick() {
 void TfrmIRScripts::edtWaitForChange() {
   auto* wait = dynamic_cast<TIRScriptCommand_WaitFor*>(RowCommand(FEditedRow));
   if (!wait || wait != FEditedCommand) return;
-  wait->SetText(edtWaitFor->text().toLatin1().toStdString());
+  wait->SetText(ToTextOrMarked(edtWaitFor->text()));
   SetModified();
   WriteRow(FEditedRow);
 }

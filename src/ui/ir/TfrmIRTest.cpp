@@ -14,9 +14,11 @@
 
 #include "base/TextCase.h"
 #include "flows/IRLearning.h"
+#include "flows/SourceEdits.h"
 #include "model/SystemModel.h"  // kApplicationTitle
 #include "ui/common/DialogKit.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 #include "ui/ir/TfrmIRLearnKey.h"
 
 namespace kel {
@@ -35,7 +37,7 @@ int FindRow(const std::vector<std::string>& rows, const std::string& text, bool 
 void Fill(QComboBox& box, const std::vector<std::string>& rows) {
   const QSignalBlocker quiet(box);
   box.clear();
-  for (const auto& row : rows) box.addItem(QString::fromStdString(row));
+  for (const auto& row : rows) box.addItem(FromText(row));
   box.setCurrentIndex(rows.empty() ? -1 : 0);
 }
 
@@ -156,8 +158,7 @@ bool TfrmIRTest::Execute(TRouterInterface& router, TIRSystem& ir, TIRDevice& dev
     record = &ir.Library.DeviceCodes[static_cast<size_t>(device.CodeIndex)];
   if (device.UserDefined) {
     ShowUserDefined(true);
-    if (!device.Description.empty())
-      edtDescription->setText(QString::fromStdString(device.Description));
+    if (!device.Description.empty()) edtDescription->setText(FromText(device.Description));
     FillKeyList();
   } else {
     ShowUserDefined(false);
@@ -178,13 +179,27 @@ bool TfrmIRTest::Execute(TRouterInterface& router, TIRSystem& ir, TIRDevice& dev
       FillCodes();
       const int row = FindRow(FCodes, record->Code, false);
       if (row >= 0) cbDeviceCode->setCurrentIndex(row);
-      edtDescription->setText(QString::fromStdString(device.Description));
+      edtDescription->setText(FromText(device.Description));
       FillKeyList();
     }
   }
   const bool accepted = exec() == QDialog::Accepted;
   FDevice = nullptr;
   return accepted || FKeysChanged;
+}
+
+// The library's own texts for the rows chosen, never the combo boxes' text read back.
+std::string TfrmIRTest::SelectedManufacturer() const {
+  const int row = cbManufacturer->currentIndex();
+  return row >= 0 && row < static_cast<int>(FManufacturers.size())
+             ? FManufacturers[static_cast<size_t>(row)]
+             : std::string();
+}
+
+std::string TfrmIRTest::SelectedCode() const {
+  const int row = cbDeviceCode->currentIndex();
+  return row >= 0 && row < static_cast<int>(FCodes.size()) ? FCodes[static_cast<size_t>(row)]
+                                                           : std::string();
 }
 
 std::string TfrmIRTest::SelectedTypeCode() const {
@@ -206,7 +221,7 @@ void TfrmIRTest::FillManufacturers() {
 
 void TfrmIRTest::FillCodes() {
   const int index = cbDeviceType->currentIndex();
-  const std::string manufacturer = cbManufacturer->currentText().toStdString();
+  const std::string manufacturer = SelectedManufacturer();
   FCodes = FIR && index >= 0 ? FIR->Library.ListDeviceCodes(
                                    DeviceTypeLookup[static_cast<size_t>(index)].Code, manufacturer)
                              : std::vector<std::string>{};
@@ -220,7 +235,7 @@ void TfrmIRTest::FillKeyList() {
       DeviceKeyList(FIR->Library, SelectedTypeCode(), *FDevice, !cbUserDefined->isChecked());
   lbKeyCodes->clear();
   for (const auto& item : FKeyItems) {
-    auto* row = new QListWidgetItem(QString::fromStdString(item.Text), lbKeyCodes);
+    auto* row = new QListWidgetItem(FromText(item.Text), lbKeyCodes);
     if (item.Learned) row->setForeground(kLearnedColour);
   }
   if (!FKeyItems.empty())
@@ -231,9 +246,10 @@ void TfrmIRTest::FillKeyList() {
 void TfrmIRTest::SetDefaultDescription() {
   if (FUserDefinedShown) return;
   const int index = cbDeviceType->currentIndex();
-  const std::string type = index >= 0 ? cbDeviceType->currentText().toStdString() : std::string();
-  edtDescription->setText(QString::fromStdString(
-      DefaultDeviceDescription(type, cbManufacturer->currentText().toStdString())));
+  const std::string type = index >= 0 && index < kDeviceTypeCount
+                               ? DeviceTypeLookup[static_cast<size_t>(index)].Name
+                               : std::string();
+  edtDescription->setText(FromText(DefaultDeviceDescription(type, SelectedManufacturer())));
 }
 
 void TfrmIRTest::ShowUserDefined(bool userDefined) {
@@ -288,9 +304,8 @@ void TfrmIRTest::btnTestClick() {
   TWaitCursor wait;
   std::optional<TDisabledWhile> busy;
   busy.emplace(std::initializer_list<QWidget*>{btnTest, btnDelete, btnLearn, btnOK, Button2});
-  const std::string problem =
-      TestKey(*FRouter, FIR->Library, FKeyItems[static_cast<size_t>(row)], SelectedTypeCode(),
-              cbDeviceCode->currentText().toStdString(), FBay);
+  const std::string problem = TestKey(*FRouter, FIR->Library, FKeyItems[static_cast<size_t>(row)],
+                                      SelectedTypeCode(), SelectedCode(), FBay);
   busy.reset();
   wait.Restore();
   if (!problem.empty()) FPrompts.Message(TMsgType::Error, kApplicationTitle, problem);
@@ -322,16 +337,19 @@ void TfrmIRTest::btnLearnClick() {
 
 void TfrmIRTest::btnOKClick() {
   if (!FIR || !FDevice) return;
+  const std::optional<std::string> description = ToText(edtDescription->text());
+  if (!description)
+    return RefuseUnstorableText(FPrompts, "device description",
+                                edtDescription->text().toStdString());
   if (cbDeviceType->currentIndex() < 0 || cbUserDefined->isChecked()) {
     FDevice->UserDefined = true;
     FDevice->CodeIndex = -1;
   } else {
     FDevice->CodeIndex =
-        FIR->Library.FindDeviceCode(SelectedTypeCode(), cbManufacturer->currentText().toStdString(),
-                                    cbDeviceCode->currentText().toStdString());
+        FIR->Library.FindDeviceCode(SelectedTypeCode(), SelectedManufacturer(), SelectedCode());
     FDevice->UserDefined = false;
   }
-  FDevice->Description = edtDescription->text().toStdString();
+  FDevice->Description = *description;
   FIR->IRConfigModified = true;
   accept();
 }

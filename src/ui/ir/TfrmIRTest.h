@@ -72,7 +72,9 @@ class TfrmIRTest : public QDialog {
   QPushButton* Button2;  // "Cancel"
 
  private:
-  std::string SelectedTypeCode() const;  // empty without a type
+  std::string SelectedTypeCode() const;      // empty without a type
+  std::string SelectedManufacturer() const;  // empty without one
+  std::string SelectedCode() const;
   void FillManufacturers();
   void FillCodes();
   void FillKeyList();

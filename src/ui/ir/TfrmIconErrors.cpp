@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/DialogKit.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -53,7 +54,7 @@ int TfrmIconErrors::Execute(const std::string& iconDirectory,
                             const std::vector<std::string>& errors) {
   Label3->setText(QString::fromStdString(iconDirectory));
   ListBox1->clear();
-  for (const auto& line : errors) ListBox1->addItem(QString::fromStdString(line));
+  for (const auto& line : errors) ListBox1->addItem(FromMessage(line));
   return exec();
 }
 

@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include "base/TextCase.h"
+#include "flows/SourceEdits.h"
 #include "model/SystemModel.h"  // kApplicationTitle
 #include "ui/common/DialogKit.h"
+#include "ui/common/WindowText.h"
 #include "ui/ir/KeyListRows.h"
 #include "ui/ir/TfrmIRScripts.h"
 
@@ -107,7 +109,7 @@ bool TfrmNewIRCommand::Execute(TRouterInterface& router, TIRDevice& device, int 
   FBay = bay;
   lblActionCode->hide();
   (command.PlayScript ? rbPlayScript : rbSendSingle)->setChecked(true);
-  lblDescription->setText(QString::fromLatin1(device.Description));
+  lblDescription->setText(FromText(device.Description));
   FKeys = DeviceKeys(FIR.Library, device);
   FKeyOffset = FKeys.KeyOffset;
   FillKeyRows(*cbKey, FKeys);
@@ -116,7 +118,7 @@ bool TfrmNewIRCommand::Execute(TRouterInterface& router, TIRDevice& device, int 
   cbKey->setVisible(!none);
   lblSelectCode->setVisible(!none);
   lblNoKeys->setVisible(none);
-  edtLabel->setText(QString::fromLatin1(command.LabelText));
+  edtLabel->setText(FromText(command.LabelText));
   const int row = RowOfKey(FKeys, {command.Learned, command.KeyIndex});
   if (row >= 0) cbKey->setCurrentIndex(row);
   EnableChoice();
@@ -147,6 +149,8 @@ void TfrmNewIRCommand::btnScriptClick() {
 }
 
 void TfrmNewIRCommand::btnOKClick() {
+  const std::optional<std::string> label = ToText(edtLabel->text());
+  if (!label) return RefuseUnstorableText(FPrompts, "label", edtLabel->text().toStdString());
   if (FCommand) {
     if (rbSendSingle->isChecked()) {
       const TKeyChoice key = KeyOfRow(FKeys, cbKey->currentIndex());
@@ -158,7 +162,7 @@ void TfrmNewIRCommand::btnOKClick() {
       FCommand->Learned = false;
       FCommand->KeyIndex = -1;
     }
-    FCommand->LabelText = AsciiUpperText(edtLabel->text().toLatin1().toStdString());
+    FCommand->LabelText = AsciiUpperText(*label);
   }
   accept();
 }

@@ -14,6 +14,7 @@
 #include "model/SystemModel.h"  // kApplicationTitle
 #include "ui/common/DialogKit.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 #include "ui/ir/KeyListRows.h"
 
 namespace kel {
@@ -100,8 +101,8 @@ void TfrmSelectScriptKey::FillDevices(const TIRDevice* select) {
     if (!device || std::find(FDevices.begin(), FDevices.end(), device) != FDevices.end()) continue;
     const TInput* input = inputs ? DeviceInput(*device, *inputs) : nullptr;
     FDevices.push_back(device);
-    cbDevices->addItem(QString::fromLatin1((input ? input->Name : std::string()) + " (" +
-                                           device->Description + ")"));
+    cbDevices->addItem(
+        FromText((input ? input->Name : std::string()) + " (" + device->Description + ")"));
   }
   const auto at = std::find(FDevices.begin(), FDevices.end(), select);
   cbDevices->setCurrentIndex(

@@ -10,6 +10,7 @@
 
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/WindowText.h"
 #include "ui/modules/TfrmCustomEQList.h"
 
 namespace kel {
@@ -19,7 +20,7 @@ constexpr size_t kZones = 4;  // VOK A..VOK D
 
 QString AssignmentText(const TCustomEQItem* item) {
   if (!item) return "No custom EQ selected.";
-  return QString::fromStdString(item->Manufacturer + ": " + item->Name);
+  return FromText(item->Manufacturer + ": " + item->Name);
 }
 
 }  // namespace

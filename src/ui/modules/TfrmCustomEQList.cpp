@@ -13,6 +13,7 @@
 #include "base/TextCase.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 namespace {
@@ -23,7 +24,7 @@ const TCustomEQItem* ItemOf(const QListWidgetItem* entry) {
 }
 
 QString Text(const std::string& text) {
-  return QString::fromStdString(text);
+  return FromText(text);
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ int TfrmCustomEQList::Execute(const TCustomEQList* items, uint16_t identifier) {
     for (const auto& item : *FItems) {
       int at = -1;
       for (int i = 0; i < cbManufacturer->count() && at < 0; ++i)
-        if (SameTextIgnoringCase(cbManufacturer->itemText(i).toStdString(), item->Manufacturer))
+        if (SameTextIgnoringCase(ToTextOrMarked(cbManufacturer->itemText(i)), item->Manufacturer))
           at = i;
       if (at < 0) {
         cbManufacturer->addItem(Text(item->Manufacturer));
@@ -129,7 +130,7 @@ void TfrmCustomEQList::ShowProblem(const std::string& problem) {
 void TfrmCustomEQList::cbManufacturerChange() {
   lbAvailableSettings->clear();
   // Only the items spelled exactly as the entry shown: the list is keyed by the entry's text.
-  const std::string manufacturer = cbManufacturer->currentText().toStdString();
+  const std::string manufacturer = ToTextOrMarked(cbManufacturer->currentText());
   if (FItems) {
     for (const auto& item : *FItems) {
       if (item->Manufacturer != manufacturer) continue;

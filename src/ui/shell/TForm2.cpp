@@ -16,6 +16,7 @@
 #include "model/SystemModel.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -130,7 +131,7 @@ int TForm2::Execute(TInput& input, const TInputList& inputs) {
   FFilling = true;
   lblKind->setText(KindText(input.Kind));
   lblConnectionName->setText(QString::fromStdString(input.ConnectionName));
-  edtName->setText(QString::fromStdString(input.Name));
+  edtName->setText(FromText(input.Name));
   cmbActive->setCurrentIndex(input.Active ? 0 : 1);
   // A trim from a file may lie outside the slider (or be no number): it shows at the nearest end.
   const float trim = std::isnan(input.Trim) ? 0.0f
@@ -163,8 +164,10 @@ void TForm2::TrackBar1Change() {
 
 void TForm2::btnSaveClick() {
   if (!FInput || !FInputList) return;
+  const std::optional<std::string> name = ToText(edtName->text());
+  if (!name) return RefuseUnstorableText(FPrompts, "source name", edtName->text().toStdString());
   TInputEdit edit;
-  edit.Name = edtName->text().toStdString();
+  edit.Name = *name;
   edit.Trim = TrackBar1->value();
   edit.Active = cmbActive->currentIndex() == 0;
   edit.Changed = FChanged;

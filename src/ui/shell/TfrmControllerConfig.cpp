@@ -13,10 +13,12 @@
 #include <QVBoxLayout>
 
 #include "flows/ControllerEdits.h"
+#include "flows/SourceEdits.h"
 #include "model/SystemModel.h"
 #include "router/RouterImage.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/WindowText.h"
 #include "ui/shell/TfrmControllerAdvanced.h"
 #include "ui/shell/TfrmSourceList.h"
 #include "ui/shell/TfrmVokState.h"
@@ -138,7 +140,7 @@ int TfrmControllerConfig::Execute(TVOK& controller, TInputList& inputs, TRouterI
   FFilling = true;
   lblVersion->setText(QString::fromStdString(controller.Version));
   lblConnectionName->setText(QString::fromStdString(controller.ConnectionName));
-  edtName->setText(QString::fromStdString(controller.Name));
+  edtName->setText(FromText(controller.Name));
   lblConnected->setText(controller.Connected ? "Yes" : "No");
   cbDenyPages->setChecked(controller.DenyPages);
   cbAllowMenuAccess->setChecked(!controller.DenyMenu);
@@ -179,8 +181,11 @@ void TfrmControllerConfig::btnLiveStateClick() {
 
 void TfrmControllerConfig::Button3Click() {
   if (!FController || !FInputList) return;
+  const std::optional<std::string> name = ToText(edtName->text());
+  if (!name)
+    return RefuseUnstorableText(FPrompts, "controller name", edtName->text().toStdString());
   TControllerEdit edit;
-  edit.Name = edtName->text().toStdString();
+  edit.Name = *name;
   edit.DenyPages = cbDenyPages->isChecked();
   edit.AllowMenuAccess = cbAllowMenuAccess->isChecked();
   edit.PageLevel = TrackBar1->value();

@@ -9,6 +9,7 @@
 #include "flows/ControllerEdits.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -44,7 +45,7 @@ TfrmMonitor::TfrmMonitor(TAppState& state, QWidget* parent) : QDialog(parent), F
 int TfrmMonitor::Execute(const TControllerList& controllers) {
   lbControllers->clear();
   for (TVOK* controller : MonitorableControllers(controllers)) {
-    auto* item = new QListWidgetItem(QString::fromStdString(controller->Name), lbControllers);
+    auto* item = new QListWidgetItem(FromText(controller->Name), lbControllers);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(controller->AllowMonitor ? Qt::Checked : Qt::Unchecked);
     item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(controller)));

@@ -10,6 +10,7 @@
 
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -75,8 +76,8 @@ bool TfrmReviewChanges::Execute(const std::string& action,
   lblIntro->setText(intro);
   lvChanges->clear();
   for (const auto& d : differences)
-    lvChanges->addTopLevelItem(new QTreeWidgetItem(
-        QStringList{QString::fromStdString(d.Where), QString::fromStdString(d.What)}));
+    lvChanges->addTopLevelItem(
+        new QTreeWidgetItem(QStringList{FromMessage(d.Where), FromMessage(d.What)}));
   Fit(lvChanges);
   lvChanges->setVisible(!differences.empty());
 
@@ -87,9 +88,9 @@ bool TfrmReviewChanges::Execute(const std::string& action,
                         : "Configuration check:");
   lvFindings->clear();
   for (const auto& f : findings)
-    lvFindings->addTopLevelItem(new QTreeWidgetItem(
-        QStringList{f.Severity == TSeverity::Error ? "Error" : "Warning",
-                    QString::fromStdString(f.Where), QString::fromStdString(f.What)}));
+    lvFindings->addTopLevelItem(
+        new QTreeWidgetItem(QStringList{f.Severity == TSeverity::Error ? "Error" : "Warning",
+                                        FromMessage(f.Where), FromMessage(f.What)}));
   Fit(lvFindings);
   lvFindings->setVisible(!findings.empty());
   cbDontShowAgain->setChecked(false);

@@ -9,6 +9,7 @@
 #include "flows/ControllerEdits.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -57,7 +58,7 @@ int TfrmSourceList::Execute(TVOKID id, const TInputList& inputs) {
   setWindowTitle(QString::fromStdString(SourceListCaption(id)));
   lbSources->clear();
   for (TInput* input : RestrictableInputs(id, inputs)) {
-    auto* item = new QListWidgetItem(QString::fromStdString(input->Name), lbSources);
+    auto* item = new QListWidgetItem(FromText(input->Name), lbSources);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(input->Restrict.Contains(id) ? Qt::Unchecked : Qt::Checked);
     item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(input)));

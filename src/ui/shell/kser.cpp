@@ -24,6 +24,7 @@
 #include "ui/common/DialogKit.h"
 #include "ui/common/IconDecoder.h"
 #include "ui/common/StatusPanels.h"
+#include "ui/common/WindowText.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
 #include "ui/ir/TfrmIRDesign.h"
 #include "ui/ir/TfrmIRMain.h"
@@ -440,10 +441,14 @@ void TForm1::StatusBar1MouseDown(Qt::KeyboardModifiers modifiers) {
 }
 
 void TForm1::StatusMessage(const std::string& text) {
-  const QString message = QString::fromStdString(text);
+  const QString message = FromMessage(text);
   StatusBar1->SetPanelText(1, message);
   if (FDialogs) FDialogs->frmStatusMessageLog->AddMessage(message);
-  QCoreApplication::processEvents();
+  // Shown at once, also in the middle of an operation; what the events start is refused.
+  if (FRouter)
+    FRouter->PumpPendingEvents();
+  else
+    QCoreApplication::processEvents();
 }
 
 void TForm1::ClearStatusMessage() {
@@ -461,7 +466,7 @@ void TForm1::FillInputList(bool showInactive) {
     auto* item = new QTreeWidgetItem(lvInputs);
     item->setText(0, QString::number(p + 1));
     item->setText(1, LocationText(input));
-    item->setText(2, QString::fromStdString(input.Name));
+    item->setText(2, FromText(input.Name));
     item->setText(3, TrimText(input.Trim));
     item->setText(4, input.Active ? "Yes" : "No");
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&input)));
@@ -480,7 +485,7 @@ void TForm1::FillControllerList() {
     auto* item = new QTreeWidgetItem(lvControllers);
     item->setText(0, controllers.size() == 8 ? QString(kEightCaptions[p])
                                              : QString(QChar(65 + static_cast<int>(p))));
-    item->setText(1, QString::fromStdString(controller.Name));
+    item->setText(1, FromText(controller.Name));
     item->setText(2, controller.Connected ? "Yes" : "No");
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&controller)));
   }
@@ -493,7 +498,7 @@ void TForm1::ShowExpansionModules() {
   for (int bay = 0; bay < 4; ++bay) {
     const TExpansionModule& module = *modules[bay];
     if (module.ModuleType != mtNone) {
-      lblBayName[bay]->setText(QString::fromStdString(module.ModuleName));
+      lblBayName[bay]->setText(FromText(module.ModuleName));
       lblBayVersion[bay]->setText("Version: " + QString::fromStdString(module.Version));
       btnBayConfigure[bay]->setEnabled(module.ModuleType != mtUnknown);
     } else {

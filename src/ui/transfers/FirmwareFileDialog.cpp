@@ -13,6 +13,7 @@
 
 #include "model/AppState.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 namespace {
@@ -116,7 +117,7 @@ void TFirmwareFileDialog::RunLoad(TRouterInterface& router,
 
 void TFirmwareFileDialog::ShowActivity(const std::string& text) {
   // The router ends a load with an empty status; the dialog keeps its last words.
-  if (!text.empty()) lblActivity->setText(QString::fromStdString(text));
+  if (!text.empty()) lblActivity->setText(FromMessage(text));
 }
 
 std::string TFirmwareFileDialog::FileName() const {

@@ -9,6 +9,7 @@
 #include "base/SplitFields.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
+#include "ui/common/WindowText.h"
 #include "ui/transfers/TfrmFirmwareWarning.h"
 
 namespace kel {
@@ -49,7 +50,7 @@ int TfrmFlashVOK::Execute(TRouterInterface& router, TControllerList& controllers
   cbController->clear();
   for (const auto& c : controllers)
     if (c->Connected)
-      cbController->addItem(QString::fromStdString(c->ConnectionName + " (" + c->Name + ")"),
+      cbController->addItem(FromText(c->ConnectionName + " (" + c->Name + ")"),
                             static_cast<int>(Ord(c->ID)));
   cbController->setCurrentIndex(cbController->count() > 0 ? 0 : -1);
   // The bar follows the router only while a download runs.

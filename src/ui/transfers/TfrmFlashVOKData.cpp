@@ -12,6 +12,7 @@
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 #include "ui/transfers/TfrmFlashWarning.h"
 #include "ui/transfers/TransferWarning.h"
 
@@ -62,7 +63,7 @@ int TfrmFlashVOKData::Execute(TRouterInterface& router, const TControllerList& c
   Label1->clear();
   FEntries = SettingsUpdateEntries(controllers);
   cbController->clear();
-  for (const auto& entry : FEntries) cbController->addItem(QString::fromStdString(entry.Text));
+  for (const auto& entry : FEntries) cbController->addItem(FromText(entry.Text));
   cbController->setCurrentIndex(FEntries.empty() ? -1 : 0);
   const int result = ExecuteWithProgress(router);
   FRouter = nullptr;

@@ -14,6 +14,7 @@
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -62,7 +63,7 @@ int TfrmVolumeTable::Execute(TRouterInterface& router, const TControllerList& co
   FRouter = &router;
   FEntries = VolumeTableEntries(controllers);
   cbController->clear();
-  for (const auto& entry : FEntries) cbController->addItem(QString::fromStdString(entry.Text));
+  for (const auto& entry : FEntries) cbController->addItem(FromText(entry.Text));
   cbController->setCurrentIndex(FEntries.empty() ? -1 : 0);
   const int result = ExecuteWithProgress(router);
   FRouter = nullptr;

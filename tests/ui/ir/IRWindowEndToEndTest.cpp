@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "../shell/MainWindowFixture.h"
+#include "firmware/FirmwareFiles.h"
 #include "flows/Backups.h"
 #include "flows/IRLearning.h"
 #include "flows/IRTransfers.h"
@@ -30,6 +31,7 @@
 #include "sim/SimRAX.h"
 #include "support/ReadOnlyData.h"
 #include "support/ScopedDataHome.h"
+#include "support/SyntheticFirmware.h"
 #include "ui/common/IconDecoder.h"
 #include "ui/ir/TfrmFlashRAXVOK.h"
 #include "ui/ir/TfrmIRDesign.h"
@@ -40,6 +42,7 @@
 #include "ui/ir/TfrmReadRAXData.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/transfers/TfrmFlashWarning.h"
+#include "ui/transfers/TfrmLoadRAXFirmware.h"
 
 namespace kel {
 namespace {
@@ -331,6 +334,75 @@ TEST_F(IRWindowEndToEndTest, APageDesignedInTheDesignerSavedToTheModuleComesBack
     read = irtest::Dump(again.IR().IRDevices, again.Model().FInputs);
   });
   EXPECT_EQ(read, saved);
+}
+
+// "Load Data to VOK-60 Controllers": the window's button opens the send dialog, and the file
+// chosen there reaches every connected controller after the precautions.
+TEST_F(IRWindowEndToEndTest, LoadDataToTheControllersSendsTheFileChosen) {
+  kelsim::TSimOptions options;
+  options.Controllers = 0x03;  // A and B
+  options.SubZones = 0;
+  StartSimulator(options);
+  Sim().Controllers().SetProgressStep(std::chrono::milliseconds(1));
+  CopyDataFiles();
+  const TScopedDataHome data(File("data"));
+  TForm1& form = Connect();
+  TDialogs& dialogs = form.Dialogs();
+  // A command file as a save makes it: its first sector written, the rest erased.
+  std::vector<uint8_t> commands(TRouterInterface::kIRDataSize, TRouterInterface::kErasedByte);
+  const std::vector<uint8_t> written = SyntheticImage(TRouterInterface::kFlashSectorSize, 7);
+  std::copy(written.begin(), written.end(), commands.begin());
+  const std::string file = File("house.RCF");
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(commands.data()),
+             static_cast<std::streamsize>(commands.size()));
+  OpenOnBayA(
+      form, [](TfrmIRMain& w) { w.btnLoadVOK->click(); },
+      [&] {
+        FDriver.Plan("frmFlashRAXVOK", [&](QWidget* send) {
+          TfrmFlashRAXVOK& dialog = *dialogs.frmFlashRAXVOK;
+          EXPECT_EQ(dialog.cbController->itemText(0), "All connected controllers.");
+          dialog.cbController->setCurrentIndex(0);
+          dialog.Edit1->setText(QString::fromStdString(file));
+          SaveScreenshot(send, "TfrmFlashRAXVOK-from-the-IR-window.png");
+          dialog.btnStart->click();
+          if (dialog.isVisible()) dialog.btnClose->click();
+        });
+        FDriver.Plan("frmFlashWarning",
+                     [&](QWidget*) { dialogs.frmFlashWarning->Button1->click(); });
+      });
+  EXPECT_EQ(Received(), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(Sim().Controllers().Update(0).IRData, commands);
+  EXPECT_TRUE(Sim().ProtocolErrors().empty());
+}
+
+// "Update Firmware...": the window's button opens the firmware dialog for the window's bay; the
+// load reaches that module and the program then ends, as the dialog says it will.
+TEST_F(IRWindowEndToEndTest, UpdateFirmwareLoadsTheModuleOfTheWindowsBay) {
+  StartSimulator({});
+  CopyDataFiles();
+  const TScopedDataHome data(File("data"));
+  TForm1& form = Connect();
+  TDialogs& dialogs = form.Dialogs();
+  const std::vector<uint8_t> image = SyntheticImage(1100, 3);
+  const std::vector<uint8_t> bytes = ModuleFile(kModuleTypeRAX, image);
+  const std::string file = File("module.RAX");
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  OpenOnBayA(
+      form, [](TfrmIRMain& w) { w.btnUpdateFirmware->click(); },
+      [&] {
+        FDriver.Plan("frmLoadRAXFirmware", [&](QWidget*) {
+          dialogs.frmLoadRAXFirmware->Edit1->setText(QString::fromStdString(file));
+          dialogs.frmLoadRAXFirmware->btnStart->click();
+        });
+      });
+  const std::vector<uint8_t> stored = Sim().FlashLoader().ModuleFirmware(1);
+  ASSERT_GE(stored.size(), image.size());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), stored.begin()));
+  EXPECT_EQ(FTerminated, 1);
+  EXPECT_TRUE(Sim().ProtocolErrors().empty());
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
 #include "sim/SimRAX.h"
+#include "ui/ir/TfrmIRDesign.h"
 #include "ui/ir/TfrmIconErrors.h"
+#include "ui/ir/TfrmReadRAXData.h"
 
 namespace kel {
 namespace {
@@ -91,6 +93,27 @@ TEST_F(IRMainTest, FirstOpeningWithDefaultsGivesNineUndefinedDevicesWithoutAQues
   FIR.IRDevices[2]->Description = "Kept";
   OpenWith([this](TfrmIRMain&) { EXPECT_EQ(DeviceLabels()[2], "Kept"); });
   EXPECT_EQ(FDriver.Seen().size(), 3u);
+}
+
+// Devices read from the module come with the icon set the designer offers, as the defaults do.
+TEST_F(IRMainTest, AModuleReadGivesTheDesignerItsIcons) {
+  ASSERT_FALSE(FIR.IRIconSet);
+  PlanSource("rbModule");
+  FDriver.Plan("frmReadRAXData", [this](QWidget*) { FDialogs->frmReadRAXData->btnStart->click(); });
+  size_t offered = 0;
+  PlanWindow([&](TfrmIRMain&) {
+    ASSERT_TRUE(FIR.IRIconSet);
+    FDriver.Plan("frmIRDesign", [&](QWidget* designer) {
+      offered = FDialogs->frmIRDesign->ImageList1().size();
+      SaveScreenshot(designer, "TfrmIRDesign-after-module-read.png");
+      FDialogs->frmIRDesign->btnCancel->click();
+    });
+    FDialogs->frmIRDesign->ExecuteForSlot(*FRouter, 0, 1);
+  });
+  Open();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_FALSE(FIR.IRIconSet->Icons.empty());
+  EXPECT_EQ(offered, FIR.IRIconSet->Icons.size());
 }
 
 TEST_F(IRMainTest, ClosingTheSourceQuestionLeavesTheSlotsEmptyAndTheButtonsOff) {

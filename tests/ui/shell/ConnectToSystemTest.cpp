@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -69,6 +71,31 @@ class ConnectToSystemTest : public MainWindowTest {
  protected:
   TModalDriver FDriver;
 };
+
+// The start-up timer itself, at its real length: the window shows first, and the connection
+// choice follows 1.5 s later by the timer alone; the choice made there connects.
+TEST_F(ConnectToSystemTest, TheStartupTimerOffersTheConnectionAfterASecondAndAHalf) {
+  StartSimulator({});
+  FStartupTimer = true;
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::duration> offeredAfter;
+  const Clock::time_point created = Clock::now();
+  FDriver.Plan("frmConnectChoices", [&](QWidget* d) {
+    offeredAfter = Clock::now() - created;
+    d->findChild<QAbstractButton*>("rb1")->setChecked(true);
+    d->findChild<QAbstractButton*>("Button1")->click();
+  });
+  TForm1& form = CreateForm({"kelconfig"}, 1.0);
+  EXPECT_TRUE(form.isVisible());
+  const Clock::time_point patience = Clock::now() + std::chrono::seconds(60);
+  while (!form.Connected() && Clock::now() < patience)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(offeredAfter.has_value());
+  // Qt's coarse timers may fire up to 5 % early.
+  EXPECT_GE(*offeredAfter, std::chrono::milliseconds(1425));
+  EXPECT_TRUE(form.Connected());
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+}
 
 // --- A version 2 router ---
 

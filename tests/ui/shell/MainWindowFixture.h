@@ -67,14 +67,14 @@ class MainWindowTest : public ::testing::Test {
   }
   kelsim::TSimulator& Sim() { return FSim->Sim(); }
 
-  // The window as the program creates it, without the start-up timer; bound to the simulator's
-  // device when one runs.
+  // The window as the program creates it, without the start-up timer unless FStartupTimer; bound
+  // to the simulator's device when one runs.
   TForm1& CreateForm(QStringList arguments = {"kelconfig"}, double timeScale = kTimeScale) {
     FTiming = std::make_unique<TScaledTiming>(timeScale);
     TForm1Options options;
     options.Arguments = std::move(arguments);
     options.Terminate = [this] { ++FTerminated; };
-    options.StartupTimer = false;
+    options.StartupTimer = FStartupTimer;
     if (!FDevicePath.empty())
       options.Port = TPortName::Device(FDevicePath);
     else if (FSim)
@@ -133,6 +133,7 @@ class MainWindowTest : public ::testing::Test {
   std::string FDevicePath;  // the window's port when not the simulator's own device
   std::function<std::optional<int>()> FConnectChoice;
   bool FUnattended = false;
+  bool FStartupTimer = false;                // the 1.5 s start-up timer runs the connection loop
   std::string FConfigFile;                   // a configuration file named on the command line
   std::vector<std::string> FStartupNotes;    // what the start tells the status log
   bool FReview = false;                      // the review window before a write

@@ -172,6 +172,29 @@ TEST_F(MainWindowTest, TheDefaultModelIsListed) {
   EXPECT_EQ(inputs[8][0], "9");
 }
 
+// A status text is shown at once, so the window runs its pending events; a command one of them
+// tries to start is refused as during a wait, and nothing goes on the line.
+TEST_F(MainWindowTest, EventsRunForAStatusTextCannotStartACommand) {
+  TForm1& form = CreateForm();
+  bool sent = false;
+  std::string refused;
+  QMetaObject::invokeMethod(
+      &form,
+      [&] {
+        try {
+          form.Router().SendCommand("~V\r");
+          sent = true;
+        } catch (const std::exception& e) {
+          refused = e.what();
+        }
+      },
+      Qt::QueuedConnection);
+  form.StatusMessage("Reading the tables...");
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(refused, TRouterInterface::kCommandWhileWaiting);
+  EXPECT_EQ(Find<TStatusPanels>("StatusBar1")->PanelText(1), "Reading the tables...");
+}
+
 TEST_F(MainWindowTest, ListTextsOfInputsAndControllers) {
   TForm1& form = CreateForm();
   auto& inputs = form.Model().FInputs;
@@ -335,6 +358,28 @@ TEST_F(MainWindowTest, PageIconsShowTheirPageAndOnePressedPicture) {
       EXPECT_EQ(!Find(p)->isHidden(), std::string(p) == step.Pressed) << p;
   }
   EXPECT_EQ(form.MenuTag(), 3);
+}
+
+// A click the icon's panel itself takes (its picture covers it wholly, so a press reaches the
+// panel only as one its picture passes on) shows the panel's page too.
+TEST_F(MainWindowTest, AClickOnAPageIconsPanelShowsItsPage) {
+  CreateForm();
+  const struct {
+    const char* Panel;
+    const char* Page;
+  } panels[] = {
+      {"pnlRouter", "tabRouter"},
+      {"pnlInputs", "tabInputs"},
+      {"pnlControllers", "tabControllers"},
+  };
+  Click(Find("imgUpgrade"));  // another page first
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.Panel);
+    ASSERT_EQ(CurrentPage(), Page("tabModules"));
+    Click(Find(p.Panel));
+    EXPECT_EQ(CurrentPage(), Page(p.Page));
+    Click(Find("imgUpgrade"));
+  }
 }
 
 TEST_F(MainWindowTest, TheExitIconClosesWithoutChangingPages) {

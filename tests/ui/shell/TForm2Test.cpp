@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "ShellDialogFixture.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 namespace {
@@ -187,8 +188,10 @@ TEST_F(Form2Test, EveryUndisplayableCharacterIsListed) {
   EditAndOK(input, [](TForm2& f) { f.edtName->setText("Az09 !&'()+,-./:;\"#$%*<=>?@[_{é"); });
   ASSERT_EQ(prompts_.Shown().size(), 1u);
   const std::string& text = prompts_.Shown()[0].text;
-  EXPECT_NE(text.find("with spaces: \" # $ % * < = > ? @ [ _ { é . Do you"), std::string::npos)
+  // The name is 8-bit text below the window: "é" is one byte, and the box shows it as typed.
+  EXPECT_NE(text.find("with spaces: \" # $ % * < = > ? @ [ _ { \xE9 . Do you"), std::string::npos)
       << text;
+  EXPECT_TRUE(FromMessage(text).contains(QString::fromUtf8("{ \u00e9 . Do you")));
 }
 
 TEST_F(Form2Test, AMonitorInputsActiveChangeIsExplained) {
