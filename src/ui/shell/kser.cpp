@@ -445,10 +445,7 @@ void TForm1::StatusMessage(const std::string& text) {
   StatusBar1->SetPanelText(1, message);
   if (FDialogs) FDialogs->frmStatusMessageLog->AddMessage(message);
   // Shown at once, also in the middle of an operation; what the events start is refused.
-  if (FRouter)
-    FRouter->PumpPendingEvents();
-  else
-    QCoreApplication::processEvents();
+  Router().PumpPendingEvents();
 }
 
 void TForm1::ClearStatusMessage() {
