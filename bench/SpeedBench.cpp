@@ -39,6 +39,12 @@ constexpr double kByteSeconds = 10.0 / 9600.0;  // 8N1
 // The simulated controller reports 13 programming steps 100 ms apart after "#FX".
 constexpr double kBlockProgrammingSeconds = 1.3;
 
+// The image the table operations read into and send from.
+kel::TRouterImage& BenchImage() {
+  static kel::TRouterImage image;
+  return image;
+}
+
 struct TOperation {
   const char* name;
   double deviceSeconds;  // the simulated device's own working time on the way
@@ -70,8 +76,8 @@ void Measure(const TOperation& op, int kind) {
   kel::TBlockingPump pump;
   kel::TRouterInterface router(timing, pump);
   router.NewRouterExperience = kind == 2;
-  for (size_t i = 0; i < router.RAXImage.size(); ++i)
-    router.RAXImage[i] = static_cast<uint8_t>(i % 251);  // no blank sector
+  for (size_t i = 0; i < BenchImage().RAXImage.size(); ++i)
+    BenchImage().RAXImage[i] = static_cast<uint8_t>(i % 251);  // no blank sector
   kel::TkxSerial serial(sim.SlavePath());
   serial.CharDelay = kind == 2 ? 1 : 5;  // as the connect sequence sets it
 
@@ -143,26 +149,28 @@ int main(int argc, char** argv) {
   const std::vector<TOperation> operations = {
       {"full system read", 0,
        [](kel::TRouterInterface& r) {
-         r.ReadControllerTables();
-         r.ReadSubZoneTables();
-         return r.ReadRouterOptionsTable();
+         r.ReadControllerTables(BenchImage());
+         r.ReadSubZoneTables(BenchImage());
+         return r.ReadRouterOptionsTable(BenchImage());
        }},
       // Every table read until two reads agree, as kelcfg read --verify and every backup do.
       {"full system read, verified", 0,
        [](kel::TRouterInterface& r) {
          r.VerifyTableReads = true;
-         r.ReadControllerTables();
-         r.ReadSubZoneTables();
-         const bool read = r.ReadRouterOptionsTable();
+         r.ReadControllerTables(BenchImage());
+         r.ReadSubZoneTables(BenchImage());
+         const bool read = r.ReadRouterOptionsTable(BenchImage());
          r.VerifyTableReads = false;
          return read;
        }},
       {"router options table", 0,
-       [](kel::TRouterInterface& r) { return r.FlashRouterOptionsTable(); }},
+       [](kel::TRouterInterface& r) { return r.FlashRouterOptionsTable(BenchImage()); }},
       {"controller table", 0,
-       [](kel::TRouterInterface& r) { return r.FlashSourceTable(kel::TVOKID::VOKA); }},
+       [](kel::TRouterInterface& r) {
+         return r.FlashSourceTable(BenchImage(), kel::TVOKID::VOKA);
+       }},
       {"RAX-232 command table", 0,
-       [](kel::TRouterInterface& r) { return r.LoadRAXCommandTable(1); }},
+       [](kel::TRouterInterface& r) { return r.LoadRAXCommandTable(BenchImage(), 1); }},
       // Zone B has standard memory: the older router streams its 15,360 bytes; the newer one
       // sends the file's 240 blocks (the erased rest is skipped).
       {"controller firmware", 0,

@@ -38,7 +38,7 @@ TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalO
           [this] {
             if (!LastRead || !LastRead->Verified) {
               FConsole.Status("Reading what the system holds before the write, for its backup.");
-              return ReadSystemSnapshot(Router(), RouterVersion, StatusEvents(FConsole));
+              return ReadSystemSnapshot(Router(), Image, RouterVersion, StatusEvents(FConsole));
             }
             return *LastRead;
           },
@@ -88,7 +88,7 @@ void TCliSession::ReadSystem(bool noSuck) {
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
   const TFlowResult read = [&] {
     const TVerifiedReads verified(Router(), VerifyReads);
-    return ReadConnectedSystem(Router(), Model, RouterVersion, noSuck, FPrompts, events);
+    return ReadConnectedSystem(Router(), Image, Model, RouterVersion, noSuck, FPrompts, events);
   }();
   if (!read.Ok && Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (!read.Ok) throw ECliFailure(read.Message);

@@ -58,6 +58,7 @@ class TCliSession {
   TCliPrompts& Prompts() { return FPrompts; }
 
   TAppState State;
+  TRouterImage Image;  // the tables read, built and sent
   TSystemModel Model{State};
   // Held by each command for its length, as every front end does for an operation.
   TOperationToken Operations;

@@ -12,6 +12,7 @@
 #include "base/Quoted.h"
 #include "base/TextCase.h"
 #include "config/SystemConfigFile.h"
+#include "router/VersionNumbers.h"
 
 namespace kel {
 
@@ -255,17 +256,18 @@ struct TTableRead {
   std::function<bool()> Read;
 };
 
-std::vector<TTableRead> SystemTables(TRouterInterface& router, int firmware) {
+std::vector<TTableRead> SystemTables(TRouterInterface& router, TRouterImage& image, int firmware) {
   std::vector<TTableRead> tables;
   for (int z = 0; z < 4; ++z)
     tables.push_back({std::string("VOK ") + static_cast<char>('A' + z) + " Table",
-                      [&router, z] { return router.ReadControllerTable(z); }});
+                      [&router, &image, z] { return router.ReadControllerTable(image, z); }});
   if (firmware > kSubZoneTablesAbove) {
     for (int z = 0; z < 4; ++z)
       tables.push_back({std::string("VOK ") + static_cast<char>('A' + z) + " Expansion Table",
-                        [&router, z] { return router.ReadSubZoneTable(z); }});
+                        [&router, &image, z] { return router.ReadSubZoneTable(image, z); }});
   }
-  tables.push_back({"Master Source Table", [&router] { return router.ReadRouterOptionsTable(); }});
+  tables.push_back(
+      {"Master Source Table", [&router, &image] { return router.ReadRouterOptionsTable(image); }});
   return tables;
 }
 
@@ -304,19 +306,19 @@ std::string LineLostMessage(const std::string& portText) {
          "connect again.";
 }
 
-TFlowResult ReadSystemTables(TRouterInterface& router, const std::string& routerVersion,
-                             const TFlowEvents& events) {
-  for (const auto& table : SystemTables(router, TRouterInterface::VersionToNumber(routerVersion))) {
+TFlowResult ReadSystemTables(TRouterInterface& router, TRouterImage& image,
+                             const std::string& routerVersion, const TFlowEvents& events) {
+  for (const auto& table : SystemTables(router, image, VersionToNumber(routerVersion))) {
     if (StopAsked(events)) return {false, kConnectStopped};
     if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
   }
   return {true, ""};
 }
 
-TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
+TFlowResult ReadConnectedSystem(TRouterInterface& router, TRouterImage& image, TSystemModel& model,
                                 const std::string& routerVersion, bool noSuck,
                                 TUserPrompts& prompts, const TFlowEvents& events) {
-  const int firmware = TRouterInterface::VersionToNumber(routerVersion);
+  const int firmware = VersionToNumber(routerVersion);
 
   ReportStatus(router, events, "Retrieving status of controllers.");
   Wait(router, events, kConnectStatusPauseMs);
@@ -325,7 +327,7 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
   Wait(router, events, kAfterConnectStatusPauseMs);
 
   if (!noSuck) {
-    for (const auto& table : SystemTables(router, firmware)) {
+    for (const auto& table : SystemTables(router, image, firmware)) {
       if (StopAsked(events)) return {false, kConnectStopped};
       if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
     }
@@ -335,17 +337,17 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
   model.FConnectedSet = connected;
   SetConnected(model.FControllers, model.FConnectedSet);
   if (!noSuck) {
-    if (router.HasOptionsSignature()) {
-      model.LoadInputsFromRouter(router);
+    if (image.HasOptionsSignature()) {
+      model.LoadInputsFromRouter(image);
     } else {
       // A router that never held this program's tables: everything is still to be written.
       model.State.SourceTableChanged = true;
       model.State.ControllersChanged = true;
     }
-    model.LoadControllersFromRouter(router, firmware);
-    model.LoadRouterOptionsFromRouter(router);
+    model.LoadControllersFromRouter(image, firmware);
+    model.LoadRouterOptionsFromRouter(image);
     CopyInputsToControllers(model.FControllers, model.FInputs);
-    model.LoadCustomEQFromRouter(router);
+    model.LoadCustomEQFromRouter(image);
   }
 
   ReportStatus(router, events, "Retrieving version info from controllers.");

@@ -7,6 +7,7 @@
 
 #include "base/Hex.h"
 #include "base/SplitFields.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -19,76 +20,6 @@ constexpr int kVoxStepMs = 256;      // one VOX delay step
 constexpr int kVoxCharBase = 31;     // character code of step 0
 
 }  // namespace
-
-std::string TRouterInterface::BayPrefix(int bay) {
-  if (bay < 1 || bay > 4) return {};
-  return std::string("~E") + static_cast<char>('A' + bay - 1);
-}
-
-// --- Command texts ----------------------------------------------------------------------------
-
-std::string TRouterInterface::KeyCommandText(uint16_t keyId) {
-  return "ISK00000000A0" + HexWord(keyId);
-}
-
-std::string TRouterInterface::CodeCommandText(const std::string& deviceType,
-                                              const std::string& deviceCode,
-                                              const std::string& keyCode) {
-  return "ISK" + deviceType + deviceCode + keyCode + "8000";
-}
-
-std::string TRouterInterface::DelayCommandText(int milliseconds) {
-  return "CD" + std::to_string(milliseconds);
-}
-
-std::string TRouterInterface::SerialCommandText(const std::string& text) {
-  if (text.empty()) return {};
-  char letter = 'N';
-  if (text.size() == 1)
-    letter = text[0] == kCR ? 'C' : 'N';
-  else if (text.ends_with("\r\n"))
-    letter = 'L';
-  else if (text.back() == kCR)
-    letter = 'C';
-  return "CS" + std::string(1, letter) + std::string(TrimTrailingChars(text, "\r\n"));
-}
-
-std::string TRouterInterface::SerialWaitCommandText(const std::string& text) {
-  return "CW" + text;
-}
-
-namespace {
-
-// The bay's prefix, the text and (unless it is a wait) a CR; nothing for a bad bay or no text.
-std::string ForBay(int bay, const std::string& text, bool closeWithCR = true) {
-  const std::string prefix = TRouterInterface::BayPrefix(bay);
-  if (prefix.empty() || text.empty()) return {};
-  return closeWithCR ? prefix + text + kCR : prefix + text;
-}
-
-}  // namespace
-
-std::string TRouterInterface::BuildKeyCommand(uint16_t keyId, int bay) {
-  return ForBay(bay, KeyCommandText(keyId));
-}
-
-std::string TRouterInterface::BuildCodeCommand(const std::string& deviceType,
-                                               const std::string& deviceCode, int bay,
-                                               const std::string& keyCode) {
-  return ForBay(bay, CodeCommandText(deviceType, deviceCode, keyCode));
-}
-
-std::string TRouterInterface::BuildDelayCommand(int milliseconds, int bay) {
-  return ForBay(bay, DelayCommandText(milliseconds));
-}
-
-std::string TRouterInterface::BuildSerialCommand(const std::string& text, int bay) {
-  return ForBay(bay, SerialCommandText(text));
-}
-
-std::string TRouterInterface::BuildSerialWaitCommand(const std::string& text, int bay) {
-  return ForBay(bay, SerialWaitCommandText(text), false);
-}
 
 // --- RAX-232 ----------------------------------------------------------------------------------
 
@@ -104,7 +35,7 @@ bool Transact(TRouterInterface& ri, int32_t state, const std::string& command,
 }
 
 std::string Command(int bay, const std::string& body) {
-  const std::string prefix = TRouterInterface::BayPrefix(bay);
+  const std::string prefix = BayPrefix(bay);
   return prefix.empty() ? std::string() : prefix + body + kCR;
 }
 

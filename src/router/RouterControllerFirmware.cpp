@@ -8,7 +8,9 @@
 #include "base/Hex.h"
 #include "base/InputFile.h"
 #include "base/Rounding.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "router/TransferFiles.h"
 
 namespace kel {
@@ -38,23 +40,17 @@ std::vector<uint8_t> ReadPadded(const std::string& fileName, uint64_t limit, siz
                                 size_t& fileSize) {
   std::vector<uint8_t> bytes = ReadInputFile(fileName, limit);
   fileSize = bytes.size();
-  if (bytes.size() < size) bytes.resize(size, TRouterInterface::kErasedByte);
+  if (bytes.size() < size) bytes.resize(size, kErasedByte);
   return bytes;
 }
 
 // Expanded memory and sub-zone controllers take sectors; a version of -1 (no reply) or with low
 // bits 0 means a standard-memory controller, which takes a stream.
 bool UsesSectors(TVOKID id, int version) {
-  return TRouterInterface::IsSubZone(id) || (version != -1 && (version & 0x0F) != 0);
+  return IsSubZone(id) || (version != -1 && (version & 0x0F) != 0);
 }
 
 }  // namespace
-
-std::string TRouterInterface::ChecksummedCommand(std::string_view text) {
-  int sum = 0;
-  for (char c : text) sum += static_cast<uint8_t>(c);
-  return "~F" + std::string(text) + HexByte(static_cast<uint8_t>(sum)) + "\r";
-}
 
 void TRouterInterface::SendChecksummedCommand(std::string_view text) {
   SendCommand(ChecksummedCommand(text));

@@ -7,7 +7,9 @@
 #include "base/Bytes.h"
 #include "base/InputFile.h"
 #include "base/Rounding.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "router/TransferFiles.h"
 
 namespace kel {
@@ -17,7 +19,7 @@ namespace {
 using TMode = TRouterInterface::TControllerUpdateMode;
 
 // Transfers shorter than half a sector go in small sectors.
-constexpr int kSmallTransferLimit = TRouterInterface::kFlashSectorSize / 2;
+constexpr int kSmallTransferLimit = kFlashSectorSize / 2;
 constexpr int kSmallSectorSize = 128;
 constexpr int kSettingsModeSize = 512;  // bytes the controller expects in the settings mode
 constexpr int kVolumeModeSize = 128;    // and in the volume table mode
@@ -91,7 +93,7 @@ bool Accepted(TMode mode, int size) {
 
 // The pass count of one sector: "~p512".
 std::string SectorPassCommand() {
-  return "~p" + std::to_string(TRouterInterface::kFlashSectorSize) + "\r";
+  return "~p" + std::to_string(kFlashSectorSize) + "\r";
 }
 
 char ZoneDigit(TVOKID id) {
@@ -99,14 +101,6 @@ char ZoneDigit(TVOKID id) {
 }
 
 }  // namespace
-
-char TRouterInterface::SettingsLetter(TVOKID id) {
-  return static_cast<char>('A' + Ord(id));
-}
-
-char TRouterInterface::ControllerLetter(TVOKID id) {
-  return static_cast<char>('a' + Ord(id) % 4);
-}
 
 bool TRouterInterface::EnterControllerUpdateMode(TVOKID id, TControllerUpdateMode mode,
                                                  int* expectedSize) {

@@ -9,13 +9,15 @@
 #include "base/Bytes.h"
 #include "base/Quoted.h"
 #include "firmware/FirmwareFiles.h"
+#include "router/CommandText.h"
 #include "router/RouterFlashSession.h"
+#include "router/TransferArithmetic.h"
 
 namespace kel {
 
 namespace {
 
-constexpr int kSector = TRouterInterface::kFlashSectorSize;
+constexpr int kSector = kFlashSectorSize;
 // Sector 1 of each processor holds the first half sector of its image; the legacy layouts skip
 // the second half of every sector after it.
 constexpr int kHalfSector = kSector / 2;
@@ -66,7 +68,7 @@ struct TSectorWriter {
     Sum = 0;
     const size_t end = std::min(Image.size(), Pos + std::min<size_t>(imageBytes, kSector));
     for (int i = 1; i <= kSector; ++i) {
-      const uint8_t b = Pos < end ? Image[Pos++] : TRouterInterface::kSectorPadByte;
+      const uint8_t b = Pos < end ? Image[Pos++] : kSectorPadByte;
       Sum += b;
       Session.SendByte(b);
       ++Sent;
@@ -140,33 +142,6 @@ bool Completed(TRouterInterface& router, TFlashSession& session) {
 
 }  // namespace
 
-// Walks the same layout as LoadCommController below and counts every byte it sends after the
-// pass count: the router relays exactly that many, so a count that differs either leaves the
-// communication controller short or hands image bytes to the router as commands.
-int TRouterInterface::CommControllerPassCount(int l1, bool legacyLayout) {
-  if (l1 <= 0) return 0;
-  const int sectorBytes = 1 + kFlashSectorSize;  // "F" and the sector
-  int count = sectorBytes;
-  int pos = std::min(l1, kHalfSector);
-  bool more = pos < l1;
-  if (more && !legacyLayout) {
-    count += 2;  // "D" and the "M" re-start
-  } else if (more) {
-    pos = std::min(l1, pos + kHalfSector);
-    count += 1;  // "N"
-    more = pos < l1;
-  }
-  while (more) {
-    count += sectorBytes;
-    pos = std::min(l1, pos + kSector);
-    if (pos >= l1) break;
-    if (legacyLayout) pos = std::min(l1, pos + kHalfSector);
-    count += 1;  // "N"
-    more = pos < l1;
-  }
-  return count + 1;  // the closing "D"
-}
-
 bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
   const auto file = OpenFirmware<TXilinxFirmwareFile>(*this, fileName, "FPGA");
   if (!file) return false;
@@ -225,14 +200,14 @@ bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int ba
   return Completed(*this, session);
 }
 
-bool TRouterInterface::LoadRAXCommandTable(int bay) {
+bool TRouterInterface::LoadRAXCommandTable(const TRouterImage& image, int bay) {
   TFlashSession session(*this);
   constexpr int kSectors = kRAXImageSize / kSector;
   session.Status("Scanning for blank sectors.");
   bool blank[kSectors];
   int blankCount = 0;
   for (int s = 0; s < kSectors; ++s) {
-    const auto* first = RAXImage.data() + s * kSector;
+    const auto* first = image.RAXImage.data() + s * kSector;
     blank[s] = AllBytesAre(first, kSector, kErasedByte);
     if (blank[s]) {
       ++blankCount;
@@ -250,7 +225,7 @@ bool TRouterInterface::LoadRAXCommandTable(int bay) {
   SendCommand("~b" + std::to_string(bay) + std::to_string(count) + "\r");
   session.Pause(TFlashSession::kPassCountPauseMs);
 
-  TSectorWriter writer{session, RAXImage, kRAXImageSize, 128};
+  TSectorWriter writer{session, image.RAXImage, kRAXImageSize, 128};
   TCheckedSectors sectors(*this, session, writer, "Failed to erase sector.");
   for (int s = 0; s < kSectors; ++s) {
     if (blank[s]) {
@@ -280,8 +255,7 @@ bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSecto
   session.Status("Loading Communication Controller...");
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   const int l1 = static_cast<int>(writer.Image.size());
-  router.SendCommand("~p" + std::to_string(TRouterInterface::CommControllerPassCount(l1, legacy)) +
-                     "\r");
+  router.SendCommand("~p" + std::to_string(CommControllerPassCount(l1, legacy)) + "\r");
   session.Pause(TFlashSession::kPassCountPauseMs);
 
   session.Send(pcFlashAck, "F");

@@ -70,7 +70,6 @@ using TStatusMessageEvent = std::function<void(const std::string& msg)>;
 using TFlashProgressEvent = std::function<void(int progress)>;
 using TPTTChangeEvent = std::function<void(TVOKS z)>;
 using TSelectDAPEvent = std::function<void(TDAPID dap)>;
-using TSourceChangeEvent = std::function<void(TVOKID z, TSourceCode s)>;
 
 class ERouterError : public std::runtime_error {
  public:
@@ -90,7 +89,7 @@ bool ParseReplyHex(std::string_view text, int32_t& value);      // at most 8 dig
 bool DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count);
 bool HexPairToByte(const char* chars, uint8_t& byte);  // 0-9 and A-F only
 
-class TRouterInterface : public TRouterImage {
+class TRouterInterface {
  public:
   static constexpr int kDefaultTimeout = 5000;   // ms
   static constexpr int kUseDefaultTimeout = -1;  // WaitForReply: wait kDefaultTimeout
@@ -111,13 +110,6 @@ class TRouterInterface : public TRouterImage {
   // only after a fault.
   static constexpr int kLateReplyWindowMs = 2000;
   static constexpr int kLineSilenceMs = 100;  // ten characters' time at 9600 baud, and more
-  // A flash sector, of the router as of the controllers and modules behind it. What the data
-  // leaves of a sector of firmware or of a controller transfer is filled with kSectorPadByte (the
-  // configuration tables are filled with zeros).
-  static constexpr int kFlashSectorSize = 512;
-  static constexpr uint8_t kSectorPadByte = 0x88;
-  // Erased flash; a sector or block of nothing else is blank and is erased rather than written.
-  static constexpr uint8_t kErasedByte = 0xFF;
 
   // Production: real time, and a pump that just blocks (a GUI passes its own pump).
   TRouterInterface();
@@ -179,14 +171,14 @@ class TRouterInterface : public TRouterImage {
   bool ReadRouterMemory(uint8_t* buffer, int count, uint16_t address);
   // The four VOKTables, A to D, each repaired by CheckControllerDefaults once read; a table that
   // fails does not stop the next.
-  void ReadControllerTables();
+  void ReadControllerTables(TRouterImage& image);
   // One of them (zone 0 = A .. 3 = D); false when it was not wholly read.
-  bool ReadControllerTable(int zone);
+  bool ReadControllerTable(TRouterImage& image, int zone);
   // The four SubZoneTables, AE to DE, likewise (only routers above version 160 hold them).
-  void ReadSubZoneTables();
-  bool ReadSubZoneTable(int zone);
+  void ReadSubZoneTables(TRouterImage& image);
+  bool ReadSubZoneTable(TRouterImage& image, int zone);
   // The RouterOptionsTable; its signature is left for the caller to check.
-  bool ReadRouterOptionsTable();
+  bool ReadRouterOptionsTable(TRouterImage& image);
   // Each of these table reads is checked against what the tables can hold
   // (TablePlausibility.h): a table with a finding is read again until two reads agree,
   // at most kTableReadsInDoubt reads; with VerifyTableReads every table is read so, even without
@@ -195,7 +187,6 @@ class TRouterInterface : public TRouterImage {
   bool VerifyTableReads = false;
   static constexpr int kTableReadsInDoubt = 3;
   const std::vector<std::string>& TableFindings() const { return FTableFindings; }
-  void ClearTableFindings() { FTableFindings.clear(); }
 
   // --- Reading a module's memory (RouterRAXReading.cpp) ---
   // Reads Count bytes of the memory of the module in Bay (1 = A .. 4 = D) from Address, 16 bytes a
@@ -203,14 +194,12 @@ class TRouterInterface : public TRouterImage {
   // time-outs in all (each repeats its request); the 30th ends it. A malformed reply counts as a
   // time-out. False when it ended early or Bay is out of range (then nothing is sent).
   bool ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address);
-  // Fills RAXImage from the RAX-232 in Bay: each table is erased to 0xFF and read entry by entry
-  // up to its first free (all 0xFF) entry, so a lightly configured module reads quickly. Progress
-  // goes to OnFlashProgress; the first failed entry ends the read. True when every table was read.
-  // With VerifyTableReads the whole block is read until two of its reads agree (at most
+  // Fills the image's RAXImage from the RAX-232 in Bay: each table is erased to 0xFF and read entry
+  // by entry up to its first free (all 0xFF) entry, so a lightly configured module reads quickly.
+  // Progress goes to OnFlashProgress; the first failed entry ends the read. True when every table
+  // was read. With VerifyTableReads the whole block is read until two of its reads agree (at most
   // kTableReadsInDoubt reads), else the read fails ("... read differently each time").
-  bool ReadRAXTables(int bay);
-  // Percent of the 28,672-byte module block, rounded to the nearest, halves to even.
-  static int RAXReadProgress(int done);
+  bool ReadRAXTables(TRouterImage& image, int bay);
 
   // --- Status, identification and live control (RouterStatus.cpp) ---
   // Both wait out a late reply first when a request before them failed (kLateReplyWindowMs): a
@@ -226,9 +215,6 @@ class TRouterInterface : public TRouterImage {
   // asked again, and only that answer counts.
   static constexpr const char* kIncompleteModuleId = "Incomplete module identification reply.";
   void IdentifyModule(int bay, std::string& typeCode, std::string& version, std::string& name);
-  // "a.b.c" as a*100 + b*10 + c, one digit per part ("1.0.6" 106, "V2.1" 210); without a second
-  // point c may follow b directly ("2.05" 205). 0 without a point or a digit before it.
-  static int VersionToNumber(std::string_view text);
   // Connected controllers. A version 2 router reports all eight; an older one the four main
   // controllers, and each connected one is asked for its sub-zone.
   TVOKS ReadConnectStatus();
@@ -272,20 +258,10 @@ class TRouterInterface : public TRouterImage {
   void SetPageMode(TDAPS daps);
   void SetMuteMode(TDAPS daps);
 
-  // 5-bit router code of a source: Input1A..Input4B 0..7, Exp1..Exp8 8..15, MonitorA..D 10..13,
-  // MonitorMode 30, LocalInput 31 (Invalid, which has none, 0).
-  static int SourceToRouterCode(TSourceCode source);
-  // X source word: A + 32 B + 1024 C in router codes, sent as "~X%.4x".
-  static uint16_t XSourceWord(TSourceCode a, TSourceCode b, TSourceCode c);
-  // Y source word: DAP D's router code in bits 0..4, the page source's ordinal
-  // (ExternalPage 0, MicA..MicD 1..4) in bits 5..7, sent as "~Y%.4x".
-  static uint16_t YSourceWord(TSourceCode d, TPageCode page);
-
   // --- Expansion bay commands (RouterBay.cpp) ---
   // Every operation takes the bay, 1 = A .. 4 = D. For any other bay nothing is sent, but the
   // operation still waits and so returns its time-out result. Time-out results: -1, false or an
   // empty text. Module error numbers ("#IRUC" values other than 0) are passed on as they come.
-  static std::string BayPrefix(int bay);  // "~EA" .. "~ED"; empty for any other bay
 
   // RAX-232. StartLearnKey: the module learns a key from its IR input and stores it under Id.
   int StartLearnKey(uint16_t id, int bay);    // 0 = learned and stored
@@ -309,45 +285,13 @@ class TRouterInterface : public TRouterImage {
   bool WritePlaybackLevel(int level, int bay);
   bool TriggerPlayback(int n, int bay);  // sound 1..5; any other N: false, nothing sent
 
-  // The module commands without bay prefix and closing CR: the records of the script table.
-  static std::string KeyCommandText(uint16_t keyId);  // "ISK00000000A0" + the ID in 4 hex digits
-  static std::string CodeCommandText(const std::string& deviceType, const std::string& deviceCode,
-                                     const std::string& keyCode);  // "ISK" ... "8000"
-  static std::string DelayCommandText(int milliseconds);           // "CD" + milliseconds
-  // "CS" + line-end letter (N none, C CR, L CR LF) + the text without its line end; empty for an
-  // empty text.
-  static std::string SerialCommandText(const std::string& text);
-  static std::string SerialWaitCommandText(const std::string& text);  // "CW" + the text
-
-  // Module command texts as sent: the prefix of the bay, the text, a CR (not after a wait). Any
-  // other bay gives an empty text.
-  static std::string BuildKeyCommand(uint16_t keyId, int bay);
-  static std::string BuildCodeCommand(const std::string& deviceType, const std::string& deviceCode,
-                                      int bay, const std::string& keyCode);
-  static std::string BuildDelayCommand(int milliseconds, int bay);
-  static std::string BuildSerialCommand(const std::string& text, int bay);
-  static std::string BuildSerialWaitCommand(const std::string& text, int bay);  // no CR added
-
-  // --- Configuration summary (RouterSummary.cpp) ---
-  // Writes the plain-text report of the page options, the master source table and the four main
-  // controllers straight from the image (CR LF line ends), stamped with the current date and time
-  // in the user's locale. The file is replaced whole or not at all: a failed write throws
-  // std::system_error and leaves any earlier file as it was.
-  void WriteConfigurationSummary(const std::string& fileName) const;
-  // The same with the text of the "GENERATED ON" line given.
-  void WriteConfigurationSummary(const std::string& fileName, const std::string& generatedOn) const;
-
   // --- Flash transfer and table uploads (RouterFlash.cpp) ---
-  // Each writes one table of the image into router flash and reports progress through
+  // Each writes one table of the image given into router flash and reports progress through
   // OnFlashProgress. False (the failure in LastStatus) unless every reply was received; flashing
   // mode is off again when they return.
-  bool FlashRouterOptionsTable();
-  bool FlashSourceTable(TVOKID controller);  // the VOK or sub-zone table of the controller
-  // Bytes a relayed transfer of L data bytes announces: "F", 512 bytes and "N" or "D" a sector.
-  static int PassCount(int dataLength);
-  // The failure of a table upload whose sector (from 1) came back with another checksum than the
-  // sum of the bytes sent (both modulo 256, in decimal).
-  static std::string SectorChecksumMismatch(int sector, int received, int sent);
+  bool FlashRouterOptionsTable(const TRouterImage& image);
+  bool FlashSourceTable(const TRouterImage& image,
+                        TVOKID controller);  // the VOK or sub-zone table of the controller
 
   // --- Controller transfers and table updates (RouterControllerTransfers.cpp) ---
   // The controller's update modes. The controller reports the size it now expects through
@@ -391,10 +335,6 @@ class TRouterInterface : public TRouterImage {
   // than 512 bytes is sent with zero bytes for the rest. Raises EMappingError with the system's
   // text when the file cannot be read (nothing is sent then).
   bool SendVolumeTable(TVOKID id, const std::string& fileName);
-  // Addressing of the controller commands.
-  static char SettingsLetter(TVOKID id);    // 'A'..'H'
-  static char ControllerLetter(TVOKID id);  // 'a'..'d'
-  static bool IsSubZone(TVOKID id) { return Ord(id) >= 4; }
 
   // --- Controller firmware and IR data updates (RouterControllerFirmware.cpp) ---
   static constexpr int kBlockSize = 64;
@@ -407,9 +347,7 @@ class TRouterInterface : public TRouterImage {
   static constexpr int kBlockReplyTimeout = 10000;           // ms
   static constexpr int kProgressReplyTimeout = 15000;        // ms
 
-  // "~F" + Text + two upper-case hex digits of Text's byte sum mod 256 + CR.
-  void SendChecksummedCommand(std::string_view text);
-  static std::string ChecksummedCommand(std::string_view text);
+  void SendChecksummedCommand(std::string_view text);  // ChecksummedCommand(text)
   // Controller firmware (.VOK) to one controller, by the newer router's block transfer, a stream or
   // sectors as the router and controller require. Raises EMappingError when the file cannot be
   // read; a file that does not fit (router/TransferFiles.h: for the newer router exactly 632
@@ -435,15 +373,11 @@ class TRouterInterface : public TRouterImage {
   // Bays 1 = A .. 4 = D. Sector checksums are compared and a bad sector is sent again; the 11th
   // checksum failure of a transfer ends it.
   bool LoadRAXModuleFirmware(const std::string& fileName, int bay);
-  // RAXImage into the module's command table; blank (all 0xFF) sectors are only erased.
-  bool LoadRAXCommandTable(int bay);
+  // The image's RAXImage into the module's command table; blank (all 0xFF) sectors are only erased.
+  bool LoadRAXCommandTable(const TRouterImage& image, int bay);
   // Both processors; the legacy layouts skip the second 256 bytes of every 512 after sector 1.
   bool LoadRouterFirmware(const std::string& fileName, bool legacyLayoutPart1,
                           bool legacyLayoutPart2);
-  // The communication controller's pass count for an image of L1 bytes: the number of bytes
-  // that follow it up to the closing "D" in the layout given (514 for each sector, one for the
-  // "M" re-start, one for an "N" after a skip that used the image up).
-  static int CommControllerPassCount(int l1, bool legacyLayout = false);
 
   int32_t PendingCommand() const { return FPendingCommand.load(std::memory_order_acquire); }
   int32_t ReplyValue() const { return FReplyValue.load(std::memory_order_acquire); }
@@ -465,7 +399,6 @@ class TRouterInterface : public TRouterImage {
   // Fired on the reader thread, which reads it without a lock: assign it before data flows.
   TPTTChangeEvent OnPTTChange;
   TSelectDAPEvent OnSelectDAP;
-  TSourceChangeEvent OnSourceChange;  // for clients; nothing here fires it
 
  protected:
   // Completes `expected` with a value and/or text unless the state has moved on (time-out).
@@ -490,7 +423,8 @@ class TRouterInterface : public TRouterImage {
   bool ReadCheckedTable(const std::string& name, uint8_t* table, int size, uint16_t address,
                         const std::function<std::vector<std::string>(const uint8_t*)>& check);
   std::vector<std::string> FTableFindings;  // the caller's thread
-  bool ReadRAXTablesOnce(int bay);          // one read of the module's block, as ReadRAXTables
+  bool ReadRAXTablesOnce(TRouterImage& image,
+                         int bay);  // one read of the module's block, as ReadRAXTables
 
   void QueueLines(const uint8_t* data, int len);  // normal mode: whole lines go to MatchLine
   void DrainLines();

@@ -69,40 +69,40 @@ bool TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t add
   return true;
 }
 
-bool TRouterInterface::ReadControllerTable(int zone) {
+bool TRouterInterface::ReadControllerTable(TRouterImage& image, int zone) {
   static constexpr const char* kStatus[4] = {"Reading VOK A Table.", "Reading VOK B Table",
                                              "Reading VOK C Table", "Reading VOK D Table"};
   ReportStatus(kStatus[zone]);
   const bool read =
       ReadCheckedTable(std::string("VOK ") + static_cast<char>('A' + zone) + " Table",
-                       VOKTable[zone].data(), kVOKTableSize, kVOKTableAddress[zone],
+                       image.VOKTable[zone].data(), kVOKTableSize, kVOKTableAddress[zone],
                        [zone](const uint8_t* t) { return ControllerTableFindings(zone, t); });
-  CheckControllerDefaults(VOKTable[zone].data());
+  TRouterImage::CheckControllerDefaults(image.VOKTable[zone].data());
   return read;
 }
 
-void TRouterInterface::ReadControllerTables() {
-  for (int z = 0; z < 4; ++z) ReadControllerTable(z);
+void TRouterInterface::ReadControllerTables(TRouterImage& image) {
+  for (int z = 0; z < 4; ++z) ReadControllerTable(image, z);
 }
 
-bool TRouterInterface::ReadSubZoneTable(int zone) {
+bool TRouterInterface::ReadSubZoneTable(TRouterImage& image, int zone) {
   ReportStatus(std::string("Reading VOK ") + static_cast<char>('A' + zone) + " Expansion Table");
-  const bool read =
-      ReadCheckedTable(std::string("VOK ") + static_cast<char>('A' + zone) + " Expansion Table",
-                       SubZoneTable[zone].data(), kSubZoneTableSize, kSubZoneTableAddress[zone],
-                       [zone](const uint8_t* t) { return ControllerTableFindings(zone + 4, t); });
-  CheckControllerDefaults(SubZoneTable[zone].data());
+  const bool read = ReadCheckedTable(
+      std::string("VOK ") + static_cast<char>('A' + zone) + " Expansion Table",
+      image.SubZoneTable[zone].data(), kSubZoneTableSize, kSubZoneTableAddress[zone],
+      [zone](const uint8_t* t) { return ControllerTableFindings(zone + 4, t); });
+  TRouterImage::CheckControllerDefaults(image.SubZoneTable[zone].data());
   return read;
 }
 
-void TRouterInterface::ReadSubZoneTables() {
-  for (int z = 0; z < 4; ++z) ReadSubZoneTable(z);
+void TRouterInterface::ReadSubZoneTables(TRouterImage& image) {
+  for (int z = 0; z < 4; ++z) ReadSubZoneTable(image, z);
 }
 
-bool TRouterInterface::ReadRouterOptionsTable() {
+bool TRouterInterface::ReadRouterOptionsTable(TRouterImage& image) {
   ReportStatus("Reading Master Source Table");
-  return ReadCheckedTable("Master Source Table", RouterOptionsTable.data(), kRouterOptionsTableSize,
-                          kRouterOptionsAddress, RouterOptionsFindings);
+  return ReadCheckedTable("Master Source Table", image.RouterOptionsTable.data(),
+                          kRouterOptionsTableSize, kRouterOptionsAddress, RouterOptionsFindings);
 }
 
 bool TRouterInterface::ReadCheckedTable(

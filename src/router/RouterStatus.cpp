@@ -6,7 +6,9 @@
 #include "base/Hex.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
+#include "router/SourceWords.h"
 
 namespace kel {
 
@@ -46,20 +48,6 @@ std::string TRouterInterface::ReadCommVersion() {
   SendCommand("~FV\r");
   if (!WaitForReply(pcCommVersion)) ExpectLateReply();
   return ReplyText();
-}
-
-int TRouterInterface::VersionToNumber(std::string_view text) {
-  const size_t dot = text.find('.');
-  if (dot == std::string_view::npos || dot == 0 || !IsAsciiDigit(text[dot - 1])) return 0;
-  int result = 100 * (text[dot - 1] - '0');
-  if (dot + 1 >= text.size() || !IsAsciiDigit(text[dot + 1])) return result;
-  result += 10 * (text[dot + 1] - '0');
-  // The third digit follows the second point ("1.0.6"), or, without one, the second digit
-  // directly ("2.05", as controllers write their versions).
-  const size_t second = text.find('.', dot + 1);
-  const size_t third = second != std::string_view::npos ? second + 1 : dot + 2;
-  if (third < text.size() && IsAsciiDigit(text[third])) result += text[third] - '0';
-  return result;
 }
 
 TVOKS TRouterInterface::ReadConnectStatus() {
@@ -253,28 +241,6 @@ void TRouterInterface::SendDAPModes() {
       SendCommand("~N\r");
   }
   SelectDAP(FSelectedDAP);
-}
-
-int TRouterInterface::SourceToRouterCode(TSourceCode source) {
-  const int s = Ord(source);
-  if (s >= Ord(TSourceCode::Input1A) && s <= Ord(TSourceCode::Input4B))
-    return s - Ord(TSourceCode::Input1A);
-  if (source == TSourceCode::LocalInput) return 31;
-  if (s >= Ord(TSourceCode::Exp1) && s <= Ord(TSourceCode::Exp8))
-    return 8 + s - Ord(TSourceCode::Exp1);
-  if (s >= Ord(TSourceCode::MonitorA) && s <= Ord(TSourceCode::MonitorD))
-    return 10 + s - Ord(TSourceCode::MonitorA);
-  if (source == TSourceCode::MonitorMode) return 30;
-  return 0;
-}
-
-uint16_t TRouterInterface::XSourceWord(TSourceCode a, TSourceCode b, TSourceCode c) {
-  return static_cast<uint16_t>(SourceToRouterCode(a) + 32 * SourceToRouterCode(b) +
-                               1024 * SourceToRouterCode(c));
-}
-
-uint16_t TRouterInterface::YSourceWord(TSourceCode d, TPageCode page) {
-  return static_cast<uint16_t>(SourceToRouterCode(d) | (Ord(page) & 7) << 5);
 }
 
 void TRouterInterface::SendSourceWord(char letter, uint16_t word) {

@@ -5,6 +5,7 @@
 #include "base/Quoted.h"
 #include "firmware/FirmwareFiles.h"
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 
 namespace kel {
 
@@ -84,7 +85,7 @@ std::string ControllerFirmwareProblem(const std::string& fileName,
            std::to_string(TRouterInterface::kBlockSize) + " bytes (" +
            std::to_string(kFirmwareBytes) + " bytes).";
   // Nothing but erased bytes would erase the controller and program nothing.
-  if (AllBytesAre(bytes.data(), bytes.size(), TRouterInterface::kErasedByte))
+  if (AllBytesAre(bytes.data(), bytes.size(), kErasedByte))
     return Named(fileName) + " holds only erased bytes (0xFF); it holds no controller firmware.";
   return {};
 }

@@ -63,6 +63,7 @@ class FlowTest : public ::testing::Test {
   TBlockingPump pump_;
   TScaledTiming timing_{0.01};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   TAppState state_;
   TSystemModel model_{state_};
   TFlowEvents events_;

@@ -168,7 +168,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
       if (onStatus_) onStatus_(s);
     };
     events.Wait = [this](int ms) { log_.push_back("wait " + std::to_string(ms)); };
-    result_ = ReadConnectedSystem(router_, model_, version_, noSuck, prompts_, events);
+    result_ = ReadConnectedSystem(router_, image_, model_, version_, noSuck, prompts_, events);
   }
   const TVOK& Controller(TVOKID id) const {
     for (const auto& c : model_.FControllers)
@@ -195,6 +195,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
   TBlockingPump pump_;
   TScaledTiming timing_{0.01};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::unique_ptr<kelsim::TSimulator> sim_;
   TAppState state_;
   TSystemModel model_{state_};

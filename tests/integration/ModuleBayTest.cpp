@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "router/ConfigurationSummary.h"
 #include "router/RouterInterface.h"
 #include "serial/TkxSerial.h"
 #include "sim/SimBLX.h"
@@ -54,7 +55,7 @@ int Percent(int done) {
 
 TEST_F(ModuleBayTest, LightlyConfiguredRAXReadStopsEarly) {
   Connect({K::None, K::None, K::RAX232, K::None}, 1.0);
-  ASSERT_TRUE(router_->ReadRAXTables(3));
+  ASSERT_TRUE(router_->ReadRAXTables(image_, 3));
   EXPECT_EQ(router_->LastStatus(), "Reading RAX Script Table.");
   EXPECT_TRUE(sim_->Sim().ProtocolErrors().empty());
 
@@ -89,9 +90,9 @@ TEST_F(ModuleBayTest, LightlyConfiguredRAXReadStopsEarly) {
       {0x0000, 2000}, {0x0800, 8160}, {0x2800, 8000}, {0x4800, 6000}, {0x6000, 4096}};
   for (const auto& [offset, size] : areas)
     for (int i = offset; i < offset + size; ++i)
-      ASSERT_EQ(router_->RAXImage[i], memory[i]) << std::hex << i;
-  EXPECT_EQ(router_->RAXImage[0x07D0], 0);
-  EXPECT_EQ(router_->RAXImage[0x5FFF], 0);
+      ASSERT_EQ(image_.RAXImage[i], memory[i]) << std::hex << i;
+  EXPECT_EQ(image_.RAXImage[0x07D0], 0);
+  EXPECT_EQ(image_.RAXImage[0x5FFF], 0);
 }
 
 TEST_F(ModuleBayTest, ModuleReadsSurviveDroppedRepliesUpToTheBudget) {
@@ -172,11 +173,11 @@ std::string Slurp(const std::string& path) {
 
 TEST_F(ModuleBayTest, SummaryOfAReadSystemMatchesTheGoldenFile) {
   Connect({K::RAX232, K::None, K::None, K::None}, 1.0);
-  router_->ReadRouterOptionsTable();
-  router_->ReadControllerTables();
+  router_->ReadRouterOptionsTable(image_);
+  router_->ReadControllerTables(image_);
   ASSERT_EQ(router_->LastStatus(), "Reading VOK D Table");  // no read failed
   const std::string path = ::testing::TempDir() + "kel_summary_" + std::to_string(::getpid());
-  router_->WriteConfigurationSummary(path, "6/11/2024 10:42:07 AM");
+  WriteConfigurationSummary(image_, path, "6/11/2024 10:42:07 AM");
   const std::string got = Slurp(path);
   const std::string want = Slurp(KEL_TEST_DATA_DIR "/summary_default_system.txt");
   ::unlink(path.c_str());

@@ -38,10 +38,10 @@ TEST_F(LineTest, ReadsTheVersionsAndAWholeControllerTable) {
   Connect({}, 1.0, 5);
   EXPECT_EQ(router_->ReadRouterVersion(), "HQ 2.0.3");
   EXPECT_EQ(router_->ReadCommVersion(), "2.0.1");
-  router_->ReadRouterMemory(router_->VOKTable[0].data(), kVOKTableSize, kVOKTableAddress[0]);
+  router_->ReadRouterMemory(image_.VOKTable[0].data(), kVOKTableSize, kVOKTableAddress[0]);
   EXPECT_EQ(router_->LastStatus(), "");
   const auto want = SimMemory(kVOKTableAddress[0], kVOKTableSize);
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), router_->VOKTable[0].begin()));
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), image_.VOKTable[0].begin()));
   EXPECT_EQ(sim_->Sim().ProtocolErrors(), std::vector<std::string>{});
 }
 

@@ -41,18 +41,18 @@ class SystemReadTest : public PtyLineTest {
     return {block.begin(), block.end()};
   }
   void ReadSystem() {
-    router_->ReadControllerTables();
-    router_->ReadSubZoneTables();
-    router_->ReadRouterOptionsTable();
+    router_->ReadControllerTables(image_);
+    router_->ReadSubZoneTables(image_);
+    router_->ReadRouterOptionsTable(image_);
   }
   void ExpectImageMatchesSimulator() {
     for (int z = 0; z < 4; ++z) {
       SCOPED_TRACE(z);
-      EXPECT_EQ(Bytes(router_->VOKTable[z]), SimMemory(kVOKTableAddress[z], kVOKTableSize));
-      EXPECT_EQ(Bytes(router_->SubZoneTable[z]),
+      EXPECT_EQ(Bytes(image_.VOKTable[z]), SimMemory(kVOKTableAddress[z], kVOKTableSize));
+      EXPECT_EQ(Bytes(image_.SubZoneTable[z]),
                 SimMemory(kSubZoneTableAddress[z], kSubZoneTableSize));
     }
-    EXPECT_EQ(Bytes(router_->RouterOptionsTable),
+    EXPECT_EQ(Bytes(image_.RouterOptionsTable),
               SimMemory(kRouterOptionsAddress, kRouterOptionsTableSize));
   }
 };
@@ -61,7 +61,7 @@ TEST_F(SystemReadTest, WholeSystemReadFillsTheImageWithTheSimulatorsBytes) {
   Connect(Kind(2));
   ReadSystem();
   ExpectImageMatchesSimulator();
-  EXPECT_TRUE(router_->HasOptionsSignature());
+  EXPECT_TRUE(image_.HasOptionsSignature());
   EXPECT_EQ(statuses_.size(), 9u) << "status texts only, no failures";
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
   EXPECT_EQ(Sim().CommandsSeen().size(), 4u * 30 + 4u * 31 + 106);
@@ -71,12 +71,12 @@ TEST_F(SystemReadTest, ErasedTablesAreReadAndRepaired) {
   Connect(Kind(2));
   const std::vector<uint8_t> erased(kSubZoneTableSize, 0xFF);
   Sim().Router().WriteMemory(kSubZoneTableAddress[2], erased);
-  router_->ReadSubZoneTables();
-  EXPECT_EQ(router_->GetControllerWord(6, kOffsetBass), kToneFlat);
-  EXPECT_EQ(router_->GetControllerWord(6, kOffsetEQPosition), kEQPositionNone);
-  EXPECT_EQ(router_->GetPageGainDb(6), -6);
-  EXPECT_EQ(router_->GetControllerWord(6, kOffsetSourceCount), 0xFFFF);  // only tone is repaired
-  EXPECT_EQ(Bytes(router_->SubZoneTable[1]), SimMemory(kSubZoneTableAddress[1], kSubZoneTableSize));
+  router_->ReadSubZoneTables(image_);
+  EXPECT_EQ(image_.GetControllerWord(6, kOffsetBass), kToneFlat);
+  EXPECT_EQ(image_.GetControllerWord(6, kOffsetEQPosition), kEQPositionNone);
+  EXPECT_EQ(image_.GetPageGainDb(6), -6);
+  EXPECT_EQ(image_.GetControllerWord(6, kOffsetSourceCount), 0xFFFF);  // only tone is repaired
+  EXPECT_EQ(Bytes(image_.SubZoneTable[1]), SimMemory(kSubZoneTableAddress[1], kSubZoneTableSize));
 }
 
 TEST_F(SystemReadTest, ConnectStatusForBothRouterKinds) {

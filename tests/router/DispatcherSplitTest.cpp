@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "sim/SimModules.h"
 #include "sim/SimRAX.h"
 #include "sim/Simulator.h"
@@ -104,6 +105,7 @@ std::vector<TExchange> Record(int kind, bool crLf, bool noise, bool staleFLines,
                   kelsim::TSimModuleKind::None, kelsim::TSimModuleKind::None};
   TRecorder rec(options, staleFLines, paging);
   TRouterInterface& r = rec.Router();
+  TRouterImage image;
   // Every reply at once, so each comes while its own state is pending.
   rec.Sim().Bays().RAX(1)->SetLearning(0, std::chrono::milliseconds(0));
   auto garbage = [&] {
@@ -122,9 +124,9 @@ std::vector<TExchange> Record(int kind, bool crLf, bool noise, bool staleFLines,
   r.ReadSubZoneVersion(1);
   std::array<uint8_t, kStatusBlockSize> block{};
   r.ReadControllerStatusBlock(TVOKID::VOKA, block);
-  r.ReadControllerTable(0);
+  r.ReadControllerTable(image, 0);
   garbage();
-  r.ReadRouterOptionsTable();
+  r.ReadRouterOptionsTable(image);
   rec.Sim().PushPTT(0x5);
   std::string type, version, name;
   r.IdentifyModule(1, type, version, name);
@@ -135,13 +137,13 @@ std::vector<TExchange> Record(int kind, bool crLf, bool noise, bool staleFLines,
   r.SendIRKey(7, 1);
   r.ReadVoxDelay(2);
   r.WriteVoxDelay(2048, 2);
-  r.FlashSourceTable(TVOKID::VOKA);
+  r.FlashSourceTable(image, TVOKID::VOKA);
   garbage();
-  r.FlashRouterOptionsTable();
+  r.FlashRouterOptionsTable(image);
   // Blank sectors are erased ("E" right after the start and between written sectors).
-  std::fill(r.RAXImage.begin(), r.RAXImage.end(), TRouterInterface::kErasedByte);
-  std::fill(r.RAXImage.begin() + 1024, r.RAXImage.begin() + 1536, 0x42);
-  r.LoadRAXCommandTable(1);
+  std::fill(image.RAXImage.begin(), image.RAXImage.end(), kErasedByte);
+  std::fill(image.RAXImage.begin() + 1024, image.RAXImage.begin() + 1536, 0x42);
+  r.LoadRAXCommandTable(image, 1);
   r.ReadRouterVersion();
   pages = rec.Pages() + 1;
   return rec.Take();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
 #include "support/TestServices.h"
 
@@ -26,33 +27,33 @@ struct TextCase {
 
 TEST(BayCommandTexts, BuildersGiveTheModuleCommands) {
   const TextCase cases[] = {
-      {"key, id 30, bay A", TR::BuildKeyCommand(30, 1), "~EAISK00000000A0001E\r"},
-      {"key, id 0xABCD, bay D", TR::BuildKeyCommand(0xABCD, 4), "~EDISK00000000A0ABCD\r"},
-      {"library code", TR::BuildCodeCommand("04", "0037", 1, "09"), "~EAISK040037098000\r"},
-      {"library code, bay C", TR::BuildCodeCommand("11", "a1B2", 3, "0c"), "~ECISK11a1B20c8000\r"},
-      {"delay", TR::BuildDelayCommand(1500, 1), "~EACD1500\r"},
-      {"delay 0, bay B", TR::BuildDelayCommand(0, 2), "~EBCD0\r"},
-      {"serial, CR", TR::BuildSerialCommand("HELLO\r", 1), "~EACSCHELLO\r"},
-      {"serial, CR LF", TR::BuildSerialCommand("HELLO\r\n", 1), "~EACSLHELLO\r"},
-      {"serial, none", TR::BuildSerialCommand("HELLO", 1), "~EACSNHELLO\r"},
-      {"serial, lone CR", TR::BuildSerialCommand("\r", 1), "~EACSC\r"},
-      {"serial, lone LF", TR::BuildSerialCommand("\n", 1), "~EACSN\r"},
-      {"serial, lone CR LF", TR::BuildSerialCommand("\r\n", 2), "~EBCSL\r"},
-      {"serial, ends in LF only", TR::BuildSerialCommand("PWR\n", 1), "~EACSNPWR\r"},
-      {"serial, every line end stripped", TR::BuildSerialCommand("A\r\r\n", 1), "~EACSLA\r"},
-      {"serial, LF then CR", TR::BuildSerialCommand("A\n\r", 1), "~EACSCA\r"},
-      {"serial, line end inside kept", TR::BuildSerialCommand("A\nB", 1), "~EACSNA\nB\r"},
-      {"serial, empty", TR::BuildSerialCommand("", 1), ""},
-      {"serial wait, no CR added", TR::BuildSerialWaitCommand("READY", 4), "~EDCWREADY"},
-      {"serial wait keeps the text", TR::BuildSerialWaitCommand("OK\r", 1), "~EACWOK\r"},
-      {"bay 0", TR::BuildKeyCommand(1, 0), ""},
-      {"bay 5", TR::BuildDelayCommand(10, 5), ""},
-      {"bay 5 serial", TR::BuildSerialCommand("X", 5), ""},
+      {"key, id 30, bay A", BuildKeyCommand(30, 1), "~EAISK00000000A0001E\r"},
+      {"key, id 0xABCD, bay D", BuildKeyCommand(0xABCD, 4), "~EDISK00000000A0ABCD\r"},
+      {"library code", BuildCodeCommand("04", "0037", 1, "09"), "~EAISK040037098000\r"},
+      {"library code, bay C", BuildCodeCommand("11", "a1B2", 3, "0c"), "~ECISK11a1B20c8000\r"},
+      {"delay", BuildDelayCommand(1500, 1), "~EACD1500\r"},
+      {"delay 0, bay B", BuildDelayCommand(0, 2), "~EBCD0\r"},
+      {"serial, CR", BuildSerialCommand("HELLO\r", 1), "~EACSCHELLO\r"},
+      {"serial, CR LF", BuildSerialCommand("HELLO\r\n", 1), "~EACSLHELLO\r"},
+      {"serial, none", BuildSerialCommand("HELLO", 1), "~EACSNHELLO\r"},
+      {"serial, lone CR", BuildSerialCommand("\r", 1), "~EACSC\r"},
+      {"serial, lone LF", BuildSerialCommand("\n", 1), "~EACSN\r"},
+      {"serial, lone CR LF", BuildSerialCommand("\r\n", 2), "~EBCSL\r"},
+      {"serial, ends in LF only", BuildSerialCommand("PWR\n", 1), "~EACSNPWR\r"},
+      {"serial, every line end stripped", BuildSerialCommand("A\r\r\n", 1), "~EACSLA\r"},
+      {"serial, LF then CR", BuildSerialCommand("A\n\r", 1), "~EACSCA\r"},
+      {"serial, line end inside kept", BuildSerialCommand("A\nB", 1), "~EACSNA\nB\r"},
+      {"serial, empty", BuildSerialCommand("", 1), ""},
+      {"serial wait, no CR added", BuildSerialWaitCommand("READY", 4), "~EDCWREADY"},
+      {"serial wait keeps the text", BuildSerialWaitCommand("OK\r", 1), "~EACWOK\r"},
+      {"bay 0", BuildKeyCommand(1, 0), ""},
+      {"bay 5", BuildDelayCommand(10, 5), ""},
+      {"bay 5 serial", BuildSerialCommand("X", 5), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Got, c.Want) << c.Name;
-  EXPECT_EQ(TR::BayPrefix(1), "~EA");
-  EXPECT_EQ(TR::BayPrefix(4), "~ED");
-  EXPECT_EQ(TR::BayPrefix(0), "");
+  EXPECT_EQ(BayPrefix(1), "~EA");
+  EXPECT_EQ(BayPrefix(4), "~ED");
+  EXPECT_EQ(BayPrefix(0), "");
 }
 
 // --- Transactions -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "base/InputFile.h"
 #include "base/Quoted.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
 #include "support/SyntheticFirmware.h"
@@ -68,10 +69,10 @@ class ControllerFirmwareTest : public ::testing::Test {
 };
 
 TEST(ChecksummedCommand, SumCoversTheTextOnly) {
-  EXPECT_EQ(TRouterInterface::ChecksummedCommand("#FX"), "~F#FXC1\r");  // 0x23+0x46+0x58
-  EXPECT_EQ(TRouterInterface::ChecksummedCommand("#FE"), "~F#FEAE\r");
+  EXPECT_EQ(ChecksummedCommand("#FX"), "~F#FXC1\r");  // 0x23+0x46+0x58
+  EXPECT_EQ(ChecksummedCommand("#FE"), "~F#FEAE\r");
   EXPECT_EQ(
-      TRouterInterface::ChecksummedCommand("#FI2002C000"), "~F#FI2002C000" + [] {
+      ChecksummedCommand("#FI2002C000"), "~F#FI2002C000" + [] {
         int s = 0;
         for (char c : std::string("#FI2002C000")) s += static_cast<uint8_t>(c);
         char b[3];
@@ -89,8 +90,8 @@ TEST_F(ControllerFirmwareTest, FirmwareSkipsErasedBlocksButReportsProgressForAll
   peer_.ProgressSteps = {10, 20, 78};
   EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKCE, Write(file)));
   const auto c = peer_.Commands();
-  EXPECT_EQ(c[0], TRouterInterface::ChecksummedCommand("#FE"));
-  EXPECT_EQ(c[1], TRouterInterface::ChecksummedCommand("#FI08407802"));
+  EXPECT_EQ(c[0], ChecksummedCommand("#FE"));
+  EXPECT_EQ(c[1], ChecksummedCommand("#FI08407802"));
   const auto blocks = Blocks();
   ASSERT_EQ(blocks.size(), 532u);
   EXPECT_EQ(blocks[99].substr(0, 9), "~F#FS0063");
@@ -102,8 +103,8 @@ TEST_F(ControllerFirmwareTest, FirmwareSkipsErasedBlocksButReportsProgressForAll
     std::snprintf(h, sizeof h, "%02X", file[200 * 64 + static_cast<size_t>(b)]);
     text += h;
   }
-  EXPECT_EQ(blocks[100], TRouterInterface::ChecksummedCommand(text));
-  EXPECT_EQ(c.back(), TRouterInterface::ChecksummedCommand("#FX"));
+  EXPECT_EQ(blocks[100], ChecksummedCommand(text));
+  EXPECT_EQ(c.back(), ChecksummedCommand("#FX"));
   // 632 block steps (0 .. 100), then 13, 25, 99 from the router's steps.
   ASSERT_EQ(peer_.Progress.size(), 632u + 3u);
   EXPECT_EQ(peer_.Progress[631], 100);
@@ -119,7 +120,7 @@ TEST_F(ControllerFirmwareTest, IRDataAnnouncementAndExactCompletionStep) {
   router_.NewRouterExperience = true;
   peer_.ProgressSteps = {5, 22, 24, 23};
   EXPECT_TRUE(router_.SendRAXDataToController(V::VOKB, Write(Image(12288), "ir.bin")));
-  EXPECT_EQ(peer_.Commands()[1], TRouterInterface::ChecksummedCommand("#FI2002C000"));
+  EXPECT_EQ(peer_.Commands()[1], ChecksummedCommand("#FI2002C000"));
   EXPECT_EQ(Blocks().size(), 192u);
   EXPECT_TRUE(peer_.ProgressSteps.empty());
   EXPECT_EQ(peer_.Progress.back(), 100);
@@ -132,7 +133,7 @@ TEST_F(ControllerFirmwareTest, RejectedBlockEndsTheUpdateAtOnce) {
   EXPECT_FALSE(router_.UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
   EXPECT_EQ(Blocks().size(), 3u);
   EXPECT_EQ(router_.LastStatus(), "Failed to flash sector.");
-  EXPECT_EQ(peer_.Count(TRouterInterface::ChecksummedCommand("#FX")), 0u);
+  EXPECT_EQ(peer_.Count(ChecksummedCommand("#FX")), 0u);
 }
 
 TEST_F(ControllerFirmwareTest, MissingBlockReplyIsReportedAndTheNextBlockFollows) {

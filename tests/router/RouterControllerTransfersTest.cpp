@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/InputFile.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
 #include "support/SyntheticFirmware.h"
@@ -321,7 +322,7 @@ TEST_F(ControllerTransfersTest, SettingsUpdateOnTheOlderRouterEntersModeC) {
 
   const char letters[] = "ABCDEFGH";
   for (int i = 0; i < kControllerCount; ++i)
-    EXPECT_EQ(TRouterInterface::SettingsLetter(static_cast<V>(i)), letters[i]);
+    EXPECT_EQ(SettingsLetter(static_cast<V>(i)), letters[i]);
 
   peer_.Writes.clear();
   peer_.ModeRegister = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "support/FlashPeer.h"
 #include "support/SyntheticFirmware.h"
 
@@ -49,6 +50,7 @@ class FirmwareLoadingTest : public ::testing::Test {
   TBlockingPump pump_;
   TScaledTiming timing_{0.001};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   TFlashPeer peer_{router_};
 };
 
@@ -125,10 +127,10 @@ TEST_F(FirmwareLoadingTest, RaxRetryBudgetCoversTheWholeTransfer) {
 }
 
 TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
-  for (size_t i = 0; i < router_.RAXImage.size(); ++i)
-    router_.RAXImage[i] = static_cast<uint8_t>(i % 200);
-  std::fill_n(router_.RAXImage.begin() + 2 * 512, 1024, uint8_t{0xFF});  // sectors 3 and 4
-  ASSERT_TRUE(router_.LoadRAXCommandTable(2)) << router_.LastStatus();
+  for (size_t i = 0; i < image_.RAXImage.size(); ++i)
+    image_.RAXImage[i] = static_cast<uint8_t>(i % 200);
+  std::fill_n(image_.RAXImage.begin() + 2 * 512, 1024, uint8_t{0xFF});  // sectors 3 and 4
+  ASSERT_TRUE(router_.LoadRAXCommandTable(image_, 2)) << router_.LastStatus();
   Tokens want = {"~EBLC\r", "~b227760\r"};
   for (int s = 1; s <= 56; ++s) {
     if (s == 3 || s == 4) {
@@ -140,7 +142,7 @@ TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
   EXPECT_EQ(peer_.Tokens, want);
   EXPECT_EQ(peer_.Sectors.size(), 54u);
   EXPECT_EQ(Bytes(peer_.Sectors[2]),
-            Bytes(router_.RAXImage.begin() + 2048, router_.RAXImage.begin() + 2560));
+            Bytes(image_.RAXImage.begin() + 2048, image_.RAXImage.begin() + 2560));
   EXPECT_EQ(Tokens(peer_.Statuses.begin(), peer_.Statuses.begin() + 5),
             (Tokens{"Scanning for blank sectors.", "Sector 3 is blank.", "Sector 4 is blank.",
                     "Loading RAX-232 Command table.", "Adjusted pass bytes to 27760"}));
@@ -148,9 +150,9 @@ TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
 }
 
 TEST_F(FirmwareLoadingTest, CommandTableEndingInABlankSectorEndsWithEraseThenDone) {
-  std::fill(router_.RAXImage.begin(), router_.RAXImage.end(), uint8_t{0x11});
-  std::fill(router_.RAXImage.end() - 512, router_.RAXImage.end(), uint8_t{0xFF});
-  ASSERT_TRUE(router_.LoadRAXCommandTable(1));
+  std::fill(image_.RAXImage.begin(), image_.RAXImage.end(), uint8_t{0x11});
+  std::fill(image_.RAXImage.end() - 512, image_.RAXImage.end(), uint8_t{0xFF});
+  ASSERT_TRUE(router_.LoadRAXCommandTable(image_, 1));
   EXPECT_EQ(peer_.Tokens[1], "~b128272\r");
   EXPECT_EQ(Tokens(peer_.Tokens.end() - 3, peer_.Tokens.end()), (Tokens{"N", "E", "D"}));
 }
@@ -209,7 +211,7 @@ TEST(CommControllerPassCount, CountsTheBytesThatFollow) {
                {1024, false, 1543}, {1280, true, 1029},  {512, true, 515},   {513, true, 1028},
                {1281, true, 1542},  {0, false, 0}};
   for (const auto& c : cases)
-    EXPECT_EQ(TRouterInterface::CommControllerPassCount(c.l1, c.legacy), c.count)
+    EXPECT_EQ(CommControllerPassCount(c.l1, c.legacy), c.count)
         << c.l1 << (c.legacy ? " legacy" : "");
 }
 
@@ -256,8 +258,8 @@ TEST_F(FirmwareLoadingTest, EveryStepFailureHasItsText) {
       {"table", R::kErased, 1, "Failed to erase sector."},
       {"table", R::kOpen, 1, "Failed to erase sector."},
   };
-  for (size_t i = 0; i < router_.RAXImage.size(); ++i)
-    router_.RAXImage[i] = i < 512 ? 0xFF : 0x22;  // sector 1 blank
+  for (size_t i = 0; i < image_.RAXImage.size(); ++i)
+    image_.RAXImage[i] = i < 512 ? 0xFF : 0x22;  // sector 1 blank
   for (const auto& c : cases) {
     TFlashPeer peer(router_);
     peer.SilentAt[c.silent] = c.at;
@@ -268,7 +270,7 @@ TEST_F(FirmwareLoadingTest, EveryStepFailureHasItsText) {
     if (name == "rax") ok = router_.LoadRAXModuleFirmware(Rax(1024), 3);
     if (name == "primary")
       ok = router_.LoadRouterFirmware(Qrf({}, SyntheticImage(1500)), false, c.silent == R::kNext);
-    if (name == "table") ok = router_.LoadRAXCommandTable(2);
+    if (name == "table") ok = router_.LoadRAXCommandTable(image_, 2);
     EXPECT_FALSE(ok) << what;
     EXPECT_EQ(router_.LastStatus(), c.text) << what << ": " << peer.Joined();
     EXPECT_FALSE(router_.Flashing()) << what;
@@ -277,7 +279,7 @@ TEST_F(FirmwareLoadingTest, EveryStepFailureHasItsText) {
 
 TEST_F(FirmwareLoadingTest, BayOutsideOneToFourSendsNoLoadCommand) {
   EXPECT_FALSE(router_.LoadRAXModuleFirmware(Rax(512), 5));
-  EXPECT_FALSE(router_.LoadRAXCommandTable(0));
+  EXPECT_FALSE(router_.LoadRAXCommandTable(image_, 0));
   EXPECT_EQ(router_.LastStatus(), "Failed to initiate flash mode.");
   EXPECT_TRUE(peer_.Tokens.empty());
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 
 namespace kel {
 namespace {
@@ -62,6 +63,7 @@ class ModuleReadTest : public ::testing::Test {
   TBlockingPump pump_;
   TScaledTiming timing_{0.001};  // a 5 s time-out takes 5 ms
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::vector<uint8_t> memory_;
   std::set<int> silent_;  // request numbers the module does not answer
   std::vector<std::string> sent_;
@@ -100,6 +102,7 @@ TEST(ModuleReadPacing, PausesBeforeEveryRequest) {
   TBlockingPump pump;
   TRealTiming timing;
   TRouterInterface router(timing, pump);
+  TRouterImage image;
   std::vector<std::chrono::steady_clock::time_point> at;
   router.OnProtocolWrite = [&](const char*, int) {
     at.push_back(std::chrono::steady_clock::now());
@@ -239,7 +242,7 @@ TEST(RAXReadProgress, RoundsHalvesToEven) {
       {18492, 64}, {18522, 65}, {28672, 100},
   };
   for (const auto& [done, want] : cases) {
-    EXPECT_EQ(TRouterInterface::RAXReadProgress(done), want) << done;
+    EXPECT_EQ(RAXReadProgress(done), want) << done;
     EXPECT_EQ(Percent(done), want) << done;
   }
 }
@@ -265,9 +268,9 @@ TEST_F(ModuleReadTest, LightlyConfiguredModuleStopsEachTableAtItsFirstFreeEntry)
   // A 72-byte script: pieces 0..4 hold it, piece 5 is free.
   for (int i = 0; i < 72; ++i) memory_[0xE000 + i] = static_cast<uint8_t>(i);
   // Bytes that belong to no table are never read.
-  router_.RAXImage.fill(0x55);
+  image_.RAXImage.fill(0x55);
 
-  ASSERT_TRUE(router_.ReadRAXTables(2));
+  ASSERT_TRUE(router_.ReadRAXTables(image_, 2));
 
   std::vector<std::string> wantStatus, wantSent;
   std::vector<int> wantProgress;
@@ -299,7 +302,7 @@ TEST_F(ModuleReadTest, LightlyConfiguredModuleStopsEachTableAtItsFirstFreeEntry)
   EXPECT_EQ(progress_, wantProgress);
 
   // Read entries hold the module's bytes; the rest of each table is 0xFF; the gaps are untouched.
-  auto image = [&](uint32_t address) { return router_.RAXImage[address - 0x8000]; };
+  auto image = [&](uint32_t address) { return image_.RAXImage[address - 0x8000]; };
   const std::pair<uint32_t, int> areas[] = {
       {0x8000, 2000}, {0x8800, 8160}, {0xA800, 8000}, {0xC800, 6000}, {0xE000, 4096}};
   for (const auto& [start, size] : areas)
@@ -311,7 +314,7 @@ TEST_F(ModuleReadTest, LightlyConfiguredModuleStopsEachTableAtItsFirstFreeEntry)
 
 TEST_F(ModuleReadTest, EmptySourceTableReadsOneEntryAndJumpsToSeven) {
   // Everything is free: one entry per table, one script piece.
-  ASSERT_TRUE(router_.ReadRAXTables(1));
+  ASSERT_TRUE(router_.ReadRAXTables(image_, 1));
   ASSERT_GE(progress_.size(), 2u);
   EXPECT_EQ(progress_[0], 0);            // 50 of 28,672
   EXPECT_EQ(progress_[1], 7);            // 2,048
@@ -322,31 +325,31 @@ TEST_F(ModuleReadTest, EmptySourceTableReadsOneEntryAndJumpsToSeven) {
 
 TEST_F(ModuleReadTest, FullScriptTableIsReadToTheEnd) {
   for (int i = 0; i < 4096; ++i) memory_[0xE000 + i] = static_cast<uint8_t>(i % 255);
-  ASSERT_TRUE(router_.ReadRAXTables(1));
+  ASSERT_TRUE(router_.ReadRAXTables(image_, 1));
   EXPECT_EQ(sent_.back(), "~EAREFF0 16\r");
   EXPECT_EQ(std::count_if(sent_.begin(), sent_.end(),
                           [](const std::string& s) { return s.starts_with("~EARE"); }),
             256);
   EXPECT_TRUE(std::equal(memory_.begin() + 0xE000, memory_.begin() + 0xF000,
-                         router_.RAXImage.begin() + 0x6000));
+                         image_.RAXImage.begin() + 0x6000));
 }
 
 TEST_F(ModuleReadTest, FailedEntryEndsTheReadAndKeepsWhatWasRead) {
   FillEntries(0x8000, 50, 2);
   FillEntries(0x8800, 60, 5);
   FillEntries(0xE000, 16, 1);
-  router_.RAXImage.fill(0x55);
+  image_.RAXImage.fill(0x55);
   // Source table: 3 entries of 4 requests; icon entries 0 and 1: 8 requests; entry 2 then fails
   // after its first piece, once the 30 time-outs are used up.
   const int firstSilent = 12 + 8 + 2;
   for (int i = firstSilent; i < firstSilent + 30; ++i) silent_.insert(i);
-  EXPECT_FALSE(router_.ReadRAXTables(1));
+  EXPECT_FALSE(router_.ReadRAXTables(image_, 1));
   EXPECT_EQ(router_.LastStatus(), "Could not read RAX Icon Table entry #2");
   EXPECT_EQ(statuses_[statuses_.size() - 2],
             "Unable to read memory from expansion module in bay 1.");
   EXPECT_FALSE(std::count(progress_.begin(), progress_.end(), 100));
   EXPECT_EQ(progress_.back(), Percent(2048 + 120));
-  auto image = [&](uint32_t address) { return router_.RAXImage[address - 0x8000]; };
+  auto image = [&](uint32_t address) { return image_.RAXImage[address - 0x8000]; };
   for (uint32_t a = 0x8000; a < 0x8000 + 3 * 50; ++a) ASSERT_EQ(image(a), memory_[a]);
   for (uint32_t a = 0x8800; a < 0x8800 + 2 * 60 + 16; ++a) ASSERT_EQ(image(a), memory_[a]);
   for (uint32_t a = 0x8800 + 2 * 60 + 16; a < 0x8800 + 8160; ++a) ASSERT_EQ(image(a), 0xFF);
@@ -359,13 +362,13 @@ TEST_F(ModuleReadTest, FailedScriptPieceNamesItsOffset) {
   FillEntries(0xE000, 16, 3);
   // 4 + 4 + 3 + 2 requests for the free first entries, then script pieces 0 and 1 answer.
   for (int i = 16; i < 16 + 30; ++i) silent_.insert(i);
-  EXPECT_FALSE(router_.ReadRAXTables(1));
+  EXPECT_FALSE(router_.ReadRAXTables(image_, 1));
   EXPECT_EQ(router_.LastStatus(), "Could not read RAX Script Table at offset 32");
   EXPECT_NE(progress_.back(), 100);
 }
 
 TEST_F(ModuleReadTest, BadBayFailsAtTheFirstEntry) {
-  EXPECT_FALSE(router_.ReadRAXTables(5));
+  EXPECT_FALSE(router_.ReadRAXTables(image_, 5));
   EXPECT_TRUE(sent_.empty());
   EXPECT_EQ(statuses_,
             (std::vector<std::string>{"Reading RAX Source Lookup Table.",

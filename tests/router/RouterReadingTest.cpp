@@ -46,6 +46,7 @@ class ScriptedPeerTest : public ::testing::Test {
   TBlockingPump pump_;
   TScaledTiming timing_{0.001};  // a 5 s time-out takes 5 ms
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::function<std::string(const std::string&)> answer_;
   std::vector<std::string> sent_;
 };
@@ -258,7 +259,7 @@ class SystemReadTest : public ScriptedPeerTest {
 };
 
 TEST_F(SystemReadTest, ControllerTablesInOrderWithTheirTexts) {
-  router_.ReadControllerTables();
+  router_.ReadControllerTables(image_);
   EXPECT_EQ(ReadingStatuses(),
             (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
                                       "Reading VOK C Table", "Reading VOK D Table"}));
@@ -268,13 +269,13 @@ TEST_F(SystemReadTest, ControllerTablesInOrderWithTheirTexts) {
   for (int z = 0; z < 4; ++z) {
     EXPECT_EQ(sent_[60 * z], firsts[z]);
     EXPECT_EQ(sent_[60 * z + 30], firsts[z]);
-    EXPECT_EQ(Bytes(router_.VOKTable[z]), Memory(kVOKTableAddress[z], kVOKTableSize)) << z;
+    EXPECT_EQ(Bytes(image_.VOKTable[z]), Memory(kVOKTableAddress[z], kVOKTableSize)) << z;
   }
   EXPECT_EQ(sent_[29], "~RE9D0 6\r");
 }
 
 TEST_F(SystemReadTest, SubZoneTablesInOrderWithTheirTexts) {
-  router_.ReadSubZoneTables();
+  router_.ReadSubZoneTables(image_);
   EXPECT_EQ(
       ReadingStatuses(),
       (std::vector<std::string>{"Reading VOK A Expansion Table", "Reading VOK B Expansion Table",
@@ -285,57 +286,57 @@ TEST_F(SystemReadTest, SubZoneTablesInOrderWithTheirTexts) {
   for (int z = 0; z < 4; ++z) {
     EXPECT_EQ(sent_[62 * z], firsts[z]);
     EXPECT_EQ(sent_[62 * z + 31], firsts[z]);
-    EXPECT_EQ(Bytes(router_.SubZoneTable[z]), Memory(kSubZoneTableAddress[z], kSubZoneTableSize))
+    EXPECT_EQ(Bytes(image_.SubZoneTable[z]), Memory(kSubZoneTableAddress[z], kSubZoneTableSize))
         << z;
   }
   EXPECT_EQ(sent_[30], "~REDE0 12\r");
 }
 
 TEST_F(SystemReadTest, RouterOptionsTableWithoutLookingAtTheSignature) {
-  router_.ReadRouterOptionsTable();
+  router_.ReadRouterOptionsTable(image_);
   EXPECT_EQ(ReadingStatuses(), std::vector<std::string>{"Reading Master Source Table"});
   EXPECT_EQ(Findings(), 1u);  // no signature: read twice alike, kept
   ASSERT_EQ(sent_.size(), 2 * 106u);
   EXPECT_EQ(sent_.front(), "~RC800 16\r");
   EXPECT_EQ(sent_.back(), "~RCE90 10\r");
-  EXPECT_EQ(Bytes(router_.RouterOptionsTable), Memory(kRouterOptionsAddress, 1690));
-  EXPECT_FALSE(router_.HasOptionsSignature());  // the pattern holds no "QJ"
+  EXPECT_EQ(Bytes(image_.RouterOptionsTable), Memory(kRouterOptionsAddress, 1690));
+  EXPECT_FALSE(image_.HasOptionsSignature());  // the pattern holds no "QJ"
 }
 
 TEST_F(SystemReadTest, ErasedTablesAreRepairedOnceRead) {
   std::fill_n(memory_.begin() + kVOKTableAddress[1], kVOKTableSize, 0xFF);
   std::fill_n(memory_.begin() + kSubZoneTableAddress[3], kSubZoneTableSize, 0xFF);
-  router_.ReadControllerTables();
-  router_.ReadSubZoneTables();
+  router_.ReadControllerTables(image_);
+  router_.ReadSubZoneTables(image_);
   for (int id : {1, 7}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetBass), 24);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetTreble), 24);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetBalance), 24);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetEQPosition), 3);
-    EXPECT_EQ(router_.GetPageGainDb(id), -6);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetSourceCount), 0xFFFF);  // not repaired
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetBass), 24);
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetTreble), 24);
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetBalance), 24);
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetEQPosition), 3);
+    EXPECT_EQ(image_.GetPageGainDb(id), -6);
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetSourceCount), 0xFFFF);  // not repaired
   }
   // Tables in range are left exactly as read.
-  EXPECT_EQ(Bytes(router_.VOKTable[0]), Memory(kVOKTableAddress[0], kVOKTableSize));
-  EXPECT_EQ(Bytes(router_.SubZoneTable[2]), Memory(kSubZoneTableAddress[2], kSubZoneTableSize));
+  EXPECT_EQ(Bytes(image_.VOKTable[0]), Memory(kVOKTableAddress[0], kVOKTableSize));
+  EXPECT_EQ(Bytes(image_.SubZoneTable[2]), Memory(kSubZoneTableAddress[2], kSubZoneTableSize));
 }
 
 TEST_F(SystemReadTest, AFailedTableDoesNotStopTheOthers) {
   silent_.insert(0xE010);  // the second request of VOK B's table
-  router_.VOKTable[1].fill(0x55);
-  router_.ReadControllerTables();
+  image_.VOKTable[1].fill(0x55);
+  router_.ReadControllerTables(image_);
   EXPECT_EQ(ReadingStatuses(),
             (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
                                       "Unable to read memory from main processor.",
                                       "Reading VOK C Table", "Reading VOK D Table"}));
   EXPECT_EQ(SentTo(0xE000, 0xE1D6), 2u);
   EXPECT_EQ(SentTo(0xD800, 0xD9D6), 2 * 30u);
-  EXPECT_EQ(Bytes(router_.VOKTable[3]), Memory(kVOKTableAddress[3], kVOKTableSize));
+  EXPECT_EQ(Bytes(image_.VOKTable[3]), Memory(kVOKTableAddress[3], kVOKTableSize));
   // What was read stays; the rest keeps what the image held, then gets the tone check.
-  EXPECT_EQ(router_.VOKTable[1][15], memory_[0xE000 + 15]);
-  EXPECT_EQ(router_.VOKTable[1][16], 0x55);
-  EXPECT_EQ(router_.GetControllerWord(1, kOffsetBass), 24);  // 0x5555 was out of range
+  EXPECT_EQ(image_.VOKTable[1][15], memory_[0xE000 + 15]);
+  EXPECT_EQ(image_.VOKTable[1][16], 0x55);
+  EXPECT_EQ(image_.GetControllerWord(1, kOffsetBass), 24);  // 0x5555 was out of range
 }
 
 // The late-reply window is waited out only before the memory request after one that failed: a
@@ -344,6 +345,7 @@ TEST(LateReplyWindowTest, OnlyAfterAFailedMemoryRequest) {
   testing::TRecordingTiming timing;
   TBlockingPump pump;
   TRouterInterface router(timing, pump);
+  TRouterImage image;
   int request = 0;
   std::set<int> silent{3};
   std::set<int> cut{6};

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/SourceWords.h"
+#include "router/VersionNumbers.h"
 #include "support/TestServices.h"
 
 namespace kel {
@@ -94,8 +96,7 @@ TEST(VersionToNumber, Examples) {
       {"2.0x", 200},     {"1.0.", 100},     {"1.0.x", 100},
       {"1.2 3.4", 124},  {"12.34.56", 235},  // one digit per part, each beside its point
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(TRouterInterface::VersionToNumber(c.text), c.want) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(VersionToNumber(c.text), c.want) << '"' << c.text << '"';
 }
 
 TEST(SourceWords, RouterCodesAndPacking) {
@@ -104,16 +105,14 @@ TEST(SourceWords, RouterCodesAndPacking) {
       {S::Input1A, 0}, {S::Input4B, 7},   {S::LocalInput, 31}, {S::Exp1, 8},         {S::Exp3, 10},
       {S::Exp8, 15},   {S::MonitorA, 10}, {S::MonitorD, 13},   {S::MonitorMode, 30},
   };
-  for (const auto& [s, want] : codes)
-    EXPECT_EQ(TRouterInterface::SourceToRouterCode(s), want) << Ord(s);
+  for (const auto& [s, want] : codes) EXPECT_EQ(SourceToRouterCode(s), want) << Ord(s);
 
-  EXPECT_EQ(TRouterInterface::XSourceWord(S::Input1A, S::Input1A, S::Input1A), 0);
-  EXPECT_EQ(TRouterInterface::XSourceWord(S::Input2A, S::LocalInput, S::MonitorMode),
-            2 + 32 * 31 + 1024 * 30);
-  EXPECT_EQ(TRouterInterface::XSourceWord(S::LocalInput, S::LocalInput, S::LocalInput), 0x7FFF);
-  EXPECT_EQ(TRouterInterface::YSourceWord(S::MonitorB, TPageCode::ExternalPage), 11);
-  EXPECT_EQ(TRouterInterface::YSourceWord(S::LocalInput, TPageCode::MicD), 31 + (4 << 5));
-  EXPECT_EQ(TRouterInterface::YSourceWord(S::Input1A, TPageCode::MicA), 1 << 5);
+  EXPECT_EQ(XSourceWord(S::Input1A, S::Input1A, S::Input1A), 0);
+  EXPECT_EQ(XSourceWord(S::Input2A, S::LocalInput, S::MonitorMode), 2 + 32 * 31 + 1024 * 30);
+  EXPECT_EQ(XSourceWord(S::LocalInput, S::LocalInput, S::LocalInput), 0x7FFF);
+  EXPECT_EQ(YSourceWord(S::MonitorB, TPageCode::ExternalPage), 11);
+  EXPECT_EQ(YSourceWord(S::LocalInput, TPageCode::MicD), 31 + (4 << 5));
+  EXPECT_EQ(YSourceWord(S::Input1A, TPageCode::MicA), 1 << 5);
 }
 
 // --- Connect status ---------------------------------------------------------------------------

@@ -59,6 +59,7 @@ class PtyLineTest : public ::testing::Test {
   std::unique_ptr<TScaledTiming> timing_;
   std::unique_ptr<kelsim::TPtySimulator> sim_;
   std::unique_ptr<TRouterInterface> router_;
+  TRouterImage image_;  // what the tests read into and send from
   std::unique_ptr<TkxSerial> serial_;
   std::vector<std::string> statuses_;  // GUI-thread events only
 };

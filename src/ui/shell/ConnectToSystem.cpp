@@ -215,7 +215,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     FFirmwareLabels.RouterLabel = "V " + FRouterVersion + "/" + FCommVersion;
 
     const TFlowResult read =
-        ReadConnectedSystem(*FRouter, FModel, FRouterVersion, FNoSuck, FPrompts, events);
+        ReadConnectedSystem(*FRouter, FImage, FModel, FRouterVersion, FNoSuck, FPrompts, events);
     if (!read.Ok && FStopConnecting) {
       // Asked while closing the window: the application ends.
       ConnectFailed(TMsgType::Plain, kApplicationTitle, read.Message, false);

@@ -49,7 +49,7 @@ TFlowResult TForm1::BackUpBeforeWrite(const std::string& what) {
         TSystemSnapshot snapshot = held ? *FLastRead : TSystemSnapshot{};
         if (!held) {
           StatusMessage(kReadingForBackup);
-          snapshot = ReadSystemSnapshot(*FRouter, FRouterVersion, {});
+          snapshot = ReadSystemSnapshot(*FRouter, FImage, FRouterVersion, {});
         }
         // A module's tables go with it when the IR window read or wrote them in this run.
         const TExpansionModule* module = Dialogs().frmIRMain->Module();

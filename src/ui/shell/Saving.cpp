@@ -57,8 +57,8 @@ bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
 
 void TForm1::PrepareSave() {
   ClearStatusMessage();
-  FModel.BuildControllerTables(*FRouter);
-  FModel.BuildRouterOptionsTable(*FRouter);
+  FModel.BuildControllerTables(FImage);
+  FModel.BuildRouterOptionsTable(FImage);
 }
 
 bool TForm1::SaveToBoundFile() {
@@ -80,7 +80,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 
   {
     TOperation operation(FOperations);
-    Dialogs().frmLoadVOKData->Execute(*FRouter, FRouterVersion);
+    Dialogs().frmLoadVOKData->Execute(*FRouter, FImage, FRouterVersion);
   }
   // Closed without a download, or a table that did not reach the router (told by the dialog):
   // the controllers would only be handed the router's old or half-written tables.
@@ -133,7 +133,7 @@ void TForm1::btnSendRouterClick() {
   if (!SaveToFile(copy, TSCFWriteOrder::SourcesFirst)) return;
   {
     TOperation operation(FOperations);
-    Dialogs().frmLoadRouterData->Execute(*FRouter);
+    Dialogs().frmLoadRouterData->Execute(*FRouter, FImage);
   }
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, ConfigurationCopyMessage(copy));
 }

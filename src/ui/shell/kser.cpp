@@ -214,11 +214,11 @@ void TForm1::CreateDialogs() {
   };
   // A RAX-232 bay's "Configure..." opens the IR module window on that bay.
   OnOpenIRModuleWindow = [this](TExpansionModule& module) {
-    FDialogs->frmIRMain->ShowIRWindow(*FRouter, FSerial.get(), FModel.FControllers, FModel.FInputs,
-                                      module);
+    FDialogs->frmIRMain->ShowIRWindow(*FRouter, FImage, FSerial.get(), FModel.FControllers,
+                                      FModel.FInputs, module);
   };
 
-  hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(*FRouter); };
+  hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(FImage); };
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
   hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };
   hooks.StopTrafficLog = [this] { StopTrafficLog(); };

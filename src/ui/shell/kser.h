@@ -132,6 +132,8 @@ class TForm1 : public QWidget {
 
   // --- State ---
   TRouterInterface& Router() { return *FRouter; }
+  // The memory image the tables are read into, built in and sent from.
+  TRouterImage& Image() { return FImage; }
   TSystemModel& Model() { return FModel; }
   // The IR device slots and icons, kept for the whole run.
   TIRSystem& IR() { return FIR; }
@@ -262,6 +264,7 @@ class TForm1 : public QWidget {
   int FComPort = 1;
   std::string FDevicePath;  // when not empty, the port is this device rather than COM n
   std::unique_ptr<TRouterInterface> FRouter;
+  TRouterImage FImage;
   std::shared_ptr<TTrafficLog> FTrafficLog;  // while recording; closed after the port
   std::unique_ptr<TkxSerial> FSerial;
   std::string FSerialName;  // the name FSerial was opened by

@@ -87,8 +87,8 @@ class IRWindowEndToEndTest : public MainWindowTest {
     TSystemModel& model = form.Model();
     ASSERT_GE(model.FModules.size(), 1u);
     ASSERT_EQ(model.FModules[0]->ModuleType, mtRAX232);
-    dialogs.frmIRMain->ShowIRWindow(form.Router(), form.Serial(), model.FControllers, model.FInputs,
-                                    *model.FModules[0]);
+    dialogs.frmIRMain->ShowIRWindow(form.Router(), form.Image(), form.Serial(), model.FControllers,
+                                    model.FInputs, *model.FModules[0]);
     EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
     EXPECT_EQ(FDriver.Pending(), 0u);
   }
@@ -160,7 +160,7 @@ TEST_F(IRWindowEndToEndTest,
         EXPECT_EQ(w.lblVersion->text().toStdString(),
                   "Firmware Version: " + form.Model().FModules[0]->Version);
         // What the module holds now, as files: the backup before the save must keep this.
-        EXPECT_TRUE(SaveIRConfigurationFiles(form.Router(), ir.IRDevices, form.Model().FInputs,
+        EXPECT_TRUE(SaveIRConfigurationFiles(form.Image(), ir.IRDevices, form.Model().FInputs,
                                              ir.Library, File("held.MCF"))
                         .Ok);
         w.btnDefine[3]->click();  // slot 3: input 4

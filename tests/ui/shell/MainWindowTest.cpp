@@ -674,7 +674,7 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
     EXPECT_EQ(told.text, kSourceTableSaved);
     EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged);
     const auto stored = Sim().Router().ReadMemory(kRouterOptionsAddress, kRouterOptionsTableSize);
-    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), form.Router().RouterOptionsTable.begin()));
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), form.Image().RouterOptionsTable.begin()));
     // Started from the exit prompt, the save asks about the controllers as the button does.
     ASSERT_EQ(FPrompts.Shown().size(), 4u);
     EXPECT_EQ(FPrompts.Shown()[2].caption, "Update controllers?");

@@ -68,6 +68,7 @@ class ShellDialogTest : public ::testing::Test {
   TScaledTiming timing_;
   TBlockingPump pump_;
   TRouterInterface router_;
+  TRouterImage image_;
   TIRSystem ir_;
   TDialogs dialogs_{owner_, prompts_, state_, ir_};
   TModalDriver driver_;

@@ -88,6 +88,7 @@ class TransferDialogTest : public ::testing::Test {
   TQtEventPump FPump;
   std::unique_ptr<TRecordingTiming> FTiming;
   std::unique_ptr<TRouterInterface> FRouter;
+  TRouterImage FImage;
   TScriptedPrompts FPrompts;
   TAppState FState;
   TSystemModel FModel{FState};
