@@ -33,24 +33,27 @@ std::vector<TTable> Tables() {
   std::vector<TTable> t;
   for (int z = 0; z < 4; ++z) {
     t.push_back({"VOK table",
-                 [z](TRouterInterface& r, TRouterImage& i) { return r.ReadControllerTable(i, z); },
+                 [z](TRouterInterface& r, TRouterImage& i) {
+                   return r.Reading().ReadControllerTable(i, z);
+                 },
                  [z](const TRouterImage& r) {
                    return std::vector<uint8_t>(r.VOKTable[z].begin(), r.VOKTable[z].end());
                  }});
   }
   for (int z = 0; z < 4; ++z) {
-    t.push_back({"sub-zone table",
-                 [z](TRouterInterface& r, TRouterImage& i) { return r.ReadSubZoneTable(i, z); },
-                 [z](const TRouterImage& r) {
-                   return std::vector<uint8_t>(r.SubZoneTable[z].begin(), r.SubZoneTable[z].end());
-                 }});
+    t.push_back(
+        {"sub-zone table",
+         [z](TRouterInterface& r, TRouterImage& i) { return r.Reading().ReadSubZoneTable(i, z); },
+         [z](const TRouterImage& r) {
+           return std::vector<uint8_t>(r.SubZoneTable[z].begin(), r.SubZoneTable[z].end());
+         }});
   }
-  t.push_back({"router options table",
-               [](TRouterInterface& r, TRouterImage& i) { return r.ReadRouterOptionsTable(i); },
-               [](const TRouterImage& r) {
-                 return std::vector<uint8_t>(r.RouterOptionsTable.begin(),
-                                             r.RouterOptionsTable.end());
-               }});
+  t.push_back(
+      {"router options table",
+       [](TRouterInterface& r, TRouterImage& i) { return r.Reading().ReadRouterOptionsTable(i); },
+       [](const TRouterImage& r) {
+         return std::vector<uint8_t>(r.RouterOptionsTable.begin(), r.RouterOptionsTable.end());
+       }});
   return t;
 }
 
@@ -82,7 +85,7 @@ TRun ReadOnce(int kind, const TTable& table, bool verify,
     router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                static_cast<int>(bytes.size()));
   });
-  router.VerifyTableReads = verify;
+  router.Reading().VerifyTableReads = verify;
   TRouterImage image;
   run.Ok = table.Read(router, image);
   run.Image = table.Image(image);

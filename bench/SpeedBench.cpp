@@ -99,13 +99,13 @@ void Measure(const TOperation& op, int kind) {
   serial.SetOnData({});
 
   const double delay = std::max(serial.CharDelay, kel::TkxSerial::MinimumTimerPeriod()) / 1000.0;
-  const double paused = Seconds(router.Paused()).count();
+  const double paused = Seconds(router.Channel().Paused()).count();
   const double bound = static_cast<double>(sent + received) * kByteSeconds +
                        static_cast<double>(sent) * delay + paused + op.deviceSeconds;
   std::printf("| %s | %d | %lld | %lld | %.2f | %.2f | %.2f | %.3f | %.2f %% |%s\n", op.name, kind,
               static_cast<long long>(sent.load()), static_cast<long long>(received.load()),
               paused + op.deviceSeconds, bound, wall, wall / bound, 100.0 * cpu / wall,
-              ok ? "" : (" FAILED: " + router.LastStatus()).c_str());
+              ok ? "" : (" FAILED: " + router.Channel().LastStatus()).c_str());
   std::fflush(stdout);
 }
 
@@ -149,33 +149,35 @@ int main(int argc, char** argv) {
   const std::vector<TOperation> operations = {
       {"full system read", 0,
        [](kel::TRouterInterface& r) {
-         r.ReadControllerTables(BenchImage());
-         r.ReadSubZoneTables(BenchImage());
-         return r.ReadRouterOptionsTable(BenchImage());
+         r.Reading().ReadControllerTables(BenchImage());
+         r.Reading().ReadSubZoneTables(BenchImage());
+         return r.Reading().ReadRouterOptionsTable(BenchImage());
        }},
       // Every table read until two reads agree, as kelcfg read --verify and every backup do.
       {"full system read, verified", 0,
        [](kel::TRouterInterface& r) {
-         r.VerifyTableReads = true;
-         r.ReadControllerTables(BenchImage());
-         r.ReadSubZoneTables(BenchImage());
-         const bool read = r.ReadRouterOptionsTable(BenchImage());
-         r.VerifyTableReads = false;
+         r.Reading().VerifyTableReads = true;
+         r.Reading().ReadControllerTables(BenchImage());
+         r.Reading().ReadSubZoneTables(BenchImage());
+         const bool read = r.Reading().ReadRouterOptionsTable(BenchImage());
+         r.Reading().VerifyTableReads = false;
          return read;
        }},
       {"router options table", 0,
-       [](kel::TRouterInterface& r) { return r.FlashRouterOptionsTable(BenchImage()); }},
+       [](kel::TRouterInterface& r) { return r.Uploads().FlashRouterOptionsTable(BenchImage()); }},
       {"controller table", 0,
        [](kel::TRouterInterface& r) {
-         return r.FlashSourceTable(BenchImage(), kel::TVOKID::VOKA);
+         return r.Uploads().FlashSourceTable(BenchImage(), kel::TVOKID::VOKA);
        }},
       {"RAX-232 command table", 0,
-       [](kel::TRouterInterface& r) { return r.LoadRAXCommandTable(BenchImage(), 1); }},
+       [](kel::TRouterInterface& r) {
+         return r.FirmwareLoading().LoadRAXCommandTable(BenchImage(), 1);
+       }},
       // Zone B has standard memory: the older router streams its 15,360 bytes; the newer one
       // sends the file's 240 blocks (the erased rest is skipped).
       {"controller firmware", 0,
        [&firmware](kel::TRouterInterface& r) {
-         return r.UpdateControllerFirmware(kel::TVOKID::VOKB, firmware);
+         return r.ControllerFirmware().UpdateControllerFirmware(kel::TVOKID::VOKB, firmware);
        }},
   };
   std::printf(

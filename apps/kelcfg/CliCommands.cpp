@@ -260,7 +260,7 @@ void Volume(const TCliCommand& command, TCliSession& s) {
       SendVolumeTableTo(s.Router(), ControllerOf(s, command.Controller), s.State, s.Events());
   Require(sent);
   s.Console().Status(sent.Message);
-  s.Console().Result("loaded", s.State.ProgramFile(TRouterInterface::kVolumeTableFile));
+  s.Console().Result("loaded", s.State.ProgramFile(TControllerTransfers::kVolumeTableFile));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void SendOne(TRouterInterface& router, const TVOK& controller, const std::string
     ReportProblem(events, NeedsRebootRefusal(name));
     return;
   }
-  if (!router.SendRAXDataToController(controller.ID, fileName))
+  if (!router.ControllerFirmware().SendRAXDataToController(controller.ID, fileName))
     ReportProblem(events, WithLastStatus(kIRDataFailed, router));
 }
 
@@ -35,8 +35,8 @@ void SendOne(TRouterInterface& router, const TVOK& controller, const std::string
 bool HasRAXModule(TRouterInterface& router, int bay) {
   TExpansionModule module(bay);
   std::string typeCode, version, name;
-  router.IdentifyModule(bay, typeCode, version, name);
-  if (typeCode.empty()) router.IdentifyModule(bay, typeCode, version, name);
+  router.Status().IdentifyModule(bay, typeCode, version, name);
+  if (typeCode.empty()) router.Status().IdentifyModule(bay, typeCode, version, name);
   return !typeCode.empty() && module.Identify(typeCode) && module.ModuleType == mtRAX232;
 }
 
@@ -47,7 +47,7 @@ TFlowResult ReadModuleIRData(TRouterInterface& router, TRouterImage& image, int 
   TFlowProgress progress(router, events);
   Say(router, events, "Reading the RAX-232 tables from " + BayNameOf(bay));
   // A partial read would be taken for the module's configuration.
-  if (!router.ReadRAXTables(image, bay))
+  if (!router.Reading().ReadRAXTables(image, bay))
     return {false, WithLastStatusSentence("Could not read the RAX-232 tables.", router)};
   TIRDeviceList devices;
   ConvertRouterFormatToIRData(&image, inputs, devices, library, maxLearnedKeyID);
@@ -68,7 +68,7 @@ TFlowResult WriteModuleIRData(TRouterInterface& router, TRouterImage& image, int
   ConvertIRDataToRouterFormat(&image, &slots, inputs, library);
   TFlowProgress progress(router, events);
   Say(router, events, "Writing the RAX-232 command table in " + BayNameOf(bay));
-  if (!router.LoadRAXCommandTable(image, bay))
+  if (!router.FirmwareLoading().LoadRAXCommandTable(image, bay))
     return {false, WithLastStatus(kRAXTablesSaveFailed, router)};
   return {true, kRAXTablesSaved};
 }
@@ -80,7 +80,7 @@ void BuildModuleIRData(TRouterImage& image, TIRDeviceList& slots, const TInputLi
 
 TFlowResult ClearModuleLearnedKeys(TRouterInterface& router, int bay, const TFlowEvents& events) {
   Say(router, events, "Clearing the learned keys of the RAX-232 module");
-  if (!router.ClearLearnedKeys(bay))
+  if (!router.Bays().ClearLearnedKeys(bay))
     return {false,
             WithLastStatusSentence(
                 "The RAX-232 module did not confirm that its learned keys were erased.", router)};
@@ -160,7 +160,7 @@ TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string&
     return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, "IR data to controllers"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
-  if (!router.SendRAXDataToController(id, fileName))
+  if (!router.ControllerFirmware().SendRAXDataToController(id, fileName))
     return {false, WithLastStatus(kIRDataFailed, router)};
   return {true, kIRDataSent};
 }
@@ -194,7 +194,7 @@ TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControll
       // A refused controller is passed over like one not connected: the pause still follows.
       if (c->NeedsReboot) {
         ReportProblem(events, NeedsRebootRefusal(c->Name));
-      } else if (!router.SendRAXDataToController(c->ID, fileName)) {
+      } else if (!router.ControllerFirmware().SendRAXDataToController(c->ID, fileName)) {
         ReportProblem(events, WithLastStatus("There was an error while attempting to update the "
                                              "RAX data for " +
                                                  Quoted(c->Name) + ". The error message was: ",

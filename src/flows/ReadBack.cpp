@@ -54,9 +54,10 @@ TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTa
     // that stopped early can never pass for agreement.
     std::vector<uint8_t> read(table.Bytes.size());
     for (size_t i = 0; i < read.size(); ++i) read[i] = static_cast<uint8_t>(~table.Bytes[i]);
-    if (!router.ReadRouterMemory(read.data(), static_cast<int>(read.size()), table.Address)) {
+    if (!router.Reading().ReadRouterMemory(read.data(), static_cast<int>(read.size()),
+                                           table.Address)) {
       result.CouldNotReadBack = true;
-      result.Message = ReadBackIncomplete(table, router.LastStatus());
+      result.Message = ReadBackIncomplete(table, router.Channel().LastStatus());
       return result;
     }
     const std::string difference = CompareReadBack(table, read);

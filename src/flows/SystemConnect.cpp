@@ -142,7 +142,7 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
   TConnection c;
   if (hooks.SetCharDelay) hooks.SetCharDelay(kFirstCharDelay);
   for (int i = 0; i < kVersionTries && c.RouterVersion.empty(); ++i) {
-    std::string reply = router.ReadRouterVersion();
+    std::string reply = router.Status().ReadRouterVersion();
     if (!reply.empty() && !HasVersionForm(reply)) {
       c.GarbledReply = std::move(reply);
       continue;
@@ -160,7 +160,7 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
   // (a silent communications processor is a case of its own).
   std::string comm;
   for (int i = 0; i < kVersionTries; ++i) {
-    comm = router.ReadCommVersion();
+    comm = router.Status().ReadCommVersion();
     if (comm.empty() || HasVersionForm(comm)) break;
     c.GarbledReply = comm;
   }
@@ -189,7 +189,7 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
 }
 
 void RefreshConnectedControllers(TRouterInterface& router, TSystemModel& model) {
-  model.FConnectedSet = router.ReadConnectStatus();
+  model.FConnectedSet = router.Status().ReadConnectStatus();
   SetConnected(model.FControllers, model.FConnectedSet);
 }
 
@@ -259,15 +259,17 @@ struct TTableRead {
 std::vector<TTableRead> SystemTables(TRouterInterface& router, TRouterImage& image, int firmware) {
   std::vector<TTableRead> tables;
   for (int z = 0; z < 4; ++z)
-    tables.push_back({std::string("VOK ") + static_cast<char>('A' + z) + " Table",
-                      [&router, &image, z] { return router.ReadControllerTable(image, z); }});
+    tables.push_back(
+        {std::string("VOK ") + static_cast<char>('A' + z) + " Table",
+         [&router, &image, z] { return router.Reading().ReadControllerTable(image, z); }});
   if (firmware > kSubZoneTablesAbove) {
     for (int z = 0; z < 4; ++z)
-      tables.push_back({std::string("VOK ") + static_cast<char>('A' + z) + " Expansion Table",
-                        [&router, &image, z] { return router.ReadSubZoneTable(image, z); }});
+      tables.push_back(
+          {std::string("VOK ") + static_cast<char>('A' + z) + " Expansion Table",
+           [&router, &image, z] { return router.Reading().ReadSubZoneTable(image, z); }});
   }
-  tables.push_back(
-      {"Master Source Table", [&router, &image] { return router.ReadRouterOptionsTable(image); }});
+  tables.push_back({"Master Source Table",
+                    [&router, &image] { return router.Reading().ReadRouterOptionsTable(image); }});
   return tables;
 }
 
@@ -310,7 +312,8 @@ TFlowResult ReadSystemTables(TRouterInterface& router, TRouterImage& image,
                              const std::string& routerVersion, const TFlowEvents& events) {
   for (const auto& table : SystemTables(router, image, VersionToNumber(routerVersion))) {
     if (StopAsked(events)) return {false, kConnectStopped};
-    if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
+    if (!table.Read())
+      return {false, TableReadFailedMessage(table.Name, router.Channel().LastStatus())};
   }
   return {true, ""};
 }
@@ -323,13 +326,14 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TRouterImage& image, T
   ReportStatus(router, events, "Retrieving status of controllers.");
   Wait(router, events, kConnectStatusPauseMs);
   // Kept aside until the tables are in: a failed read leaves the model untouched.
-  const TVOKS connected = router.ReadConnectStatus();
+  const TVOKS connected = router.Status().ReadConnectStatus();
   Wait(router, events, kAfterConnectStatusPauseMs);
 
   if (!noSuck) {
     for (const auto& table : SystemTables(router, image, firmware)) {
       if (StopAsked(events)) return {false, kConnectStopped};
-      if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
+      if (!table.Read())
+        return {false, TableReadFailedMessage(table.Name, router.Channel().LastStatus())};
     }
   }
   if (StopAsked(events)) return {false, kConnectStopped};
@@ -359,7 +363,7 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TRouterImage& image, T
     }
     int hardware = 0;  // the controller's update procedure; connecting has no use for it
     std::string text;
-    router.ReadControllerVersion(controller->ID, hardware, text);
+    router.Status().ReadControllerVersion(controller->ID, hardware, text);
     controller->Version = text.empty() ? "Unknown" : text;
   }
 

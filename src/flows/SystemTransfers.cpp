@@ -36,11 +36,12 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& 
     const std::string activity = id < 4 ? "Sending Controller " + zone + " Data..."
                                         : "Sending Controller " + zone + " Subzone Data...";
     const auto controller = static_cast<TVOKID>(id);
-    if (!Send(router, events, activity, [&] { return router.FlashSourceTable(image, controller); }))
+    if (!Send(router, events, activity,
+              [&] { return router.Uploads().FlashSourceTable(image, controller); }))
       return failed();
   }
   if (!Send(router, events, "Sending Master Source Data...",
-            [&] { return router.FlashRouterOptionsTable(image); }))
+            [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
     return failed();
   state.SourceTableChanged = false;
   state.RouterOptionsChanged = false;
@@ -52,7 +53,7 @@ TFlowResult SendRouterOptions(TRouterInterface& router, const TRouterImage& imag
   if (TFlowResult backup = BeforeWrite(events, "router options"); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   if (!Send(router, events, "Sending Router Options...",
-            [&] { return router.FlashRouterOptionsTable(image); }))
+            [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
     return {false, WithLastStatus(kRouterDataSaveFailed, router)};
   state.RouterOptionsChanged = false;
   return {true, kRouterDataSaved};

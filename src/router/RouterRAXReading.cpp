@@ -7,14 +7,14 @@
 #include "base/Hex.h"
 #include "base/Rounding.h"
 #include "router/CommandText.h"
-#include "router/RouterInterface.h"
+#include "router/RouterReading.h"
 #include "router/TransferArithmetic.h"
 
 namespace kel {
 
 namespace {
 
-constexpr int kMaxPiece = TRouterInterface::kMaxReadPiece;
+constexpr int kMaxPiece = TRouterReading::kMaxReadPiece;
 constexpr int kModuleReadPauseMs = 5;    // before each request, for the router's relay
 constexpr int kModuleReadTimeouts = 30;  // the time-out that ends a call
 
@@ -45,7 +45,7 @@ constexpr TRAXTable kRAXTables[] = {
 
 }  // namespace
 
-bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address) {
+bool TRouterReading::ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address) {
   const std::string prefix = BayPrefix(bay);  // "~EA" .. "~ED"
   if (prefix.empty()) return false;
   int timeouts = 0;
@@ -55,14 +55,14 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
     const std::string command = prefix + "R" + HexWord(address) + " " + std::to_string(n) + "\r";
     // A late reply to a request that failed is waited out first (AwaitLateReplies); the pause
     // comes before the state is published too, so whatever lands in it is dropped.
-    AwaitLateReplies();
+    FChannel.AwaitLateReplies();
     Pause(kModuleReadPauseMs);
     BeginCommand(pcModuleMemory);
     SendCommand(command);
     const bool answered = WaitForReply(pcModuleMemory);
     // A reply cut short or disturbed counts as no reply: the request is asked again.
     if (!answered || !DecodeMemoryReply(ReplyText(), piece, n)) {
-      ExpectLateReply();
+      FChannel.ExpectLateReply();
       if (++timeouts >= kModuleReadTimeouts) {
         ReportStatus("Unable to read memory from expansion module in bay " + std::to_string(bay) +
                      ".");
@@ -79,7 +79,7 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
   return true;
 }
 
-bool TRouterInterface::ReadRAXTables(TRouterImage& image, int bay) {
+bool TRouterReading::ReadRAXTables(TRouterImage& image, int bay) {
   if (!VerifyTableReads) return ReadRAXTablesOnce(image, bay);
   // The module's tables carry no check of their own and hold names, codes and scripts of any
   // value, so a digit changed on the line is seen only by a second read that differs.
@@ -99,11 +99,9 @@ bool TRouterInterface::ReadRAXTables(TRouterImage& image, int bay) {
   return false;
 }
 
-bool TRouterInterface::ReadRAXTablesOnce(TRouterImage& image, int bay) {
+bool TRouterReading::ReadRAXTablesOnce(TRouterImage& image, int bay) {
   int done = 0;
-  auto progress = [&] {
-    if (OnFlashProgress) OnFlashProgress(RAXReadProgress(done));
-  };
+  auto progress = [&] { Progress(RAXReadProgress(done)); };
 
   for (const TRAXTable& table : kRAXTables) {
     ReportStatus(std::string("Reading RAX ") + table.Name + ".");
@@ -146,7 +144,7 @@ bool TRouterInterface::ReadRAXTablesOnce(TRouterImage& image, int bay) {
     offset += n;
     remaining -= n;
   }
-  if (OnFlashProgress) OnFlashProgress(100);
+  Progress(100);
   return true;
 }
 

@@ -688,13 +688,13 @@ class SCFRoundTripTest : public SCFTest {
 
   // What the application does after connecting: tables into the image, image into the model.
   void ReadRouterIntoModel() {
-    router_.ReadRouterOptionsTable(image_);
-    router_.ReadControllerTables(image_);
-    router_.ReadSubZoneTables(image_);
-    ASSERT_TRUE(image_.HasOptionsSignature()) << router_.LastStatus();
+    router_.Reading().ReadRouterOptionsTable(image_);
+    router_.Reading().ReadControllerTables(image_);
+    router_.Reading().ReadSubZoneTables(image_);
+    ASSERT_TRUE(image_.HasOptionsSignature()) << router_.Channel().LastStatus();
     model_.FConnectedSet = TVOKS{TVOKID::VOKA, TVOKID::VOKC, TVOKID::VOKAE};
     model_.LoadInputsFromRouter(image_);
-    model_.LoadControllersFromRouter(image_, VersionToNumber(router_.ReadRouterVersion()));
+    model_.LoadControllersFromRouter(image_, VersionToNumber(router_.Status().ReadRouterVersion()));
     model_.LoadRouterOptionsFromRouter(image_);
     CopyInputsToControllers(model_.FControllers, model_.FInputs);
   }

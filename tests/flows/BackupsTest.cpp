@@ -417,7 +417,7 @@ TEST_F(BackupBeforeWriteTest, ABackupIsReadTwiceAndAPlausibleGarbleCannotPass) {
   EXPECT_EQ(garbled, 3) << "read until two reads agree";
   EXPECT_TRUE(read.Verified);
   EXPECT_EQ(read.Configuration, held_.Configuration);
-  EXPECT_FALSE(router_.VerifyTableReads) << "left as it was";
+  EXPECT_FALSE(router_.Reading().VerifyTableReads) << "left as it was";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class FlowTest : public ::testing::Test {
     events_.Wait = [this](int ms) {
       log_.push_back("wait " + std::to_string(ms));
       if (onWait_) onWait_(ms);
-      router_.Pause(ms);
+      router_.Channel().Pause(ms);
     };
   }
   void TearDown() override { sim_.reset(); }

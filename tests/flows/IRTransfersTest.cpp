@@ -34,9 +34,9 @@ class IRDataToControllersTest : public test::FlowTest {
     Start(options);
     router_.NewRouterExperience = routerKind == 2;
     sim_->Controllers().SetProgressStep(std::chrono::milliseconds(1));
-    model_.FConnectedSet = router_.ReadConnectStatus();
+    model_.FConnectedSet = router_.Status().ReadConnectStatus();
     SetConnected(model_.FControllers, model_.FConnectedSet);
-    file_ = dir_.Write("AUTO_GEN_CUR.RCF", SyntheticImage(TRouterInterface::kIRDataSize));
+    file_ = dir_.Write("AUTO_GEN_CUR.RCF", SyntheticImage(TControllerFirmware::kIRDataSize));
   }
   std::vector<std::string> Received() const {
     std::vector<std::string> names;

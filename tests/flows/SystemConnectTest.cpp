@@ -160,7 +160,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
   void TearDown() override { sim_.reset(); }
 
   void Read(bool noSuck) {
-    version_ = router_.ReadRouterVersion();
+    version_ = router_.Status().ReadRouterVersion();
     router_.NewRouterExperience = IsVersion2Router(version_);
     TFlowEvents events;
     events.Status = [this](const std::string& s) {
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedTableCase{"Reading Master Source Table", false, "Master Source Table",
                                        "Unable to read memory from main processor."},
                       TFailedTableCase{"Reading VOK A Table.", true, "VOK A Table",
-                                       TRouterInterface::kMalformedRouterMemory}),
+                                       TRouterReading::kMalformedRouterMemory}),
     // Each case named by its fault and table, so a failure says which without a lookup.
     [](const ::testing::TestParamInfo<TFailedTableCase>& info) {
       std::string name = info.param.Garbled ? "Garbled" : "Silent";

@@ -70,7 +70,7 @@ TEST_F(SendMasterSourceTableTest, WritesWhatTheImageHolds) {
     sim_.ClearLogs();
     sim_.Router().WriteMemory(0, std::vector<uint8_t>(0x10000, 0xFF));
     ASSERT_TRUE(SendMasterSourceTable(router_, image_, c.Version, state_, events_).Ok)
-        << router_.LastStatus();
+        << router_.Channel().LastStatus();
     EXPECT_EQ(LoadCommands(), c.Loads);
     const bool subZones = c.Loads.size() == 9;
     for (int z = 0; z < 4; ++z) {

@@ -76,22 +76,23 @@ void EditTables(TRouterImage& image) {
 
 TEST(FlashTransfer, TablesOfAnEditedImageReadBackTheSame) {
   TLink link;
-  link.router.ReadRouterOptionsTable(link.image);
-  link.router.ReadControllerTables(link.image);
-  link.router.ReadSubZoneTables(link.image);
+  link.router.Reading().ReadRouterOptionsTable(link.image);
+  link.router.Reading().ReadControllerTables(link.image);
+  link.router.Reading().ReadSubZoneTables(link.image);
   EditTables(link.image);
-  ASSERT_TRUE(link.router.FlashRouterOptionsTable(link.image)) << link.router.LastStatus();
+  ASSERT_TRUE(link.router.Uploads().FlashRouterOptionsTable(link.image))
+      << link.router.Channel().LastStatus();
   for (int id = 0; id < kControllerCount; ++id)
-    ASSERT_TRUE(link.router.FlashSourceTable(link.image, static_cast<TVOKID>(id))) << id;
+    ASSERT_TRUE(link.router.Uploads().FlashSourceTable(link.image, static_cast<TVOKID>(id))) << id;
 
   TBlockingPump pump;
   TScaledTiming timing(0.002);
   TRouterInterface reader(timing, pump);
   TRouterImage read;
   test::LinkInProcess(reader, link.sim);
-  reader.ReadRouterOptionsTable(read);
-  reader.ReadControllerTables(read);
-  reader.ReadSubZoneTables(read);
+  reader.Reading().ReadRouterOptionsTable(read);
+  reader.Reading().ReadControllerTables(read);
+  reader.Reading().ReadSubZoneTables(read);
   link.sim.SetOutput({});
   EXPECT_EQ(read.RouterOptionsTable, link.image.RouterOptionsTable);
   EXPECT_EQ(read.VOKTable, link.image.VOKTable);
@@ -105,21 +106,21 @@ TEST(FlashTransfer, FirmwareAndCommandTableAreStoredAsSent) {
   TScratchDir dir;
   TLink link;
   const Bytes fpga = SyntheticImage(1100, 1);
-  ASSERT_TRUE(
-      link.router.LoadFPGAFirmware(dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, fpga))));
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadFPGAFirmware(
+      dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, fpga))));
   EXPECT_EQ(link.Loader().FPGAImage(), PaddedTo(fpga, 1536));
   EXPECT_EQ(link.Last().PassCount, link.Last().Counted);
 
   const Bytes rax = SyntheticImage(700, 2);
-  ASSERT_TRUE(
-      link.router.LoadRAXModuleFirmware(dir.Write("a.rax", ModuleFile(kModuleTypeRAX, rax)), 1));
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXModuleFirmware(
+      dir.Write("a.rax", ModuleFile(kModuleTypeRAX, rax)), 1));
   EXPECT_EQ(link.Loader().ModuleFirmware(1), PaddedTo(rax, 1024));
   EXPECT_EQ(link.Last().PassCount, link.Last().Counted);
 
   const Bytes comm = SyntheticImage(768, 3);
   const Bytes primary = SyntheticImage(1300, 4);
-  ASSERT_TRUE(
-      link.router.LoadRouterFirmware(dir.Write("a.qrf", QRFFile(comm, primary)), false, false));
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRouterFirmware(
+      dir.Write("a.qrf", QRFFile(comm, primary)), false, false));
   Bytes wantComm = PaddedTo(Bytes(comm.begin(), comm.begin() + 256), 512);
   wantComm.insert(wantComm.end(), comm.begin() + 256, comm.end());
   EXPECT_EQ(link.Loader().CommControllerImage(), wantComm);
@@ -134,7 +135,7 @@ TEST(FlashTransfer, FirmwareAndCommandTableAreStoredAsSent) {
   for (size_t i = 0; i < link.image.RAXImage.size(); ++i)
     link.image.RAXImage[i] = static_cast<uint8_t>(i * 5 / 3);
   std::fill_n(link.image.RAXImage.begin() + 512 * 10, 512 * 3, uint8_t{0xFF});
-  ASSERT_TRUE(link.router.LoadRAXCommandTable(link.image, 1));
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXCommandTable(link.image, 1));
   const auto stored = link.sim.Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
   EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.image.RAXImage.begin()));
   EXPECT_EQ(link.Last().Erased, 3);
@@ -152,17 +153,19 @@ TEST(FlashTransfer, CrLfLineEndsThroughTheSimulator) {
   for (size_t i = 0; i < link.image.RAXImage.size(); ++i)
     link.image.RAXImage[i] = static_cast<uint8_t>(i * 7 / 5);
   std::fill_n(link.image.RAXImage.begin(), 512, uint8_t{0xFF});
-  ASSERT_TRUE(link.router.LoadRAXCommandTable(link.image, 1)) << link.router.LastStatus();
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXCommandTable(link.image, 1))
+      << link.router.Channel().LastStatus();
   const auto stored = link.sim.Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
   EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.image.RAXImage.begin()));
   EXPECT_EQ(link.Last().Erased, 1);
 
   TScratchDir dir;
   const Bytes comm = SyntheticImage(768, 3);
-  ASSERT_TRUE(link.router.LoadRouterFirmware(
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRouterFirmware(
       dir.Write("a.qrf", QRFFile(comm, SyntheticImage(1300, 4))), false, false))
-      << link.router.LastStatus();
-  ASSERT_TRUE(link.router.FlashRouterOptionsTable(link.image)) << link.router.LastStatus();
+      << link.router.Channel().LastStatus();
+  ASSERT_TRUE(link.router.Uploads().FlashRouterOptionsTable(link.image))
+      << link.router.Channel().LastStatus();
   EXPECT_TRUE(link.Loader().Errors().empty());
   EXPECT_TRUE(link.sim.ProtocolErrors().empty());
 }
@@ -197,24 +200,24 @@ TEST(FlashTransfer, EveryFailureTextThroughTheSimulator) {
     bool ok = true;
     switch (c.op) {
       case Options:
-        ok = link.router.FlashRouterOptionsTable(link.image);
+        ok = link.router.Uploads().FlashRouterOptionsTable(link.image);
         break;
       case Module:
-        ok = link.router.LoadRAXModuleFirmware(rax, 1);
+        ok = link.router.FirmwareLoading().LoadRAXModuleFirmware(rax, 1);
         break;
       case Table:
-        ok = link.router.LoadRAXCommandTable(link.image, 1);
+        ok = link.router.FirmwareLoading().LoadRAXCommandTable(link.image, 1);
         break;
       case Router:
-        ok = link.router.LoadRouterFirmware(qrf, false, false);
+        ok = link.router.FirmwareLoading().LoadRouterFirmware(qrf, false, false);
         break;
       case EmptyBay:
-        ok = link.router.LoadRAXModuleFirmware(rax, 2);
+        ok = link.router.FirmwareLoading().LoadRAXModuleFirmware(rax, 2);
         break;
     }
     EXPECT_FALSE(ok) << c.text;
-    EXPECT_EQ(link.router.LastStatus(), c.text);
-    EXPECT_FALSE(link.router.Flashing());
+    EXPECT_EQ(link.router.Channel().LastStatus(), c.text);
+    EXPECT_FALSE(link.router.Channel().Flashing());
   }
 }
 
@@ -227,8 +230,8 @@ TEST(FlashTransfer, ASectorRepeatOverrunsThePassCount) {
   const std::string rax = dir.Write("m.rax", ModuleFile(kModuleTypeRAX, SyntheticImage(1536)));
   TLink link;
   link.Loader().SetFaults(BadChecksums(2, 1));
-  EXPECT_FALSE(link.router.LoadRAXModuleFirmware(rax, 1));
-  EXPECT_FALSE(link.router.Flashing());
+  EXPECT_FALSE(link.router.FirmwareLoading().LoadRAXModuleFirmware(rax, 1));
+  EXPECT_FALSE(link.router.Channel().Flashing());
   EXPECT_EQ(std::count_if(link.statuses.begin(), link.statuses.end(),
                           [](auto& s) { return s.starts_with("Checksum Failure: "); }),
             1);
@@ -244,7 +247,7 @@ TEST(FlashTransfer, ASectorRepeatOverrunsThePassCount) {
   TLink table;
   table.Loader().SetFaults(BadChecksums(5, 1));
   std::fill(table.image.RAXImage.begin(), table.image.RAXImage.end(), uint8_t{0x42});
-  EXPECT_FALSE(table.router.LoadRAXCommandTable(table.image, 1));
+  EXPECT_FALSE(table.router.FirmwareLoading().LoadRAXCommandTable(table.image, 1));
   EXPECT_TRUE(table.Last().CountUsedUp);
   EXPECT_EQ(table.Last().Counted, 28784);
 }
@@ -259,8 +262,10 @@ TEST(FlashTransfer, GarbageBetweenRepliesIsSkipped) {
   noise.Count = 6;
   link.sim.Faults().GarbageBeforeNext(noise);  // before "FLASH START"
   link.image.VOKTable[2].fill(0x31);
-  ASSERT_TRUE(link.router.FlashSourceTable(link.image, TVOKID::VOKC)) << link.router.LastStatus();
-  ASSERT_TRUE(link.router.FlashRouterOptionsTable(link.image)) << link.router.LastStatus();
+  ASSERT_TRUE(link.router.Uploads().FlashSourceTable(link.image, TVOKID::VOKC))
+      << link.router.Channel().LastStatus();
+  ASSERT_TRUE(link.router.Uploads().FlashRouterOptionsTable(link.image))
+      << link.router.Channel().LastStatus();
   const auto stored = link.sim.Router().ReadMemory(kVOKTableAddress[2], kVOKTableSize);
   EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](uint8_t b) { return b == 0x31; }));
 }
@@ -305,29 +310,29 @@ TEST(FlashTransfer, EveryLengthClassSendsExactlyWhatItsCountAnnounces) {
       EXPECT_EQ(link.sim.ProtocolErrors(), std::vector<std::string>{}) << what;
     };
 
-    ASSERT_TRUE(
-        link.router.LoadFPGAFirmware(dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, image))))
-        << link.router.LastStatus();
+    ASSERT_TRUE(link.router.FirmwareLoading().LoadFPGAFirmware(
+        dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, image))))
+        << link.router.Channel().LastStatus();
     clean("FPGA");
     EXPECT_EQ(link.Loader().FPGAImage(), PaddedTo(image, 512 * Sectors(image.size())));
 
-    ASSERT_TRUE(
-        link.router.LoadRAXModuleFirmware(dir.Write("a.rax", ModuleFile(kModuleTypeRAX, image)), 1))
-        << link.router.LastStatus();
+    ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXModuleFirmware(
+        dir.Write("a.rax", ModuleFile(kModuleTypeRAX, image)), 1))
+        << link.router.Channel().LastStatus();
     clean("RAX-232 firmware");
     EXPECT_EQ(link.Loader().ModuleFirmware(1), PaddedTo(image, 512 * Sectors(image.size())));
 
     for (const bool legacy : {false, true}) {
-      ASSERT_TRUE(
-          link.router.LoadRouterFirmware(dir.Write("a.qrf", QRFFile(image, {})), legacy, false))
-          << link.router.LastStatus();
+      ASSERT_TRUE(link.router.FirmwareLoading().LoadRouterFirmware(
+          dir.Write("a.qrf", QRFFile(image, {})), legacy, false))
+          << link.router.Channel().LastStatus();
       clean(legacy ? "communication controller, legacy layout" : "communication controller");
       EXPECT_EQ(CommControllerPassCount(length, legacy), link.Last().Counted);
       EXPECT_EQ(link.Loader().CommControllerImage(), RouterProcessorStore(image, legacy));
 
-      ASSERT_TRUE(
-          link.router.LoadRouterFirmware(dir.Write("b.qrf", QRFFile({}, image)), false, legacy))
-          << link.router.LastStatus();
+      ASSERT_TRUE(link.router.FirmwareLoading().LoadRouterFirmware(
+          dir.Write("b.qrf", QRFFile({}, image)), false, legacy))
+          << link.router.Channel().LastStatus();
       EXPECT_TRUE(link.Last().Done);
       EXPECT_EQ(link.sim.ProtocolErrors(), std::vector<std::string>{});
       EXPECT_EQ(link.Loader().PrimaryControllerImage(), RouterProcessorStore(image, legacy));
@@ -350,7 +355,8 @@ TEST(FlashTransfer, CommandTableCountMatchesForEveryBlankPattern) {
       link.image.RAXImage[i] = static_cast<uint8_t>(i * 7 / 5 % 0xF0);
     for (const int s : blank)
       std::fill_n(link.image.RAXImage.begin() + 512 * s, 512, uint8_t{0xFF});
-    ASSERT_TRUE(link.router.LoadRAXCommandTable(link.image, 1)) << link.router.LastStatus();
+    ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXCommandTable(link.image, 1))
+        << link.router.Channel().LastStatus();
     const auto r = link.Last();
     EXPECT_EQ(r.PassCount, r.Counted);
     EXPECT_EQ(r.Erased, static_cast<int>(blank.size()));
@@ -374,17 +380,18 @@ TEST(FlashTransferPty, TableAndRouterFirmwareOverTheLine) {
   serial->SetOnData(
       [&](const uint8_t* data, int count) { router.ProcessReceivedData(data, count); });
 
-  router.ReadControllerTables(image);
+  router.Reading().ReadControllerTables(image);
   image.SetControllerSource(1, 2, "Den", TSourceCode::Exp3);
-  ASSERT_TRUE(router.FlashSourceTable(image, TVOKID::VOKB)) << router.LastStatus();
+  ASSERT_TRUE(router.Uploads().FlashSourceTable(image, TVOKID::VOKB))
+      << router.Channel().LastStatus();
   const auto stored = sim.Sim().Router().ReadMemory(kVOKTableAddress[1], kVOKTableSize);
   EXPECT_TRUE(std::equal(stored.begin(), stored.end(), image.VOKTable[1].begin()));
 
   TScratchDir dir;
   const Bytes comm = SyntheticImage(768, 5);
-  ASSERT_TRUE(router.LoadRouterFirmware(dir.Write("p.qrf", QRFFile(comm, SyntheticImage(200))),
-                                        false, false))
-      << router.LastStatus();
+  ASSERT_TRUE(router.FirmwareLoading().LoadRouterFirmware(
+      dir.Write("p.qrf", QRFFile(comm, SyntheticImage(200))), false, false))
+      << router.Channel().LastStatus();
   Bytes wantComm = PaddedTo(Bytes(comm.begin(), comm.begin() + 256), 512);
   wantComm.insert(wantComm.end(), comm.begin() + 256, comm.end());
   EXPECT_EQ(sim.Sim().FlashLoader().CommControllerImage(), wantComm);

@@ -42,7 +42,7 @@ class IRTablesSimTest : public ::testing::Test {
 };
 
 TEST_F(IRTablesSimTest, ModuleTablesBecomeDevicesAndTheSameBytesAgain) {
-  ASSERT_TRUE(router_.ReadRAXTables(image_, 1));
+  ASSERT_TRUE(router_.Reading().ReadRAXTables(image_, 1));
   TIRDeviceList devices;
   int maxId = 0;
   ConvertRouterFormatToIRData(&image_, inputs_, devices, library_, maxId);

@@ -25,11 +25,11 @@ class SimulatedRouterTest : public ::testing::Test {
 
   // Reads the system as connecting does.
   void ReadSystem() {
-    const int firmware = VersionToNumber(router_.ReadRouterVersion());
-    model_.FConnectedSet = router_.ReadConnectStatus();
-    router_.ReadControllerTables(image_);
-    if (firmware > 160) router_.ReadSubZoneTables(image_);
-    router_.ReadRouterOptionsTable(image_);
+    const int firmware = VersionToNumber(router_.Status().ReadRouterVersion());
+    model_.FConnectedSet = router_.Status().ReadConnectStatus();
+    router_.Reading().ReadControllerTables(image_);
+    if (firmware > 160) router_.Reading().ReadSubZoneTables(image_);
+    router_.Reading().ReadRouterOptionsTable(image_);
     ASSERT_TRUE(image_.HasOptionsSignature());
     model_.LoadInputsFromRouter(image_);
     model_.LoadControllersFromRouter(image_, firmware);
@@ -115,7 +115,7 @@ TEST_F(SimulatedRouterTest, TablesBuiltFromTheModelMatchTheRoutersOwn) {
   for (TVOKID id : {TVOKID::VOKA, TVOKID::VOKB}) {
     int hardware = 0;
     std::string text;
-    router_.ReadControllerVersion(id, hardware, text);
+    router_.Status().ReadControllerVersion(id, hardware, text);
     ASSERT_FALSE(text.empty());
     Controller(id).Version = text;
   }

@@ -92,7 +92,8 @@ class FlashPushToTalk : public ::testing::TestWithParam<std::tuple<TPosition, TL
     TRouterImage image;
     image.RAXImage = image_.RAXImage;
     TFlashPeer peer(router);
-    EXPECT_TRUE(router.LoadRAXCommandTable(image, 1)) << router.LastStatus();
+    EXPECT_TRUE(router.FirmwareLoading().LoadRAXCommandTable(image, 1))
+        << router.Channel().LastStatus();
     return peer.Tokens;
   }
 
@@ -113,7 +114,8 @@ TEST_P(FlashPushToTalk, TheTransferGoesOnAndTheLineReachesTheEvent) {
     return position.Place(pushToTalk, reply);
   };
 
-  ASSERT_TRUE(router_.LoadRAXCommandTable(image_, 1)) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 1))
+      << router_.Channel().LastStatus();
   // Not one sector repeated: no checksum was taken from the push-to-talk line.
   EXPECT_EQ(peer_.Tokens, TokensOfAQuietLine());
   EXPECT_EQ(std::count_if(peer_.Statuses.begin(), peer_.Statuses.end(),
@@ -146,13 +148,13 @@ TEST(FlashPushToTalkAtTheEnd, ALineBegunInFlashingModeEndsAsALine) {
   TRouterImage image;
   std::vector<uint32_t> seen;
   router.OnPTTChange = [&](TVOKS z) { seen.push_back(z.Mask()); };
-  router.SetFlashing(true);
+  router.Channel().SetFlashing(true);
   router.ProcessReceivedData(reinterpret_cast<const uint8_t*>("P1"), 2);
   EXPECT_TRUE(seen.empty());
-  router.SetFlashing(false);
+  router.Channel().SetFlashing(false);
   router.ProcessReceivedData(reinterpret_cast<const uint8_t*>("2\r"), 2);
   EXPECT_EQ(seen, (std::vector<uint32_t>{TVOKS::FromMask(12).Mask()}));
-  EXPECT_EQ(router.QueuedBytes(), 0);
+  EXPECT_EQ(router.Channel().QueuedBytes(), 0);
 }
 
 }  // namespace

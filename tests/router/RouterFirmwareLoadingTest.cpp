@@ -55,17 +55,18 @@ class FirmwareLoadingTest : public ::testing::Test {
 };
 
 TEST_F(FirmwareLoadingTest, FpgaImageOfOneSectorSendsNoNext) {
-  ASSERT_TRUE(router_.LoadFPGAFirmware(Fpga(512))) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadFPGAFirmware(Fpga(512)))
+      << router_.Channel().LastStatus();
   EXPECT_EQ(peer_.Tokens, (Tokens{"~FLX\r", "~p514\r", "F", "S", "D"}));
   EXPECT_EQ(peer_.Sectors.at(0), SyntheticImage(512));
   EXPECT_EQ(peer_.Statuses,
             (Tokens{"Loading Router FPGA Firmware...", "Loading Sector #1", "Completed.", ""}));
   EXPECT_EQ(peer_.Progress, (std::vector<int>{25, 50, 75, 100}));
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_FALSE(router_.Channel().Flashing());
 }
 
 TEST_F(FirmwareLoadingTest, FpgaImageOfOneByteMoreTakesTwoSectors) {
-  ASSERT_TRUE(router_.LoadFPGAFirmware(Fpga(513)));
+  ASSERT_TRUE(router_.FirmwareLoading().LoadFPGAFirmware(Fpga(513)));
   EXPECT_EQ(peer_.Tokens, (Tokens{"~FLX\r", "~p1028\r", "F", "S", "N", "F", "S", "D"}));
   const Bytes image = SyntheticImage(513);
   EXPECT_EQ(peer_.Sectors.at(1), Padded(Slice(image, 512, 1)));
@@ -81,7 +82,8 @@ TEST_F(FirmwareLoadingTest, FpgaImageOfOneByteMoreTakesTwoSectors) {
 
 TEST_F(FirmwareLoadingTest, RaxSectorWithABadChecksumIsSentAgain) {
   peer_.Checksum = [](int n, int sum) { return n == 1 ? sum + 1 : sum; };
-  ASSERT_TRUE(router_.LoadRAXModuleFirmware(Rax(512), 1)) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXModuleFirmware(Rax(512), 1))
+      << router_.Channel().LastStatus();
   EXPECT_EQ(peer_.Tokens, (Tokens{"~EALM\r", "~b1514\r", "F", "S", "F", "S", "D"}));
   EXPECT_EQ(peer_.Sectors.at(0), peer_.Sectors.at(1));
   const int bad = (std::accumulate(peer_.Sectors[0].begin(), peer_.Sectors[0].end(), 0) + 1) % 256;
@@ -115,14 +117,15 @@ TEST_F(FirmwareLoadingTest, RaxRetryBudgetCoversTheWholeTransfer) {
     peer.Checksum = [&](int n, int sum) {
       return std::count(c.badChecksums.begin(), c.badChecksums.end(), n) ? sum ^ 1 : sum;
     };
-    EXPECT_EQ(router_.LoadRAXModuleFirmware(Rax(1536), 4), c.ok) << router_.LastStatus();
+    EXPECT_EQ(router_.FirmwareLoading().LoadRAXModuleFirmware(Rax(1536), 4), c.ok)
+        << router_.Channel().LastStatus();
     EXPECT_EQ(peer.Sectors.size(), c.sectorsSent);
     if (!c.ok) {
-      EXPECT_EQ(router_.LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
+      EXPECT_EQ(router_.Channel().LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
       EXPECT_NE(peer.Tokens.back(), "D");
     }
     EXPECT_EQ(peer.Tokens.front(), "~EDLM\r");
-    EXPECT_FALSE(router_.Flashing());
+    EXPECT_FALSE(router_.Channel().Flashing());
   }
 }
 
@@ -130,7 +133,8 @@ TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
   for (size_t i = 0; i < image_.RAXImage.size(); ++i)
     image_.RAXImage[i] = static_cast<uint8_t>(i % 200);
   std::fill_n(image_.RAXImage.begin() + 2 * 512, 1024, uint8_t{0xFF});  // sectors 3 and 4
-  ASSERT_TRUE(router_.LoadRAXCommandTable(image_, 2)) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 2))
+      << router_.Channel().LastStatus();
   Tokens want = {"~EBLC\r", "~b227760\r"};
   for (int s = 1; s <= 56; ++s) {
     if (s == 3 || s == 4) {
@@ -152,7 +156,7 @@ TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
 TEST_F(FirmwareLoadingTest, CommandTableEndingInABlankSectorEndsWithEraseThenDone) {
   std::fill(image_.RAXImage.begin(), image_.RAXImage.end(), uint8_t{0x11});
   std::fill(image_.RAXImage.end() - 512, image_.RAXImage.end(), uint8_t{0xFF});
-  ASSERT_TRUE(router_.LoadRAXCommandTable(image_, 1));
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 1));
   EXPECT_EQ(peer_.Tokens[1], "~b128272\r");
   EXPECT_EQ(Tokens(peer_.Tokens.end() - 3, peer_.Tokens.end()), (Tokens{"N", "E", "D"}));
 }
@@ -160,7 +164,8 @@ TEST_F(FirmwareLoadingTest, CommandTableEndingInABlankSectorEndsWithEraseThenDon
 TEST_F(FirmwareLoadingTest, RouterFirmwareBothProcessors) {
   const Bytes comm = SyntheticImage(768, 1);
   const Bytes primary = SyntheticImage(1000, 2);
-  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(comm, primary), false, false)) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRouterFirmware(Qrf(comm, primary), false, false))
+      << router_.Channel().LastStatus();
   EXPECT_EQ(peer_.Tokens,
             (Tokens{"~FLM\r", "~p1029\r", "F", "S", "D", "M", "F", "S", "D",  //
                     "~LM\r",  "F",        "S", "D", "M", "F", "S", "N", "F", "S", "D"}));
@@ -175,11 +180,12 @@ TEST_F(FirmwareLoadingTest, RouterFirmwareBothProcessors) {
   // Every 256 bytes of a sector over both header lengths (1,768), pad bytes included.
   EXPECT_EQ(peer_.Progress.front(), 256 * 100 / 1768);
   EXPECT_EQ(peer_.Progress.back(), 10 * 256 * 100 / 1768);
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_FALSE(router_.Channel().Flashing());
 }
 
 TEST_F(FirmwareLoadingTest, RouterFirmwareWithOnlyAPrimaryImageStartsWithLM) {
-  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf({}, SyntheticImage(200)), false, false));
+  ASSERT_TRUE(
+      router_.FirmwareLoading().LoadRouterFirmware(Qrf({}, SyntheticImage(200)), false, false));
   EXPECT_EQ(peer_.Tokens, (Tokens{"~LM\r", "F", "S", "D"}));
 }
 
@@ -187,13 +193,13 @@ TEST_F(FirmwareLoadingTest, LegacyLayoutsSkipTheSecondHalfOfEverySector) {
   const Bytes image = SyntheticImage(1280, 3);
   // Primary: sector 1 holds bytes 0..255, 256..511 are skipped, sector 2 holds 512..1023, the
   // last 256 are skipped, and that uses the image up.
-  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf({}, image), false, true));
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRouterFirmware(Qrf({}, image), false, true));
   EXPECT_EQ(peer_.Tokens, (Tokens{"~LM\r", "F", "S", "N", "F", "S", "N", "D"}));
   EXPECT_EQ(peer_.Sectors[0], Padded(Slice(image, 0, 256)));
   EXPECT_EQ(peer_.Sectors[1], Slice(image, 512, 512));
 
   TFlashPeer peer(router_);
-  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(image, {}), true, false));
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRouterFirmware(Qrf(image, {}), true, false));
   // "F", 512, "N" twice, then "D": 1,029 bytes follow the count.
   EXPECT_EQ(peer.Tokens, (Tokens{"~FLM\r", "~p1029\r", "F", "S", "N", "F", "S", "N", "D"}));
   EXPECT_EQ(peer.Sectors[1], Slice(image, 512, 512));
@@ -221,12 +227,14 @@ TEST_F(FirmwareLoadingTest, CommControllerDoesNotWaitForSectorReplies) {
   peer_.SilentAt[TFlashPeer::kOpen] = 1;
   peer_.SilentAt[TFlashPeer::kChecksum] = 1;
   peer_.SilentAt[TFlashPeer::kDone] = 1;
-  EXPECT_TRUE(router_.LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
+  EXPECT_TRUE(
+      router_.FirmwareLoading().LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
   peer_.SilentAt = {};
   TFlashPeer silent(router_);
   silent.SilentAt[TFlashPeer::kStart] = 2;  // the "M" re-start
-  EXPECT_FALSE(router_.LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
-  EXPECT_EQ(router_.LastStatus(), "Failed to initiate flash mode.");
+  EXPECT_FALSE(
+      router_.FirmwareLoading().LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Failed to initiate flash mode.");
 }
 
 TEST_F(FirmwareLoadingTest, EveryStepFailureHasItsText) {
@@ -266,21 +274,22 @@ TEST_F(FirmwareLoadingTest, EveryStepFailureHasItsText) {
     const std::string what = std::string(c.name) + " " + c.text;
     const std::string name = c.name;
     bool ok = true;
-    if (name == "fpga") ok = router_.LoadFPGAFirmware(Fpga(1024));
-    if (name == "rax") ok = router_.LoadRAXModuleFirmware(Rax(1024), 3);
+    if (name == "fpga") ok = router_.FirmwareLoading().LoadFPGAFirmware(Fpga(1024));
+    if (name == "rax") ok = router_.FirmwareLoading().LoadRAXModuleFirmware(Rax(1024), 3);
     if (name == "primary")
-      ok = router_.LoadRouterFirmware(Qrf({}, SyntheticImage(1500)), false, c.silent == R::kNext);
-    if (name == "table") ok = router_.LoadRAXCommandTable(image_, 2);
+      ok = router_.FirmwareLoading().LoadRouterFirmware(Qrf({}, SyntheticImage(1500)), false,
+                                                        c.silent == R::kNext);
+    if (name == "table") ok = router_.FirmwareLoading().LoadRAXCommandTable(image_, 2);
     EXPECT_FALSE(ok) << what;
-    EXPECT_EQ(router_.LastStatus(), c.text) << what << ": " << peer.Joined();
-    EXPECT_FALSE(router_.Flashing()) << what;
+    EXPECT_EQ(router_.Channel().LastStatus(), c.text) << what << ": " << peer.Joined();
+    EXPECT_FALSE(router_.Channel().Flashing()) << what;
   }
 }
 
 TEST_F(FirmwareLoadingTest, BayOutsideOneToFourSendsNoLoadCommand) {
-  EXPECT_FALSE(router_.LoadRAXModuleFirmware(Rax(512), 5));
-  EXPECT_FALSE(router_.LoadRAXCommandTable(image_, 0));
-  EXPECT_EQ(router_.LastStatus(), "Failed to initiate flash mode.");
+  EXPECT_FALSE(router_.FirmwareLoading().LoadRAXModuleFirmware(Rax(512), 5));
+  EXPECT_FALSE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 0));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Failed to initiate flash mode.");
   EXPECT_TRUE(peer_.Tokens.empty());
 }
 
@@ -306,44 +315,44 @@ TEST_F(FirmwareLoadingTest, FilesThatCannotBeUsedAreRefusedBeforeAnythingIsSent)
     std::string text;
   };
   const Case cases[] = {
-      {[&] { return router_.LoadRAXModuleFirmware(missing, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(missing, 1); },
        "The file " + q(missing) +
            " could not be opened because of an internal error. Restart the application and try "
            "again."},
-      {[&] { return router_.LoadRAXModuleFirmware(dir_.Path(), 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(dir_.Path(), 1); },
        "The file " + q(dir_.Path()) + " cannot be read: it is a folder, not a file."},
-      {[&] { return router_.LoadRouterFirmware("/dev/zero", false, false); },
+      {[&] { return router_.FirmwareLoading().LoadRouterFirmware("/dev/zero", false, false); },
        "The file \"/dev/zero\" cannot be read: it is a character device, not a regular file."},
-      {[&] { return router_.LoadRAXModuleFirmware(badTag, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(badTag, 1); },
        "The file " + q(badTag) + " does not appear to be a valid RAX firmware file."},
-      {[&] { return router_.LoadRAXModuleFirmware(wrongType, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(wrongType, 1); },
        "The file " + q(wrongType) + " does not appear to be a valid RAX firmware file."},
-      {[&] { return router_.LoadRAXModuleFirmware(badVersion, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(badVersion, 1); },
        "The firmware file " + q(badVersion) + " is a version not supported by this application."},
-      {[&] { return router_.LoadRAXModuleFirmware(shortRax, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(shortRax, 1); },
        "The file " + q(shortRax) + " does not appear to be a valid RAX firmware file."},
-      {[&] { return router_.LoadFPGAFirmware(shortFpga); },
+      {[&] { return router_.FirmwareLoading().LoadFPGAFirmware(shortFpga); },
        "The file " + q(shortFpga) + " does not appear to be a valid FPGA firmware file."},
-      {[&] { return router_.LoadRouterFirmware(shortQrf, false, false); },
+      {[&] { return router_.FirmwareLoading().LoadRouterFirmware(shortQrf, false, false); },
        "The file " + q(shortQrf) + " does not appear to be a valid QRF firmware file."},
-      {[&] { return router_.LoadRouterFirmware(badTag, false, false); },
+      {[&] { return router_.FirmwareLoading().LoadRouterFirmware(badTag, false, false); },
        "The file " + q(badTag) + " does not appear to be a valid QRF firmware file."},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.load());
     // A header that does not fit its file adds the reason ("Its image of ... reaches past ...").
-    const std::string& status = router_.LastStatus();
+    const std::string& status = router_.Channel().LastStatus();
     EXPECT_TRUE(status == c.text || status.starts_with(c.text + " It")) << status;
     if (c.text.find("short") != std::string::npos)
       EXPECT_NE(status.find("reaches past the end of the file"), std::string::npos) << status;
   }
   EXPECT_TRUE(peer_.Tokens.empty());
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_FALSE(router_.Channel().Flashing());
 }
 
 TEST_F(FirmwareLoadingTest, AFileWithoutAnImageCompletesWithoutSending) {
   const std::string empty = dir_.Write("empty.fpw", ModuleFile(kModuleTypeXilinx, {}));
-  EXPECT_TRUE(router_.LoadFPGAFirmware(empty));
+  EXPECT_TRUE(router_.FirmwareLoading().LoadFPGAFirmware(empty));
   EXPECT_EQ(peer_.Statuses, (Tokens{"Completed.", ""}));
   EXPECT_TRUE(peer_.Tokens.empty());
 }

@@ -38,7 +38,7 @@ TEST(PassCount, FiveHundredFourteenBytesPerSector) {
 }
 
 TEST_F(RouterFlashTest, OptionsTableIsFourSectorsPaddedWithZeros) {
-  ASSERT_TRUE(router_.FlashRouterOptionsTable(image_)) << router_.LastStatus();
+  ASSERT_TRUE(router_.Uploads().FlashRouterOptionsTable(image_)) << router_.Channel().LastStatus();
   EXPECT_EQ(peer_.Tokens,
             (Tokens{"~LR\r", "F", "S", "N", "F", "S", "N", "F", "S", "N", "F", "S", "D"}));
   std::vector<uint8_t> sent;
@@ -53,7 +53,7 @@ TEST_F(RouterFlashTest, OptionsTableIsFourSectorsPaddedWithZeros) {
   for (int s = 0; s < 4; ++s) want.insert(want.end(), eighths.begin(), eighths.end());
   EXPECT_EQ(peer_.Progress, want);
   EXPECT_EQ(peer_.Statuses, (Tokens{"Flashing Router Options Table.", ""}));
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_FALSE(router_.Channel().Flashing());
   EXPECT_TRUE(std::all_of(peer_.FlashingAtWrite.begin(), peer_.FlashingAtWrite.end(),
                           [](bool f) { return f; }));
 }
@@ -77,7 +77,7 @@ TEST_F(RouterFlashTest, SourceTablesForAllEightControllers) {
   };
   for (const auto& c : cases) {
     TFlashPeer peer(router_);
-    ASSERT_TRUE(router_.FlashSourceTable(image_, c.id)) << c.load;
+    ASSERT_TRUE(router_.Uploads().FlashSourceTable(image_, c.id)) << c.load;
     // One sector, closed with "D": never an "N".
     EXPECT_EQ(peer.Tokens, (Tokens{c.load, "F", "S", "D"})) << c.load;
     const auto& sector = peer.Sectors.at(0);
@@ -92,8 +92,8 @@ TEST_F(RouterFlashTest, SourceTablesForAllEightControllers) {
 }
 
 TEST_F(RouterFlashTest, BadControllerIdSendsNothing) {
-  EXPECT_FALSE(router_.FlashSourceTable(image_, static_cast<TVOKID>(8)));
-  EXPECT_EQ(router_.LastStatus(), "Bad controller ID.");
+  EXPECT_FALSE(router_.Uploads().FlashSourceTable(image_, static_cast<TVOKID>(8)));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Bad controller ID.");
   EXPECT_TRUE(peer_.Tokens.empty());
 }
 
@@ -120,15 +120,15 @@ TEST_F(RouterFlashTest, AWrongChecksumFailsATableUpload) {
       sent = sum;
       return (sum + 0x5A) % 256;
     };
-    EXPECT_FALSE(c.options ? router_.FlashRouterOptionsTable(image_)
-                           : router_.FlashSourceTable(image_, TVOKID::VOKB));
-    EXPECT_EQ(router_.LastStatus(),
+    EXPECT_FALSE(c.options ? router_.Uploads().FlashRouterOptionsTable(image_)
+                           : router_.Uploads().FlashSourceTable(image_, TVOKID::VOKB));
+    EXPECT_EQ(router_.Channel().LastStatus(),
               "Sector " + std::to_string(c.wrongSector) +
                   " did not reach the router intact: the router's checksum is " +
                   std::to_string((sent + 0x5A) % 256) + ", the data sent adds up to " +
                   std::to_string(sent) + ". Send the table again.");
     EXPECT_EQ(peer.Tokens.size(), c.tokens) << peer.Joined();
-    EXPECT_FALSE(router_.Flashing());
+    EXPECT_FALSE(router_.Channel().Flashing());
   }
 }
 
@@ -152,18 +152,18 @@ TEST_F(RouterFlashTest, EveryMissingReplyFailsWithItsText) {
   for (const auto& c : cases) {
     TFlashPeer peer(router_);
     peer.SilentAt[c.silent] = c.at;
-    EXPECT_FALSE(router_.FlashRouterOptionsTable(image_)) << c.text;
-    EXPECT_EQ(router_.LastStatus(), c.text);
+    EXPECT_FALSE(router_.Uploads().FlashRouterOptionsTable(image_)) << c.text;
+    EXPECT_EQ(router_.Channel().LastStatus(), c.text);
     EXPECT_EQ(peer.Tokens.size(), c.tokens) << c.text << ": " << peer.Joined();
-    EXPECT_FALSE(router_.Flashing());
+    EXPECT_FALSE(router_.Channel().Flashing());
   }
 }
 
 // Flashing mode is off even when the write itself raises.
 TEST_F(RouterFlashTest, FlashingModeEndsWhenTheWriteThrows) {
   router_.OnProtocolWrite = [](const char*, int) { throw std::runtime_error("line gone"); };
-  EXPECT_THROW(router_.FlashSourceTable(image_, TVOKID::VOKA), std::runtime_error);
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_THROW(router_.Uploads().FlashSourceTable(image_, TVOKID::VOKA), std::runtime_error);
+  EXPECT_FALSE(router_.Channel().Flashing());
 }
 
 // The pause before each "N" is the timing service's 100 ms: three of them at real time.
@@ -174,7 +174,7 @@ TEST(RouterFlashTiming, OptionsTableWaitsBeforeEachNext) {
   TRouterImage image;
   TFlashPeer peer(router);
   const auto start = TTiming::Clock::now();
-  ASSERT_TRUE(router.FlashRouterOptionsTable(image));
+  ASSERT_TRUE(router.Uploads().FlashRouterOptionsTable(image));
   EXPECT_GE(TTiming::Clock::now() - start, std::chrono::milliseconds(300));
 }
 

@@ -114,7 +114,7 @@ void TfrmEnterScriptSerialCommand::btnTestClick() {
   TDisabledWhile busy{btnTest, btnOK, btnCancel};
   TIRScriptCommand_SendSerial trial;
   StoreInto(trial);
-  FRouter->SendSerialString(trial.GetTerminatedText(), FBay);
+  FRouter->Bays().SendSerialString(trial.GetTerminatedText(), FBay);
 }
 
 void TfrmEnterScriptSerialCommand::btnOKClick() {

@@ -102,7 +102,7 @@ void TForm1::ConnectToSystem() {
         break;
     }
   }
-  FRouter->Pause(kAfterConnectingPauseMs);
+  FRouter->Channel().Pause(kAfterConnectingPauseMs);
   StatusMessage("");
   MenuClick(imgRouter);
 }
@@ -233,7 +233,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     if (FNoSuck)
       FLastRead.reset();  // nothing read: a write reads the tables afresh for its backup
     else
-      RememberSystem(FRouter->VerifyTableReads);
+      RememberSystem(FRouter->Reading().VerifyTableReads);
 
     FConnected = true;
     SetPanel0(QString::fromStdString("Connected to " + PortText() + "."));

@@ -85,7 +85,7 @@ TEST_F(LoadRAXDataTest, ASilentModuleIsToldWithTheLastStatusAndNothingIsSaved) {
   EXPECT_TRUE(
       told.starts_with("An error occured while writing to the RAX-232 command table. The "
                        "error message was: \"" +
-                       FRouter->LastStatus() + "\"."))
+                       FRouter->Channel().LastStatus() + "\"."))
       << told;
   EXPECT_TRUE(FIR.IRConfigModified);
   EXPECT_TRUE(Dialog().btnStart->isEnabled());

@@ -61,7 +61,7 @@ TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
   // model.
   kelsim::TSimulator sim;
   test::LinkInProcess(router_, sim);
-  const std::string version = router_.ReadRouterVersion();
+  const std::string version = router_.Status().ReadRouterVersion();
   router_.NewRouterExperience = IsVersion2Router(version);
   const TFlowResult read =
       ReadConnectedSystem(router_, image_, model_, version, false, prompts_, {});

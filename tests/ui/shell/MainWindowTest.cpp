@@ -663,9 +663,9 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
   EXPECT_EQ(told.type, TMsgType::Plain);
   if (fails) {
     ASSERT_EQ(FPrompts.Shown().size(), 2u);
-    EXPECT_EQ(told.text,
-              std::string(kSourceTableSaveFailed) + "\"" + form.Router().LastStatus() + "\".");
-    EXPECT_FALSE(form.Router().LastStatus().empty());
+    EXPECT_EQ(told.text, std::string(kSourceTableSaveFailed) + "\"" +
+                             form.Router().Channel().LastStatus() + "\".");
+    EXPECT_FALSE(form.Router().Channel().LastStatus().empty());
     EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
     EXPECT_TRUE(FState.ControllersChanged);
     EXPECT_EQ(driver.Pending(), 2u) << "the controllers were not offered anything";

@@ -203,9 +203,9 @@ TEST_F(SavingTest, FailedTransfersKeepTheFlagsAndTheExitPromptStillAsks) {
   size_t before = FPrompts.Shown().size();
   Find<QPushButton>("btnSaveSourceTable")->click();
   ASSERT_EQ(FPrompts.Shown().size(), before + 1) << "no question about the controllers";
-  EXPECT_EQ(FPrompts.Shown()[before].text,
-            std::string(kSourceTableSaveFailed) + "\"" + form.Router().LastStatus() + "\".");
-  EXPECT_EQ(form.Router().LastStatus(), "Failed during sector write.");
+  EXPECT_EQ(FPrompts.Shown()[before].text, std::string(kSourceTableSaveFailed) + "\"" +
+                                               form.Router().Channel().LastStatus() + "\".");
+  EXPECT_EQ(form.Router().Channel().LastStatus(), "Failed during sector write.");
   EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged &&
               FState.ControllersChanged);
 

@@ -131,8 +131,8 @@ TEST_F(LoadVOKDataTest, AFailedTableStopsTheSaveQuotesTheStatusAndKeepsTheFlags)
                          "An error was encountered when saving the master source table. It may "
                          "be necessary to power cycle the KEL router and re-start this "
                          "application. The error message was \"" +
-                         FRouter->LastStatus() + "\"."});
-  EXPECT_FALSE(FRouter->LastStatus().empty());
+                         FRouter->Channel().LastStatus() + "\"."});
+  EXPECT_FALSE(FRouter->Channel().LastStatus().empty());
   ASSERT_TRUE(FDialog.Outcome());
   EXPECT_FALSE(FDialog.Outcome()->Ok);
   EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
@@ -195,7 +195,7 @@ TEST_F(LoadVOKDataTest, RouterDataClearsOnlyItsFlagOrFailsWithCancel) {
       EXPECT_EQ(result, QDialog::Rejected);
       EXPECT_EQ(Texts(), std::vector<std::string>{"An error occured while writing to the settings "
                                                   "table. The error message was: \"" +
-                                                  FRouter->LastStatus() + "\"."});
+                                                  FRouter->Channel().LastStatus() + "\"."});
       EXPECT_TRUE(FState.RouterOptionsChanged);
     } else {
       EXPECT_EQ(result, QDialog::Accepted);

@@ -64,7 +64,7 @@ class TransferDialogTest : public ::testing::Test {
     FSim = std::make_unique<kelsim::TSimulator>(std::move(options));
     LinkInProcess(*FRouter, *FSim);
     FModel.CreateDefaultModel();
-    FModel.FConnectedSet = FRouter->ReadConnectStatus();
+    FModel.FConnectedSet = FRouter->Status().ReadConnectStatus();
     SetConnected(FModel.FControllers, FModel.FConnectedSet);
     FSim->ClearLogs();
     FState.ProgramFolder = FDir.Path();

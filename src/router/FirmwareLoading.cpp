@@ -1,6 +1,8 @@
 // Firmware and module data through the router flash transfer: the FPGA configuration, the RAX-232
 // firmware and command table (relayed to a bay, checksums compared), and the router's own two
 // processors.
+#include "router/FirmwareLoading.h"
+
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -25,7 +27,7 @@ constexpr int kMaxRetries = 10;
 
 // Opens a firmware file; on a file that cannot be used reports why and returns nothing.
 template <typename TFile>
-std::unique_ptr<TFile> OpenFirmware(TRouterInterface& router, const std::string& fileName,
+std::unique_ptr<TFile> OpenFirmware(TRouterChannel& router, const std::string& fileName,
                                     const char* kind) {
   try {
     return std::make_unique<TFile>(fileName);
@@ -80,7 +82,7 @@ struct TSectorWriter {
 };
 
 // The "N" between sectors: state first, then the pause, then the letter.
-bool NextSector(TRouterInterface& router, TFlashSession& session) {
+bool NextSector(TRouterChannel& router, TFlashSession& session) {
   router.BeginCommand(pcFlashNext);
   session.Pause(TFlashSession::kNextSectorPauseMs);
   router.SendCommand("N");
@@ -91,7 +93,7 @@ bool NextSector(TRouterInterface& router, TFlashSession& session) {
 // the transfer's retry budget. False once the failure is reported.
 class TCheckedSectors {
  public:
-  TCheckedSectors(TRouterInterface& router, TFlashSession& session, TSectorWriter& writer,
+  TCheckedSectors(TRouterChannel& router, TFlashSession& session, TSectorWriter& writer,
                   const char* openFailure)
       : FRouter(router), FSession(session), FWriter(writer), FOpenFailure(openFailure) {}
 
@@ -126,14 +128,14 @@ class TCheckedSectors {
   int32_t LastChecksum = -1;
 
  private:
-  TRouterInterface& FRouter;
+  TRouterChannel& FRouter;
   TFlashSession& FSession;
   TSectorWriter& FWriter;
   const char* FOpenFailure;
   int FRetries = 0;  // over the whole transfer
 };
 
-bool Completed(TRouterInterface& router, TFlashSession& session) {
+bool Completed(TRouterChannel& router, TFlashSession& session) {
   router.SetFlashing(false);
   session.Status("Completed.");
   session.Status("");
@@ -142,12 +144,12 @@ bool Completed(TRouterInterface& router, TFlashSession& session) {
 
 }  // namespace
 
-bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
-  const auto file = OpenFirmware<TXilinxFirmwareFile>(*this, fileName, "FPGA");
+bool TFirmwareLoading::LoadFPGAFirmware(const std::string& fileName) {
+  const auto file = OpenFirmware<TXilinxFirmwareFile>(FChannel, fileName, "FPGA");
   if (!file) return false;
-  TFlashSession session(*this);
+  TFlashSession session(FChannel);
   const auto image = file->Image();
-  if (image.empty()) return Completed(*this, session);
+  if (image.empty()) return Completed(FChannel, session);
 
   const int length = static_cast<int>(image.size());
   session.Send(pcFlashStart, "~FLX\r");
@@ -165,19 +167,19 @@ bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
     if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
     const int32_t checksum = session.Checksum();
     if (!writer.Remaining()) break;
-    if (!NextSector(*this, session)) return false;
+    if (!NextSector(FChannel, session)) return false;
     session.Status("Checksum Passed: " + std::to_string(checksum));
   }
   if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
-  return Completed(*this, session);
+  return Completed(FChannel, session);
 }
 
-bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int bay) {
-  const auto file = OpenFirmware<TRAXFirmwareFile>(*this, fileName, "RAX");
+bool TFirmwareLoading::LoadRAXModuleFirmware(const std::string& fileName, int bay) {
+  const auto file = OpenFirmware<TRAXFirmwareFile>(FChannel, fileName, "RAX");
   if (!file) return false;
-  TFlashSession session(*this);
+  TFlashSession session(FChannel);
   const auto image = file->Image();
-  if (image.empty()) return Completed(*this, session);
+  if (image.empty()) return Completed(FChannel, session);
 
   const int length = static_cast<int>(image.size());
   const std::string prefix = BayPrefix(bay);
@@ -189,19 +191,19 @@ bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int ba
   session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, image, length, 128};
-  TCheckedSectors sectors(*this, session, writer, "Failed to initiate sector flash.");
+  TCheckedSectors sectors(FChannel, session, writer, "Failed to initiate sector flash.");
   for (int number = 1;; ++number) {
     if (!sectors.OpenAndWrite(number)) return false;
     if (!writer.Remaining()) break;
-    if (!NextSector(*this, session)) return false;
+    if (!NextSector(FChannel, session)) return false;
     session.Status("Checksum Passed: " + std::to_string(sectors.LastChecksum));
   }
   if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
-  return Completed(*this, session);
+  return Completed(FChannel, session);
 }
 
-bool TRouterInterface::LoadRAXCommandTable(const TRouterImage& image, int bay) {
-  TFlashSession session(*this);
+bool TFirmwareLoading::LoadRAXCommandTable(const TRouterImage& image, int bay) {
+  TFlashSession session(FChannel);
   constexpr int kSectors = kRAXImageSize / kSector;
   session.Status("Scanning for blank sectors.");
   bool blank[kSectors];
@@ -226,30 +228,30 @@ bool TRouterInterface::LoadRAXCommandTable(const TRouterImage& image, int bay) {
   session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, image.RAXImage, kRAXImageSize, 128};
-  TCheckedSectors sectors(*this, session, writer, "Failed to erase sector.");
+  TCheckedSectors sectors(FChannel, session, writer, "Failed to erase sector.");
   for (int s = 0; s < kSectors; ++s) {
     if (blank[s]) {
       if (!session.Step(pcFlashErased, "E", "Failed to erase sector.")) return false;
       writer.Skip(kSector);
       writer.Sent += kSector;
-      if (writer.Remaining() && !NextSector(*this, session)) return false;
+      if (writer.Remaining() && !NextSector(FChannel, session)) return false;
       session.Progress(writer.Sent * 100 / kRAXImageSize);
       continue;
     }
     if (!sectors.OpenAndWrite(s + 1)) return false;
     if (!writer.Remaining()) break;
-    if (!NextSector(*this, session)) return false;
+    if (!NextSector(FChannel, session)) return false;
     session.Status("Checksum Passed: " + std::to_string(sectors.LastChecksum));
   }
   if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
-  return Completed(*this, session);
+  return Completed(FChannel, session);
 }
 
 namespace {
 
 // The communication controller streams its sectors without waiting for their replies; only the
 // start and the re-start are awaited.
-bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSectorWriter& writer,
+bool LoadCommController(TRouterChannel& router, TFlashSession& session, TSectorWriter& writer,
                         bool legacy) {
   session.Send(pcFlashStart, "~FLM\r");
   session.Status("Loading Communication Controller...");
@@ -332,14 +334,14 @@ bool LoadPrimaryController(TFlashSession& session, TSectorWriter& writer, bool l
 
 }  // namespace
 
-bool TRouterInterface::LoadRouterFirmware(const std::string& fileName, bool legacyLayoutPart1,
+bool TFirmwareLoading::LoadRouterFirmware(const std::string& fileName, bool legacyLayoutPart1,
                                           bool legacyLayoutPart2) {
-  const auto file = OpenFirmware<TQRFFirmwareFile>(*this, fileName, "QRF");
+  const auto file = OpenFirmware<TQRFFirmwareFile>(FChannel, fileName, "QRF");
   if (!file) return false;
-  TFlashSession session(*this);
+  TFlashSession session(FChannel);
   const int total = file->TotalLength();
   TSectorWriter comm{session, file->CommControllerImage(), total, 256};
-  if (!comm.Image.empty() && !LoadCommController(*this, session, comm, legacyLayoutPart1))
+  if (!comm.Image.empty() && !LoadCommController(FChannel, session, comm, legacyLayoutPart1))
     return false;
   TSectorWriter primary{session, file->PrimaryControllerImage(), total, 256};
   primary.Sent = comm.Sent;

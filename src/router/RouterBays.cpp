@@ -8,7 +8,7 @@
 #include "base/Hex.h"
 #include "base/SplitFields.h"
 #include "router/CommandText.h"
-#include "router/RouterInterface.h"
+#include "router/RouterBays.h"
 
 namespace kel {
 
@@ -27,8 +27,8 @@ namespace {
 
 // One transaction: the command goes out only when there is one (a bad bay has none), but the
 // wait runs either way.
-bool Transact(TRouterInterface& ri, int32_t state, const std::string& command,
-              int timeout = TRouterInterface::kUseDefaultTimeout) {
+bool Transact(TRouterChannel& ri, int32_t state, const std::string& command,
+              int timeout = TRouterChannel::kUseDefaultTimeout) {
   ri.BeginCommand(state);
   if (!command.empty()) ri.SendCommand(command);
   return ri.WaitForReply(state, timeout);
@@ -41,78 +41,78 @@ std::string Command(int bay, const std::string& body) {
 
 }  // namespace
 
-int TRouterInterface::StartLearnKey(uint16_t id, int bay) {
-  Transact(*this, pcLearnStart, Command(bay, "ILS" + HexWord(id)));
+int TRouterBays::StartLearnKey(uint16_t id, int bay) {
+  Transact(FChannel, pcLearnStart, Command(bay, "ILS" + HexWord(id)));
   return ReplyValue();
 }
 
-std::string TRouterInterface::ReadLearnedKeyUpload(int bay) {
+std::string TRouterBays::ReadLearnedKeyUpload(int bay) {
   // Whatever data lines arrived count, even when the closing line never does.
-  Transact(*this, pcLearnUpload, Command(bay, "ILU0001"));
+  Transact(FChannel, pcLearnUpload, Command(bay, "ILU0001"));
   return ReplyText();
 }
 
-int TRouterInterface::SendIRKey(uint16_t keyId, int bay) {
-  Transact(*this, pcIRSend, BuildKeyCommand(keyId, bay));
+int TRouterBays::SendIRKey(uint16_t keyId, int bay) {
+  Transact(FChannel, pcIRSend, BuildKeyCommand(keyId, bay));
   return ReplyValue();
 }
 
-int TRouterInterface::SendIRCode(const std::string& deviceType, const std::string& deviceCode,
-                                 int bay, const std::string& keyCode) {
-  Transact(*this, pcIRSend, BuildCodeCommand(deviceType, deviceCode, bay, keyCode));
+int TRouterBays::SendIRCode(const std::string& deviceType, const std::string& deviceCode, int bay,
+                            const std::string& keyCode) {
+  Transact(FChannel, pcIRSend, BuildCodeCommand(deviceType, deviceCode, bay, keyCode));
   return ReplyValue();
 }
 
-int TRouterInterface::ExecuteDelay(int milliseconds, int bay) {
+int TRouterBays::ExecuteDelay(int milliseconds, int bay) {
   // Summed wide: a delay near the largest int must not wrap round to a wait that ends at once.
   // The longest wait the clock takes caps it.
   const int64_t wait = int64_t{milliseconds} + kDelayGraceMs;
   const int timeout = static_cast<int>(std::min<int64_t>(wait, std::numeric_limits<int>::max()));
-  Transact(*this, pcIRDelay, BuildDelayCommand(milliseconds, bay), timeout);
+  Transact(FChannel, pcIRDelay, BuildDelayCommand(milliseconds, bay), timeout);
   return ReplyValue();
 }
 
-int TRouterInterface::SendSerialString(const std::string& text, int bay) {
-  Transact(*this, pcSerialSend, BuildSerialCommand(text, bay));
+int TRouterBays::SendSerialString(const std::string& text, int bay) {
+  Transact(FChannel, pcSerialSend, BuildSerialCommand(text, bay));
   return ReplyValue();
 }
 
-int TRouterInterface::WaitForSerialString(const std::string&, int) {
+int TRouterBays::WaitForSerialString(const std::string&, int) {
   return 0;
 }
 
-bool TRouterInterface::ClearLearnedKeys(int bay) {
-  Transact(*this, pcClearLearned, Command(bay, "IMR3"));
+bool TRouterBays::ClearLearnedKeys(int bay) {
+  Transact(FChannel, pcClearLearned, Command(bay, "IMR3"));
   return ReplyValue() == 0;
 }
 
 // --- PGX-11 -----------------------------------------------------------------------------------
 
-int TRouterInterface::ReadVoxDelay(int bay) {
-  if (!Transact(*this, pcVoxRead, Command(bay, "R"))) return -1;
+int TRouterBays::ReadVoxDelay(int bay) {
+  if (!Transact(FChannel, pcVoxRead, Command(bay, "R"))) return -1;
   return (ReplyValue() - kVoxCharBase) * kVoxStepMs;
 }
 
-bool TRouterInterface::WriteVoxDelay(int delay, int bay) {
+bool TRouterBays::WriteVoxDelay(int delay, int bay) {
   const auto step = static_cast<char>(static_cast<uint8_t>(delay / kVoxStepMs + kVoxCharBase));
-  return Transact(*this, pcVoxWrite, Command(bay, std::string("W") + step));
+  return Transact(FChannel, pcVoxWrite, Command(bay, std::string("W") + step));
 }
 
 // --- BLX3 -------------------------------------------------------------------------------------
 
-int TRouterInterface::ReadPlaybackLevel(int bay) {
-  Transact(*this, pcLevelRead, Command(bay, "L40"));
+int TRouterBays::ReadPlaybackLevel(int bay) {
+  Transact(FChannel, pcLevelRead, Command(bay, "L40"));
   return ReplyValue();
 }
 
-bool TRouterInterface::WritePlaybackLevel(int level, int bay) {
-  const bool replied = Transact(*this, pcLevelWrite, Command(bay, "L" + std::to_string(level)));
+bool TRouterBays::WritePlaybackLevel(int level, int bay) {
+  const bool replied = Transact(FChannel, pcLevelWrite, Command(bay, "L" + std::to_string(level)));
   return replied && ReplyValue() != -1;
 }
 
-bool TRouterInterface::TriggerPlayback(int n, int bay) {
+bool TRouterBays::TriggerPlayback(int n, int bay) {
   if (n < 1 || n > 5) return false;
-  Transact(*this, pcTrigger, Command(bay, "P" + std::to_string(n)));
+  Transact(FChannel, pcTrigger, Command(bay, "P" + std::to_string(n)));
   return ReplyValue() == 0;
 }
 

@@ -1,5 +1,7 @@
 // The router flash transfer for the configuration tables: the router options table and the eight
 // controller source tables.
+#include "router/TableUploads.h"
+
 #include <span>
 #include <string>
 
@@ -28,7 +30,7 @@ namespace {
 
 // Load command, then the data in padded sectors. A sector whose checksum is not the sum of what
 // was sent ends the transfer as failed: the protocol has no way to repeat a table sector.
-bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
+bool UploadTable(TRouterChannel& router, const TTableUpload& upload) {
   TFlashSession session(router);
   session.Send(pcFlashStart, upload.LoadCommand);
   session.Status(upload.StatusText);
@@ -63,12 +65,12 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
 
 }  // namespace
 
-bool TRouterInterface::FlashRouterOptionsTable(const TRouterImage& image) {
-  return UploadTable(*this,
+bool TTableUploads::FlashRouterOptionsTable(const TRouterImage& image) {
+  return UploadTable(FChannel,
                      {"~LR\r", "Flashing Router Options Table.", image.RouterOptionsTable, 64});
 }
 
-bool TRouterInterface::FlashSourceTable(const TRouterImage& image, TVOKID controller) {
+bool TTableUploads::FlashSourceTable(const TRouterImage& image, TVOKID controller) {
   const int id = static_cast<int>(controller);
   if (id < 0 || id >= kControllerCount) {
     ReportStatus("Bad controller ID.");
@@ -81,7 +83,7 @@ bool TRouterInterface::FlashSourceTable(const TRouterImage& image, TVOKID contro
                                     : "Sending VOK " + zone + " Expansion Device Source Table.";
   const std::span<const uint8_t> table(image.ControllerTable(id),
                                        static_cast<size_t>(TRouterImage::ControllerTableSize(id)));
-  return UploadTable(*this, {kLoad[id], status, table, 128});
+  return UploadTable(FChannel, {kLoad[id], status, table, 128});
 }
 
 }  // namespace kel
