@@ -17,9 +17,9 @@ void BM_MemoryReplyLines(benchmark::State& state) {
   kel::TRouterInterface router;
   const std::string line = "RM 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF\r";
   for (auto _ : state) {
-    router.BeginCommand(kel::pcRouterMemory);
+    router.Channel().BeginCommand(kel::pcRouterMemory);
     Feed(router, line);
-    benchmark::DoNotOptimize(router.PendingCommand());
+    benchmark::DoNotOptimize(router.Channel().PendingCommand());
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("lines");
@@ -46,7 +46,7 @@ void BM_BytewiseLines(benchmark::State& state) {
   kel::TRouterInterface router;
   const std::string line = "#RM 01 02 03 04\r";
   for (auto _ : state) {
-    router.BeginCommand(kel::pcModuleMemory);
+    router.Channel().BeginCommand(kel::pcModuleMemory);
     for (char c : line) router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(&c), 1);
   }
   state.SetItemsProcessed(state.iterations());

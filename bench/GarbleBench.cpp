@@ -20,31 +20,38 @@
 
 namespace {
 
+using kel::TRouterImage;
 using kel::TRouterInterface;
 
 struct TTable {
   const char* Name;
-  std::function<bool(TRouterInterface&)> Read;
-  std::function<std::vector<uint8_t>(const TRouterInterface&)> Image;
+  std::function<bool(TRouterInterface&, TRouterImage&)> Read;
+  std::function<std::vector<uint8_t>(const TRouterImage&)> Image;
 };
 
 std::vector<TTable> Tables() {
   std::vector<TTable> t;
   for (int z = 0; z < 4; ++z) {
-    t.push_back({"VOK table", [z](TRouterInterface& r) { return r.ReadControllerTable(z); },
-                 [z](const TRouterInterface& r) {
+    t.push_back({"VOK table",
+                 [z](TRouterInterface& r, TRouterImage& i) {
+                   return r.Reading().ReadControllerTable(i, z);
+                 },
+                 [z](const TRouterImage& r) {
                    return std::vector<uint8_t>(r.VOKTable[z].begin(), r.VOKTable[z].end());
                  }});
   }
   for (int z = 0; z < 4; ++z) {
-    t.push_back({"sub-zone table", [z](TRouterInterface& r) { return r.ReadSubZoneTable(z); },
-                 [z](const TRouterInterface& r) {
-                   return std::vector<uint8_t>(r.SubZoneTable[z].begin(), r.SubZoneTable[z].end());
-                 }});
+    t.push_back(
+        {"sub-zone table",
+         [z](TRouterInterface& r, TRouterImage& i) { return r.Reading().ReadSubZoneTable(i, z); },
+         [z](const TRouterImage& r) {
+           return std::vector<uint8_t>(r.SubZoneTable[z].begin(), r.SubZoneTable[z].end());
+         }});
   }
   t.push_back(
-      {"router options table", [](TRouterInterface& r) { return r.ReadRouterOptionsTable(); },
-       [](const TRouterInterface& r) {
+      {"router options table",
+       [](TRouterInterface& r, TRouterImage& i) { return r.Reading().ReadRouterOptionsTable(i); },
+       [](const TRouterImage& r) {
          return std::vector<uint8_t>(r.RouterOptionsTable.begin(), r.RouterOptionsTable.end());
        }});
   return t;
@@ -78,9 +85,10 @@ TRun ReadOnce(int kind, const TTable& table, bool verify,
     router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                static_cast<int>(bytes.size()));
   });
-  router.VerifyTableReads = verify;
-  run.Ok = table.Read(router);
-  run.Image = table.Image(router);
+  router.Reading().VerifyTableReads = verify;
+  TRouterImage image;
+  run.Ok = table.Read(router, image);
+  run.Image = table.Image(image);
   sim.SetOutput({});
   return run;
 }

@@ -41,6 +41,12 @@ constexpr double kByteSeconds = 10.0 / 9600.0;  // 8N1
 // The simulated controller reports 13 programming steps 100 ms apart after "#FX".
 constexpr double kBlockProgrammingSeconds = 1.3;
 
+// The image the table operations read into and send from.
+kel::TRouterImage& BenchImage() {
+  static kel::TRouterImage image;
+  return image;
+}
+
 struct TOperation {
   const char* name;
   double deviceSeconds;  // the simulated device's own working time on the way
@@ -99,8 +105,8 @@ void Measure(const TOperation& op, int kind) {
   kel::TBlockingPump pump;
   kel::TRouterInterface router(timing, pump);
   router.NewRouterExperience = kind == 2;
-  for (size_t i = 0; i < router.RAXImage.size(); ++i)
-    router.RAXImage[i] = static_cast<uint8_t>(i % 251);  // no blank sector
+  for (size_t i = 0; i < BenchImage().RAXImage.size(); ++i)
+    BenchImage().RAXImage[i] = static_cast<uint8_t>(i % 251);  // no blank sector
   kel::TLine line(router);
   line.SetCharDelay(kind == 2 ? 1 : 5);  // as the connect sequence sets it
   auto counting = std::make_unique<TCountingEnd>(sim.SlavePath());
@@ -117,13 +123,13 @@ void Measure(const TOperation& op, int kind) {
       std::max(port.Port()->CharDelay, kel::TkxSerial::MinimumTimerPeriod()) / 1000.0;
   line.Release();
 
-  const double paused = Seconds(router.Paused()).count();
+  const double paused = Seconds(router.Channel().Paused()).count();
   const double bound = static_cast<double>(sent + received) * kByteSeconds +
                        static_cast<double>(sent) * delay + paused + op.deviceSeconds;
   std::printf("| %s | %d | %lld | %lld | %.2f | %.2f | %.2f | %.3f | %.2f %% |%s\n", op.name, kind,
               static_cast<long long>(sent), static_cast<long long>(received),
               paused + op.deviceSeconds, bound, wall, wall / bound, 100.0 * cpu / wall,
-              ok ? "" : (" FAILED: " + router.LastStatus()).c_str());
+              ok ? "" : (" FAILED: " + router.Channel().LastStatus()).c_str());
   std::fflush(stdout);
 }
 
@@ -167,31 +173,35 @@ int main(int argc, char** argv) {
   const std::vector<TOperation> operations = {
       {"full system read", 0,
        [](kel::TRouterInterface& r) {
-         r.ReadControllerTables();
-         r.ReadSubZoneTables();
-         return r.ReadRouterOptionsTable();
+         r.Reading().ReadControllerTables(BenchImage());
+         r.Reading().ReadSubZoneTables(BenchImage());
+         return r.Reading().ReadRouterOptionsTable(BenchImage());
        }},
       // Every table read until two reads agree, as kelcfg read --verify and every backup do.
       {"full system read, verified", 0,
        [](kel::TRouterInterface& r) {
-         r.VerifyTableReads = true;
-         r.ReadControllerTables();
-         r.ReadSubZoneTables();
-         const bool read = r.ReadRouterOptionsTable();
-         r.VerifyTableReads = false;
+         r.Reading().VerifyTableReads = true;
+         r.Reading().ReadControllerTables(BenchImage());
+         r.Reading().ReadSubZoneTables(BenchImage());
+         const bool read = r.Reading().ReadRouterOptionsTable(BenchImage());
+         r.Reading().VerifyTableReads = false;
          return read;
        }},
       {"router options table", 0,
-       [](kel::TRouterInterface& r) { return r.FlashRouterOptionsTable(); }},
+       [](kel::TRouterInterface& r) { return r.Uploads().FlashRouterOptionsTable(BenchImage()); }},
       {"controller table", 0,
-       [](kel::TRouterInterface& r) { return r.FlashSourceTable(kel::TVOKID::VOKA); }},
+       [](kel::TRouterInterface& r) {
+         return r.Uploads().FlashSourceTable(BenchImage(), kel::TVOKID::VOKA);
+       }},
       {"RAX-232 command table", 0,
-       [](kel::TRouterInterface& r) { return r.LoadRAXCommandTable(1); }},
+       [](kel::TRouterInterface& r) {
+         return r.FirmwareLoading().LoadRAXCommandTable(BenchImage(), 1);
+       }},
       // Zone B has standard memory: the older router streams its 15,360 bytes; the newer one
       // sends the file's 240 blocks (the erased rest is skipped).
       {"controller firmware", 0,
        [&firmware](kel::TRouterInterface& r) {
-         return r.UpdateControllerFirmware(kel::TVOKID::VOKB, firmware);
+         return r.ControllerFirmware().UpdateControllerFirmware(kel::TVOKID::VOKB, firmware);
        }},
   };
   std::printf(

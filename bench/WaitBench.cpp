@@ -20,10 +20,10 @@ void BM_WaitForReplyTimeOut(benchmark::State& state) {
   const int timeoutMs = static_cast<int>(state.range(0));
   double cpu = 0, wall = 0;
   for (auto _ : state) {
-    router.BeginCommand(kel::pcRouterVersion);
+    router.Channel().BeginCommand(kel::pcRouterVersion);
     const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(router.WaitForReply(kel::pcRouterVersion, timeoutMs));
+    benchmark::DoNotOptimize(router.Channel().WaitForReply(kel::pcRouterVersion, timeoutMs));
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     cpu += ProcessCpuSeconds() - cpu0;
   }

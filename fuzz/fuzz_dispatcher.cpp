@@ -45,10 +45,10 @@ struct TSide {
 };
 
 bool Same(const TSide& a, const TSide& b) {
-  return a.router.PendingCommand() == b.router.PendingCommand() &&
-         a.router.ReplyValue() == b.router.ReplyValue() &&
-         a.router.ReplyText() == b.router.ReplyText() &&
-         a.router.QueuedBytes() == b.router.QueuedBytes() && a.ptt == b.ptt;
+  return a.router.Channel().PendingCommand() == b.router.Channel().PendingCommand() &&
+         a.router.Channel().ReplyValue() == b.router.Channel().ReplyValue() &&
+         a.router.Channel().ReplyText() == b.router.Channel().ReplyText() &&
+         a.router.Channel().QueuedBytes() == b.router.Channel().QueuedBytes() && a.ptt == b.ptt;
 }
 
 }  // namespace
@@ -61,16 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t control = data[i++];
     const int32_t state = kStates[(control & 0x1F) % (sizeof kStates / sizeof kStates[0])];
     for (TSide* side : {&chunked, &bytewise}) {
-      side->router.SetFlashing((control & 0x80) != 0);
-      side->router.BeginCommand(state);
+      side->router.Channel().SetFlashing((control & 0x80) != 0);
+      side->router.Channel().BeginCommand(state);
     }
     const size_t len = std::min<size_t>(size - i, (control & 0x60) == 0x60 ? 255 : control & 0x3F);
     chunked.Feed(data + i, len);
     for (size_t b = 0; b < len; ++b) bytewise.Feed(data + i + b, 1);
     i += len;
     // Whatever arrives in normal mode, no more than one unfinished line stays queued.
-    if (len > 0 && !chunked.router.Flashing() &&
-        chunked.router.QueuedBytes() > kel::TRouterInterface::kMaxLineLength)
+    if (len > 0 && !chunked.router.Channel().Flashing() &&
+        chunked.router.Channel().QueuedBytes() > kel::TRouterChannel::kMaxLineLength)
       std::abort();
     if (!chunked.overflowed && !bytewise.overflowed && !Same(chunked, bytewise)) std::abort();
   }

@@ -176,7 +176,7 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
     KeepControllerVersions(held, s.Model.FControllers);
 
   const TVerifiedWrite written =
-      WriteSystemAndVerify(s.Router(), s.Model, s.RouterVersion, s.Events());
+      WriteSystemAndVerify(s.Router(), s.Image, s.Model, s.RouterVersion, s.Events());
   if (!written.Sent) throw ECliFailure(written.Message);
   const std::string tables = std::to_string(written.Tables) + " tables";
   s.Console().Result("sent", tables);
@@ -195,11 +195,11 @@ void Summary(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   s.ReadSystem(false);
   if (!command.Output.empty()) {
-    SaveSummary(s.Router(), command.Output);
+    SaveSummary(s.Image, command.Output);
     s.Console().Result("saved", command.Output);
     return;
   }
-  s.Console().Out() << SummaryText(s.Router());
+  s.Console().Out() << SummaryText(s.Image);
   s.Console().Out().flush();
 }
 
@@ -260,7 +260,7 @@ void Volume(const TCliCommand& command, TCliSession& s) {
       SendVolumeTableTo(s.Router(), ControllerOf(s, command.Controller), s.State, s.Events());
   Require(sent);
   s.Console().Status(sent.Message);
-  s.Console().Result("loaded", s.State.ProgramFile(TRouterInterface::kVolumeTableFile));
+  s.Console().Result("loaded", s.State.ProgramFile(TControllerTransfers::kVolumeTableFile));
 }
 
 }  // namespace

@@ -50,14 +50,14 @@ void IRRead(const TCliCommand& command, TCliSession& s) {
   TRouterInterface& router = Prepare(command, s, work);
   const TFlowResult read = [&] {
     const TVerifiedReads verified(router, command.Verify);
-    return ReadModuleIRData(router, command.Bay, s.Model.FInputs, work.Library, work.Slots,
+    return ReadModuleIRData(router, s.Image, command.Bay, s.Model.FInputs, work.Library, work.Slots,
                             work.MaxLearnedKeyID, ConsoleEvents(s.Console()));
   }();
   if (!read.Ok) throw ECliFailure(read.Message);
   s.Console().Status(read.Message);
 
   const TFlowResult saved =
-      SaveIRConfigurationFiles(router, work.Slots, s.Model.FInputs, work.Library, command.Output);
+      SaveIRConfigurationFiles(s.Image, work.Slots, s.Model.FInputs, work.Library, command.Output);
   if (!saved.Ok) throw ECliFailure(saved.Message);
   const std::string module = ModuleConfigurationFileName(command.Output);
   s.Console().Result("saved", module);
@@ -69,12 +69,12 @@ void IRWrite(const TCliCommand& command, TCliSession& s) {
   TRouterInterface& router = Prepare(command, s, work);
   TFlowEvents events = ConsoleEvents(s.Console());
   const TFlowResult loaded =
-      LoadIRConfigurationFile(router, s.Model.FInputs, work.Library, work.Slots,
+      LoadIRConfigurationFile(s.Image, s.Model.FInputs, work.Library, work.Slots,
                               work.MaxLearnedKeyID, command.File, events);
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
   s.InstallBackup(events);
-  const TFlowResult written =
-      WriteModuleIRData(router, command.Bay, work.Slots, s.Model.FInputs, work.Library, events);
+  const TFlowResult written = WriteModuleIRData(router, s.Image, command.Bay, work.Slots,
+                                                s.Model.FInputs, work.Library, events);
   if (!written.Ok) throw ECliFailure(written.Message);
   s.Console().Status(written.Message);
   s.Console().Result("loaded", command.File);

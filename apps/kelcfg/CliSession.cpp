@@ -30,6 +30,7 @@ TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalO
                          const std::string& dataFolder)
     : FSession(line.Session()),
       State(FSession.Model.State),
+      Image(FSession.Image()),
       Model(FSession.Model),
       Operations(FSession.Operations),
       RouterVersion(FSession.RouterVersion),

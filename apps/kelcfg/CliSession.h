@@ -61,6 +61,7 @@ class TCliSession {
 
   // The session's state, by the names the commands use.
   TAppState& State;
+  TRouterImage& Image;  // the tables read, built and sent
   TSystemModel& Model;
   // Held by each command for its length, as every front end does for an operation.
   TOperationToken& Operations;

@@ -23,6 +23,7 @@
 #include "config/SystemConfigFile.h"
 #include "flows/ConfigurationFiles.h"
 #include "flows/SystemConnect.h"
+#include "router/VersionNumbers.h"
 
 namespace kel {
 
@@ -212,24 +213,24 @@ TSystemSnapshot SnapshotOf(const TSystemModel& model, const std::string& routerV
   return s;
 }
 
-TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& routerVersion,
-                                   const TFlowEvents& events) {
-  const TRouterImage kept = router;
+TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, TRouterImage& image,
+                                   const std::string& routerVersion, const TFlowEvents& events) {
+  const TRouterImage kept = image;
   TAppState state;
   TSystemModel model(state);
   model.CreateDefaultModel();  // as connecting does: a router without tables gives the defaults
   TFlowResult read;
   {
     const TVerifiedReads verified(router, true);
-    read = ReadSystemTables(router, routerVersion, events);
+    read = ReadSystemTables(router, image, routerVersion, events);
   }
   if (read.Ok) {
-    if (router.HasOptionsSignature()) model.LoadInputsFromRouter(router);
-    model.LoadControllersFromRouter(router, TRouterInterface::VersionToNumber(routerVersion));
-    model.LoadRouterOptionsFromRouter(router);
+    if (image.HasOptionsSignature()) model.LoadInputsFromRouter(image);
+    model.LoadControllersFromRouter(image, VersionToNumber(routerVersion));
+    model.LoadRouterOptionsFromRouter(image);
     CopyInputsToControllers(model.FControllers, model.FInputs);
   }
-  static_cast<TRouterImage&>(router) = kept;
+  image = kept;
   if (!read.Ok) throw EBackupError(read.Message);
   TSystemSnapshot snapshot = SnapshotOf(model, routerVersion);
   snapshot.Verified = true;

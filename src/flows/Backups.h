@@ -58,8 +58,8 @@ struct TSystemSnapshot {
 // What the router's tables hold, read afresh (for a write with no earlier verified read), every
 // table read twice alike. The image is given back as it was, so tables already built for the
 // write stay. Raises EBackupError when a table could not be read.
-TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, const std::string& routerVersion,
-                                   const TFlowEvents& events);
+TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, TRouterImage& image,
+                                   const std::string& routerVersion, const TFlowEvents& events);
 
 // A backup restored over the system keeps the controller versions (KeepControllerVersions) and
 // each sub-zone's options, repeat-IR and deny-pages settings as the system has them.

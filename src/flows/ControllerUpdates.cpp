@@ -20,7 +20,7 @@ void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std:
   if (controller.NeedsReboot) {
     ++result.Refused;
     ReportProblem(events, NeedsRebootRefusal(name));
-  } else if (!router.UpdateControllerSettings(controller.ID)) {
+  } else if (!router.ControllerTransfers().UpdateControllerSettings(controller.ID)) {
     ++result.Failed;
     ReportProblem(events, WithLastStatus(kSettingsFailed, router));
   } else {
@@ -92,7 +92,7 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
       ReportProblem(events, NeedsRebootRefusal(c->Name));
       continue;
     }
-    const bool ok = router.UpdateControllerSettings(c->ID);
+    const bool ok = router.ControllerTransfers().UpdateControllerSettings(c->ID);
     Wait(router, events, kSettingsUpdatePauseMs);
     if (ok) {
       ++result.Updated;
@@ -111,9 +111,9 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
 }
 
 std::string VolumeTableRefusal(const TAppState& state) {
-  const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
+  const std::string file = state.ProgramFile(TControllerTransfers::kVolumeTableFile);
   if (std::string refusal =
-          InputFileRefusal(file, TRouterInterface::kVolumeTableFileLimit,
+          InputFileRefusal(file, TControllerTransfers::kVolumeTableFileLimit,
                            std::string(kVolumeFileMissing) + " It should be " + Quoted(file) + ".");
       !refusal.empty())
     return refusal;
@@ -130,10 +130,10 @@ std::vector<TControllerEntry> VolumeTableEntries(const TControllerList& controll
 TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const TAppState& state,
                               const TFlowEvents& events) {
   if (std::string refusal = VolumeTableRefusal(state); !refusal.empty()) return {false, refusal};
-  const std::string file = state.ProgramFile(TRouterInterface::kVolumeTableFile);
+  const std::string file = state.ProgramFile(TControllerTransfers::kVolumeTableFile);
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::VolumeTable); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
-  if (!router.SendVolumeTable(controller.ID, file))
+  if (!router.ControllerTransfers().SendVolumeTable(controller.ID, file))
     return {false, WithLastStatus("There was an error while attempting to download the volume "
                                   "table. The error message was: ",
                                   router)};
@@ -144,7 +144,7 @@ TFlowResult SendVolumeTableTo(TRouterInterface& router, TVOK& controller, const 
 TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
                                    const std::string& fileName, const TFlowEvents& events) {
   if (std::string refusal =
-          FirmwareFileRefusal(fileName, TRouterInterface::kControllerFirmwareFileLimit);
+          FirmwareFileRefusal(fileName, TControllerFirmware::kControllerFirmwareFileLimit);
       !refusal.empty())
     return {false, refusal};
   if (std::string problem = ControllerFirmwareFileProblem(fileName, router.NewRouterExperience);
@@ -154,7 +154,7 @@ TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
     return backup;
   Say(events, "Downloading firmware to " + Quoted(controller.Name));
   TFlowProgress progress(router, events);
-  if (!router.UpdateControllerFirmware(controller.ID, fileName))
+  if (!router.ControllerFirmware().UpdateControllerFirmware(controller.ID, fileName))
     return {false, WithLastStatus("There was an error while attempting to upgrade the firmware. "
                                   "The error message was: ",
                                   router)};
@@ -163,7 +163,7 @@ TFlowResult LoadControllerFirmware(TRouterInterface& router, TVOK& controller,
 }
 
 bool ControllerConnectedNow(TRouterInterface& router, TVOKID id) {
-  return router.ReadConnectStatus().Contains(id);
+  return router.Status().ReadConnectStatus().Contains(id);
 }
 
 }  // namespace kel

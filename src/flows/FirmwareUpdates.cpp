@@ -40,8 +40,9 @@ TRouterFirmwareResult LoadRouterFirmwareFile(TRouterInterface& router, const TAp
   }
   result.Refused = false;
   TFlowProgress progress(router, events);
-  result.Ok = router.LoadRouterFirmware(fileName, state.LegacyLayoutPart1, state.LegacyLayoutPart2);
-  result.Message = result.Ok ? kRouterFirmwareLoaded : router.LastStatus();
+  result.Ok = router.FirmwareLoading().LoadRouterFirmware(fileName, state.LegacyLayoutPart1,
+                                                          state.LegacyLayoutPart2);
+  result.Message = result.Ok ? kRouterFirmwareLoaded : router.Channel().LastStatus();
   return result;
 }
 
@@ -59,16 +60,16 @@ TFPGAResult LoadFPGAFirmwareFile(TRouterInterface& router, const std::string& fi
     return result;
   }
   TFlowProgress progress(router, events);
-  if (!router.LoadFPGAFirmware(fileName)) {
+  if (!router.FirmwareLoading().LoadFPGAFirmware(fileName)) {
     result.FailedInLoad = true;
     result.Message = kFPGATransmitFailed;
     return result;
   }
   Wait(router, events, kFPGAConfigurePauseMs);
-  bool configured = router.ConfigureFPGA();
+  bool configured = router.Status().ConfigureFPGA();
   if (!configured) {
     Wait(router, events, kFPGARetryPauseMs);
-    configured = router.ConfigureFPGA();
+    configured = router.Status().ConfigureFPGA();
   }
   result.Ok = configured;
   result.Message = configured ? kFPGAFirmwareLoaded : kFPGANotProgrammed;
@@ -83,7 +84,8 @@ TFlowResult LoadRAXFirmwareFile(TRouterInterface& router, const std::string& fil
     return {false, std::move(problem)};
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::RAXFirmware); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
-  if (!router.LoadRAXModuleFirmware(fileName, bay)) return {false, kRAXFirmwareFailed};
+  if (!router.FirmwareLoading().LoadRAXModuleFirmware(fileName, bay))
+    return {false, kRAXFirmwareFailed};
   return {true, kRAXFirmwareLoaded};
 }
 

@@ -5,11 +5,11 @@
 namespace kel {
 
 std::string WithLastStatus(const std::string& text, const TRouterInterface& router) {
-  return text + Quoted(router.LastStatus()) + ".";
+  return text + Quoted(router.Channel().LastStatus()) + ".";
 }
 
 std::string WithLastStatusSentence(const std::string& text, const TRouterInterface& router) {
-  return text + " The last status was " + Quoted(router.LastStatus()) + ".";
+  return text + " The last status was " + Quoted(router.Channel().LastStatus()) + ".";
 }
 
 void Say(const TFlowEvents& events, const std::string& activity) {
@@ -73,7 +73,7 @@ void Wait(TRouterInterface& router, const TFlowEvents& events, int ms) {
   if (events.Wait)
     events.Wait(ms);
   else
-    router.Pause(ms);
+    router.Channel().Pause(ms);
 }
 
 TScopedFlashProgress::TScopedFlashProgress(TRouterInterface& router, TFlashProgressEvent handler)

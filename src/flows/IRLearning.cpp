@@ -19,7 +19,7 @@ std::string KeySendFailedText(int error) {
 TLearnResult LearnKeyIntoModule(TRouterInterface& router, int maxLearnedKeyID, int bay) {
   TLearnResult result;
   result.NewID = maxLearnedKeyID + 1;
-  const int error = router.StartLearnKey(static_cast<uint16_t>(result.NewID), bay);
+  const int error = router.Bays().StartLearnKey(static_cast<uint16_t>(result.NewID), bay);
   if (error != 0) {
     result.Status = kLearnError;
     result.Memo = LearnFailedText(error);
@@ -32,7 +32,7 @@ TLearnResult LearnKeyIntoModule(TRouterInterface& router, int maxLearnedKeyID, i
 
 TLearnResult LearnKeyCode(TRouterInterface& router, int bay) {
   TLearnResult result;
-  const std::string code = router.ReadLearnedKeyUpload(bay);
+  const std::string code = router.Bays().ReadLearnedKeyUpload(bay);
   if (code.empty() || AsciiUpperText(code).find("ERROR") != std::string::npos) {
     result.Status = kLearnError;
     result.Memo = kLearnUploadFailed;
@@ -44,7 +44,7 @@ TLearnResult LearnKeyCode(TRouterInterface& router, int bay) {
 }
 
 std::string TestLearnedKey(TRouterInterface& router, int id, int bay) {
-  const int error = router.SendIRKey(static_cast<uint16_t>(id), bay);
+  const int error = router.Bays().SendIRKey(static_cast<uint16_t>(id), bay);
   return error == 0 ? kLearnedKeySent : LearnedKeySendFailedText(error);
 }
 
@@ -53,9 +53,10 @@ std::string TestKey(TRouterInterface& router, const TIRCodeLibrary& library,
                     const std::string& deviceCode, int bay) {
   int error = 0;
   if (item.Learned)
-    error = router.SendIRKey(static_cast<uint16_t>(item.Learned->ID), bay);
+    error = router.Bays().SendIRKey(static_cast<uint16_t>(item.Learned->ID), bay);
   else if (item.KeyIndex >= 0 && item.KeyIndex < library.KeyCodeCount())
-    error = router.SendIRCode(typeCode, deviceCode, bay, library.KeyCodes[item.KeyIndex].KeyCode);
+    error = router.Bays().SendIRCode(typeCode, deviceCode, bay,
+                                     library.KeyCodes[item.KeyIndex].KeyCode);
   else
     return {};
   return error == 0 ? std::string() : KeySendFailedText(error);

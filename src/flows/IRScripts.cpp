@@ -27,12 +27,12 @@ std::optional<int> SendDeviceKey(TRouterInterface& router, const TIRCodeLibrary&
   if (learned) {
     const TLearnedKey* key = LearnedKeyAt(device, keyIndex);
     if (!key) return std::nullopt;
-    return router.SendIRKey(static_cast<uint16_t>(key->ID), bay);
+    return router.Bays().SendIRKey(static_cast<uint16_t>(key->ID), bay);
   }
   const KeyRec* key = LibraryKeyAt(library, keyIndex);
   const CodeRec* code = DeviceCodeOf(library, device);
   if (!key || !code) return std::nullopt;
-  return router.SendIRCode(code->DeviceType, code->Code, bay, key->KeyCode);
+  return router.Bays().SendIRCode(code->DeviceType, code->Code, bay, key->KeyCode);
 }
 
 }  // namespace
@@ -44,11 +44,11 @@ std::optional<int> SendScriptCommand(TRouterInterface& router, const TIRCodeLibr
     return SendDeviceKey(router, library, *send->Device, send->Learned, send->KeyIndex, bay);
   }
   if (const auto* serial = dynamic_cast<const TIRScriptCommand_SendSerial*>(&command))
-    return router.SendSerialString(serial->GetTerminatedText(), bay);
+    return router.Bays().SendSerialString(serial->GetTerminatedText(), bay);
   if (const auto* wait = dynamic_cast<const TIRScriptCommand_WaitFor*>(&command))
-    return router.WaitForSerialString(wait->GetText(), bay);
+    return router.Bays().WaitForSerialString(wait->GetText(), bay);
   if (const auto* delay = dynamic_cast<const TIRScriptCommand_Delay*>(&command))
-    return router.ExecuteDelay(delay->Delay, bay);
+    return router.Bays().ExecuteDelay(delay->Delay, bay);
   return std::nullopt;
 }
 

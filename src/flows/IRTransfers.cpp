@@ -26,7 +26,7 @@ void SendOne(TRouterInterface& router, const TVOK& controller, const std::string
     ReportProblem(events, NeedsRebootRefusal(name));
     return;
   }
-  if (!router.SendRAXDataToController(controller.ID, fileName))
+  if (!router.ControllerFirmware().SendRAXDataToController(controller.ID, fileName))
     ReportProblem(events, WithLastStatus(kIRDataFailed, router));
 }
 
@@ -35,21 +35,22 @@ void SendOne(TRouterInterface& router, const TVOK& controller, const std::string
 bool HasRAXModule(TRouterInterface& router, int bay) {
   TExpansionModule module(bay);
   std::string typeCode, version, name;
-  router.IdentifyModule(bay, typeCode, version, name);
-  if (typeCode.empty()) router.IdentifyModule(bay, typeCode, version, name);
+  router.Status().IdentifyModule(bay, typeCode, version, name);
+  if (typeCode.empty()) router.Status().IdentifyModule(bay, typeCode, version, name);
   return !typeCode.empty() && module.Identify(typeCode) && module.ModuleType == mtRAX232;
 }
 
-TFlowResult ReadModuleIRData(TRouterInterface& router, int bay, const TInputList& inputs,
-                             const TIRCodeLibrary& library, TIRDeviceList& slots,
-                             int& maxLearnedKeyID, const TFlowEvents& events) {
+TFlowResult ReadModuleIRData(TRouterInterface& router, TRouterImage& image, int bay,
+                             const TInputList& inputs, const TIRCodeLibrary& library,
+                             TIRDeviceList& slots, int& maxLearnedKeyID,
+                             const TFlowEvents& events) {
   TFlowProgress progress(router, events);
   Say(router, events, "Reading the RAX-232 tables from " + BayNameOf(bay));
   // A partial read would be taken for the module's configuration.
-  if (!router.ReadRAXTables(bay))
+  if (!router.Reading().ReadRAXTables(image, bay))
     return {false, WithLastStatusSentence("Could not read the RAX-232 tables.", router)};
   TIRDeviceList devices;
-  ConvertRouterFormatToIRData(&router, inputs, devices, library, maxLearnedKeyID);
+  ConvertRouterFormatToIRData(&image, inputs, devices, library, maxLearnedKeyID);
   for (const auto& left : PlaceDevicesInSlots(slots, devices))
     ReportProblem(events, UnplacedDeviceText(*left));
   return {true, kRAXTablesRead};
@@ -60,45 +61,45 @@ std::string UnplacedDeviceText(const TIRDevice& device) {
          " is not on an IR input of its own and was left out.";
 }
 
-TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
-                              const TInputList& inputs, const TIRCodeLibrary& library,
-                              const TFlowEvents& events) {
+TFlowResult WriteModuleIRData(TRouterInterface& router, TRouterImage& image, int bay,
+                              TIRDeviceList& slots, const TInputList& inputs,
+                              const TIRCodeLibrary& library, const TFlowEvents& events) {
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::RAXTables); !backup.Ok) return backup;
-  ConvertIRDataToRouterFormat(&router, &slots, inputs, library);
+  ConvertIRDataToRouterFormat(&image, &slots, inputs, library);
   TFlowProgress progress(router, events);
   Say(router, events, "Writing the RAX-232 command table in " + BayNameOf(bay));
-  if (!router.LoadRAXCommandTable(bay))
+  if (!router.FirmwareLoading().LoadRAXCommandTable(image, bay))
     return {false, WithLastStatus(kRAXTablesSaveFailed, router)};
   return {true, kRAXTablesSaved};
 }
 
-void BuildModuleIRData(TRouterInterface& router, TIRDeviceList& slots, const TInputList& inputs,
+void BuildModuleIRData(TRouterImage& image, TIRDeviceList& slots, const TInputList& inputs,
                        const TIRCodeLibrary& library) {
-  ConvertIRDataToRouterFormat(&router, &slots, inputs, library);
+  ConvertIRDataToRouterFormat(&image, &slots, inputs, library);
 }
 
 TFlowResult ClearModuleLearnedKeys(TRouterInterface& router, int bay, const TFlowEvents& events) {
   Say(router, events, "Clearing the learned keys of the RAX-232 module");
-  if (!router.ClearLearnedKeys(bay))
+  if (!router.Bays().ClearLearnedKeys(bay))
     return {false,
             WithLastStatusSentence(
                 "The RAX-232 module did not confirm that its learned keys were erased.", router)};
   return {true, kLearnedKeysCleared};
 }
 
-TFlowResult SaveIRConfigurationFiles(TRouterInterface& router, TIRDeviceList& slots,
+TFlowResult SaveIRConfigurationFiles(TRouterImage& image, TIRDeviceList& slots,
                                      const TInputList& inputs, const TIRCodeLibrary& library,
                                      const std::string& fileName) {
   const std::string module = ModuleConfigurationFileName(fileName);
-  if (!SaveModuleConfiguration(&router, &slots, inputs, library, module))
+  if (!SaveModuleConfiguration(&image, &slots, inputs, library, module))
     return {false, "Could not write " + Quoted(module) + "."};
   const std::string commands = ControllerCommandFileName(module);
-  if (!SaveControllerCommandFile(&router, &slots, inputs, library, commands))
+  if (!SaveControllerCommandFile(&image, &slots, inputs, library, commands))
     return {false, "Could not write " + Quoted(commands) + "."};
   return {true, {}};
 }
 
-TModuleFilesText ModuleFilesText(TRouterInterface& router, TIRDeviceList& slots,
+TModuleFilesText ModuleFilesText(TRouterImage& image, TIRDeviceList& slots,
                                  const TInputList& inputs, const TIRCodeLibrary& library) {
   namespace fs = std::filesystem;
   std::string scratch = (fs::temp_directory_path() / "kelcfg-module-XXXXXX").string();
@@ -112,7 +113,7 @@ TModuleFilesText ModuleFilesText(TRouterInterface& router, TIRDeviceList& slots,
     }
   } removeAfter{scratch};
   const std::string file = scratch + "/module.MCF";
-  const TFlowResult saved = SaveIRConfigurationFiles(router, slots, inputs, library, file);
+  const TFlowResult saved = SaveIRConfigurationFiles(image, slots, inputs, library, file);
   if (!saved.Ok) throw EIRError(saved.Message);
   const auto text = [](const std::string& name) {
     try {
@@ -128,7 +129,7 @@ std::string NotAModuleFileText(const std::string& fileName) {
   return "The file " + Quoted(fileName) + " is not a module configuration file.";
 }
 
-TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& inputs,
+TFlowResult LoadIRConfigurationFile(TRouterImage& image, const TInputList& inputs,
                                     const TIRCodeLibrary& library, TIRDeviceList& slots,
                                     int& maxLearnedKeyID, const std::string& fileName,
                                     const TFlowEvents& events) {
@@ -136,7 +137,7 @@ TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& 
   int maxID = maxLearnedKeyID;
   if (const std::string problem = ModuleConfigurationFileProblem(fileName); !problem.empty())
     return {false, NotAModuleFileText(fileName) + " " + problem};
-  if (!LoadModuleConfiguration(&router, inputs, devices, library, maxID, fileName))
+  if (!LoadModuleConfiguration(&image, inputs, devices, library, maxID, fileName))
     return {false, NotAModuleFileText(fileName)};
   maxLearnedKeyID = maxID;
   for (const auto& left : PlaceDevicesInSlots(slots, devices))
@@ -160,7 +161,7 @@ TFlowResult SendIRDataTo(TRouterInterface& router, TVOKID id, const std::string&
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerIRData); !backup.Ok)
     return backup;
   TFlowProgress progress(router, events);
-  if (!router.SendRAXDataToController(id, fileName))
+  if (!router.ControllerFirmware().SendRAXDataToController(id, fileName))
     return {false, WithLastStatus(kIRDataFailed, router)};
   return {true, kIRDataSent};
 }
@@ -196,7 +197,7 @@ TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControll
       // A refused controller is passed over like one not connected: the pause still follows.
       if (c->NeedsReboot) {
         ReportProblem(events, NeedsRebootRefusal(c->Name));
-      } else if (!router.SendRAXDataToController(c->ID, fileName)) {
+      } else if (!router.ControllerFirmware().SendRAXDataToController(c->ID, fileName)) {
         ReportProblem(events, WithLastStatus("There was an error while attempting to update the "
                                              "RAX data for " +
                                                  Quoted(c->Name) + ". The error message was: ",

@@ -28,24 +28,24 @@ inline constexpr int kIRDataNextPauseMs = 3000;     // every controller, after e
 // Whether the module in `bay` answers as a RAX-232 (asked twice when silent the first time).
 bool HasRAXModule(TRouterInterface& router, int bay);
 
-// The module's tables into the router image, then into devices that replace the nine `slots`, each
+// The module's tables into the image, then into devices that replace the nine `slots`, each
 // in the slot of its input (PlaceDevicesInSlots); a device without a slot of its own is reported
 // to events.Problem (UnplacedDeviceText). A partial read fails with the router's last status and
 // leaves the slots as they were. Conversion errors raise EIRError.
-TFlowResult ReadModuleIRData(TRouterInterface& router, int bay, const TInputList& inputs,
-                             const TIRCodeLibrary& library, TIRDeviceList& slots,
-                             int& maxLearnedKeyID, const TFlowEvents& events);
+TFlowResult ReadModuleIRData(TRouterInterface& router, TRouterImage& image, int bay,
+                             const TInputList& inputs, const TIRCodeLibrary& library,
+                             TIRDeviceList& slots, int& maxLearnedKeyID, const TFlowEvents& events);
 std::string UnplacedDeviceText(const TIRDevice& device);
 
 // The devices converted into the module's tables (against the current `inputs`) and written to
 // the module in `bay`. Conversion errors raise EIRError.
-TFlowResult WriteModuleIRData(TRouterInterface& router, int bay, TIRDeviceList& slots,
-                              const TInputList& inputs, const TIRCodeLibrary& library,
-                              const TFlowEvents& events);
+TFlowResult WriteModuleIRData(TRouterInterface& router, TRouterImage& image, int bay,
+                              TIRDeviceList& slots, const TInputList& inputs,
+                              const TIRCodeLibrary& library, const TFlowEvents& events);
 
-// The devices converted into the module's tables in the router image, and no further: what an
+// The devices converted into the module's tables in the image, and no further: what an
 // installer builds to look at without touching the module. Conversion errors raise EIRError.
-void BuildModuleIRData(TRouterInterface& router, TIRDeviceList& slots, const TInputList& inputs,
+void BuildModuleIRData(TRouterImage& image, TIRDeviceList& slots, const TInputList& inputs,
                        const TIRCodeLibrary& library);
 
 inline constexpr const char* kLearnedKeysCleared = "RAX-232 Memory Cleared Successfully.";
@@ -61,14 +61,14 @@ inline constexpr const char* kCurrentCommandFile = "AUTO_GEN_CUR.RCF";
 // ".RCF": ModuleConfigurationFileName) and, beside it with ".RCF", the controller command file.
 // Conversion and file errors raise EIRError; a file not written whole fails with its name (the old
 // file stays as it was).
-TFlowResult SaveIRConfigurationFiles(TRouterInterface& router, TIRDeviceList& slots,
+TFlowResult SaveIRConfigurationFiles(TRouterImage& image, TIRDeviceList& slots,
                                      const TInputList& inputs, const TIRCodeLibrary& library,
                                      const std::string& fileName);
 
-// A module configuration file into the router image and the nine `slots` (PlaceDevicesInSlots;
+// A module configuration file into the image and the nine `slots` (PlaceDevicesInSlots;
 // a device without a slot goes to events.Problem). A file that is not a module configuration
 // fails and changes nothing; file and table errors raise EIRError with the slots untouched.
-TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& inputs,
+TFlowResult LoadIRConfigurationFile(TRouterImage& image, const TInputList& inputs,
                                     const TIRCodeLibrary& library, TIRDeviceList& slots,
                                     int& maxLearnedKeyID, const std::string& fileName,
                                     const TFlowEvents& events);
@@ -78,7 +78,7 @@ TFlowResult LoadIRConfigurationFile(TRouterInterface& router, const TInputList& 
 struct TModuleFilesText {
   std::string ModuleConfiguration, ControllerCommands;
 };
-TModuleFilesText ModuleFilesText(TRouterInterface& router, TIRDeviceList& slots,
+TModuleFilesText ModuleFilesText(TRouterImage& image, TIRDeviceList& slots,
                                  const TInputList& inputs, const TIRCodeLibrary& library);
 
 std::string NotAModuleFileText(const std::string& fileName);

@@ -26,28 +26,28 @@ std::string PlaybackLevelText(int position) {
 }
 
 int ReadVoxStep(TRouterInterface& router, const TExpansionModule& module) {
-  const int ms = router.ReadVoxDelay(module.Bay);
+  const int ms = router.Bays().ReadVoxDelay(module.Bay);
   return ms == -1 ? -1 : ms / kVoxStepMs;
 }
 
 int ReadPlaybackPosition(TRouterInterface& router, const TExpansionModule& module) {
-  const int attenuation = router.ReadPlaybackLevel(module.Bay);
+  const int attenuation = router.Bays().ReadPlaybackLevel(module.Bay);
   return attenuation == -1 ? -1 : kMaxPlaybackPosition - attenuation;
 }
 
 TFlowResult SendVoxStep(TRouterInterface& router, const TExpansionModule& module, int step) {
-  const bool ok = router.WriteVoxDelay(step * kVoxStepMs, module.Bay);
+  const bool ok = router.Bays().WriteVoxDelay(step * kVoxStepMs, module.Bay);
   return {ok, ok ? kPGXSaved : kPGXSaveFailed};
 }
 
 TFlowResult SendPlaybackPosition(TRouterInterface& router, const TExpansionModule& module,
                                  int position) {
-  const bool ok = router.WritePlaybackLevel(kMaxPlaybackPosition - position, module.Bay);
+  const bool ok = router.Bays().WritePlaybackLevel(kMaxPlaybackPosition - position, module.Bay);
   return {ok, ok ? kBLXSaved : kBLXSaveFailed};
 }
 
 bool TriggerSound(TRouterInterface& router, const TExpansionModule& module, int n) {
-  return router.TriggerPlayback(n, module.Bay);
+  return router.Bays().TriggerPlayback(n, module.Bay);
 }
 
 }  // namespace kel

@@ -5,11 +5,11 @@
 
 namespace kel {
 
-std::vector<TSentTable> SentTables(const TRouterInterface& router, bool subZones) {
+std::vector<TSentTable> SentTables(const TRouterImage& image, bool subZones) {
   std::vector<TSentTable> tables;
   for (int id = 0; id < (subZones ? 8 : 4); ++id) {
     const std::string zone(1, static_cast<char>('A' + id % 4));
-    const uint8_t* table = router.ControllerTable(id);
+    const uint8_t* table = image.ControllerTable(id);
     tables.push_back({id < 4 ? "VOK " + zone + " Source Table"
                              : "VOK " + zone + " Expansion Device Source Table",
                       id < 4 ? kVOKTableAddress[id] : kSubZoneTableAddress[id - 4],
@@ -17,7 +17,7 @@ std::vector<TSentTable> SentTables(const TRouterInterface& router, bool subZones
   }
   tables.push_back({"Router Options Table",
                     kRouterOptionsAddress,
-                    {router.RouterOptionsTable.begin(), router.RouterOptionsTable.end()}});
+                    {image.RouterOptionsTable.begin(), image.RouterOptionsTable.end()}});
   return tables;
 }
 
@@ -54,9 +54,10 @@ TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTa
     // that stopped early can never pass for agreement.
     std::vector<uint8_t> read(table.Bytes.size());
     for (size_t i = 0; i < read.size(); ++i) read[i] = static_cast<uint8_t>(~table.Bytes[i]);
-    if (!router.ReadRouterMemory(read.data(), static_cast<int>(read.size()), table.Address)) {
+    if (!router.Reading().ReadRouterMemory(read.data(), static_cast<int>(read.size()),
+                                           table.Address)) {
       result.CouldNotReadBack = true;
-      result.Message = ReadBackIncomplete(table, router.LastStatus());
+      result.Message = ReadBackIncomplete(table, router.Channel().LastStatus());
       return result;
     }
     const std::string difference = CompareReadBack(table, read);
@@ -70,19 +71,20 @@ TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTa
   return result;
 }
 
-TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& model,
-                                    const std::string& routerVersion, const TFlowEvents& events) {
+TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& image,
+                                    TSystemModel& model, const std::string& routerVersion,
+                                    const TFlowEvents& events) {
   TVerifiedWrite result;
   // Before the tables are built: a backup that reads the system afresh reads into the image.
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) {
     result.Message = backup.Message;
     return result;
   }
-  model.BuildControllerTables(router);
-  model.BuildRouterOptionsTable(router);
-  const auto tables = SentTables(router, SendsSubZoneTables(routerVersion));
+  model.BuildControllerTables(image);
+  model.BuildRouterOptionsTable(image);
+  const auto tables = SentTables(image, SendsSubZoneTables(routerVersion));
   result.Tables = tables.size();
-  const TFlowResult sent = SendMasterSourceTable(router, routerVersion, model.State, events);
+  const TFlowResult sent = SendMasterSourceTable(router, image, routerVersion, model.State, events);
   if (!sent.Ok) {
     result.Message = sent.Message;
     return result;

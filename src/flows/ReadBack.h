@@ -20,7 +20,7 @@ struct TSentTable {
 
 // The tables an upload sends, as the image holds them now: VOK A..D, the sub-zone tables when
 // subZones, the router options table.
-std::vector<TSentTable> SentTables(const TRouterInterface& router, bool subZones);
+std::vector<TSentTable> SentTables(const TRouterImage& image, bool subZones);
 
 // Empty when `read` equals the table, else the failure text naming the first difference.
 std::string CompareReadBack(const TSentTable& table, const std::vector<uint8_t>& read);
@@ -44,7 +44,8 @@ struct TVerifiedWrite : TFlowResult {
   bool CouldNotReadBack = false;  // the read-back was not completed: no difference was seen
   size_t Tables = 0;              // tables sent
 };
-TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TSystemModel& model,
-                                    const std::string& routerVersion, const TFlowEvents& events);
+TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& image,
+                                    TSystemModel& model, const std::string& routerVersion,
+                                    const TFlowEvents& events);
 
 }  // namespace kel

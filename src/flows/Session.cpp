@@ -34,7 +34,7 @@ TFlowResult TSession::ReadSystem(bool noSuck, bool verify, TUserPrompts& prompts
                                  const TFlowEvents& events) {
   const TFlowResult read = [&] {
     const TVerifiedReads verified(*FRouter, verify);
-    return ReadConnectedSystem(*FRouter, Model, RouterVersion, noSuck, prompts, events);
+    return ReadConnectedSystem(*FRouter, FImage, Model, RouterVersion, noSuck, prompts, events);
   }();
   if (!read.Ok) return read;
   if (noSuck)
@@ -92,7 +92,7 @@ TSystemSnapshot TSession::SnapshotForBackup(const std::function<void()>& reading
   // Only tables read twice alike (or read back after a write) may be written back.
   if (LastRead && LastRead->Verified) return *LastRead;
   if (readingAfresh) readingAfresh();
-  return ReadSystemSnapshot(*FRouter, RouterVersion, events);
+  return ReadSystemSnapshot(*FRouter, FImage, RouterVersion, events);
 }
 
 }  // namespace kel

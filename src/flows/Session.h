@@ -50,9 +50,10 @@ class TSession {
   const TRouterInterface& Router() const { return *FRouter; }
   TLine& Line() { return *FLine; }
   const TLine& Line() const { return *FLine; }
-  // The memory image the tables are read into and built in. The router interface still carries
-  // it; this is the one place the session's own image takes over.
-  TRouterImage& Image() { return *FRouter; }
+  // The memory image the tables are read into, built in and sent from: the session's, handed to
+  // whatever reads or writes it.
+  TRouterImage& Image() { return FImage; }
+  const TRouterImage& Image() const { return FImage; }
 
   // The connect flow on this session's line (the character delay goes to the line unless the
   // hooks say otherwise). The versions are kept as soon as they are known, so the upgrade hook
@@ -86,6 +87,7 @@ class TSession {
   TOperationToken Operations;
 
  private:
+  TRouterImage FImage;  // the tables as read, built and sent: a value the router never holds
   std::unique_ptr<TRouterInterface> FRouter;
   std::unique_ptr<TLine> FLine;  // after the router: goes first
 };

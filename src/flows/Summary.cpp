@@ -10,14 +10,15 @@
 
 #include "base/InputFile.h"
 #include "base/TextEncoding.h"
+#include "router/ConfigurationSummary.h"
 
 namespace kel {
 
-void SaveSummary(const TRouterInterface& router, const std::string& fileName) {
-  router.WriteConfigurationSummary(fileName);
+void SaveSummary(const TRouterImage& image, const std::string& fileName) {
+  WriteConfigurationSummary(image, fileName);
 }
 
-std::string SummaryText(const TRouterInterface& router) {
+std::string SummaryText(const TRouterImage& image) {
   const auto tmp = std::filesystem::temp_directory_path() / "kelcfg-summary-XXXXXX";
   std::string folder = tmp.string();
   if (!::mkdtemp(folder.data()))
@@ -30,7 +31,7 @@ std::string SummaryText(const TRouterInterface& router) {
     }
   } remove{folder};
   const std::string file = folder + "/summary.txt";
-  router.WriteConfigurationSummary(file);
+  WriteConfigurationSummary(image, file);
   return ReadInputText(file);
 }
 

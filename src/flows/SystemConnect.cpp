@@ -12,6 +12,7 @@
 #include "base/Quoted.h"
 #include "base/TextCase.h"
 #include "config/SystemConfigFile.h"
+#include "router/VersionNumbers.h"
 
 namespace kel {
 
@@ -141,7 +142,7 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
   TConnection c;
   if (hooks.SetCharDelay) hooks.SetCharDelay(kFirstCharDelay);
   for (int i = 0; i < kVersionTries && c.RouterVersion.empty(); ++i) {
-    std::string reply = router.ReadRouterVersion();
+    std::string reply = router.Status().ReadRouterVersion();
     if (!reply.empty() && !HasVersionForm(reply)) {
       c.GarbledReply = std::move(reply);
       continue;
@@ -159,7 +160,7 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
   // (a silent communications processor is a case of its own).
   std::string comm;
   for (int i = 0; i < kVersionTries; ++i) {
-    comm = router.ReadCommVersion();
+    comm = router.Status().ReadCommVersion();
     if (comm.empty() || HasVersionForm(comm)) break;
     c.GarbledReply = comm;
   }
@@ -188,7 +189,7 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
 }
 
 void RefreshConnectedControllers(TRouterInterface& router, TSystemModel& model) {
-  model.FConnectedSet = router.ReadConnectStatus();
+  model.FConnectedSet = router.Status().ReadConnectStatus();
   SetConnected(model.FControllers, model.FConnectedSet);
 }
 
@@ -255,17 +256,20 @@ struct TTableRead {
   std::function<bool()> Read;
 };
 
-std::vector<TTableRead> SystemTables(TRouterInterface& router, int firmware) {
+std::vector<TTableRead> SystemTables(TRouterInterface& router, TRouterImage& image, int firmware) {
   std::vector<TTableRead> tables;
   for (int z = 0; z < 4; ++z)
-    tables.push_back({std::string("VOK ") + static_cast<char>('A' + z) + " Table",
-                      [&router, z] { return router.ReadControllerTable(z); }});
+    tables.push_back(
+        {std::string("VOK ") + static_cast<char>('A' + z) + " Table",
+         [&router, &image, z] { return router.Reading().ReadControllerTable(image, z); }});
   if (firmware > kSubZoneTablesAbove) {
     for (int z = 0; z < 4; ++z)
-      tables.push_back({std::string("VOK ") + static_cast<char>('A' + z) + " Expansion Table",
-                        [&router, z] { return router.ReadSubZoneTable(z); }});
+      tables.push_back(
+          {std::string("VOK ") + static_cast<char>('A' + z) + " Expansion Table",
+           [&router, &image, z] { return router.Reading().ReadSubZoneTable(image, z); }});
   }
-  tables.push_back({"Master Source Table", [&router] { return router.ReadRouterOptionsTable(); }});
+  tables.push_back({"Master Source Table",
+                    [&router, &image] { return router.Reading().ReadRouterOptionsTable(image); }});
   return tables;
 }
 
@@ -304,30 +308,32 @@ std::string LineLostMessage(const std::string& portText) {
          "connect again.";
 }
 
-TFlowResult ReadSystemTables(TRouterInterface& router, const std::string& routerVersion,
-                             const TFlowEvents& events) {
-  for (const auto& table : SystemTables(router, TRouterInterface::VersionToNumber(routerVersion))) {
+TFlowResult ReadSystemTables(TRouterInterface& router, TRouterImage& image,
+                             const std::string& routerVersion, const TFlowEvents& events) {
+  for (const auto& table : SystemTables(router, image, VersionToNumber(routerVersion))) {
     if (StopAsked(events)) return {false, kConnectStopped};
-    if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
+    if (!table.Read())
+      return {false, TableReadFailedMessage(table.Name, router.Channel().LastStatus())};
   }
   return {true, ""};
 }
 
-TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
+TFlowResult ReadConnectedSystem(TRouterInterface& router, TRouterImage& image, TSystemModel& model,
                                 const std::string& routerVersion, bool noSuck,
                                 TUserPrompts& prompts, const TFlowEvents& events) {
-  const int firmware = TRouterInterface::VersionToNumber(routerVersion);
+  const int firmware = VersionToNumber(routerVersion);
 
   ReportStatus(router, events, "Retrieving status of controllers.");
   Wait(router, events, kConnectStatusPauseMs);
   // Kept aside until the tables are in: a failed read leaves the model untouched.
-  const TVOKS connected = router.ReadConnectStatus();
+  const TVOKS connected = router.Status().ReadConnectStatus();
   Wait(router, events, kAfterConnectStatusPauseMs);
 
   if (!noSuck) {
-    for (const auto& table : SystemTables(router, firmware)) {
+    for (const auto& table : SystemTables(router, image, firmware)) {
       if (StopAsked(events)) return {false, kConnectStopped};
-      if (!table.Read()) return {false, TableReadFailedMessage(table.Name, router.LastStatus())};
+      if (!table.Read())
+        return {false, TableReadFailedMessage(table.Name, router.Channel().LastStatus())};
     }
   }
   if (StopAsked(events)) return {false, kConnectStopped};
@@ -335,17 +341,17 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
   model.FConnectedSet = connected;
   SetConnected(model.FControllers, model.FConnectedSet);
   if (!noSuck) {
-    if (router.HasOptionsSignature()) {
-      model.LoadInputsFromRouter(router);
+    if (image.HasOptionsSignature()) {
+      model.LoadInputsFromRouter(image);
     } else {
       // A router that never held this program's tables: everything is still to be written.
       model.State.SourceTableChanged = true;
       model.State.ControllersChanged = true;
     }
-    model.LoadControllersFromRouter(router, firmware);
-    model.LoadRouterOptionsFromRouter(router);
+    model.LoadControllersFromRouter(image, firmware);
+    model.LoadRouterOptionsFromRouter(image);
     CopyInputsToControllers(model.FControllers, model.FInputs);
-    model.LoadCustomEQFromRouter(router);
+    model.LoadCustomEQFromRouter(image);
   }
 
   ReportStatus(router, events, "Retrieving version info from controllers.");
@@ -357,7 +363,7 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
     }
     int hardware = 0;  // the controller's update procedure; connecting has no use for it
     std::string text;
-    router.ReadControllerVersion(controller->ID, hardware, text);
+    router.Status().ReadControllerVersion(controller->ID, hardware, text);
     controller->Version = text.empty() ? "Unknown" : text;
   }
 

@@ -148,15 +148,15 @@ TConnection ConnectToRouter(TRouterInterface& router, const TConnectOptions& opt
 // The tables are read one after another, stopping at the first one not wholly read; the model is
 // changed only once every table was read, so a failed read (Ok false, TableReadFailedMessage)
 // leaves it as it was and nothing half-read can be saved or sent back.
-TFlowResult ReadConnectedSystem(TRouterInterface& router, TSystemModel& model,
+TFlowResult ReadConnectedSystem(TRouterInterface& router, TRouterImage& image, TSystemModel& model,
                                 const std::string& routerVersion, bool noSuck,
                                 TUserPrompts& prompts, const TFlowEvents& events);
 
 // The system's tables alone into the image (the sub-zone tables as routerVersion decides), one
 // after another; the first one not wholly read ends it (Ok false, TableReadFailedMessage). The
 // model is not touched.
-TFlowResult ReadSystemTables(TRouterInterface& router, const std::string& routerVersion,
-                             const TFlowEvents& events);
+TFlowResult ReadSystemTables(TRouterInterface& router, TRouterImage& image,
+                             const std::string& routerVersion, const TFlowEvents& events);
 
 // The read was stopped at the user's request (events.StopAsked, checked before each table and
 // before the model is changed): nothing was loaded.

@@ -4,7 +4,7 @@ namespace kel {
 
 void RestoreDefaults(TRouterInterface& router, TSystemModel& model) {
   // Asked first: while the router is awaited the window keeps painting the current lists.
-  const TVOKS connected = router.ReadConnectStatus();
+  const TVOKS connected = router.Status().ReadConnectStatus();
   model.FConnectedSet = connected;
   model.FControllers.clear();
   CreateDefaultControllers(model.FControllers, connected);

@@ -1,4 +1,5 @@
 #include "flows/SystemTransfers.h"
+#include "router/VersionNumbers.h"
 
 #include <functional>
 
@@ -19,11 +20,12 @@ bool Send(TRouterInterface& router, const TFlowEvents& events, const std::string
 }  // namespace
 
 bool SendsSubZoneTables(const std::string& routerVersion) {
-  return TRouterInterface::VersionToNumber(routerVersion) >= kSubZoneTablesFrom;
+  return VersionToNumber(routerVersion) >= kSubZoneTablesFrom;
 }
 
-TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& routerVersion,
-                                  TAppState& state, const TFlowEvents& events) {
+TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& image,
+                                  const std::string& routerVersion, TAppState& state,
+                                  const TFlowEvents& events) {
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   const auto failed = [&router] {
@@ -34,24 +36,25 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& r
     const std::string activity = id < 4 ? "Sending Controller " + zone + " Data..."
                                         : "Sending Controller " + zone + " Subzone Data...";
     const auto controller = static_cast<TVOKID>(id);
-    if (!Send(router, events, activity, [&] { return router.FlashSourceTable(controller); }))
+    if (!Send(router, events, activity,
+              [&] { return router.Uploads().FlashSourceTable(image, controller); }))
       return failed();
   }
   if (!Send(router, events, "Sending Master Source Data...",
-            [&] { return router.FlashRouterOptionsTable(); }))
+            [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
     return failed();
   state.SourceTableChanged = false;
   state.RouterOptionsChanged = false;
   return {true, kSourceTableSaved};
 }
 
-TFlowResult SendRouterOptions(TRouterInterface& router, TAppState& state,
+TFlowResult SendRouterOptions(TRouterInterface& router, const TRouterImage& image, TAppState& state,
                               const TFlowEvents& events) {
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::RouterOptions); !backup.Ok)
     return backup;
   TFlowProgress progress(router, events);
   if (!Send(router, events, "Sending Router Options...",
-            [&] { return router.FlashRouterOptionsTable(); }))
+            [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
     return {false, WithLastStatus(kRouterDataSaveFailed, router)};
   state.RouterOptionsChanged = false;
   return {true, kRouterDataSaved};

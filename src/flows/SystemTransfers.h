@@ -26,11 +26,12 @@ bool SendsSubZoneTables(const std::string& routerVersion);
 // router options table, each announced by its Activity text and a Progress of 0. Stops at the first
 // failed upload; the change flags stay set then. On success SourceTableChanged and
 // RouterOptionsChanged are cleared. The router's progress goes to events.Progress meanwhile.
-TFlowResult SendMasterSourceTable(TRouterInterface& router, const std::string& routerVersion,
-                                  TAppState& state, const TFlowEvents& events);
+TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& image,
+                                  const std::string& routerVersion, TAppState& state,
+                                  const TFlowEvents& events);
 
 // The router options table alone; success clears RouterOptionsChanged.
-TFlowResult SendRouterOptions(TRouterInterface& router, TAppState& state,
+TFlowResult SendRouterOptions(TRouterInterface& router, const TRouterImage& image, TAppState& state,
                               const TFlowEvents& events);
 
 }  // namespace kel

@@ -7,6 +7,7 @@
 #include "base/TextCase.h"
 #include "ir/IRCodeLibrary.h"
 #include "ir/IRDevice.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -63,13 +64,12 @@ std::string EncodeSendKey(const TIRScriptCommand_SendKey& key, const TIRCodeLibr
     if (key.KeyIndex < 0 || key.KeyIndex >= static_cast<int>(learned.size()) ||
         !learned[key.KeyIndex])
       return {};
-    return TRouterInterface::KeyCommandText(static_cast<uint16_t>(learned[key.KeyIndex]->ID));
+    return KeyCommandText(static_cast<uint16_t>(learned[key.KeyIndex]->ID));
   }
   if (device->CodeIndex < 0 || device->CodeIndex >= library.DeviceCodeCount()) return {};
   if (key.KeyIndex < 0 || key.KeyIndex >= library.KeyCodeCount()) return {};
   const CodeRec& rec = library.DeviceCodes[device->CodeIndex];
-  return TRouterInterface::CodeCommandText(rec.DeviceType, rec.Code,
-                                           library.KeyCodes[key.KeyIndex].KeyCode);
+  return CodeCommandText(rec.DeviceType, rec.Code, library.KeyCodes[key.KeyIndex].KeyCode);
 }
 
 // A library key of type 00 and device code 0000 begins like a learned key; its record ends in
@@ -114,13 +114,13 @@ std::string EncodeScriptCommand(const TIRScriptCommand& command, const TIRCodeLi
   if (const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(&command))
     return EncodeSendKey(*key, library);
   if (const auto* delay = dynamic_cast<const TIRScriptCommand_Delay*>(&command))
-    return TRouterInterface::DelayCommandText(delay->Delay);
+    return DelayCommandText(delay->Delay);
   if (const auto* wait = dynamic_cast<const TIRScriptCommand_WaitFor*>(&command)) {
-    const std::string text = TRouterInterface::SerialWaitCommandText(wait->GetTerminatedText());
+    const std::string text = SerialWaitCommandText(wait->GetTerminatedText());
     return std::string(TrimTrailingChars(text, "\r"));
   }
   if (const auto* serial = dynamic_cast<const TIRScriptCommand_SendSerial*>(&command))
-    return TRouterInterface::SerialCommandText(serial->GetTerminatedText());
+    return SerialCommandText(serial->GetTerminatedText());
   return {};
 }
 

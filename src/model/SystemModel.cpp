@@ -6,6 +6,7 @@
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
 #include "base/TextEncoding.h"
+#include "router/VersionNumbers.h"
 
 namespace kel {
 
@@ -212,9 +213,8 @@ void TSystemModel::BuildControllerTables(TRouterImage& image) const {
       uint16_t monitor = 0;
       if (c.AllowMonitor) {
         // Controllers report "2.05" or "2.05 01": the version number rule, not a whole number.
-        monitor = TRouterInterface::VersionToNumber(c.Version) >= kMonitorWordFirmware
-                      ? kAllowMonitorNew
-                      : kAllowMonitorOld;
+        monitor = VersionToNumber(c.Version) >= kMonitorWordFirmware ? kAllowMonitorNew
+                                                                     : kAllowMonitorOld;
       }
       image.SetControllerWord(id, kOffsetAllowMonitor, monitor);
       WriteCommonSettings(image, c);

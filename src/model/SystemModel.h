@@ -60,7 +60,7 @@ class TSystemModel {
   void ReadExpansionModules(TRouterInterface& router, TUserPrompts& prompts) {
     ReadExpansionModules(
         [&router](int bay, std::string& typeCode, std::string& version, std::string& name) {
-          router.IdentifyModule(bay, typeCode, version, name);
+          router.Status().IdentifyModule(bay, typeCode, version, name);
         },
         prompts);
   }

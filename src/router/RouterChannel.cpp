@@ -9,7 +9,7 @@
 #include "base/Hex.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
-#include "router/RouterInterface.h"
+#include "router/RouterChannel.h"
 
 namespace kel {
 
@@ -115,7 +115,7 @@ bool ParseReplyHex(std::string_view text, int32_t& value) {
   return true;
 }
 
-TRouterInterface::TRouterInterface()
+TRouterChannel::TRouterChannel()
     : FOwnTiming(std::make_unique<TRealTiming>()), FOwnPump(std::make_unique<TBlockingPump>()) {
   FTiming = FOwnTiming.get();
   FPump = FOwnPump.get();
@@ -126,18 +126,18 @@ TRouterInterface::TRouterInterface()
   FLineParser.MaxLength = 0;
 }
 
-TRouterInterface::TRouterInterface(TTiming& timing, TEventPump& pump) : TRouterInterface() {
+TRouterChannel::TRouterChannel(TTiming& timing, TEventPump& pump) : TRouterChannel() {
   FTiming = &timing;
   FPump = &pump;
 }
 
-TRouterInterface::~TRouterInterface() = default;
+TRouterChannel::~TRouterChannel() = default;
 
-void TRouterInterface::SendCommand(std::string_view text) {
+void TRouterChannel::SendCommand(std::string_view text) {
   WriteProtocol(text.data(), static_cast<int>(text.size()));
 }
 
-void TRouterInterface::WriteProtocol(const char* buffer, int len) {
+void TRouterChannel::WriteProtocol(const char* buffer, int len) {
   RefuseWhileWaiting();
   if (!OnProtocolWrite) return;
   // Logged before the write: a reply can arrive while the bytes are still going out.
@@ -150,13 +150,13 @@ void TRouterInterface::WriteProtocol(const char* buffer, int len) {
   }
 }
 
-void TRouterInterface::RefuseWhileWaiting() const {
+void TRouterChannel::RefuseWhileWaiting() const {
   // An event handled while a flow waits (a click, a timer) would otherwise put a second command
   // on the line, and the waiting flow could take that command's reply for its own.
   if (FPumping > 0) throw ERouterError(kCommandWhileWaiting);
 }
 
-void TRouterInterface::PumpUntil(TTiming::Clock::time_point deadline) {
+void TRouterChannel::PumpUntil(TTiming::Clock::time_point deadline) {
   struct TPumping {
     int& depth;
     explicit TPumping(int& d) : depth(d) { ++depth; }
@@ -165,11 +165,11 @@ void TRouterInterface::PumpUntil(TTiming::Clock::time_point deadline) {
   FPump->PumpUntil(deadline);
 }
 
-void TRouterInterface::PumpPendingEvents() {
+void TRouterChannel::PumpPendingEvents() {
   PumpUntil(FTiming->Now());
 }
 
-void TRouterInterface::BeginCommand(int32_t state, int32_t resetValue) {
+void TRouterChannel::BeginCommand(int32_t state, int32_t resetValue) {
   RefuseWhileWaiting();
   ++FTransactions;
   std::lock_guard lock(FReplyLock);
@@ -178,7 +178,7 @@ void TRouterInterface::BeginCommand(int32_t state, int32_t resetValue) {
   FPendingCommand.store(state, std::memory_order_release);
 }
 
-bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
+bool TRouterChannel::WaitForReply(int32_t state, int timeout) {
   if (timeout == kUseDefaultTimeout) timeout = kDefaultTimeout;
   const uint64_t transaction = FTransactions;
   const auto deadline = FTiming->DeadlineAfter(timeout);
@@ -198,7 +198,7 @@ bool TRouterInterface::WaitForReply(int32_t state, int timeout) {
   return completed;
 }
 
-void TRouterInterface::LineLost(const std::string& text) {
+void TRouterChannel::LineLost(const std::string& text) {
   Trace(TTrafficKind::LineLost, text);
   {
     std::lock_guard lock(FReplyLock);
@@ -211,21 +211,21 @@ void TRouterInterface::LineLost(const std::string& text) {
   FPump->Wake();
 }
 
-void TRouterInterface::LineOpened() {
+void TRouterChannel::LineOpened() {
   FLateReplyPossible = false;  // nothing of the old line can arrive on the new one
-  FModuleIdTimedOutBay = 0;
+  ++FLineOpenings;
   std::lock_guard lock(FReplyLock);
   FLineLost.store(false, std::memory_order_release);
   FLostText.clear();
   FLossReported = false;
 }
 
-std::string TRouterInterface::LostLineText() const {
+std::string TRouterChannel::LostLineText() const {
   std::lock_guard lock(FReplyLock);
   return FLostText;
 }
 
-void TRouterInterface::ReportLineLost() {
+void TRouterChannel::ReportLineLost() {
   if (!LineIsLost() || FLossReported) return;
   FLossReported = true;
   std::string text;
@@ -236,30 +236,30 @@ void TRouterInterface::ReportLineLost() {
   ReportStatus(text);
 }
 
-void TRouterInterface::ReplyTimerExpired() {
+void TRouterChannel::ReplyTimerExpired() {
   std::lock_guard lock(FReplyLock);
   if (FPendingCommand.load(std::memory_order_relaxed) != pcNone)
     FPendingCommand.store(pcTimedOut, std::memory_order_release);
 }
 
-void TRouterInterface::ReportStatus(const std::string& msg) {
+void TRouterChannel::ReportStatus(const std::string& msg) {
   Trace(TTrafficKind::Status, msg);
   FLastStatus = msg;
   if (OnStatusMessage) OnStatusMessage(msg);
 }
 
-void TRouterInterface::ExpectLateReply() {
+void TRouterChannel::ExpectLateReply() {
   FLateReplyPossible = true;
   FLateReplyFrom = FTiming->Now();
 }
 
-void TRouterInterface::AwaitLateReplies() {
+void TRouterChannel::AwaitLateReplies() {
   if (!FLateReplyPossible) return;
   WaitOutLateReplies(FLateReplyFrom);
   FLateReplyPossible = false;
 }
 
-void TRouterInterface::WaitOutLateReplies(TTiming::Clock::time_point failedAt) {
+void TRouterChannel::WaitOutLateReplies(TTiming::Clock::time_point failedAt) {
   using Clock = TTiming::Clock;
   const auto windowEnd = failedAt + FTiming->Length(kLateReplyWindowMs);
   const auto latest = windowEnd + FTiming->Length(kLateReplyWindowMs);
@@ -274,20 +274,20 @@ void TRouterInterface::WaitOutLateReplies(TTiming::Clock::time_point failedAt) {
   }
 }
 
-void TRouterInterface::Pause(int milliseconds) {
+void TRouterChannel::Pause(int milliseconds) {
   const auto length = FTiming->Length(milliseconds);
   FPaused += length;
   const auto deadline = FTiming->Now() + length;
   while (FTiming->Now() < deadline) PumpUntil(deadline);
 }
 
-std::string TRouterInterface::ReplyText() const {
+std::string TRouterChannel::ReplyText() const {
   std::lock_guard lock(FReplyLock);
   return FReplyText;
 }
 
-bool TRouterInterface::Complete(int32_t expected, int32_t value, const std::string* text,
-                                int32_t next) {
+bool TRouterChannel::Complete(int32_t expected, int32_t value, const std::string* text,
+                              int32_t next) {
   {
     std::lock_guard lock(FReplyLock);
     if (FPendingCommand.load(std::memory_order_relaxed) != expected) return false;
@@ -299,7 +299,7 @@ bool TRouterInterface::Complete(int32_t expected, int32_t value, const std::stri
   return true;
 }
 
-void TRouterInterface::NoteProgress(int32_t step) {
+void TRouterChannel::NoteProgress(int32_t step) {
   {
     std::lock_guard lock(FReplyLock);
     if (FProgressListening) FProgressStep = step;
@@ -310,7 +310,7 @@ void TRouterInterface::NoteProgress(int32_t step) {
   FPump->Wake();
 }
 
-void TRouterInterface::NoteBlockReply(int32_t value) {
+void TRouterChannel::NoteBlockReply(int32_t value) {
   {
     std::lock_guard lock(FReplyLock);
     const bool pending = FPendingCommand.load(std::memory_order_relaxed) == pcTransferResult;
@@ -338,13 +338,13 @@ void TRouterInterface::NoteBlockReply(int32_t value) {
   FPump->Wake();
 }
 
-void TRouterInterface::ListenForBlocks(bool on) {
+void TRouterChannel::ListenForBlocks(bool on) {
   std::lock_guard lock(FReplyLock);
   FBlocks = TBlockReplies{};
   FBlocks.Listening = on;
 }
 
-uint64_t TRouterInterface::BeginBlock() {
+uint64_t TRouterChannel::BeginBlock() {
   {
     std::lock_guard lock(FReplyLock);
     ++FBlocks.Sent;  // before the state is published: an older reply can never complete it
@@ -354,7 +354,7 @@ uint64_t TRouterInterface::BeginBlock() {
   return received;
 }
 
-void TRouterInterface::BlockTimedOut(uint64_t receivedAtBegin) {
+void TRouterChannel::BlockTimedOut(uint64_t receivedAtBegin) {
   std::lock_guard lock(FReplyLock);
   // Replies came during the wait, but not this block's: one was lost on the way, not late.
   // Counting on from here keeps the next blocks matched to their own replies.
@@ -362,28 +362,28 @@ void TRouterInterface::BlockTimedOut(uint64_t receivedAtBegin) {
     FBlocks.Received = FBlocks.Sent;
 }
 
-TRouterInterface::TBlockReplies TRouterInterface::BlockRepliesSoFar() const {
+TRouterChannel::TBlockReplies TRouterChannel::BlockRepliesSoFar() const {
   std::lock_guard lock(FReplyLock);
   return FBlocks;
 }
 
-void TRouterInterface::ListenForProgress(bool on) {
+void TRouterChannel::ListenForProgress(bool on) {
   std::lock_guard lock(FReplyLock);
   FProgressListening = on;
   FProgressStep = -1;
 }
 
-int32_t TRouterInterface::LatestProgress() const {
+int32_t TRouterChannel::LatestProgress() const {
   std::lock_guard lock(FReplyLock);
   return FProgressStep;
 }
 
-void TRouterInterface::AppendReplyText(int32_t expected, std::string_view text) {
+void TRouterChannel::AppendReplyText(int32_t expected, std::string_view text) {
   std::lock_guard lock(FReplyLock);
   if (FPendingCommand.load(std::memory_order_relaxed) == expected) FReplyText.append(text);
 }
 
-void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
+void TRouterChannel::ProcessReceivedData(const uint8_t* data, int len) {
   if (!FQueue) throw ERouterError("No BHOM Assigned.");
   if (!data || len <= 0) return;
   Trace(TTrafficKind::Received,
@@ -423,7 +423,7 @@ void TRouterInterface::ProcessReceivedData(const uint8_t* data, int len) {
   if (badState) throw ERouterError("Bad pending command state in flashing mode");
 }
 
-void TRouterInterface::QueueLines(const uint8_t* data, int len) {
+void TRouterChannel::QueueLines(const uint8_t* data, int len) {
   // Bytes still queued from flashing mode are lines now: they are dealt with before what has
   // just come, as they would have been had it come a byte at a time.
   DrainLines();
@@ -443,7 +443,7 @@ void TRouterInterface::QueueLines(const uint8_t* data, int len) {
   DrainLines();
 }
 
-void TRouterInterface::DrainLines() {
+void TRouterChannel::DrainLines() {
   // One byte more than the longest line, so that an over-long line shows by its length.
   char line[kMaxLineLength + 1];
   for (;;) {
@@ -461,13 +461,13 @@ void TRouterInterface::DrainLines() {
   }
 }
 
-void TRouterInterface::DiscardQueued() {
+void TRouterChannel::DiscardQueued() {
   char scrap[256];
   while (FQueue->Get(scrap, sizeof scrap, 0) > 0) {
   }
 }
 
-void TRouterInterface::MatchLine(std::string_view line) {
+void TRouterChannel::MatchLine(std::string_view line) {
   size_t cursor = 0;
   while (cursor < line.size()) {
     const auto c = static_cast<unsigned char>(line[cursor]);
@@ -561,7 +561,7 @@ void TRouterInterface::MatchLine(std::string_view line) {
   for (const auto& test : kControllerTests) apply(test);
 }
 
-bool TRouterInterface::MatchPushToTalk(std::string_view rest) {
+bool TRouterChannel::MatchPushToTalk(std::string_view rest) {
   if (rest.empty() || rest[0] != 'P') return false;
   int32_t mask = 0;
   if (!ParseReplyDecimal(rest.substr(1), mask)) return false;
@@ -569,7 +569,7 @@ bool TRouterInterface::MatchPushToTalk(std::string_view rest) {
   return true;
 }
 
-bool TRouterInterface::MatchFlashing() {
+bool TRouterChannel::MatchFlashing() {
   const int32_t state = PendingCommand();
   char peek[kMaxLineLength + 1];
 

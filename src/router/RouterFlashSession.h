@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "router/RouterInterface.h"
+#include "router/RouterChannel.h"
 
 namespace kel {
 
@@ -16,7 +16,7 @@ class TFlashSession {
   static constexpr int kNextSectorPauseMs = 100;  // before each "N"
   static constexpr int kPassCountPauseMs = 200;   // after a pass count, and before an "M" re-start
 
-  explicit TFlashSession(TRouterInterface& router) : FRouter(router) { FRouter.SetFlashing(true); }
+  explicit TFlashSession(TRouterChannel& router) : FRouter(router) { FRouter.SetFlashing(true); }
   ~TFlashSession() { FRouter.SetFlashing(false); }
   TFlashSession(const TFlashSession&) = delete;
   TFlashSession& operator=(const TFlashSession&) = delete;
@@ -56,7 +56,7 @@ class TFlashSession {
   int32_t Checksum() const { return FRouter.ReplyValue(); }
 
  private:
-  TRouterInterface& FRouter;
+  TRouterChannel& FRouter;
 };
 
 }  // namespace kel

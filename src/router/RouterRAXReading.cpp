@@ -1,4 +1,4 @@
-// Reading an expansion module's memory, and the RAX-232's IR tables into RAXImage.
+// Reading an expansion module's memory, and the RAX-232's IR tables into an image's RAXImage.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -6,18 +6,20 @@
 #include "base/Bytes.h"
 #include "base/Hex.h"
 #include "base/Rounding.h"
-#include "router/RouterInterface.h"
+#include "router/CommandText.h"
+#include "router/RouterReading.h"
+#include "router/TransferArithmetic.h"
 
 namespace kel {
 
 namespace {
 
-constexpr int kMaxPiece = TRouterInterface::kMaxReadPiece;
+constexpr int kMaxPiece = TRouterReading::kMaxReadPiece;
 constexpr int kModuleReadPauseMs = 5;    // before each request, for the router's relay
 constexpr int kModuleReadTimeouts = 30;  // the time-out that ends a call
 
 bool AllErased(const uint8_t* bytes, int count) {
-  return AllBytesAre(bytes, static_cast<size_t>(count), TRouterInterface::kErasedByte);
+  return AllBytesAre(bytes, static_cast<size_t>(count), kErasedByte);
 }
 
 // One table of entries read up to the first free one.
@@ -43,7 +45,7 @@ constexpr TRAXTable kRAXTables[] = {
 
 }  // namespace
 
-bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address) {
+bool TRouterReading::ReadModuleMemory(uint8_t* buffer, int count, int bay, uint16_t address) {
   const std::string prefix = BayPrefix(bay);  // "~EA" .. "~ED"
   if (prefix.empty()) return false;
   int timeouts = 0;
@@ -53,14 +55,14 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
     const std::string command = prefix + "R" + HexWord(address) + " " + std::to_string(n) + "\r";
     // A late reply to a request that failed is waited out first (AwaitLateReplies); the pause
     // comes before the state is published too, so whatever lands in it is dropped.
-    AwaitLateReplies();
+    FChannel.AwaitLateReplies();
     Pause(kModuleReadPauseMs);
     BeginCommand(pcModuleMemory);
     SendCommand(command);
     const bool answered = WaitForReply(pcModuleMemory);
     // A reply cut short or disturbed counts as no reply: the request is asked again.
     if (!answered || !DecodeMemoryReply(ReplyText(), piece, n)) {
-      ExpectLateReply();
+      FChannel.ExpectLateReply();
       if (++timeouts >= kModuleReadTimeouts) {
         ReportStatus("Unable to read memory from expansion module in bay " + std::to_string(bay) +
                      ".");
@@ -77,23 +79,19 @@ bool TRouterInterface::ReadModuleMemory(uint8_t* buffer, int count, int bay, uin
   return true;
 }
 
-int TRouterInterface::RAXReadProgress(int done) {
-  return PercentHalfToEven(done, kRAXImageSize);
-}
-
-bool TRouterInterface::ReadRAXTables(int bay) {
-  if (!VerifyTableReads) return ReadRAXTablesOnce(bay);
+bool TRouterReading::ReadRAXTables(TRouterImage& image, int bay) {
+  if (!VerifyTableReads) return ReadRAXTablesOnce(image, bay);
   // The module's tables carry no check of their own and hold names, codes and scripts of any
   // value, so a digit changed on the line is seen only by a second read that differs.
   // Any two reads that agree will do, as for the router's tables.
   std::vector<std::vector<uint8_t>> earlier;
   for (int read = 1; read <= kTableReadsInDoubt; ++read) {
-    if (!ReadRAXTablesOnce(bay)) return false;
+    if (!ReadRAXTablesOnce(image, bay)) return false;
     if (std::any_of(earlier.begin(), earlier.end(), [&](const auto& e) {
-          return std::equal(e.begin(), e.end(), RAXImage.begin());
+          return std::equal(e.begin(), e.end(), image.RAXImage.begin());
         }))
       return true;
-    earlier.emplace_back(RAXImage.begin(), RAXImage.end());
+    earlier.emplace_back(image.RAXImage.begin(), image.RAXImage.end());
   }
   ReportStatus("The RAX-232 tables read differently each time (" +
                std::to_string(kTableReadsInDoubt) +
@@ -101,20 +99,18 @@ bool TRouterInterface::ReadRAXTables(int bay) {
   return false;
 }
 
-bool TRouterInterface::ReadRAXTablesOnce(int bay) {
+bool TRouterReading::ReadRAXTablesOnce(TRouterImage& image, int bay) {
   int done = 0;
-  auto progress = [&] {
-    if (OnFlashProgress) OnFlashProgress(RAXReadProgress(done));
-  };
+  auto progress = [&] { Progress(RAXReadProgress(done)); };
 
   for (const TRAXTable& table : kRAXTables) {
     ReportStatus(std::string("Reading RAX ") + table.Name + ".");
     const int base = RAXOffset(table.Address);
-    std::fill_n(RAXImage.begin() + base, table.Erased, kErasedByte);
+    std::fill_n(image.RAXImage.begin() + base, table.Erased, kErasedByte);
     for (int k = 0; k < table.Entries; ++k) {
       const std::string number = std::to_string(k);
       ReportStatus(std::string("Reading RAX ") + table.Name + " Entry #" + number);
-      uint8_t* entry = RAXImage.data() + base + k * table.EntrySize;
+      uint8_t* entry = image.RAXImage.data() + base + k * table.EntrySize;
       const auto address = static_cast<uint16_t>(table.Address + k * table.EntrySize);
       if (!ReadModuleMemory(entry, table.EntrySize, bay, address)) {
         ReportStatus(std::string("Could not read RAX ") + table.Name + " entry #" + number);
@@ -132,12 +128,12 @@ bool TRouterInterface::ReadRAXTablesOnce(int bay) {
 
   ReportStatus("Reading RAX Script Table.");
   const int base = RAXOffset(kRAXScriptAddress);
-  std::fill_n(RAXImage.begin() + base, kRAXScriptSize, kErasedByte);
+  std::fill_n(image.RAXImage.begin() + base, kRAXScriptSize, kErasedByte);
   int offset = 0;
   int remaining = kRAXScriptSize;
   while (remaining > 0) {
     const int n = std::min(kMaxPiece, remaining);
-    uint8_t* piece = RAXImage.data() + base + offset;
+    uint8_t* piece = image.RAXImage.data() + base + offset;
     if (!ReadModuleMemory(piece, n, bay, static_cast<uint16_t>(kRAXScriptAddress + offset))) {
       ReportStatus("Could not read RAX Script Table at offset " + std::to_string(offset));
       return false;
@@ -148,7 +144,7 @@ bool TRouterInterface::ReadRAXTablesOnce(int bay) {
     offset += n;
     remaining -= n;
   }
-  if (OnFlashProgress) OnFlashProgress(100);
+  Progress(100);
   return true;
 }
 

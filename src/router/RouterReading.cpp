@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/Hex.h"
-#include "router/RouterInterface.h"
+#include "router/RouterReading.h"
 #include "router/TablePlausibility.h"
 
 namespace kel {
@@ -38,21 +38,21 @@ bool DecodeMemoryReply(std::string_view text, uint8_t* buffer, int count) {
   return true;
 }
 
-bool TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t address) {
+bool TRouterReading::ReadRouterMemory(uint8_t* buffer, int count, uint16_t address) {
   uint8_t piece[kMaxReadPiece];
   int malformed = 0;
   while (count > 0) {
     const int n = std::min(count, kMaxReadPiece);
-    AwaitLateReplies();
+    FChannel.AwaitLateReplies();
     BeginCommand(pcRouterMemory);
     SendCommand("~R" + HexWord(address) + " " + std::to_string(n) + "\r");
     if (!WaitForReply(pcRouterMemory)) {
-      ExpectLateReply();
+      FChannel.ExpectLateReply();
       ReportStatus("Unable to read memory from main processor.");
       return false;
     }
     if (!DecodeMemoryReply(ReplyText(), piece, n)) {
-      ExpectLateReply();
+      FChannel.ExpectLateReply();
       if (++malformed >= kMemoryReadAttempts) {
         ReportStatus(kMalformedRouterMemory);
         return false;
@@ -69,43 +69,43 @@ bool TRouterInterface::ReadRouterMemory(uint8_t* buffer, int count, uint16_t add
   return true;
 }
 
-bool TRouterInterface::ReadControllerTable(int zone) {
+bool TRouterReading::ReadControllerTable(TRouterImage& image, int zone) {
   static constexpr const char* kStatus[4] = {"Reading VOK A Table.", "Reading VOK B Table",
                                              "Reading VOK C Table", "Reading VOK D Table"};
   ReportStatus(kStatus[zone]);
   const bool read =
       ReadCheckedTable(std::string("VOK ") + static_cast<char>('A' + zone) + " Table",
-                       VOKTable[zone].data(), kVOKTableSize, kVOKTableAddress[zone],
+                       image.VOKTable[zone].data(), kVOKTableSize, kVOKTableAddress[zone],
                        [zone](const uint8_t* t) { return ControllerTableFindings(zone, t); });
-  CheckControllerDefaults(VOKTable[zone].data());
+  TRouterImage::CheckControllerDefaults(image.VOKTable[zone].data());
   return read;
 }
 
-void TRouterInterface::ReadControllerTables() {
-  for (int z = 0; z < 4; ++z) ReadControllerTable(z);
+void TRouterReading::ReadControllerTables(TRouterImage& image) {
+  for (int z = 0; z < 4; ++z) ReadControllerTable(image, z);
 }
 
-bool TRouterInterface::ReadSubZoneTable(int zone) {
+bool TRouterReading::ReadSubZoneTable(TRouterImage& image, int zone) {
   ReportStatus(std::string("Reading VOK ") + static_cast<char>('A' + zone) + " Expansion Table");
-  const bool read =
-      ReadCheckedTable(std::string("VOK ") + static_cast<char>('A' + zone) + " Expansion Table",
-                       SubZoneTable[zone].data(), kSubZoneTableSize, kSubZoneTableAddress[zone],
-                       [zone](const uint8_t* t) { return ControllerTableFindings(zone + 4, t); });
-  CheckControllerDefaults(SubZoneTable[zone].data());
+  const bool read = ReadCheckedTable(
+      std::string("VOK ") + static_cast<char>('A' + zone) + " Expansion Table",
+      image.SubZoneTable[zone].data(), kSubZoneTableSize, kSubZoneTableAddress[zone],
+      [zone](const uint8_t* t) { return ControllerTableFindings(zone + 4, t); });
+  TRouterImage::CheckControllerDefaults(image.SubZoneTable[zone].data());
   return read;
 }
 
-void TRouterInterface::ReadSubZoneTables() {
-  for (int z = 0; z < 4; ++z) ReadSubZoneTable(z);
+void TRouterReading::ReadSubZoneTables(TRouterImage& image) {
+  for (int z = 0; z < 4; ++z) ReadSubZoneTable(image, z);
 }
 
-bool TRouterInterface::ReadRouterOptionsTable() {
+bool TRouterReading::ReadRouterOptionsTable(TRouterImage& image) {
   ReportStatus("Reading Master Source Table");
-  return ReadCheckedTable("Master Source Table", RouterOptionsTable.data(), kRouterOptionsTableSize,
-                          kRouterOptionsAddress, RouterOptionsFindings);
+  return ReadCheckedTable("Master Source Table", image.RouterOptionsTable.data(),
+                          kRouterOptionsTableSize, kRouterOptionsAddress, RouterOptionsFindings);
 }
 
-bool TRouterInterface::ReadCheckedTable(
+bool TRouterReading::ReadCheckedTable(
     const std::string& name, uint8_t* table, int size, uint16_t address,
     const std::function<std::vector<std::string>(const uint8_t*)>& check) {
   if (!ReadRouterMemory(table, size, address)) return false;

@@ -6,7 +6,9 @@
 #include "base/Hex.h"
 #include "base/SplitFields.h"
 #include "base/TextCase.h"
-#include "router/RouterInterface.h"
+#include "router/CommandText.h"
+#include "router/RouterStatus.h"
+#include "router/SourceWords.h"
 
 namespace kel {
 
@@ -32,37 +34,23 @@ std::string ControllerCommand(const char* prefix, TVOKID id) {
 
 }  // namespace
 
-std::string TRouterInterface::ReadRouterVersion() {
-  AwaitLateReplies();
+std::string TRouterStatus::ReadRouterVersion() {
+  FChannel.AwaitLateReplies();
   BeginCommand(pcRouterVersion);
   SendCommand("~V\r");
-  if (!WaitForReply(pcRouterVersion)) ExpectLateReply();
+  if (!WaitForReply(pcRouterVersion)) FChannel.ExpectLateReply();
   return ReplyText();
 }
 
-std::string TRouterInterface::ReadCommVersion() {
-  AwaitLateReplies();
+std::string TRouterStatus::ReadCommVersion() {
+  FChannel.AwaitLateReplies();
   BeginCommand(pcCommVersion);
   SendCommand("~FV\r");
-  if (!WaitForReply(pcCommVersion)) ExpectLateReply();
+  if (!WaitForReply(pcCommVersion)) FChannel.ExpectLateReply();
   return ReplyText();
 }
 
-int TRouterInterface::VersionToNumber(std::string_view text) {
-  const size_t dot = text.find('.');
-  if (dot == std::string_view::npos || dot == 0 || !IsAsciiDigit(text[dot - 1])) return 0;
-  int result = 100 * (text[dot - 1] - '0');
-  if (dot + 1 >= text.size() || !IsAsciiDigit(text[dot + 1])) return result;
-  result += 10 * (text[dot + 1] - '0');
-  // The third digit follows the second point ("1.0.6"), or, without one, the second digit
-  // directly ("2.05", as controllers write their versions).
-  const size_t second = text.find('.', dot + 1);
-  const size_t third = second != std::string_view::npos ? second + 1 : dot + 2;
-  if (third < text.size() && IsAsciiDigit(text[third])) result += text[third] - '0';
-  return result;
-}
-
-TVOKS TRouterInterface::ReadConnectStatus() {
+TVOKS TRouterStatus::ReadConnectStatus() {
   BeginCommand(pcConnectStatus);
   SendCommand("~FC\r");
   WaitForReply(pcConnectStatus);
@@ -72,7 +60,7 @@ TVOKS TRouterInterface::ReadConnectStatus() {
     ReportStatus("Incomplete VOK connect status reply.");
     return connected;
   }
-  if (NewRouterExperience) {
+  if (NewRouter()) {
     for (size_t i = 0; i < 8 && i < text.size(); ++i)
       if (text[i] == '1') connected.Include(static_cast<TVOKID>(i));
     return connected;
@@ -86,16 +74,16 @@ TVOKS TRouterInterface::ReadConnectStatus() {
   return connected;
 }
 
-void TRouterInterface::ReadControllerStatusBlock(TVOKID id,
-                                                 std::array<uint8_t, kStatusBlockSize>& block) {
+void TRouterStatus::ReadControllerStatusBlock(TVOKID id,
+                                              std::array<uint8_t, kStatusBlockSize>& block) {
   block.fill(0);
-  if (!NewRouterExperience) return;
+  if (!NewRouter()) return;
   for (int attempt = 1; attempt <= kStatusBlockAttempts; ++attempt) {
-    AwaitLateReplies();
+    FChannel.AwaitLateReplies();
     BeginCommand(pcStatusBlock);
     if (const std::string c = ControllerCommand("~F#Z", id); !c.empty()) SendCommand(c);
     if (!WaitForReply(pcStatusBlock)) {
-      ExpectLateReply();
+      FChannel.ExpectLateReply();
       return;  // a silent controller: zeros
     }
     const std::string text = ReplyText();
@@ -108,13 +96,13 @@ void TRouterInterface::ReadControllerStatusBlock(TVOKID id,
                                         UpperHexDigitValue(text[2 * i + 1]));
       return;
     }
-    ExpectLateReply();
+    FChannel.ExpectLateReply();
   }
   ReportStatus(kIncompleteStatusBlock);
 }
 
-int TRouterInterface::ReadSubZoneVersion(int n) {
-  if (NewRouterExperience) {
+int TRouterStatus::ReadSubZoneVersion(int n) {
+  if (NewRouter()) {
     std::array<uint8_t, kStatusBlockSize> block;
     const int ordinal = (n >= 0 && n <= 3) ? n : kControllerCount;  // no command for other N
     ReadControllerStatusBlock(static_cast<TVOKID>(ordinal), block);
@@ -126,7 +114,7 @@ int TRouterInterface::ReadSubZoneVersion(int n) {
   return ReplyValue();
 }
 
-void TRouterInterface::ReadControllerVersion(TVOKID id, int& number, std::string& text) {
+void TRouterStatus::ReadControllerVersion(TVOKID id, int& number, std::string& text) {
   const int ordinal = Ord(id);
   if (ordinal >= 4 && ordinal < kControllerCount) {
     const int v = ReadSubZoneVersion(ordinal - 4);
@@ -139,7 +127,7 @@ void TRouterInterface::ReadControllerVersion(TVOKID id, int& number, std::string
     }
     return;
   }
-  if (NewRouterExperience) {
+  if (NewRouter()) {
     std::array<uint8_t, kStatusBlockSize> block;
     ReadControllerStatusBlock(id, block);
     // A silent controller's zero block has no version characters to show.
@@ -158,22 +146,22 @@ void TRouterInterface::ReadControllerVersion(TVOKID id, int& number, std::string
     number = code;
 }
 
-int TRouterInterface::ReadControllerMode(TVOKID id) {
+int TRouterStatus::ReadControllerMode(TVOKID id) {
   BeginCommand(pcControllerMode);
   if (const std::string c = ControllerCommand("~FQ", id); !c.empty()) SendCommand(c);
   WaitForReply(pcControllerMode);
   return ReplyValue();
 }
 
-int TRouterInterface::ReadControllerChecksum(TVOKID id) {
+int TRouterStatus::ReadControllerChecksum(TVOKID id) {
   BeginCommand(pcChecksum);
   if (const std::string c = ControllerCommand("~FK", id); !c.empty()) SendCommand(c);
   WaitForReply(pcChecksum);
   return ReplyValue();
 }
 
-void TRouterInterface::IdentifyModule(int bay, std::string& typeCode, std::string& version,
-                                      std::string& name) {
+void TRouterStatus::IdentifyModule(int bay, std::string& typeCode, std::string& version,
+                                   std::string& name) {
   std::string text;
   std::string previous;
   bool believed = false;
@@ -182,15 +170,18 @@ void TRouterInterface::IdentifyModule(int bay, std::string& typeCode, std::strin
     if (const std::string prefix = BayPrefix(bay); !prefix.empty()) SendCommand(prefix + "V\r");
     if (!WaitForReply(pcModuleId, kModuleIdTimeoutMs)) {
       FModuleIdTimedOutBay = bay;
-      FModuleIdTimedOutAt = FTiming->Now();
+      FModuleIdTimedOutAt = FChannel.Timing().Now();
+      FModuleIdTimedOutLine = FChannel.LineOpenings();
       text.clear();  // a silent bay
       believed = true;
       break;
     }
+    // A time-out noted on an earlier line is nothing to wait for on this one.
+    if (FModuleIdTimedOutLine != FChannel.LineOpenings()) FModuleIdTimedOutBay = 0;
     if (FModuleIdTimedOutBay != 0 && FModuleIdTimedOutBay != bay) {
       // Perhaps the other bay's late reply: once the window has passed, this bay is asked again
       // (the attempt not counted), and its answer cannot be anyone else's.
-      WaitOutLateReplies(FModuleIdTimedOutAt);
+      FChannel.WaitOutLateReplies(FModuleIdTimedOutAt);
       FModuleIdTimedOutBay = 0;
       --attempt;
       continue;
@@ -216,7 +207,7 @@ void TRouterInterface::IdentifyModule(int bay, std::string& typeCode, std::strin
   if (version.empty()) version = "Unknown Version";
 }
 
-bool TRouterInterface::ConfigureFPGA() {
+bool TRouterStatus::ConfigureFPGA() {
   ReportStatus("Configuring FPGA...");
   bool ok = true;
   BeginCommand(pcFPGAStart, 0);
@@ -235,13 +226,13 @@ bool TRouterInterface::ConfigureFPGA() {
   return ok;
 }
 
-void TRouterInterface::SelectDAP(TDAPID dap) {
+void TRouterStatus::SelectDAP(TDAPID dap) {
   SendCommand("~" + std::to_string(Ord(dap) + 1) + "\r");
   FSelectedDAP = dap;
   if (OnSelectDAP) OnSelectDAP(dap);
 }
 
-void TRouterInterface::SendDAPModes() {
+void TRouterStatus::SendDAPModes() {
   for (int n = 0; n < 4; ++n) {
     const auto dap = static_cast<TDAPID>(n);
     SendCommand("~" + std::to_string(n + 1) + "\r");
@@ -255,63 +246,41 @@ void TRouterInterface::SendDAPModes() {
   SelectDAP(FSelectedDAP);
 }
 
-int TRouterInterface::SourceToRouterCode(TSourceCode source) {
-  const int s = Ord(source);
-  if (s >= Ord(TSourceCode::Input1A) && s <= Ord(TSourceCode::Input4B))
-    return s - Ord(TSourceCode::Input1A);
-  if (source == TSourceCode::LocalInput) return 31;
-  if (s >= Ord(TSourceCode::Exp1) && s <= Ord(TSourceCode::Exp8))
-    return 8 + s - Ord(TSourceCode::Exp1);
-  if (s >= Ord(TSourceCode::MonitorA) && s <= Ord(TSourceCode::MonitorD))
-    return 10 + s - Ord(TSourceCode::MonitorA);
-  if (source == TSourceCode::MonitorMode) return 30;
-  return 0;
-}
-
-uint16_t TRouterInterface::XSourceWord(TSourceCode a, TSourceCode b, TSourceCode c) {
-  return static_cast<uint16_t>(SourceToRouterCode(a) + 32 * SourceToRouterCode(b) +
-                               1024 * SourceToRouterCode(c));
-}
-
-uint16_t TRouterInterface::YSourceWord(TSourceCode d, TPageCode page) {
-  return static_cast<uint16_t>(SourceToRouterCode(d) | (Ord(page) & 7) << 5);
-}
-
-void TRouterInterface::SendSourceWord(char letter, uint16_t word) {
+void TRouterStatus::SendSourceWord(char letter, uint16_t word) {
   SendCommand(std::string("~") + letter + HexWord(word, THexCase::Lower) + "\r");
 }
 
-void TRouterInterface::SetSourceA(TSourceCode source) {
+void TRouterStatus::SetSourceA(TSourceCode source) {
   FSourceA = source;
   SendSourceWord('X', XSourceWord(FSourceA, FSourceB, FSourceC));
 }
 
-void TRouterInterface::SetSourceB(TSourceCode source) {
+void TRouterStatus::SetSourceB(TSourceCode source) {
   FSourceB = source;
   SendSourceWord('X', XSourceWord(FSourceA, FSourceB, FSourceC));
 }
 
-void TRouterInterface::SetSourceC(TSourceCode source) {
+void TRouterStatus::SetSourceC(TSourceCode source) {
   FSourceC = source;
   SendSourceWord('X', XSourceWord(FSourceA, FSourceB, FSourceC));
 }
 
-void TRouterInterface::SetSourceD(TSourceCode source) {
+void TRouterStatus::SetSourceD(TSourceCode source) {
   FSourceD = source;
   SendSourceWord('Y', YSourceWord(FSourceD, FPageSource));
 }
 
-void TRouterInterface::SetPageSource(TPageCode page) {
+void TRouterStatus::SetPageSource(TPageCode page) {
   FPageSource = page;
   SendSourceWord('Y', YSourceWord(FSourceD, FPageSource));
 }
 
-void TRouterInterface::SetPageMode(TDAPS daps) {
+void TRouterStatus::SetPageMode(TDAPS daps) {
   FPageMode = daps;
   SendDAPModes();
 }
 
-void TRouterInterface::SetMuteMode(TDAPS daps) {
+void TRouterStatus::SetMuteMode(TDAPS daps) {
   FMuteMode = daps;
   SendDAPModes();
 }

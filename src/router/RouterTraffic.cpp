@@ -1,21 +1,21 @@
-// The router interface's taps into the line traffic log.
-#include "router/RouterInterface.h"
+// The channel's taps into the line traffic log.
+#include "router/RouterChannel.h"
 #include "router/TrafficLog.h"
 
 namespace kel {
 
-void TRouterInterface::SetTrafficLog(std::shared_ptr<TTrafficLog> log) {
+void TRouterChannel::SetTrafficLog(std::shared_ptr<TTrafficLog> log) {
   std::lock_guard lock(FTrafficLock);
   FTrafficLog = std::move(log);
   FTracing.store(FTrafficLog != nullptr, std::memory_order_release);
 }
 
-std::shared_ptr<TTrafficLog> TRouterInterface::TrafficLog() const {
+std::shared_ptr<TTrafficLog> TRouterChannel::TrafficLog() const {
   std::lock_guard lock(FTrafficLock);
   return FTrafficLog;
 }
 
-void TRouterInterface::TraceToLog(TTrafficKind kind, std::string_view data) {
+void TRouterChannel::TraceToLog(TTrafficKind kind, std::string_view data) {
   // The log is held for the record only: a log stopped meanwhile closes once it is written.
   if (const std::shared_ptr<TTrafficLog> log = TrafficLog()) log->Record(kind, data);
 }

@@ -5,7 +5,7 @@
 // (a trim outside its range, a source code no input has, a name byte the controllers cannot
 // show, bytes after a name's end, an entry past the count that is not empty, ...). A finding
 // does not make a table wrong: it makes it doubtful, and the reader reads it again (see
-// TRouterInterface::ReadCheckedTable). No finding costs nothing on the line.
+// TRouterReading::ReadCheckedTable). No finding costs nothing on the line.
 #pragma once
 
 #include <cstdint>

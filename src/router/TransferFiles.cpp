@@ -4,14 +4,16 @@
 #include "base/InputFile.h"
 #include "base/Quoted.h"
 #include "firmware/FirmwareFiles.h"
-#include "router/RouterInterface.h"
+#include "router/ControllerFirmware.h"
+#include "router/ControllerTransfers.h"
+#include "router/TransferArithmetic.h"
 
 namespace kel {
 
 namespace {
 
 constexpr size_t kFirmwareBytes =
-    size_t{TRouterInterface::kFirmwareBlockCount} * TRouterInterface::kBlockSize;
+    size_t{TControllerFirmware::kFirmwareBlockCount} * TControllerFirmware::kBlockSize;
 
 constexpr const char* kFirmwareKind = "controller firmware";
 
@@ -66,11 +68,12 @@ std::string TooLargeProblem(const std::string& fileName, uint64_t maxBytes, cons
 }
 
 std::string IRDataProblem(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-  return ExactSizeProblem(fileName, bytes, TRouterInterface::kIRDataSize, kIRDataKind);
+  return ExactSizeProblem(fileName, bytes, TControllerFirmware::kIRDataSize, kIRDataKind);
 }
 
 std::string VolumeTableProblem(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-  return ExactSizeProblem(fileName, bytes, TRouterInterface::kVolumeTableSize, kVolumeTableKind);
+  return ExactSizeProblem(fileName, bytes, TControllerTransfers::kVolumeTableSize,
+                          kVolumeTableKind);
 }
 
 std::string ControllerFirmwareProblem(const std::string& fileName,
@@ -80,11 +83,11 @@ std::string ControllerFirmwareProblem(const std::string& fileName,
     return Named(fileName) + " is " + std::to_string(bytes.size()) +
            " bytes long; controller firmware " + (newerRouter ? "for this router" : "") +
            (newerRouter ? " holds exactly " : " holds at most ") +
-           std::to_string(TRouterInterface::kFirmwareBlockCount) + " blocks of " +
-           std::to_string(TRouterInterface::kBlockSize) + " bytes (" +
+           std::to_string(TControllerFirmware::kFirmwareBlockCount) + " blocks of " +
+           std::to_string(TControllerFirmware::kBlockSize) + " bytes (" +
            std::to_string(kFirmwareBytes) + " bytes).";
   // Nothing but erased bytes would erase the controller and program nothing.
-  if (AllBytesAre(bytes.data(), bytes.size(), TRouterInterface::kErasedByte))
+  if (AllBytesAre(bytes.data(), bytes.size(), kErasedByte))
     return Named(fileName) + " holds only erased bytes (0xFF); it holds no controller firmware.";
   return {};
 }
@@ -97,11 +100,11 @@ std::string ControllerFirmwareFileProblem(const std::string& fileName, bool newe
 }
 
 std::string IRDataFileProblem(const std::string& fileName) {
-  return ExactSize(fileName, TRouterInterface::kIRDataSize, kIRDataKind);
+  return ExactSize(fileName, TControllerFirmware::kIRDataSize, kIRDataKind);
 }
 
 std::string VolumeTableFileProblem(const std::string& fileName) {
-  return ExactSize(fileName, TRouterInterface::kVolumeTableSize, kVolumeTableKind);
+  return ExactSize(fileName, TControllerTransfers::kVolumeTableSize, kVolumeTableKind);
 }
 
 std::string FirmwareFileProblem(TFirmwareKind kind, const std::string& fileName) {

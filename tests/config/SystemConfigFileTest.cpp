@@ -17,6 +17,7 @@
 
 #include "model/ModelError.h"
 #include "router/RouterInterface.h"
+#include "router/VersionNumbers.h"
 #include "sim/Simulator.h"
 #include "support/InProcessLink.h"
 
@@ -690,21 +691,21 @@ class SCFRoundTripTest : public SCFTest {
 
   // What the application does after connecting: tables into the image, image into the model.
   void ReadRouterIntoModel() {
-    router_.ReadRouterOptionsTable();
-    router_.ReadControllerTables();
-    router_.ReadSubZoneTables();
-    ASSERT_TRUE(router_.HasOptionsSignature()) << router_.LastStatus();
+    router_.Reading().ReadRouterOptionsTable(image_);
+    router_.Reading().ReadControllerTables(image_);
+    router_.Reading().ReadSubZoneTables(image_);
+    ASSERT_TRUE(image_.HasOptionsSignature()) << router_.Channel().LastStatus();
     model_.FConnectedSet = TVOKS{TVOKID::VOKA, TVOKID::VOKC, TVOKID::VOKAE};
-    model_.LoadInputsFromRouter(router_);
-    model_.LoadControllersFromRouter(
-        router_, TRouterInterface::VersionToNumber(router_.ReadRouterVersion()));
-    model_.LoadRouterOptionsFromRouter(router_);
+    model_.LoadInputsFromRouter(image_);
+    model_.LoadControllersFromRouter(image_, VersionToNumber(router_.Status().ReadRouterVersion()));
+    model_.LoadRouterOptionsFromRouter(image_);
     CopyInputsToControllers(model_.FControllers, model_.FInputs);
   }
 
   testing::TVirtualTiming timing_{0.01};
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   kelsim::TSimulator sim_;  // after the router: stopped before it goes
 };
 

@@ -17,6 +17,7 @@
 #include "flows/ReadBack.h"
 #include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"
+#include "router/VersionNumbers.h"
 #include "support/AsNormalUser.h"
 #include "support/SyntheticFirmware.h"
 
@@ -310,10 +311,10 @@ class BackupBeforeWriteTest : public test::FlowTest {
     TAppState state;
     TSystemModel read(state);
     read.CreateDefaultModel();
-    ASSERT_TRUE(ReadSystemTables(router_, kVersion, events_).Ok);
-    read.LoadInputsFromRouter(router_);
-    read.LoadControllersFromRouter(router_, TRouterInterface::VersionToNumber(kVersion));
-    read.LoadRouterOptionsFromRouter(router_);
+    ASSERT_TRUE(ReadSystemTables(router_, image_, kVersion, events_).Ok);
+    read.LoadInputsFromRouter(image_);
+    read.LoadControllersFromRouter(image_, VersionToNumber(kVersion));
+    read.LoadRouterOptionsFromRouter(image_);
     CopyInputsToControllers(read.FControllers, read.FInputs);
     held_ = SnapshotOf(read, kVersion);
     model_.FInputs[0]->Name = "TURNTABLE";
@@ -336,7 +337,7 @@ TEST_F(BackupBeforeWriteTest, TheWriteFollowsItsBackupOfWhatTheSystemHeld) {
       },
       events_);
   guard.Install(events_);
-  const TVerifiedWrite written = WriteSystemAndVerify(router_, model_, kVersion, events_);
+  const TVerifiedWrite written = WriteSystemAndVerify(router_, image_, model_, kVersion, events_);
   ASSERT_TRUE(written.Ok) << written.Message;
   EXPECT_EQ(snapshots, 1);  // once for the operation, though two flows asked
   const TBackupFolder folder(settings.Folder);
@@ -370,9 +371,9 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
     TBackupBeforeWrite guard(c.Settings, c.Snapshot, events_);
     guard.Install(events);
     const size_t loadsBefore = Loads();
-    model_.BuildControllerTables(router_);
-    model_.BuildRouterOptionsTable(router_);
-    const TFlowResult sent = SendMasterSourceTable(router_, kVersion, state_, events);
+    model_.BuildControllerTables(image_);
+    model_.BuildRouterOptionsTable(image_);
+    const TFlowResult sent = SendMasterSourceTable(router_, image_, kVersion, state_, events);
     EXPECT_FALSE(sent.Ok);
     EXPECT_TRUE(sent.Message.starts_with(kBackupFailed)) << sent.Message;
     EXPECT_EQ(Loads(), loadsBefore);  // nothing was sent
@@ -383,20 +384,20 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
   TBackupBeforeWrite off(
       {false, offFolder, 50}, [this] { return held_; }, events_);
   off.Install(events);
-  EXPECT_TRUE(SendMasterSourceTable(router_, kVersion, state_, events).Ok);
+  EXPECT_TRUE(SendMasterSourceTable(router_, image_, kVersion, state_, events).Ok);
   EXPECT_FALSE(std::filesystem::exists(offFolder));
   EXPECT_TRUE(TBackupFolder(offFolder).List().empty());
 }
 
 TEST_F(BackupBeforeWriteTest, ReadingAfreshKeepsTheTablesBuiltForTheWrite) {
-  model_.BuildControllerTables(router_);
-  model_.BuildRouterOptionsTable(router_);
-  const TRouterImage built = router_;
-  const TSystemSnapshot read = ReadSystemSnapshot(router_, kVersion, events_);
+  model_.BuildControllerTables(image_);
+  model_.BuildRouterOptionsTable(image_);
+  const TRouterImage built = image_;
+  const TSystemSnapshot read = ReadSystemSnapshot(router_, image_, kVersion, events_);
   EXPECT_EQ(read.Configuration, held_.Configuration);
-  EXPECT_TRUE(router_.RouterOptionsTable == built.RouterOptionsTable);
-  EXPECT_TRUE(router_.VOKTable == built.VOKTable);
-  EXPECT_TRUE(router_.SubZoneTable == built.SubZoneTable);
+  EXPECT_TRUE(image_.RouterOptionsTable == built.RouterOptionsTable);
+  EXPECT_TRUE(image_.VOKTable == built.VOKTable);
+  EXPECT_TRUE(image_.SubZoneTable == built.SubZoneTable);
 }
 
 // One hex digit of a memory reply changed into another still reads as a byte, and VOK A's bass
@@ -416,11 +417,11 @@ TEST_F(BackupBeforeWriteTest, ABackupIsReadTwiceAndAPlausibleGarbleCannotPass) {
     router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                 static_cast<int>(reply.size()));
   });
-  const TSystemSnapshot read = ReadSystemSnapshot(router_, kVersion, events_);
+  const TSystemSnapshot read = ReadSystemSnapshot(router_, image_, kVersion, events_);
   EXPECT_EQ(garbled, 3) << "read until two reads agree";
   EXPECT_TRUE(read.Verified);
   EXPECT_EQ(read.Configuration, held_.Configuration);
-  EXPECT_FALSE(router_.VerifyTableReads) << "left as it was";
+  EXPECT_FALSE(router_.Reading().VerifyTableReads) << "left as it was";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class ControllerUpdatesTest : public test::FlowTest {
     options.RouterKind = routerKind;
     Start(options);  // zones A..D connected, sub-zones of A, B and D
     router_.NewRouterExperience = routerKind == 2;
-    model_.FConnectedSet = router_.ReadConnectStatus();
+    model_.FConnectedSet = router_.Status().ReadConnectStatus();
     SetConnected(model_.FControllers, model_.FConnectedSet);
     sim_->ClearLogs();
   }
@@ -148,12 +148,12 @@ TEST_F(ControllerUpdatesTest, VolumeTableAndFirmwareMarkTheControllerForAReboot)
 
   const TFlowResult missing = SendVolumeTableTo(router_, a, state_, events_);
   EXPECT_FALSE(missing.Ok);
-  EXPECT_EQ(missing.Message, std::string(kVolumeFileMissing) + " It should be " +
-                                 Quoted(state_.ProgramFile(TRouterInterface::kVolumeTableFile)) +
-                                 ".");
+  EXPECT_EQ(missing.Message,
+            std::string(kVolumeFileMissing) + " It should be " +
+                Quoted(state_.ProgramFile(TControllerTransfers::kVolumeTableFile)) + ".");
   EXPECT_TRUE(sim_->CommandsSeen().empty());
 
-  dir.Write(TRouterInterface::kVolumeTableFile, std::vector<uint8_t>(512, 7));
+  dir.Write(TControllerTransfers::kVolumeTableFile, std::vector<uint8_t>(512, 7));
   const TFlowResult sent = SendVolumeTableTo(router_, a, state_, events_);
   ASSERT_TRUE(sent.Ok) << sent.Message;
   EXPECT_EQ(sent.Message, "Volume table download competed.");

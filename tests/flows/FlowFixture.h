@@ -39,7 +39,7 @@ class FlowTest : public ::testing::Test {
     events_.Wait = [this](int ms) {
       log_.push_back("wait " + std::to_string(ms));
       if (onWait_) onWait_(ms);
-      router_.Pause(ms);
+      router_.Channel().Pause(ms);
     };
   }
   void TearDown() override {
@@ -69,6 +69,7 @@ class FlowTest : public ::testing::Test {
   testing::TVirtualTiming timing_{0.01};
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   TAppState state_;
   TSystemModel model_{state_};
   TFlowEvents events_;

@@ -34,9 +34,9 @@ class IRDataToControllersTest : public test::FlowTest {
     Start(options);
     router_.NewRouterExperience = routerKind == 2;
     sim_->Controllers().SetProgressStep(std::chrono::milliseconds(1));
-    model_.FConnectedSet = router_.ReadConnectStatus();
+    model_.FConnectedSet = router_.Status().ReadConnectStatus();
     SetConnected(model_.FControllers, model_.FConnectedSet);
-    file_ = dir_.Write("AUTO_GEN_CUR.RCF", SyntheticImage(TRouterInterface::kIRDataSize));
+    file_ = dir_.Write("AUTO_GEN_CUR.RCF", SyntheticImage(TControllerFirmware::kIRDataSize));
   }
   std::vector<std::string> Received() const {
     std::vector<std::string> names;
@@ -131,7 +131,7 @@ class IRConfigurationTest : public test::FlowTest {
 TEST_F(IRConfigurationTest, SavedFilesLoadBackIntoTheSlots) {
   const std::string file = Path("HOUSE.MCF");
   const TFlowResult saved =
-      SaveIRConfigurationFiles(router_, slots_, model_.FInputs, library_, file);
+      SaveIRConfigurationFiles(image_, slots_, model_.FInputs, library_, file);
   ASSERT_TRUE(saved.Ok) << saved.Message;
   EXPECT_TRUE(std::filesystem::exists(Path("HOUSE.RCF")));
   const std::string before = irtest::Dump(slots_, model_.FInputs);
@@ -140,7 +140,7 @@ TEST_F(IRConfigurationTest, SavedFilesLoadBackIntoTheSlots) {
   CreateDefaultIRDevices(loaded);
   int maxID = 0;
   const TFlowResult read =
-      LoadIRConfigurationFile(router_, model_.FInputs, library_, loaded, maxID, file, events_);
+      LoadIRConfigurationFile(image_, model_.FInputs, library_, loaded, maxID, file, events_);
   ASSERT_TRUE(read.Ok) << read.Message;
   EXPECT_EQ(irtest::Dump(loaded, model_.FInputs), before);
   EXPECT_EQ(maxID, 31);  // the highest learned key id of the nine devices
@@ -151,7 +151,7 @@ TEST_F(IRConfigurationTest, SavedFilesLoadBackIntoTheSlots) {
 // a name ending in ".RCF" gives the module file its ".MCF" form, and the load takes it back.
 TEST_F(IRConfigurationTest, ModuleAndControllerFilesNeverShareAName) {
   ASSERT_TRUE(
-      SaveIRConfigurationFiles(router_, slots_, model_.FInputs, library_, Path("REF.MCF")).Ok);
+      SaveIRConfigurationFiles(image_, slots_, model_.FInputs, library_, Path("REF.MCF")).Ok);
   const std::string commands = test::ReadRaw(Path("REF.RCF"));
   const std::string before = irtest::Dump(slots_, model_.FInputs);
   struct Case {
@@ -168,14 +168,14 @@ TEST_F(IRConfigurationTest, ModuleAndControllerFilesNeverShareAName) {
     SCOPED_TRACE(c.Chosen);
     EXPECT_EQ(ModuleConfigurationFileName(Path(c.Chosen)), Path(c.Module));
     const TFlowResult saved =
-        SaveIRConfigurationFiles(router_, slots_, model_.FInputs, library_, Path(c.Chosen));
+        SaveIRConfigurationFiles(image_, slots_, model_.FInputs, library_, Path(c.Chosen));
     ASSERT_TRUE(saved.Ok) << saved.Message;
     EXPECT_EQ(test::ReadRaw(Path(c.Controller)), commands);
 
     TIRDeviceList loaded;
     CreateDefaultIRDevices(loaded);
     int maxID = 0;
-    const TFlowResult read = LoadIRConfigurationFile(router_, model_.FInputs, library_, loaded,
+    const TFlowResult read = LoadIRConfigurationFile(image_, model_.FInputs, library_, loaded,
                                                      maxID, Path(c.Module), events_);
     ASSERT_TRUE(read.Ok) << read.Message;
     EXPECT_EQ(irtest::Dump(loaded, model_.FInputs), before);
@@ -190,7 +190,7 @@ TEST_F(IRConfigurationTest, AFileThatIsNotAConfigurationChangesNothing) {
   const std::string before = irtest::Dump(slots_, model_.FInputs);
   int maxID = 7;
   const TFlowResult read =
-      LoadIRConfigurationFile(router_, model_.FInputs, library_, slots_, maxID, file, events_);
+      LoadIRConfigurationFile(image_, model_.FInputs, library_, slots_, maxID, file, events_);
   EXPECT_FALSE(read.Ok);
   EXPECT_EQ(read.Message, "The file \"" + file +
                               "\" is not a module configuration file. It is 13 bytes long; a "

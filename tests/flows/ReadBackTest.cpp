@@ -23,7 +23,7 @@ class ReadBackTest : public test::FlowTest {
 };
 
 TEST_F(ReadBackTest, AnAgreeingRouterPassesEveryTable) {
-  const TVerifiedWrite written = WriteSystemAndVerify(router_, model_, "HQ 2.0.3", events_);
+  const TVerifiedWrite written = WriteSystemAndVerify(router_, image_, model_, "HQ 2.0.3", events_);
   EXPECT_TRUE(written.Sent);
   EXPECT_TRUE(written.Ok) << written.Message;
   EXPECT_EQ(written.Tables, 9u);
@@ -42,13 +42,13 @@ TEST_F(ReadBackTest, ADifferenceAfterTheUploadIsNamed) {
     const std::vector<uint8_t> changed{static_cast<uint8_t>(held[0] ^ 0x10)};
     sim_->Router().WriteMemory(kVOKTableAddress[1] + 5, changed);
   };
-  const TVerifiedWrite written = WriteSystemAndVerify(router_, model_, "HQ 2.0.3", events_);
+  const TVerifiedWrite written = WriteSystemAndVerify(router_, image_, model_, "HQ 2.0.3", events_);
   EXPECT_TRUE(written.Sent);
   EXPECT_FALSE(written.Ok);
   EXPECT_FALSE(written.CouldNotReadBack);
   char bytes[64];
-  std::snprintf(bytes, sizeof bytes, "(sent 0x%02X, read 0x%02X).", router_.VOKTable[1][5],
-                router_.VOKTable[1][5] ^ 0x10);
+  std::snprintf(bytes, sizeof bytes, "(sent 0x%02X, read 0x%02X).", image_.VOKTable[1][5],
+                image_.VOKTable[1][5] ^ 0x10);
   EXPECT_EQ(written.Message,
             "Read-back check failed: the router's VOK B Source Table differs from what was sent "
             "in 1 byte, first at offset 5 " +
@@ -77,7 +77,8 @@ TEST_F(ReadBackTest, AFaultyReplyIsNeverTakenForADifference) {
       else
         sim_->Faults().DropNext(1);
     };
-    const TVerifiedWrite written = WriteSystemAndVerify(router_, model_, "HQ 2.0.3", events_);
+    const TVerifiedWrite written =
+        WriteSystemAndVerify(router_, image_, model_, "HQ 2.0.3", events_);
     EXPECT_TRUE(written.Sent);
     if (c.Cut) {
       EXPECT_TRUE(written.Ok) << written.Message;

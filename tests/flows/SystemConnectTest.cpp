@@ -165,7 +165,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
   }
 
   void Read(bool noSuck) {
-    version_ = router_.ReadRouterVersion();
+    version_ = router_.Status().ReadRouterVersion();
     router_.NewRouterExperience = IsVersion2Router(version_);
     TFlowEvents events;
     events.Status = [this](const std::string& s) {
@@ -173,7 +173,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
       if (onStatus_) onStatus_(s);
     };
     events.Wait = [this](int ms) { log_.push_back("wait " + std::to_string(ms)); };
-    result_ = ReadConnectedSystem(router_, model_, version_, noSuck, prompts_, events);
+    result_ = ReadConnectedSystem(router_, image_, model_, version_, noSuck, prompts_, events);
   }
   const TVOK& Controller(TVOKID id) const {
     for (const auto& c : model_.FControllers)
@@ -200,6 +200,7 @@ class ReadConnectedSystemTest : public ::testing::Test {
   testing::TVirtualTiming timing_{0.01};
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::unique_ptr<kelsim::TSimulator> sim_;
   std::optional<test::TSimOnVirtualClock> simClock_;
   TAppState state_;
@@ -375,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedTableCase{"Reading Master Source Table", false, "Master Source Table",
                                        "Unable to read memory from main processor."},
                       TFailedTableCase{"Reading VOK A Table.", true, "VOK A Table",
-                                       TRouterInterface::kMalformedRouterMemory}),
+                                       TRouterReading::kMalformedRouterMemory}),
     // Each case named by its fault and table, so a failure says which without a lookup.
     [](const ::testing::TestParamInfo<TFailedTableCase>& info) {
       std::string name = info.param.Garbled ? "Garbled" : "Silent";

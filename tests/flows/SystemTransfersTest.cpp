@@ -23,8 +23,8 @@ class SendMasterSourceTableTest : public ::testing::Test {
     model_.CreateDefaultModel();
     model_.FInputs[0]->Name = "TURNTABLE";
     model_.FControllers[0]->Bass = 40;
-    model_.BuildControllerTables(router_);
-    model_.BuildRouterOptionsTable(router_);
+    model_.BuildControllerTables(image_);
+    model_.BuildRouterOptionsTable(image_);
     events_.Activity = [this](const std::string& a) {
       log_.push_back(a);
       if (onActivity_) onActivity_(a);
@@ -47,6 +47,7 @@ class SendMasterSourceTableTest : public ::testing::Test {
   testing::TVirtualTiming timing_{0.01};
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   kelsim::TSimulator sim_{test::OnVirtualClock({}, timing_)};
   test::TSimOnVirtualClock simClock_{timing_, sim_};
   TAppState state_;
@@ -69,19 +70,18 @@ TEST_F(SendMasterSourceTableTest, WritesWhatTheImageHolds) {
     SCOPED_TRACE(c.Version);
     sim_.ClearLogs();
     sim_.Router().WriteMemory(0, std::vector<uint8_t>(0x10000, 0xFF));
-    ASSERT_TRUE(SendMasterSourceTable(router_, c.Version, state_, events_).Ok)
-        << router_.LastStatus();
+    ASSERT_TRUE(SendMasterSourceTable(router_, image_, c.Version, state_, events_).Ok)
+        << router_.Channel().LastStatus();
     EXPECT_EQ(LoadCommands(), c.Loads);
     const bool subZones = c.Loads.size() == 9;
     for (int z = 0; z < 4; ++z) {
-      EXPECT_TRUE(SimHolds(kVOKTableAddress[z], router_.VOKTable[z].data(), kVOKTableSize)) << z;
-      EXPECT_EQ(
-          SimHolds(kSubZoneTableAddress[z], router_.SubZoneTable[z].data(), kSubZoneTableSize),
-          subZones)
+      EXPECT_TRUE(SimHolds(kVOKTableAddress[z], image_.VOKTable[z].data(), kVOKTableSize)) << z;
+      EXPECT_EQ(SimHolds(kSubZoneTableAddress[z], image_.SubZoneTable[z].data(), kSubZoneTableSize),
+                subZones)
           << z;
     }
-    EXPECT_TRUE(SimHolds(kRouterOptionsAddress, router_.RouterOptionsTable.data(),
-                         kRouterOptionsTableSize));
+    EXPECT_TRUE(
+        SimHolds(kRouterOptionsAddress, image_.RouterOptionsTable.data(), kRouterOptionsTableSize));
   }
   EXPECT_TRUE(sim_.FlashLoader().Errors().empty());
   EXPECT_TRUE(sim_.ProtocolErrors().empty());
@@ -91,7 +91,7 @@ TEST_F(SendMasterSourceTableTest, NamesEachUploadResetsTheBarAndClearsTheFlags) 
   state_.SourceTableChanged = state_.RouterOptionsChanged = state_.ControllersChanged = true;
   bool callerHandler = false;
   router_.OnFlashProgress = [&callerHandler](int) { callerHandler = true; };
-  const TFlowResult result = SendMasterSourceTable(router_, "HQ 2.0.3", state_, events_);
+  const TFlowResult result = SendMasterSourceTable(router_, image_, "HQ 2.0.3", state_, events_);
   ASSERT_TRUE(result.Ok);
   EXPECT_EQ(result.Message, kSourceTableSaved);
   // Each upload: its activity, the bar back to 0, then the router's own progress up to the end.
@@ -126,13 +126,13 @@ TEST_F(SendMasterSourceTableTest, RouterOptionsAloneClearOnlyTheirFlag) {
   state_.SourceTableChanged = state_.RouterOptionsChanged = true;
   sim_.Router().WriteMemory(kRouterOptionsAddress,
                             std::vector<uint8_t>(kRouterOptionsTableSize, 0));
-  const TFlowResult result = SendRouterOptions(router_, state_, events_);
+  const TFlowResult result = SendRouterOptions(router_, image_, state_, events_);
   ASSERT_TRUE(result.Ok) << result.Message;
   EXPECT_EQ(result.Message, "Router data was saved successfully.");
   EXPECT_EQ(LoadCommands(), (std::vector<std::string>{"~LR"}));
   EXPECT_EQ(log_.front(), "Sending Router Options...");
   EXPECT_TRUE(
-      SimHolds(kRouterOptionsAddress, router_.RouterOptionsTable.data(), kRouterOptionsTableSize));
+      SimHolds(kRouterOptionsAddress, image_.RouterOptionsTable.data(), kRouterOptionsTableSize));
   EXPECT_FALSE(state_.RouterOptionsChanged);
   EXPECT_TRUE(state_.SourceTableChanged);
 
@@ -140,7 +140,7 @@ TEST_F(SendMasterSourceTableTest, RouterOptionsAloneClearOnlyTheirFlag) {
   faults.Drop = kelsim::TSimFlashReply::Checksum;
   sim_.FlashLoader().SetFaults(faults);
   state_.RouterOptionsChanged = true;
-  const TFlowResult failed = SendRouterOptions(router_, state_, events_);
+  const TFlowResult failed = SendRouterOptions(router_, image_, state_, events_);
   EXPECT_FALSE(failed.Ok);
   EXPECT_EQ(failed.Message,
             "An error occured while writing to the settings table. The error message was: "
@@ -158,14 +158,14 @@ TEST_F(SendMasterSourceTableTest, StopsAtTheFirstFailedUpload) {
     }
   };
   state_.SourceTableChanged = state_.RouterOptionsChanged = true;
-  const TFlowResult result = SendMasterSourceTable(router_, "HQ 2.0.3", state_, events_);
+  const TFlowResult result = SendMasterSourceTable(router_, image_, "HQ 2.0.3", state_, events_);
   EXPECT_FALSE(result.Ok);
   EXPECT_EQ(result.Message,
             std::string(kSourceTableSaveFailed) + "\"Failed during sector write.\".");
   EXPECT_TRUE(state_.SourceTableChanged);
   EXPECT_TRUE(state_.RouterOptionsChanged);
   EXPECT_EQ(LoadCommands(), (std::vector<std::string>{"~LA", "~LB"}));
-  EXPECT_TRUE(SimHolds(kVOKTableAddress[0], router_.VOKTable[0].data(), kVOKTableSize));
+  EXPECT_TRUE(SimHolds(kVOKTableAddress[0], image_.VOKTable[0].data(), kVOKTableSize));
   EXPECT_EQ(sim_.Router().ReadMemory(kVOKTableAddress[2], kVOKTableSize), before);
   // Nothing was announced after the failed upload.
   EXPECT_EQ(std::find(log_.begin(), log_.end(), "Sending Controller C Data..."), log_.end());
@@ -179,7 +179,7 @@ TEST_F(SendMasterSourceTableTest, AWrongSectorChecksumFailsTheSaveAndKeepsTheFla
   faults.BadChecksumCount = 1;
   sim_.FlashLoader().SetFaults(faults);
   state_.SourceTableChanged = state_.RouterOptionsChanged = true;
-  const TFlowResult result = SendMasterSourceTable(router_, "HQ 2.0.3", state_, events_);
+  const TFlowResult result = SendMasterSourceTable(router_, image_, "HQ 2.0.3", state_, events_);
   EXPECT_FALSE(result.Ok);
   EXPECT_TRUE(result.Message.starts_with(std::string(kSourceTableSaveFailed) +
                                          "\"Sector 1 did not reach the router intact: "))

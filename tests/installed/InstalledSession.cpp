@@ -243,8 +243,8 @@ TEST_F(InstalledSession, IRDevicesSavedToTheModuleAndSentToTheControllers) {
   });
   S().Driver().Plan("frmFlashWarning",
                     [&dialogs](QWidget*) { dialogs.frmFlashWarning->Button1->click(); });
-  dialogs.frmIRMain->ShowIRWindow(Form().Router(), Form().Serial(), model.FControllers,
-                                  model.FInputs, *model.FModules[0]);
+  dialogs.frmIRMain->ShowIRWindow(Form().Router(), Form().Image(), Form().Serial(),
+                                  model.FControllers, model.FInputs, *model.FModules[0]);
   EXPECT_TRUE(saved);
   std::vector<std::string> captions;
   for (size_t i = FShownBefore; i < S().Prompts.Shown().size(); ++i)

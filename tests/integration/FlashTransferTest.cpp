@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "serial/TkxSerial.h"
 #include "sim/SimPty.h"
 #include "sim/SimRAX.h"
@@ -38,6 +39,7 @@ struct TLink {
   testing::TVirtualTiming timing;
   testing::TVirtualPump pump{timing};
   TRouterInterface router;
+  TRouterImage image;
   std::vector<std::string> statuses;
   kelsim::TSimulator sim;
   test::TSimOnVirtualClock simClock{timing, sim};  // detached before the simulator goes
@@ -63,36 +65,38 @@ Bytes PaddedTo(Bytes bytes, size_t size) {
 }
 
 // An image whose tables differ from the simulator's defaults in every table uploaded.
-void EditTables(TRouterInterface& r) {
-  r.SetControllerSource(0, 1, "Kitchen radio", TSourceCode::Input2B);
-  r.SetControllerWord(1, kOffsetBass, 30);
-  r.SetPageGain(2, -6);
-  r.SetControllerWord(3, kOffsetTreble, 12);
-  for (int id = 4; id < 8; ++id) r.SetSubZoneName(id, "Patio " + std::to_string(id));
-  r.SetMasterSourceName(3, "Turntable");
-  r.SetMasterSourceTrim(3, -4);
+void EditTables(TRouterImage& image) {
+  image.SetControllerSource(0, 1, "Kitchen radio", TSourceCode::Input2B);
+  image.SetControllerWord(1, kOffsetBass, 30);
+  image.SetPageGain(2, -6);
+  image.SetControllerWord(3, kOffsetTreble, 12);
+  for (int id = 4; id < 8; ++id) image.SetSubZoneName(id, "Patio " + std::to_string(id));
+  image.SetMasterSourceName(3, "Turntable");
+  image.SetMasterSourceTrim(3, -4);
 }
 
 TEST(FlashTransfer, TablesOfAnEditedImageReadBackTheSame) {
   TLink link;
-  link.router.ReadRouterOptionsTable();
-  link.router.ReadControllerTables();
-  link.router.ReadSubZoneTables();
-  EditTables(link.router);
-  ASSERT_TRUE(link.router.FlashRouterOptionsTable()) << link.router.LastStatus();
+  link.router.Reading().ReadRouterOptionsTable(link.image);
+  link.router.Reading().ReadControllerTables(link.image);
+  link.router.Reading().ReadSubZoneTables(link.image);
+  EditTables(link.image);
+  ASSERT_TRUE(link.router.Uploads().FlashRouterOptionsTable(link.image))
+      << link.router.Channel().LastStatus();
   for (int id = 0; id < kControllerCount; ++id)
-    ASSERT_TRUE(link.router.FlashSourceTable(static_cast<TVOKID>(id))) << id;
+    ASSERT_TRUE(link.router.Uploads().FlashSourceTable(link.image, static_cast<TVOKID>(id))) << id;
 
   TRouterInterface reader(link.timing, link.pump);
+  TRouterImage read;
   test::LinkInProcess(reader, link.sim);
-  reader.ReadRouterOptionsTable();
-  reader.ReadControllerTables();
-  reader.ReadSubZoneTables();
+  reader.Reading().ReadRouterOptionsTable(read);
+  reader.Reading().ReadControllerTables(read);
+  reader.Reading().ReadSubZoneTables(read);
   link.sim.SetOutput({});
-  EXPECT_EQ(reader.RouterOptionsTable, link.router.RouterOptionsTable);
-  EXPECT_EQ(reader.VOKTable, link.router.VOKTable);
-  EXPECT_EQ(reader.SubZoneTable, link.router.SubZoneTable);
-  EXPECT_EQ(reader.GetMasterSourceName(3), "Turntable");
+  EXPECT_EQ(read.RouterOptionsTable, link.image.RouterOptionsTable);
+  EXPECT_EQ(read.VOKTable, link.image.VOKTable);
+  EXPECT_EQ(read.SubZoneTable, link.image.SubZoneTable);
+  EXPECT_EQ(read.GetMasterSourceName(3), "Turntable");
   EXPECT_TRUE(link.sim.ProtocolErrors().empty());
   EXPECT_TRUE(link.Loader().Errors().empty());
 }
@@ -101,21 +105,21 @@ TEST(FlashTransfer, FirmwareAndCommandTableAreStoredAsSent) {
   TScratchDir dir;
   TLink link;
   const Bytes fpga = SyntheticImage(1100, 1);
-  ASSERT_TRUE(
-      link.router.LoadFPGAFirmware(dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, fpga))));
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadFPGAFirmware(
+      dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, fpga))));
   EXPECT_EQ(link.Loader().FPGAImage(), PaddedTo(fpga, 1536));
   EXPECT_EQ(link.Last().PassCount, link.Last().Counted);
 
   const Bytes rax = SyntheticImage(700, 2);
-  ASSERT_TRUE(
-      link.router.LoadRAXModuleFirmware(dir.Write("a.rax", ModuleFile(kModuleTypeRAX, rax)), 1));
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXModuleFirmware(
+      dir.Write("a.rax", ModuleFile(kModuleTypeRAX, rax)), 1));
   EXPECT_EQ(link.Loader().ModuleFirmware(1), PaddedTo(rax, 1024));
   EXPECT_EQ(link.Last().PassCount, link.Last().Counted);
 
   const Bytes comm = SyntheticImage(768, 3);
   const Bytes primary = SyntheticImage(1300, 4);
-  ASSERT_TRUE(
-      link.router.LoadRouterFirmware(dir.Write("a.qrf", QRFFile(comm, primary)), false, false));
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRouterFirmware(
+      dir.Write("a.qrf", QRFFile(comm, primary)), false, false));
   Bytes wantComm = PaddedTo(Bytes(comm.begin(), comm.begin() + 256), 512);
   wantComm.insert(wantComm.end(), comm.begin() + 256, comm.end());
   EXPECT_EQ(link.Loader().CommControllerImage(), wantComm);
@@ -127,12 +131,12 @@ TEST(FlashTransfer, FirmwareAndCommandTableAreStoredAsSent) {
   wantPrimary.insert(wantPrimary.end(), primary.begin() + 256, primary.end());
   EXPECT_EQ(link.Loader().PrimaryControllerImage(), PaddedTo(wantPrimary, 512 * 4));
 
-  for (size_t i = 0; i < link.router.RAXImage.size(); ++i)
-    link.router.RAXImage[i] = static_cast<uint8_t>(i * 5 / 3);
-  std::fill_n(link.router.RAXImage.begin() + 512 * 10, 512 * 3, uint8_t{0xFF});
-  ASSERT_TRUE(link.router.LoadRAXCommandTable(1));
+  for (size_t i = 0; i < link.image.RAXImage.size(); ++i)
+    link.image.RAXImage[i] = static_cast<uint8_t>(i * 5 / 3);
+  std::fill_n(link.image.RAXImage.begin() + 512 * 10, 512 * 3, uint8_t{0xFF});
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXCommandTable(link.image, 1));
   const auto stored = link.sim.Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
-  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.router.RAXImage.begin()));
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.image.RAXImage.begin()));
   EXPECT_EQ(link.Last().Erased, 3);
   EXPECT_EQ(link.Last().PassCount, 28784 - 3 * 512);
   EXPECT_EQ(link.Last().PassCount, link.Last().Counted);
@@ -145,20 +149,22 @@ TEST(FlashTransfer, CrLfLineEndsThroughTheSimulator) {
   kelsim::TSimOptions options;
   options.CrLf = true;
   TLink link(0.002, options);
-  for (size_t i = 0; i < link.router.RAXImage.size(); ++i)
-    link.router.RAXImage[i] = static_cast<uint8_t>(i * 7 / 5);
-  std::fill_n(link.router.RAXImage.begin(), 512, uint8_t{0xFF});
-  ASSERT_TRUE(link.router.LoadRAXCommandTable(1)) << link.router.LastStatus();
+  for (size_t i = 0; i < link.image.RAXImage.size(); ++i)
+    link.image.RAXImage[i] = static_cast<uint8_t>(i * 7 / 5);
+  std::fill_n(link.image.RAXImage.begin(), 512, uint8_t{0xFF});
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXCommandTable(link.image, 1))
+      << link.router.Channel().LastStatus();
   const auto stored = link.sim.Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
-  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.router.RAXImage.begin()));
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.image.RAXImage.begin()));
   EXPECT_EQ(link.Last().Erased, 1);
 
   TScratchDir dir;
   const Bytes comm = SyntheticImage(768, 3);
-  ASSERT_TRUE(link.router.LoadRouterFirmware(
+  ASSERT_TRUE(link.router.FirmwareLoading().LoadRouterFirmware(
       dir.Write("a.qrf", QRFFile(comm, SyntheticImage(1300, 4))), false, false))
-      << link.router.LastStatus();
-  ASSERT_TRUE(link.router.FlashRouterOptionsTable()) << link.router.LastStatus();
+      << link.router.Channel().LastStatus();
+  ASSERT_TRUE(link.router.Uploads().FlashRouterOptionsTable(link.image))
+      << link.router.Channel().LastStatus();
   EXPECT_TRUE(link.Loader().Errors().empty());
   EXPECT_TRUE(link.sim.ProtocolErrors().empty());
 }
@@ -189,28 +195,28 @@ TEST(FlashTransfer, EveryFailureTextThroughTheSimulator) {
   for (const auto& c : cases) {
     TLink link;
     link.Loader().SetFaults(DropFault(c.drop, c.at));
-    std::fill(link.router.RAXImage.begin(), link.router.RAXImage.end(), uint8_t{0xFF});
+    std::fill(link.image.RAXImage.begin(), link.image.RAXImage.end(), uint8_t{0xFF});
     bool ok = true;
     switch (c.op) {
       case Options:
-        ok = link.router.FlashRouterOptionsTable();
+        ok = link.router.Uploads().FlashRouterOptionsTable(link.image);
         break;
       case Module:
-        ok = link.router.LoadRAXModuleFirmware(rax, 1);
+        ok = link.router.FirmwareLoading().LoadRAXModuleFirmware(rax, 1);
         break;
       case Table:
-        ok = link.router.LoadRAXCommandTable(1);
+        ok = link.router.FirmwareLoading().LoadRAXCommandTable(link.image, 1);
         break;
       case Router:
-        ok = link.router.LoadRouterFirmware(qrf, false, false);
+        ok = link.router.FirmwareLoading().LoadRouterFirmware(qrf, false, false);
         break;
       case EmptyBay:
-        ok = link.router.LoadRAXModuleFirmware(rax, 2);
+        ok = link.router.FirmwareLoading().LoadRAXModuleFirmware(rax, 2);
         break;
     }
     EXPECT_FALSE(ok) << c.text;
-    EXPECT_EQ(link.router.LastStatus(), c.text);
-    EXPECT_FALSE(link.router.Flashing());
+    EXPECT_EQ(link.router.Channel().LastStatus(), c.text);
+    EXPECT_FALSE(link.router.Channel().Flashing());
   }
 }
 
@@ -223,8 +229,8 @@ TEST(FlashTransfer, ASectorRepeatOverrunsThePassCount) {
   const std::string rax = dir.Write("m.rax", ModuleFile(kModuleTypeRAX, SyntheticImage(1536)));
   TLink link;
   link.Loader().SetFaults(BadChecksums(2, 1));
-  EXPECT_FALSE(link.router.LoadRAXModuleFirmware(rax, 1));
-  EXPECT_FALSE(link.router.Flashing());
+  EXPECT_FALSE(link.router.FirmwareLoading().LoadRAXModuleFirmware(rax, 1));
+  EXPECT_FALSE(link.router.Channel().Flashing());
   EXPECT_EQ(std::count_if(link.statuses.begin(), link.statuses.end(),
                           [](auto& s) { return s.starts_with("Checksum Failure: "); }),
             1);
@@ -239,8 +245,8 @@ TEST(FlashTransfer, ASectorRepeatOverrunsThePassCount) {
   // The command table likewise.
   TLink table;
   table.Loader().SetFaults(BadChecksums(5, 1));
-  std::fill(table.router.RAXImage.begin(), table.router.RAXImage.end(), uint8_t{0x42});
-  EXPECT_FALSE(table.router.LoadRAXCommandTable(1));
+  std::fill(table.image.RAXImage.begin(), table.image.RAXImage.end(), uint8_t{0x42});
+  EXPECT_FALSE(table.router.FirmwareLoading().LoadRAXCommandTable(table.image, 1));
   EXPECT_TRUE(table.Last().CountUsedUp);
   EXPECT_EQ(table.Last().Counted, 28784);
 }
@@ -254,9 +260,11 @@ TEST(FlashTransfer, GarbageBetweenRepliesIsSkipped) {
   kelsim::TSimGarbage noise;
   noise.Count = 6;
   link.sim.Faults().GarbageBeforeNext(noise);  // before "FLASH START"
-  link.router.VOKTable[2].fill(0x31);
-  ASSERT_TRUE(link.router.FlashSourceTable(TVOKID::VOKC)) << link.router.LastStatus();
-  ASSERT_TRUE(link.router.FlashRouterOptionsTable()) << link.router.LastStatus();
+  link.image.VOKTable[2].fill(0x31);
+  ASSERT_TRUE(link.router.Uploads().FlashSourceTable(link.image, TVOKID::VOKC))
+      << link.router.Channel().LastStatus();
+  ASSERT_TRUE(link.router.Uploads().FlashRouterOptionsTable(link.image))
+      << link.router.Channel().LastStatus();
   const auto stored = link.sim.Router().ReadMemory(kVOKTableAddress[2], kVOKTableSize);
   EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](uint8_t b) { return b == 0x31; }));
 }
@@ -301,29 +309,29 @@ TEST(FlashTransfer, EveryLengthClassSendsExactlyWhatItsCountAnnounces) {
       EXPECT_EQ(link.sim.ProtocolErrors(), std::vector<std::string>{}) << what;
     };
 
-    ASSERT_TRUE(
-        link.router.LoadFPGAFirmware(dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, image))))
-        << link.router.LastStatus();
+    ASSERT_TRUE(link.router.FirmwareLoading().LoadFPGAFirmware(
+        dir.Write("a.fpw", ModuleFile(kModuleTypeXilinx, image))))
+        << link.router.Channel().LastStatus();
     clean("FPGA");
     EXPECT_EQ(link.Loader().FPGAImage(), PaddedTo(image, 512 * Sectors(image.size())));
 
-    ASSERT_TRUE(
-        link.router.LoadRAXModuleFirmware(dir.Write("a.rax", ModuleFile(kModuleTypeRAX, image)), 1))
-        << link.router.LastStatus();
+    ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXModuleFirmware(
+        dir.Write("a.rax", ModuleFile(kModuleTypeRAX, image)), 1))
+        << link.router.Channel().LastStatus();
     clean("RAX-232 firmware");
     EXPECT_EQ(link.Loader().ModuleFirmware(1), PaddedTo(image, 512 * Sectors(image.size())));
 
     for (const bool legacy : {false, true}) {
-      ASSERT_TRUE(
-          link.router.LoadRouterFirmware(dir.Write("a.qrf", QRFFile(image, {})), legacy, false))
-          << link.router.LastStatus();
+      ASSERT_TRUE(link.router.FirmwareLoading().LoadRouterFirmware(
+          dir.Write("a.qrf", QRFFile(image, {})), legacy, false))
+          << link.router.Channel().LastStatus();
       clean(legacy ? "communication controller, legacy layout" : "communication controller");
-      EXPECT_EQ(link.router.CommControllerPassCount(length, legacy), link.Last().Counted);
+      EXPECT_EQ(CommControllerPassCount(length, legacy), link.Last().Counted);
       EXPECT_EQ(link.Loader().CommControllerImage(), RouterProcessorStore(image, legacy));
 
-      ASSERT_TRUE(
-          link.router.LoadRouterFirmware(dir.Write("b.qrf", QRFFile({}, image)), false, legacy))
-          << link.router.LastStatus();
+      ASSERT_TRUE(link.router.FirmwareLoading().LoadRouterFirmware(
+          dir.Write("b.qrf", QRFFile({}, image)), false, legacy))
+          << link.router.Channel().LastStatus();
       EXPECT_TRUE(link.Last().Done);
       EXPECT_EQ(link.sim.ProtocolErrors(), std::vector<std::string>{});
       EXPECT_EQ(link.Loader().PrimaryControllerImage(), RouterProcessorStore(image, legacy));
@@ -342,11 +350,12 @@ TEST(FlashTransfer, CommandTableCountMatchesForEveryBlankPattern) {
   for (const auto& blank : patterns) {
     SCOPED_TRACE(std::to_string(blank.size()) + " blank sectors");
     TLink link;
-    for (size_t i = 0; i < link.router.RAXImage.size(); ++i)
-      link.router.RAXImage[i] = static_cast<uint8_t>(i * 7 / 5 % 0xF0);
+    for (size_t i = 0; i < link.image.RAXImage.size(); ++i)
+      link.image.RAXImage[i] = static_cast<uint8_t>(i * 7 / 5 % 0xF0);
     for (const int s : blank)
-      std::fill_n(link.router.RAXImage.begin() + 512 * s, 512, uint8_t{0xFF});
-    ASSERT_TRUE(link.router.LoadRAXCommandTable(1)) << link.router.LastStatus();
+      std::fill_n(link.image.RAXImage.begin() + 512 * s, 512, uint8_t{0xFF});
+    ASSERT_TRUE(link.router.FirmwareLoading().LoadRAXCommandTable(link.image, 1))
+        << link.router.Channel().LastStatus();
     const auto r = link.Last();
     EXPECT_EQ(r.PassCount, r.Counted);
     EXPECT_EQ(r.Erased, static_cast<int>(blank.size()));
@@ -354,7 +363,7 @@ TEST(FlashTransfer, CommandTableCountMatchesForEveryBlankPattern) {
     EXPECT_EQ(link.sim.ProtocolErrors(), std::vector<std::string>{});
     const auto stored =
         link.sim.Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
-    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.router.RAXImage.begin()));
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.image.RAXImage.begin()));
   }
 }
 
@@ -364,22 +373,24 @@ TEST(FlashTransferPty, TableAndRouterFirmwareOverTheLine) {
   TBlockingPump pump;
   TScaledTiming timing(0.05);
   TRouterInterface router(timing, pump);
+  TRouterImage image;
   auto serial = std::make_unique<TkxSerial>(sim.SlavePath());
   router.OnProtocolWrite = [&](const char* pc, int len) { serial->Write(pc, len); };
   serial->SetOnData(
       [&](const uint8_t* data, int count) { router.ProcessReceivedData(data, count); });
 
-  router.ReadControllerTables();
-  router.SetControllerSource(1, 2, "Den", TSourceCode::Exp3);
-  ASSERT_TRUE(router.FlashSourceTable(TVOKID::VOKB)) << router.LastStatus();
+  router.Reading().ReadControllerTables(image);
+  image.SetControllerSource(1, 2, "Den", TSourceCode::Exp3);
+  ASSERT_TRUE(router.Uploads().FlashSourceTable(image, TVOKID::VOKB))
+      << router.Channel().LastStatus();
   const auto stored = sim.Sim().Router().ReadMemory(kVOKTableAddress[1], kVOKTableSize);
-  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), router.VOKTable[1].begin()));
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), image.VOKTable[1].begin()));
 
   TScratchDir dir;
   const Bytes comm = SyntheticImage(768, 5);
-  ASSERT_TRUE(router.LoadRouterFirmware(dir.Write("p.qrf", QRFFile(comm, SyntheticImage(200))),
-                                        false, false))
-      << router.LastStatus();
+  ASSERT_TRUE(router.FirmwareLoading().LoadRouterFirmware(
+      dir.Write("p.qrf", QRFFile(comm, SyntheticImage(200))), false, false))
+      << router.Channel().LastStatus();
   Bytes wantComm = PaddedTo(Bytes(comm.begin(), comm.begin() + 256), 512);
   wantComm.insert(wantComm.end(), comm.begin() + 256, comm.end());
   EXPECT_EQ(sim.Sim().FlashLoader().CommControllerImage(), wantComm);

@@ -45,7 +45,8 @@ class LateReplyTest : public PtyLineTest {
   // The module read, and what the module holds there.
   void ExpectReadWhole() {
     Bytes read(kLength, 0);
-    ASSERT_TRUE(router_->ReadModuleMemory(read.data(), kLength, 1, kBase)) << router_->LastStatus();
+    ASSERT_TRUE(router_->Reading().ReadModuleMemory(read.data(), kLength, 1, kBase))
+        << router_->Channel().LastStatus();
     EXPECT_EQ(read, Sim().Bays().RAX(1)->ReadMemory(kBase, kLength));
     EXPECT_EQ(requests_, kLength / 16 + 1) << "one repeat, for the request that timed out";
     EXPECT_EQ(statuses_, std::vector<std::string>{"Unable to read memory. Retrying, #1"});
@@ -80,13 +81,13 @@ using TQuery = std::function<std::string(TRouterInterface&)>;
 
 std::string StatusBlockOf(TRouterInterface& router, TVOKID id) {
   std::array<uint8_t, kStatusBlockSize> block;
-  router.ReadControllerStatusBlock(id, block);
+  router.Status().ReadControllerStatusBlock(id, block);
   return std::string(block.begin(), block.end());
 }
 
 std::string IdentityOf(TRouterInterface& router, int bay) {
   std::string type, version, name;
-  router.IdentifyModule(bay, type, version, name);
+  router.Status().IdentifyModule(bay, type, version, name);
   return type.empty() ? std::string() : type + "," + name + "," + version;
 }
 
@@ -141,8 +142,8 @@ const kelsim::TSimBayKinds kRaxAlone = {kelsim::TSimModuleKind::RAX232,
 // comes a fifth of the time-out after it, inside the late-reply window (0.4 s).
 TEST_F(LateQueryTest, ALateReplyNeverCompletesTheNextRequestOfAnyKind) {
   using namespace std::chrono_literals;
-  const TQuery routerVersion = [](TRouterInterface& r) { return r.ReadRouterVersion(); };
-  const TQuery commVersion = [](TRouterInterface& r) { return r.ReadCommVersion(); };
+  const TQuery routerVersion = [](TRouterInterface& r) { return r.Status().ReadRouterVersion(); };
+  const TQuery commVersion = [](TRouterInterface& r) { return r.Status().ReadCommVersion(); };
   const TLateCase cases[] = {
       // "HQ 1.0.3" holds "1.0.3", which completes the communications processor's query.
       {"router version, then the comm version", 1, kRaxAlone, "~V\r", 1200ms, routerVersion,
@@ -171,8 +172,8 @@ TEST_F(LateQueryTest, ALateReplyNeverCompletesTheNextRequestOfAnyKind) {
 TEST_F(LateQueryTest, ALateVersionReplyAtTheRealIntervals) {
   using namespace std::chrono_literals;
   Run({"router version, then the comm version", 1, kRaxAlone, "~V\r", 6000ms,
-       [](TRouterInterface& r) { return r.ReadRouterVersion(); },
-       [](TRouterInterface& r) { return r.ReadCommVersion(); }},
+       [](TRouterInterface& r) { return r.Status().ReadRouterVersion(); },
+       [](TRouterInterface& r) { return r.Status().ReadCommVersion(); }},
       1.0);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "router/ConfigurationSummary.h"
 #include "router/RouterInterface.h"
 #include "serial/TkxSerial.h"
 #include "sim/SimBLX.h"
@@ -54,8 +55,8 @@ int Percent(int done) {
 
 TEST_F(ModuleBayTest, LightlyConfiguredRAXReadStopsEarly) {
   Connect({K::None, K::None, K::RAX232, K::None}, 1.0);
-  ASSERT_TRUE(router_->ReadRAXTables(3));
-  EXPECT_EQ(router_->LastStatus(), "Reading RAX Script Table.");
+  ASSERT_TRUE(router_->Reading().ReadRAXTables(image_, 3));
+  EXPECT_EQ(router_->Channel().LastStatus(), "Reading RAX Script Table.");
   EXPECT_TRUE(sim_->Sim().ProtocolErrors().empty());
 
   // The default module: 3 devices, 11 icon tiles, no strings, 2 learned keys and a 72-byte
@@ -89,9 +90,9 @@ TEST_F(ModuleBayTest, LightlyConfiguredRAXReadStopsEarly) {
       {0x0000, 2000}, {0x0800, 8160}, {0x2800, 8000}, {0x4800, 6000}, {0x6000, 4096}};
   for (const auto& [offset, size] : areas)
     for (int i = offset; i < offset + size; ++i)
-      ASSERT_EQ(router_->RAXImage[i], memory[i]) << std::hex << i;
-  EXPECT_EQ(router_->RAXImage[0x07D0], 0);
-  EXPECT_EQ(router_->RAXImage[0x5FFF], 0);
+      ASSERT_EQ(image_.RAXImage[i], memory[i]) << std::hex << i;
+  EXPECT_EQ(image_.RAXImage[0x07D0], 0);
+  EXPECT_EQ(image_.RAXImage[0x5FFF], 0);
 }
 
 TEST_F(ModuleBayTest, ModuleReadsSurviveDroppedRepliesUpToTheBudget) {
@@ -101,21 +102,22 @@ TEST_F(ModuleBayTest, ModuleReadsSurviveDroppedRepliesUpToTheBudget) {
   std::vector<uint8_t> got(40, 0);
 
   sim_->Sim().Faults().DropNext(29);
-  ASSERT_TRUE(router_->ReadModuleMemory(got.data(), 40, 1, 0x8800));
+  ASSERT_TRUE(router_->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
   EXPECT_EQ(got, want);
-  EXPECT_EQ(router_->LastStatus(), "Unable to read memory. Retrying, #29");
+  EXPECT_EQ(router_->Channel().LastStatus(), "Unable to read memory. Retrying, #29");
   EXPECT_EQ(sim_->Sim().CommandsSeen().size(), 29u + 3u);
 
   // The 30th time-out ends the call.
   sim_->Sim().ClearLogs();
   sim_->Sim().Faults().DropNext(30);
   std::fill(got.begin(), got.end(), 0x55);
-  EXPECT_FALSE(router_->ReadModuleMemory(got.data(), 40, 1, 0x8800));
-  EXPECT_EQ(router_->LastStatus(), "Unable to read memory from expansion module in bay 1.");
+  EXPECT_FALSE(router_->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
+  EXPECT_EQ(router_->Channel().LastStatus(),
+            "Unable to read memory from expansion module in bay 1.");
   EXPECT_EQ(sim_->Sim().CommandsSeen().size(), 30u);
   EXPECT_EQ(got, std::vector<uint8_t>(40, 0x55));
   // The line is clean afterwards: the next read goes through at once.
-  EXPECT_TRUE(router_->ReadModuleMemory(got.data(), 40, 1, 0x8800));
+  EXPECT_TRUE(router_->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
   EXPECT_EQ(got, want);
   EXPECT_TRUE(sim_->Sim().ProtocolErrors().empty());
 }
@@ -125,42 +127,42 @@ TEST_F(ModuleBayTest, EveryBayCommandReachesItsModule) {
   auto& rax = RAX(1);
   rax.SetLearning(0, 50ms);
 
-  EXPECT_EQ(router_->SendIRKey(1, 1), 0);
-  EXPECT_EQ(router_->SendIRKey(0x63, 1), kelsim::kRAXUnknownKey);
-  EXPECT_EQ(router_->SendIRCode("04", "0037", 1, "09"), 0);
-  EXPECT_EQ(router_->StartLearnKey(30, 1), 0);
-  EXPECT_EQ(router_->SendIRKey(30, 1), 0);
-  EXPECT_EQ(router_->ReadLearnedKeyUpload(1),
+  EXPECT_EQ(router_->Bays().SendIRKey(1, 1), 0);
+  EXPECT_EQ(router_->Bays().SendIRKey(0x63, 1), kelsim::kRAXUnknownKey);
+  EXPECT_EQ(router_->Bays().SendIRCode("04", "0037", 1, "09"), 0);
+  EXPECT_EQ(router_->Bays().StartLearnKey(30, 1), 0);
+  EXPECT_EQ(router_->Bays().SendIRKey(30, 1), 0);
+  EXPECT_EQ(router_->Bays().ReadLearnedKeyUpload(1),
             "0000 006D 0022 0002 0155 00AA 0015 0015 0015 0040 "
             "0015 0015 0015 0040 0015 0040 0015 0015 0015 0040 "
             "0015 05ED 0155 0055 0015 0E47");
-  EXPECT_EQ(router_->SendSerialString("PWR ON\r\n", 1), 0);
-  EXPECT_EQ(router_->ExecuteDelay(100, 1), 0);
-  EXPECT_TRUE(router_->ClearLearnedKeys(1));
-  EXPECT_EQ(router_->SendIRKey(30, 1), kelsim::kRAXUnknownKey);
+  EXPECT_EQ(router_->Bays().SendSerialString("PWR ON\r\n", 1), 0);
+  EXPECT_EQ(router_->Bays().ExecuteDelay(100, 1), 0);
+  EXPECT_TRUE(router_->Bays().ClearLearnedKeys(1));
+  EXPECT_EQ(router_->Bays().SendIRKey(30, 1), kelsim::kRAXUnknownKey);
   EXPECT_EQ(rax.SerialSent(), std::vector<std::string>{"PWR ON\r\n"});
   EXPECT_EQ(rax.Delays(), std::vector<int>{100});
   // Five keys asked for; the two the module did not hold were refused, not sent.
   EXPECT_EQ(rax.IRSent(),
             (std::vector<std::string>{"00000000A00001", "040037098000", "00000000A0001E"}));
 
-  EXPECT_EQ(router_->ReadVoxDelay(2), 1024);
-  EXPECT_TRUE(router_->WriteVoxDelay(768, 2));
+  EXPECT_EQ(router_->Bays().ReadVoxDelay(2), 1024);
+  EXPECT_TRUE(router_->Bays().WriteVoxDelay(768, 2));
   EXPECT_EQ(sim_->Sim().Bays().PGX(2)->VoxStep(), 3);
-  EXPECT_EQ(router_->ReadVoxDelay(2), 768);
-  EXPECT_TRUE(router_->WriteVoxDelay(8192, 2));
-  EXPECT_EQ(router_->ReadVoxDelay(2), 8192);
+  EXPECT_EQ(router_->Bays().ReadVoxDelay(2), 768);
+  EXPECT_TRUE(router_->Bays().WriteVoxDelay(8192, 2));
+  EXPECT_EQ(router_->Bays().ReadVoxDelay(2), 8192);
 
-  EXPECT_EQ(router_->ReadPlaybackLevel(3), 10);
-  EXPECT_TRUE(router_->WritePlaybackLevel(12, 3));
-  EXPECT_EQ(router_->ReadPlaybackLevel(3), 12);
-  EXPECT_TRUE(router_->TriggerPlayback(3, 3));
+  EXPECT_EQ(router_->Bays().ReadPlaybackLevel(3), 10);
+  EXPECT_TRUE(router_->Bays().WritePlaybackLevel(12, 3));
+  EXPECT_EQ(router_->Bays().ReadPlaybackLevel(3), 12);
+  EXPECT_TRUE(router_->Bays().TriggerPlayback(3, 3));
   EXPECT_EQ(sim_->Sim().Bays().BLX(3)->Played(), std::vector<int>{3});
 
   // Nothing answers from the empty bay.
-  EXPECT_EQ(router_->ReadVoxDelay(4), -1);
-  EXPECT_FALSE(router_->TriggerPlayback(1, 4));
-  EXPECT_EQ(router_->SendIRKey(1, 4), -1);
+  EXPECT_EQ(router_->Bays().ReadVoxDelay(4), -1);
+  EXPECT_FALSE(router_->Bays().TriggerPlayback(1, 4));
+  EXPECT_EQ(router_->Bays().SendIRKey(1, 4), -1);
 
   EXPECT_EQ(sim_->Sim().ProtocolErrors(), std::vector<std::string>{});
 }
@@ -172,11 +174,11 @@ std::string Slurp(const std::string& path) {
 
 TEST_F(ModuleBayTest, SummaryOfAReadSystemMatchesTheGoldenFile) {
   Connect({K::RAX232, K::None, K::None, K::None}, 1.0);
-  router_->ReadRouterOptionsTable();
-  router_->ReadControllerTables();
-  ASSERT_EQ(router_->LastStatus(), "Reading VOK D Table");  // no read failed
+  router_->Reading().ReadRouterOptionsTable(image_);
+  router_->Reading().ReadControllerTables(image_);
+  ASSERT_EQ(router_->Channel().LastStatus(), "Reading VOK D Table");  // no read failed
   const std::string path = ::testing::TempDir() + "kel_summary_" + std::to_string(::getpid());
-  router_->WriteConfigurationSummary(path, "6/11/2024 10:42:07 AM");
+  WriteConfigurationSummary(image_, path, "6/11/2024 10:42:07 AM");
   const std::string got = Slurp(path);
   const std::string want = Slurp(KEL_TEST_DATA_DIR "/summary_default_system.txt");
   ::unlink(path.c_str());

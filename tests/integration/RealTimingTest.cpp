@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "sim/SimRAX.h"
 #include "sim/SimRAXTables.h"
 #include "support/SyntheticFirmware.h"
@@ -21,7 +22,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes PaddedTo(Bytes bytes, size_t size) {
-  bytes.resize(size, TRouterInterface::kSectorPadByte);
+  bytes.resize(size, kSectorPadByte);
   return bytes;
 }
 
@@ -40,15 +41,17 @@ class RealTimingTest : public PtyLineTest {
 // waits for the "E" of a blank first sector.
 TEST_F(RealTimingTest, TablesReachTheRouterAndTheModule) {
   Connect(2, true);
-  std::fill(router_->VOKTable[0].begin(), router_->VOKTable[0].end(), uint8_t{0x5A});
-  ASSERT_TRUE(router_->FlashSourceTable(TVOKID::VOKA)) << router_->LastStatus();
+  std::fill(image_.VOKTable[0].begin(), image_.VOKTable[0].end(), uint8_t{0x5A});
+  ASSERT_TRUE(router_->Uploads().FlashSourceTable(image_, TVOKID::VOKA))
+      << router_->Channel().LastStatus();
   EXPECT_EQ(SimMemory(kVOKTableAddress[0], kVOKTableSize), Bytes(kVOKTableSize, 0x5A));
 
-  std::fill(router_->RAXImage.begin(), router_->RAXImage.end(), TRouterInterface::kErasedByte);
-  for (size_t i = 512; i < 1024; ++i) router_->RAXImage[i] = static_cast<uint8_t>(i * 7);
-  ASSERT_TRUE(router_->LoadRAXCommandTable(1)) << router_->LastStatus();
+  std::fill(image_.RAXImage.begin(), image_.RAXImage.end(), kErasedByte);
+  for (size_t i = 512; i < 1024; ++i) image_.RAXImage[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_TRUE(router_->FirmwareLoading().LoadRAXCommandTable(image_, 1))
+      << router_->Channel().LastStatus();
   const auto stored = Sim().Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
-  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), router_->RAXImage.begin()));
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), image_.RAXImage.begin()));
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
   EXPECT_TRUE(Sim().FlashLoader().Errors().empty());
 }
@@ -57,15 +60,15 @@ TEST_F(RealTimingTest, TablesReachTheRouterAndTheModule) {
 // firmware whose first part streams on while the sector replies come back unawaited.
 TEST_F(RealTimingTest, ReadsAndRouterFirmwareOnTheOlderRouter) {
   Connect(1, false);
-  ASSERT_TRUE(router_->ReadControllerTable(0)) << router_->LastStatus();
+  ASSERT_TRUE(router_->Reading().ReadControllerTable(image_, 0)) << router_->Channel().LastStatus();
   const auto want = SimMemory(kVOKTableAddress[0], kVOKTableSize);
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), router_->VOKTable[0].begin()));
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), image_.VOKTable[0].begin()));
 
   TScratchDir dir;
   const Bytes comm = SyntheticImage(768, 5);
-  ASSERT_TRUE(router_->LoadRouterFirmware(dir.Write("real.qrf", QRFFile(comm, SyntheticImage(200))),
-                                          false, false))
-      << router_->LastStatus();
+  ASSERT_TRUE(router_->FirmwareLoading().LoadRouterFirmware(
+      dir.Write("real.qrf", QRFFile(comm, SyntheticImage(200))), false, false))
+      << router_->Channel().LastStatus();
   Bytes wantComm = PaddedTo(Bytes(comm.begin(), comm.begin() + 256), 512);
   wantComm.insert(wantComm.end(), comm.begin() + 256, comm.end());
   EXPECT_EQ(Sim().FlashLoader().CommControllerImage(), wantComm);

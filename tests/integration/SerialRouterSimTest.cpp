@@ -29,19 +29,20 @@ class LineTest : public PtyLineTest {
   }
   std::vector<uint8_t> ReadVOKA() {
     std::vector<uint8_t> table(kVOKTableSize, 0);
-    router_->ReadRouterMemory(table.data(), kVOKTableSize, kVOKTableAddress[0]);
+    router_->Reading().ReadRouterMemory(table.data(), kVOKTableSize, kVOKTableAddress[0]);
     return table;
   }
 };
 
 TEST_F(LineTest, ReadsTheVersionsAndAWholeControllerTable) {
   Connect({}, 1.0, 5);
-  EXPECT_EQ(router_->ReadRouterVersion(), "HQ 2.0.3");
-  EXPECT_EQ(router_->ReadCommVersion(), "2.0.1");
-  router_->ReadRouterMemory(router_->VOKTable[0].data(), kVOKTableSize, kVOKTableAddress[0]);
-  EXPECT_EQ(router_->LastStatus(), "");
+  EXPECT_EQ(router_->Status().ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router_->Status().ReadCommVersion(), "2.0.1");
+  router_->Reading().ReadRouterMemory(image_.VOKTable[0].data(), kVOKTableSize,
+                                      kVOKTableAddress[0]);
+  EXPECT_EQ(router_->Channel().LastStatus(), "");
   const auto want = SimMemory(kVOKTableAddress[0], kVOKTableSize);
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), router_->VOKTable[0].begin()));
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), image_.VOKTable[0].begin()));
   EXPECT_EQ(sim_->Sim().ProtocolErrors(), std::vector<std::string>{});
 }
 
@@ -51,7 +52,7 @@ TEST_F(LineTest, ReadsAtRealLineSpeed) {
   options.CrLf = true;
   Connect(options, 1.0, 1);
   EXPECT_EQ(ReadVOKA(), SimMemory(kVOKTableAddress[0], kVOKTableSize));
-  EXPECT_EQ(router_->LastStatus(), "");
+  EXPECT_EQ(router_->Channel().LastStatus(), "");
 }
 
 TEST_F(LineTest, FaultsOnTheLineNeverCorruptTheNextResult) {
@@ -64,30 +65,30 @@ TEST_F(LineTest, FaultsOnTheLineNeverCorruptTheNextResult) {
 
   faults.GarbageBeforeNext({300, false, false});  // noise without a line end glued to the reply
   ReadVOKA();
-  EXPECT_EQ(router_->LastStatus(), "Unable to read memory from main processor.");
+  EXPECT_EQ(router_->Channel().LastStatus(), "Unable to read memory from main processor.");
   EXPECT_EQ(ReadVOKA(), want);
 
   // A garbled reply is asked again, and the table still reads whole.
-  router_->ReportStatus("");
+  router_->Channel().ReportStatus("");
   faults.GarbleNext(kelsim::TSimGarble::LowerCase);
   EXPECT_EQ(ReadVOKA(), want);
-  EXPECT_EQ(router_->LastStatus(), "Malformed reply from main processor. Retrying, #1");
-  router_->ReportStatus("");
+  EXPECT_EQ(router_->Channel().LastStatus(), "Malformed reply from main processor. Retrying, #1");
+  router_->Channel().ReportStatus("");
   EXPECT_EQ(ReadVOKA(), want);
-  EXPECT_EQ(router_->LastStatus(), "");
+  EXPECT_EQ(router_->Channel().LastStatus(), "");
 
   faults.DropNext(1);
   ReadVOKA();
-  EXPECT_EQ(router_->LastStatus(), "Unable to read memory from main processor.");
-  router_->ReportStatus("");
+  EXPECT_EQ(router_->Channel().LastStatus(), "Unable to read memory from main processor.");
+  router_->Channel().ReportStatus("");
   EXPECT_EQ(ReadVOKA(), want);
 
   // A reply that arrives after its time-out must not be taken for the next command's.
   faults.DelayNext(800ms);
-  EXPECT_EQ(router_->ReadRouterVersion(), "");
-  EXPECT_EQ(router_->ReadCommVersion(), "2.0.1");
+  EXPECT_EQ(router_->Status().ReadRouterVersion(), "");
+  EXPECT_EQ(router_->Status().ReadCommVersion(), "2.0.1");
   EXPECT_EQ(ReadVOKA(), want);
-  EXPECT_EQ(router_->LastStatus(), "");
+  EXPECT_EQ(router_->Channel().LastStatus(), "");
 }
 
 TEST_F(LineTest, PushToTalkArrivesOnTheReaderThread) {
@@ -118,14 +119,14 @@ TEST_F(LineTest, ALostLineEndsTheWaitingReadAtOnceAndSaysSo) {
     sim_.reset();
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(router_->ReadRouterVersion(), "");
+  EXPECT_EQ(router_->Status().ReadRouterVersion(), "");
   const auto took = std::chrono::steady_clock::now() - start;
   killer.join();
-  EXPECT_LT(took, std::chrono::milliseconds(TRouterInterface::kDefaultTimeout))
+  EXPECT_LT(took, std::chrono::milliseconds(TRouterChannel::kDefaultTimeout))
       << "the wait ran into its time-out";
   EXPECT_EQ(statuses_, std::vector<std::string>{lost});
   try {
-    router_->ReadRouterVersion();
+    router_->Status().ReadRouterVersion();
     ADD_FAILURE() << "a command went out on the lost line";
   } catch (const ESerialError& e) {
     EXPECT_EQ(e.what(), lost);

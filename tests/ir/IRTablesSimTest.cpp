@@ -35,16 +35,17 @@ class IRTablesSimTest : public ::testing::Test {
   testing::TVirtualTiming timing_{0.01};
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::unique_ptr<kelsim::TSimulator> sim_;
   TInputList inputs_;
   TIRCodeLibrary library_;
 };
 
 TEST_F(IRTablesSimTest, ModuleTablesBecomeDevicesAndTheSameBytesAgain) {
-  ASSERT_TRUE(router_.ReadRAXTables(1));
+  ASSERT_TRUE(router_.Reading().ReadRAXTables(image_, 1));
   TIRDeviceList devices;
   int maxId = 0;
-  ConvertRouterFormatToIRData(&router_, inputs_, devices, library_, maxId);
+  ConvertRouterFormatToIRData(&image_, inputs_, devices, library_, maxId);
 
   const kelsim::TSimRAXConfiguration module = kelsim::DefaultRAXConfiguration();
   ASSERT_EQ(devices.size(), module.Devices.size());

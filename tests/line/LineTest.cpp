@@ -56,18 +56,18 @@ TEST_F(LineOnPortTest, ALostLineFailsTheWaitAtOnceAndTheNextOpenStartsAfresh) {
   ASSERT_NE(first, nullptr);
 
   std::thread unplug([this] {
-    while (router_.PendingCommand() == pcNone)
+    while (router_.Channel().PendingCommand() == pcNone)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     sim_.reset();
   });
   const auto start = std::chrono::steady_clock::now();
-  const std::string version = router_.ReadRouterVersion();
+  const std::string version = router_.Status().ReadRouterVersion();
   const auto waited = std::chrono::steady_clock::now() - start;
   unplug.join();
 
   const std::string lost = link_ + ": " + TkxSerial::kConnectionLost;
   EXPECT_EQ(version, "");
-  EXPECT_LT(waited, std::chrono::milliseconds(TRouterInterface::kDefaultTimeout))
+  EXPECT_LT(waited, std::chrono::milliseconds(TRouterChannel::kDefaultTimeout))
       << "the loss ends the wait, not its time-out";
   EXPECT_TRUE(router_.LineIsLost());
   EXPECT_EQ(router_.LostLineText(), lost);
@@ -78,7 +78,7 @@ TEST_F(LineOnPortTest, ALostLineFailsTheWaitAtOnceAndTheNextOpenStartsAfresh) {
   StartSimulatorBehindLink();
   EXPECT_TRUE(line_.OpenPort(link_)) << "the dead port is not kept under its name";
   EXPECT_FALSE(router_.LineIsLost());
-  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
   EXPECT_FALSE(line_.OpenPort(link_)) << "a live port under the same name is kept";
   EXPECT_FALSE(line_.ReleaseIfLost());
   EXPECT_TRUE(line_.IsOpen());
@@ -150,15 +150,15 @@ class LineInProcessTest : public ::testing::Test {
 };
 
 TEST_F(LineInProcessTest, BoundToAFileNothingReachesTheRouter) {
-  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
   const size_t seen = sim_.CommandsSeen().size();
 
   line_.SetBoundToFile(true);
-  EXPECT_EQ(router_.ReadRouterVersion(), "");
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "");
   EXPECT_EQ(sim_.CommandsSeen().size(), seen) << "not a byte was sent";
 
   line_.SetBoundToFile(false);
-  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
 }
 
 TEST_F(LineInProcessTest, TheTrafficLogRecordsUntilStopped) {
@@ -166,13 +166,13 @@ TEST_F(LineInProcessTest, TheTrafficLogRecordsUntilStopped) {
   const std::string file = folder.Path("traffic.log");
   line_.StartTrafficLog(file, "line test");
   EXPECT_TRUE(line_.RecordingTraffic());
-  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
   const std::shared_ptr<TTrafficLog> log = line_.StopTrafficLog();
   ASSERT_NE(log, nullptr);
   EXPECT_FALSE(line_.RecordingTraffic());
   EXPECT_EQ(router_.TrafficLog(), nullptr);
   EXPECT_EQ(log->WriteError(), "");
-  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");  // after the stop: not recorded
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");  // after the stop: not recorded
 
   const TTrafficLogRead read = ReadTrafficLog(test::ReadRaw(file));
   EXPECT_EQ(read.Error, "");
@@ -187,7 +187,7 @@ TEST_F(LineInProcessTest, ALogThatCannotBeMadeLeavesNoneRunning) {
   EXPECT_THROW(line_.StartTrafficLog("/nonexistent-folder/x/traffic.log", "line test"),
                ETrafficLogError);
   EXPECT_FALSE(line_.RecordingTraffic());
-  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
+#include "router/VersionNumbers.h"
 #include "sim/SimRouterMemory.h"
 #include "sim/Simulator.h"
 #include "support/InProcessLink.h"
@@ -24,17 +25,17 @@ class SimulatedRouterTest : public ::testing::Test {
 
   // Reads the system as connecting does.
   void ReadSystem() {
-    const int firmware = TRouterInterface::VersionToNumber(router_.ReadRouterVersion());
-    model_.FConnectedSet = router_.ReadConnectStatus();
-    router_.ReadControllerTables();
-    if (firmware > 160) router_.ReadSubZoneTables();
-    router_.ReadRouterOptionsTable();
-    ASSERT_TRUE(router_.HasOptionsSignature());
-    model_.LoadInputsFromRouter(router_);
-    model_.LoadControllersFromRouter(router_, firmware);
-    model_.LoadRouterOptionsFromRouter(router_);
+    const int firmware = VersionToNumber(router_.Status().ReadRouterVersion());
+    model_.FConnectedSet = router_.Status().ReadConnectStatus();
+    router_.Reading().ReadControllerTables(image_);
+    if (firmware > 160) router_.Reading().ReadSubZoneTables(image_);
+    router_.Reading().ReadRouterOptionsTable(image_);
+    ASSERT_TRUE(image_.HasOptionsSignature());
+    model_.LoadInputsFromRouter(image_);
+    model_.LoadControllersFromRouter(image_, firmware);
+    model_.LoadRouterOptionsFromRouter(image_);
     CopyInputsToControllers(model_.FControllers, model_.FInputs);
-    model_.LoadCustomEQFromRouter(router_);
+    model_.LoadCustomEQFromRouter(image_);
   }
   std::vector<uint8_t> SimMemory(uint16_t address, size_t count) {
     return sim_->Router().ReadMemory(address, count);
@@ -48,6 +49,7 @@ class SimulatedRouterTest : public ::testing::Test {
   testing::TVirtualTiming timing_{0.01};
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::unique_ptr<kelsim::TSimulator> sim_;
   TAppState state_;
   TSystemModel model_{state_};
@@ -113,7 +115,7 @@ TEST_F(SimulatedRouterTest, TablesBuiltFromTheModelMatchTheRoutersOwn) {
   for (TVOKID id : {TVOKID::VOKA, TVOKID::VOKB}) {
     int hardware = 0;
     std::string text;
-    router_.ReadControllerVersion(id, hardware, text);
+    router_.Status().ReadControllerVersion(id, hardware, text);
     ASSERT_FALSE(text.empty());
     Controller(id).Version = text;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "sim/SimModules.h"
 #include "sim/SimRAX.h"
 #include "sim/Simulator.h"
@@ -64,11 +65,13 @@ class TRecorder {
     };
     sim_.SetOutput([this, staleFLines, paging](const uint8_t* data, size_t len) {
       if (wrote_ || exchanges_.empty())
-        exchanges_.push_back({router_.Flashing(), router_.PendingCommand(), {}});
+        exchanges_.push_back(
+            {router_.Channel().Flashing(), router_.Channel().PendingCommand(), {}});
       wrote_ = false;
-      if (staleFLines && router_.PendingCommand() == pcFlashAck) exchanges_.back().Bytes += "F\r";
+      if (staleFLines && router_.Channel().PendingCommand() == pcFlashAck)
+        exchanges_.back().Bytes += "F\r";
       exchanges_.back().Bytes.append(reinterpret_cast<const char*>(data), len);
-      const bool flashing = router_.Flashing();
+      const bool flashing = router_.Channel().Flashing();
       router_.ProcessReceivedData(data, static_cast<int>(len));
       if (paging && flashing && ++flashReplies_ % 3 == 0) {
         ++pages_;
@@ -104,45 +107,46 @@ std::vector<TExchange> Record(int kind, bool crLf, bool noise, bool staleFLines,
                   kelsim::TSimModuleKind::None, kelsim::TSimModuleKind::None};
   TRecorder rec(options, staleFLines, paging);
   TRouterInterface& r = rec.Router();
+  TRouterImage image;
   // Every reply at once, so each comes while its own state is pending.
   rec.Sim().Bays().RAX(1)->SetLearning(0, std::chrono::milliseconds(0));
   auto garbage = [&] {
     if (noise) rec.Sim().Faults().GarbageBeforeNext({12, true, false});
   };
-  r.ReadRouterVersion();
+  r.Status().ReadRouterVersion();
   garbage();
-  r.ReadCommVersion();
-  r.ReadConnectStatus();
+  r.Status().ReadCommVersion();
+  r.Status().ReadConnectStatus();
   int number = 0;
   std::string text;
-  r.ReadControllerVersion(TVOKID::VOKA, number, text);
+  r.Status().ReadControllerVersion(TVOKID::VOKA, number, text);
   garbage();
-  r.ReadControllerMode(TVOKID::VOKB);
-  r.ReadControllerChecksum(TVOKID::VOKA);
-  r.ReadSubZoneVersion(1);
+  r.Status().ReadControllerMode(TVOKID::VOKB);
+  r.Status().ReadControllerChecksum(TVOKID::VOKA);
+  r.Status().ReadSubZoneVersion(1);
   std::array<uint8_t, kStatusBlockSize> block{};
-  r.ReadControllerStatusBlock(TVOKID::VOKA, block);
-  r.ReadControllerTable(0);
+  r.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
+  r.Reading().ReadControllerTable(image, 0);
   garbage();
-  r.ReadRouterOptionsTable();
+  r.Reading().ReadRouterOptionsTable(image);
   rec.Sim().PushPTT(0x5);
   std::string type, version, name;
-  r.IdentifyModule(1, type, version, name);
+  r.Status().IdentifyModule(1, type, version, name);
   uint8_t memory[16];
-  r.ReadModuleMemory(memory, 16, 1, 0x0100);
-  r.StartLearnKey(7, 1);
-  r.ReadLearnedKeyUpload(1);
-  r.SendIRKey(7, 1);
-  r.ReadVoxDelay(2);
-  r.WriteVoxDelay(2048, 2);
-  r.FlashSourceTable(TVOKID::VOKA);
+  r.Reading().ReadModuleMemory(memory, 16, 1, 0x0100);
+  r.Bays().StartLearnKey(7, 1);
+  r.Bays().ReadLearnedKeyUpload(1);
+  r.Bays().SendIRKey(7, 1);
+  r.Bays().ReadVoxDelay(2);
+  r.Bays().WriteVoxDelay(2048, 2);
+  r.Uploads().FlashSourceTable(image, TVOKID::VOKA);
   garbage();
-  r.FlashRouterOptionsTable();
+  r.Uploads().FlashRouterOptionsTable(image);
   // Blank sectors are erased ("E" right after the start and between written sectors).
-  std::fill(r.RAXImage.begin(), r.RAXImage.end(), TRouterInterface::kErasedByte);
-  std::fill(r.RAXImage.begin() + 1024, r.RAXImage.begin() + 1536, 0x42);
-  r.LoadRAXCommandTable(1);
-  r.ReadRouterVersion();
+  std::fill(image.RAXImage.begin(), image.RAXImage.end(), kErasedByte);
+  std::fill(image.RAXImage.begin() + 1024, image.RAXImage.begin() + 1536, 0x42);
+  r.FirmwareLoading().LoadRAXCommandTable(image, 1);
+  r.Status().ReadRouterVersion();
   pages = rec.Pages() + 1;
   return rec.Take();
 }
@@ -168,21 +172,22 @@ TOutcome Replay(const std::vector<TExchange>& exchanges, const std::function<siz
     arrived.erase(0, n);
   };
   for (const TExchange& e : exchanges) {
-    router.SetFlashing(e.Flashing);
-    if (e.State != pcNone) router.BeginCommand(e.State);
+    router.Channel().SetFlashing(e.Flashing);
+    if (e.State != pcNone) router.Channel().BeginCommand(e.State);
     arrived += e.Bytes;
     while (!arrived.empty()) {
       feed(std::clamp<size_t>(cut(arrived.size()), 1, arrived.size()));
-      if (e.State != pcNone && router.PendingCommand() != e.State) break;
+      if (e.State != pcNone && router.Channel().PendingCommand() != e.State) break;
     }
-    if (e.State != pcNone && router.PendingCommand() == e.State) router.ReplyTimerExpired();
-    out.States.push_back(router.PendingCommand());
-    out.Values.push_back(router.ReplyValue());
-    out.Texts.push_back(router.ReplyText());
+    if (e.State != pcNone && router.Channel().PendingCommand() == e.State)
+      router.Channel().ReplyTimerExpired();
+    out.States.push_back(router.Channel().PendingCommand());
+    out.Values.push_back(router.Channel().ReplyValue());
+    out.Texts.push_back(router.Channel().ReplyText());
   }
-  router.SetFlashing(false);
+  router.Channel().SetFlashing(false);
   while (!arrived.empty()) feed(arrived.size());
-  out.Queued = router.QueuedBytes();
+  out.Queued = router.Channel().QueuedBytes();
   return out;
 }
 
@@ -249,13 +254,13 @@ TEST(DispatcherSplitsOverLongLines, TheRestOfADroppedLineIsNeverQueued) {
     TBlockingPump pump;
     TRealTiming timing;
     TRouterInterface router(timing, pump);
-    router.BeginCommand(pcRouterVersion);
+    router.Channel().BeginCommand(pcRouterVersion);
     for (size_t at = 0; at < noise.size(); at += piece)
       router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(noise.data() + at),
                                  static_cast<int>(std::min(piece, noise.size() - at)));
-    const int queued = router.QueuedBytes();
+    const int queued = router.Channel().QueuedBytes();
     router.ProcessReceivedData(reinterpret_cast<const uint8_t*>("\rV 2.0\r"), 7);
-    return std::make_pair(queued, router.ReplyText());
+    return std::make_pair(queued, router.Channel().ReplyText());
   };
   const auto whole = queuedAfter(noise.size());
   EXPECT_EQ(whole.first, 0);
@@ -281,18 +286,18 @@ TEST(DispatcherSplitsOverLongLines, AFlashingBacklogIsDrainedWhileALineIsDropped
         }
       }
     };
-    router.BeginCommand(pcRouterVersion);
+    router.Channel().BeginCommand(pcRouterVersion);
     feed(std::string(300, 'Y'), 300);  // too long: dropped, its rest still to come
-    router.SetFlashing(true);
+    router.Channel().SetFlashing(true);
     feed(std::string(300, 'Z'), 300);
-    router.SetFlashing(false);
+    router.Channel().SetFlashing(false);
     feed(last, piece);
-    return router.QueuedBytes();
+    return router.Channel().QueuedBytes();
   };
   const std::string noLineEnd = "YYY";
   const std::string lineEnd = "YYY\rV 2.";
   for (const size_t piece : {size_t{1}, size_t{2}, size_t{100}}) {
-    EXPECT_LE(queuedAfter(noLineEnd, piece), TRouterInterface::kMaxLineLength) << piece;
+    EXPECT_LE(queuedAfter(noLineEnd, piece), TRouterChannel::kMaxLineLength) << piece;
     EXPECT_EQ(queuedAfter(lineEnd, piece), 4) << "in pieces of " << piece;
   }
 }

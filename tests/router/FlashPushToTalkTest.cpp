@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "support/FlashPeer.h"
 #include "support/VirtualTiming.h"
 
@@ -77,10 +78,10 @@ class FlashPushToTalk : public ::testing::TestWithParam<std::tuple<TPosition, TL
  protected:
   FlashPushToTalk() {
     // Sectors 1 and 56 hold data, the rest are blank: every reply kind occurs.
-    std::fill(router_.RAXImage.begin(), router_.RAXImage.end(), TRouterInterface::kErasedByte);
+    std::fill(image_.RAXImage.begin(), image_.RAXImage.end(), kErasedByte);
     for (size_t i = 0; i < 512; ++i) {
-      router_.RAXImage[i] = static_cast<uint8_t>(i * 7 + 1);
-      router_.RAXImage[router_.RAXImage.size() - 512 + i] = static_cast<uint8_t>(i * 3 + 2);
+      image_.RAXImage[i] = static_cast<uint8_t>(i * 7 + 1);
+      image_.RAXImage[image_.RAXImage.size() - 512 + i] = static_cast<uint8_t>(i * 3 + 2);
     }
     router_.OnPTTChange = [this](TVOKS z) { pushToTalk_.push_back(z.Mask()); };
   }
@@ -89,15 +90,18 @@ class FlashPushToTalk : public ::testing::TestWithParam<std::tuple<TPosition, TL
     testing::TVirtualTiming timing{0.001};
     testing::TVirtualPump pump{timing};
     TRouterInterface router(timing, pump);
-    router.RAXImage = router_.RAXImage;
+    TRouterImage image;
+    image.RAXImage = image_.RAXImage;
     TFlashPeer peer(router);
-    EXPECT_TRUE(router.LoadRAXCommandTable(1)) << router.LastStatus();
+    EXPECT_TRUE(router.FirmwareLoading().LoadRAXCommandTable(image, 1))
+        << router.Channel().LastStatus();
     return peer.Tokens;
   }
 
   testing::TVirtualTiming timing_{0.001};
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   TFlashPeer peer_{router_};
   std::vector<uint32_t> pushToTalk_;
 };
@@ -111,7 +115,8 @@ TEST_P(FlashPushToTalk, TheTransferGoesOnAndTheLineReachesTheEvent) {
     return position.Place(pushToTalk, reply);
   };
 
-  ASSERT_TRUE(router_.LoadRAXCommandTable(1)) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 1))
+      << router_.Channel().LastStatus();
   // Not one sector repeated: no checksum was taken from the push-to-talk line.
   EXPECT_EQ(peer_.Tokens, TokensOfAQuietLine());
   EXPECT_EQ(std::count_if(peer_.Statuses.begin(), peer_.Statuses.end(),
@@ -119,7 +124,7 @@ TEST_P(FlashPushToTalk, TheTransferGoesOnAndTheLineReachesTheEvent) {
             0);
   ASSERT_EQ(peer_.Sectors.size(), 2u);
   EXPECT_TRUE(
-      std::equal(peer_.Sectors[0].begin(), peer_.Sectors[0].end(), router_.RAXImage.begin()));
+      std::equal(peer_.Sectors[0].begin(), peer_.Sectors[0].end(), image_.RAXImage.begin()));
   if (position.IsPushToTalk) {
     EXPECT_EQ(pushToTalk_, (std::vector<uint32_t>{TVOKS::FromMask(5).Mask()}));
   } else {
@@ -141,15 +146,16 @@ TEST(FlashPushToTalkAtTheEnd, ALineBegunInFlashingModeEndsAsALine) {
   testing::TVirtualTiming timing{0.001};
   testing::TVirtualPump pump{timing};
   TRouterInterface router(timing, pump);
+  TRouterImage image;
   std::vector<uint32_t> seen;
   router.OnPTTChange = [&](TVOKS z) { seen.push_back(z.Mask()); };
-  router.SetFlashing(true);
+  router.Channel().SetFlashing(true);
   router.ProcessReceivedData(reinterpret_cast<const uint8_t*>("P1"), 2);
   EXPECT_TRUE(seen.empty());
-  router.SetFlashing(false);
+  router.Channel().SetFlashing(false);
   router.ProcessReceivedData(reinterpret_cast<const uint8_t*>("2\r"), 2);
   EXPECT_EQ(seen, (std::vector<uint32_t>{TVOKS::FromMask(12).Mask()}));
-  EXPECT_EQ(router.QueuedBytes(), 0);
+  EXPECT_EQ(router.Channel().QueuedBytes(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
 #include "support/TestServices.h"
 
@@ -26,33 +27,33 @@ struct TextCase {
 
 TEST(BayCommandTexts, BuildersGiveTheModuleCommands) {
   const TextCase cases[] = {
-      {"key, id 30, bay A", TR::BuildKeyCommand(30, 1), "~EAISK00000000A0001E\r"},
-      {"key, id 0xABCD, bay D", TR::BuildKeyCommand(0xABCD, 4), "~EDISK00000000A0ABCD\r"},
-      {"library code", TR::BuildCodeCommand("04", "0037", 1, "09"), "~EAISK040037098000\r"},
-      {"library code, bay C", TR::BuildCodeCommand("11", "a1B2", 3, "0c"), "~ECISK11a1B20c8000\r"},
-      {"delay", TR::BuildDelayCommand(1500, 1), "~EACD1500\r"},
-      {"delay 0, bay B", TR::BuildDelayCommand(0, 2), "~EBCD0\r"},
-      {"serial, CR", TR::BuildSerialCommand("HELLO\r", 1), "~EACSCHELLO\r"},
-      {"serial, CR LF", TR::BuildSerialCommand("HELLO\r\n", 1), "~EACSLHELLO\r"},
-      {"serial, none", TR::BuildSerialCommand("HELLO", 1), "~EACSNHELLO\r"},
-      {"serial, lone CR", TR::BuildSerialCommand("\r", 1), "~EACSC\r"},
-      {"serial, lone LF", TR::BuildSerialCommand("\n", 1), "~EACSN\r"},
-      {"serial, lone CR LF", TR::BuildSerialCommand("\r\n", 2), "~EBCSL\r"},
-      {"serial, ends in LF only", TR::BuildSerialCommand("PWR\n", 1), "~EACSNPWR\r"},
-      {"serial, every line end stripped", TR::BuildSerialCommand("A\r\r\n", 1), "~EACSLA\r"},
-      {"serial, LF then CR", TR::BuildSerialCommand("A\n\r", 1), "~EACSCA\r"},
-      {"serial, line end inside kept", TR::BuildSerialCommand("A\nB", 1), "~EACSNA\nB\r"},
-      {"serial, empty", TR::BuildSerialCommand("", 1), ""},
-      {"serial wait, no CR added", TR::BuildSerialWaitCommand("READY", 4), "~EDCWREADY"},
-      {"serial wait keeps the text", TR::BuildSerialWaitCommand("OK\r", 1), "~EACWOK\r"},
-      {"bay 0", TR::BuildKeyCommand(1, 0), ""},
-      {"bay 5", TR::BuildDelayCommand(10, 5), ""},
-      {"bay 5 serial", TR::BuildSerialCommand("X", 5), ""},
+      {"key, id 30, bay A", BuildKeyCommand(30, 1), "~EAISK00000000A0001E\r"},
+      {"key, id 0xABCD, bay D", BuildKeyCommand(0xABCD, 4), "~EDISK00000000A0ABCD\r"},
+      {"library code", BuildCodeCommand("04", "0037", 1, "09"), "~EAISK040037098000\r"},
+      {"library code, bay C", BuildCodeCommand("11", "a1B2", 3, "0c"), "~ECISK11a1B20c8000\r"},
+      {"delay", BuildDelayCommand(1500, 1), "~EACD1500\r"},
+      {"delay 0, bay B", BuildDelayCommand(0, 2), "~EBCD0\r"},
+      {"serial, CR", BuildSerialCommand("HELLO\r", 1), "~EACSCHELLO\r"},
+      {"serial, CR LF", BuildSerialCommand("HELLO\r\n", 1), "~EACSLHELLO\r"},
+      {"serial, none", BuildSerialCommand("HELLO", 1), "~EACSNHELLO\r"},
+      {"serial, lone CR", BuildSerialCommand("\r", 1), "~EACSC\r"},
+      {"serial, lone LF", BuildSerialCommand("\n", 1), "~EACSN\r"},
+      {"serial, lone CR LF", BuildSerialCommand("\r\n", 2), "~EBCSL\r"},
+      {"serial, ends in LF only", BuildSerialCommand("PWR\n", 1), "~EACSNPWR\r"},
+      {"serial, every line end stripped", BuildSerialCommand("A\r\r\n", 1), "~EACSLA\r"},
+      {"serial, LF then CR", BuildSerialCommand("A\n\r", 1), "~EACSCA\r"},
+      {"serial, line end inside kept", BuildSerialCommand("A\nB", 1), "~EACSNA\nB\r"},
+      {"serial, empty", BuildSerialCommand("", 1), ""},
+      {"serial wait, no CR added", BuildSerialWaitCommand("READY", 4), "~EDCWREADY"},
+      {"serial wait keeps the text", BuildSerialWaitCommand("OK\r", 1), "~EACWOK\r"},
+      {"bay 0", BuildKeyCommand(1, 0), ""},
+      {"bay 5", BuildDelayCommand(10, 5), ""},
+      {"bay 5 serial", BuildSerialCommand("X", 5), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Got, c.Want) << c.Name;
-  EXPECT_EQ(TR::BayPrefix(1), "~EA");
-  EXPECT_EQ(TR::BayPrefix(4), "~ED");
-  EXPECT_EQ(TR::BayPrefix(0), "");
+  EXPECT_EQ(BayPrefix(1), "~EA");
+  EXPECT_EQ(BayPrefix(4), "~ED");
+  EXPECT_EQ(BayPrefix(0), "");
 }
 
 // --- Transactions -----------------------------------------------------------------------------
@@ -94,69 +95,81 @@ struct OpCase {
 
 TEST_F(BayTest, EachOperationSendsItsCommandAndReadsItsReply) {
   const OpCase cases[] = {
-      {"learn", [](TR& r) { return r.StartLearnKey(30, 1); }, "~EAILS001E\r", {"#IRUC 0"}, 0},
+      {"learn",
+       [](TR& r) { return r.Bays().StartLearnKey(30, 1); },
+       "~EAILS001E\r",
+       {"#IRUC 0"},
+       0},
       {"learn, module error",
-       [](TR& r) { return r.StartLearnKey(0x7530, 2); },
+       [](TR& r) { return r.Bays().StartLearnKey(0x7530, 2); },
        "~EBILS7530\r",
        {"#IRUC 4"},
        4},
       {"send learned key",
-       [](TR& r) { return r.SendIRKey(1, 1); },
+       [](TR& r) { return r.Bays().SendIRKey(1, 1); },
        "~EAISK00000000A00001\r",
        {"#IRUC 0"},
        0},
       {"send learned key, unknown",
-       [](TR& r) { return r.SendIRKey(99, 3); },
+       [](TR& r) { return r.Bays().SendIRKey(99, 3); },
        "~ECISK00000000A00063\r",
        {"#IRUC 2"},
        2},
       {"send library code",
-       [](TR& r) { return r.SendIRCode("04", "0037", 4, "09"); },
+       [](TR& r) { return r.Bays().SendIRCode("04", "0037", 4, "09"); },
        "~EDISK040037098000\r",
        {"#IRUC 0"},
        0},
-      {"delay", [](TR& r) { return r.ExecuteDelay(500, 1); }, "~EACD500\r", {"#IRCD 0"}, 0},
+      {"delay", [](TR& r) { return r.Bays().ExecuteDelay(500, 1); }, "~EACD500\r", {"#IRCD 0"}, 0},
       {"serial string",
-       [](TR& r) { return r.SendSerialString("PWR ON\r", 2); },
+       [](TR& r) { return r.Bays().SendSerialString("PWR ON\r", 2); },
        "~EBCSCPWR ON\r",
        {"#IRCS"},
        0},
       {"clear learned keys",
-       [](TR& r) { return r.ClearLearnedKeys(1) ? 1 : 0; },
+       [](TR& r) { return r.Bays().ClearLearnedKeys(1) ? 1 : 0; },
        "~EAIMR3\r",
        {"#IRUC 0"},
        1},
       {"clear learned keys, module error",
-       [](TR& r) { return r.ClearLearnedKeys(1) ? 1 : 0; },
+       [](TR& r) { return r.Bays().ClearLearnedKeys(1) ? 1 : 0; },
        "~EAIMR3\r",
        {"#IRUC 5"},
        0},
-      {"read VOX delay", [](TR& r) { return r.ReadVoxDelay(2); }, "~EBR\r", {"#VR #"}, 1024},
+      {"read VOX delay", [](TR& r) { return r.Bays().ReadVoxDelay(2); }, "~EBR\r", {"#VR #"}, 1024},
       {"write VOX delay",
-       [](TR& r) { return r.WriteVoxDelay(768, 2) ? 1 : 0; },
+       [](TR& r) { return r.Bays().WriteVoxDelay(768, 2) ? 1 : 0; },
        "~EBW\"\r",
        {"#VW"},
        1},
-      {"read level", [](TR& r) { return r.ReadPlaybackLevel(3); }, "~ECL40\r", {"#MP3L 12"}, 12},
+      {"read level",
+       [](TR& r) { return r.Bays().ReadPlaybackLevel(3); },
+       "~ECL40\r",
+       {"#MP3L 12"},
+       12},
       {"write level",
-       [](TR& r) { return r.WritePlaybackLevel(7, 3) ? 1 : 0; },
+       [](TR& r) { return r.Bays().WritePlaybackLevel(7, 3) ? 1 : 0; },
        "~ECL7\r",
        {"#MP3L 7"},
        1},
       {"write level, reply without a number",
-       [](TR& r) { return r.WritePlaybackLevel(7, 3) ? 1 : 0; },
+       [](TR& r) { return r.Bays().WritePlaybackLevel(7, 3) ? 1 : 0; },
        "~ECL7\r",
        {"#MP3L x"},
        0},
-      {"trigger", [](TR& r) { return r.TriggerPlayback(3, 3) ? 1 : 0; }, "~ECP3\r", {"#MP3T 0"}, 1},
+      {"trigger",
+       [](TR& r) { return r.Bays().TriggerPlayback(3, 3) ? 1 : 0; },
+       "~ECP3\r",
+       {"#MP3T 0"},
+       1},
       {"trigger, module error",
-       [](TR& r) { return r.TriggerPlayback(5, 3) ? 1 : 0; },
+       [](TR& r) { return r.Bays().TriggerPlayback(5, 3) ? 1 : 0; },
        "~ECP5\r",
        {"#MP3T 1"},
        0},
       // A reply of another kind does not complete the transaction.
       {"trigger answered as a level",
-       [](TR& r) { return r.TriggerPlayback(1, 3) ? 1 : 0; },
+       [](TR& r) { return r.Bays().TriggerPlayback(1, 3) ? 1 : 0; },
        "~ECP1\r",
        {"#MP3L 0"},
        0},
@@ -172,24 +185,24 @@ TEST_F(BayTest, EachOperationSendsItsCommandAndReadsItsReply) {
 
 TEST_F(BayTest, TimeOutResults) {
   const OpCase cases[] = {
-      {"learn", [](TR& r) { return r.StartLearnKey(1, 1); }, "", {}, -1},
-      {"send key", [](TR& r) { return r.SendIRKey(1, 1); }, "", {}, -1},
-      {"send code", [](TR& r) { return r.SendIRCode("04", "0037", 1, "09"); }, "", {}, -1},
-      {"delay", [](TR& r) { return r.ExecuteDelay(0, 1); }, "", {}, -1},
-      {"serial", [](TR& r) { return r.SendSerialString("X", 1); }, "", {}, -1},
-      {"clear", [](TR& r) { return r.ClearLearnedKeys(1) ? 1 : 0; }, "", {}, 0},
-      {"VOX read", [](TR& r) { return r.ReadVoxDelay(1); }, "", {}, -1},
-      {"VOX write", [](TR& r) { return r.WriteVoxDelay(256, 1) ? 1 : 0; }, "", {}, 0},
-      {"level read", [](TR& r) { return r.ReadPlaybackLevel(1); }, "", {}, -1},
-      {"level write", [](TR& r) { return r.WritePlaybackLevel(0, 1) ? 1 : 0; }, "", {}, 0},
-      {"trigger", [](TR& r) { return r.TriggerPlayback(1, 1) ? 1 : 0; }, "", {}, 0},
+      {"learn", [](TR& r) { return r.Bays().StartLearnKey(1, 1); }, "", {}, -1},
+      {"send key", [](TR& r) { return r.Bays().SendIRKey(1, 1); }, "", {}, -1},
+      {"send code", [](TR& r) { return r.Bays().SendIRCode("04", "0037", 1, "09"); }, "", {}, -1},
+      {"delay", [](TR& r) { return r.Bays().ExecuteDelay(0, 1); }, "", {}, -1},
+      {"serial", [](TR& r) { return r.Bays().SendSerialString("X", 1); }, "", {}, -1},
+      {"clear", [](TR& r) { return r.Bays().ClearLearnedKeys(1) ? 1 : 0; }, "", {}, 0},
+      {"VOX read", [](TR& r) { return r.Bays().ReadVoxDelay(1); }, "", {}, -1},
+      {"VOX write", [](TR& r) { return r.Bays().WriteVoxDelay(256, 1) ? 1 : 0; }, "", {}, 0},
+      {"level read", [](TR& r) { return r.Bays().ReadPlaybackLevel(1); }, "", {}, -1},
+      {"level write", [](TR& r) { return r.Bays().WritePlaybackLevel(0, 1) ? 1 : 0; }, "", {}, 0},
+      {"trigger", [](TR& r) { return r.Bays().TriggerPlayback(1, 1) ? 1 : 0; }, "", {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     sent_.clear();
     EXPECT_EQ(c.Run(router_), c.Result);
     EXPECT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+    EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
   }
 }
 
@@ -200,16 +213,16 @@ TEST_F(BayTest, BadBaySendsNothingButStillWaits) {
     int Result;
   };
   const Case cases[] = {
-      {"learn", [](TR& r, int b) { return r.StartLearnKey(1, b); }, -1},
-      {"upload", [](TR& r, int b) { return static_cast<int>(r.ReadLearnedKeyUpload(b).size()); },
-       0},
-      {"send key", [](TR& r, int b) { return r.SendIRKey(1, b); }, -1},
-      {"serial", [](TR& r, int b) { return r.SendSerialString("X\r", b); }, -1},
-      {"clear", [](TR& r, int b) { return r.ClearLearnedKeys(b) ? 1 : 0; }, 0},
-      {"VOX read", [](TR& r, int b) { return r.ReadVoxDelay(b); }, -1},
-      {"VOX write", [](TR& r, int b) { return r.WriteVoxDelay(512, b) ? 1 : 0; }, 0},
-      {"level read", [](TR& r, int b) { return r.ReadPlaybackLevel(b); }, -1},
-      {"trigger", [](TR& r, int b) { return r.TriggerPlayback(2, b) ? 1 : 0; }, 0},
+      {"learn", [](TR& r, int b) { return r.Bays().StartLearnKey(1, b); }, -1},
+      {"upload",
+       [](TR& r, int b) { return static_cast<int>(r.Bays().ReadLearnedKeyUpload(b).size()); }, 0},
+      {"send key", [](TR& r, int b) { return r.Bays().SendIRKey(1, b); }, -1},
+      {"serial", [](TR& r, int b) { return r.Bays().SendSerialString("X\r", b); }, -1},
+      {"clear", [](TR& r, int b) { return r.Bays().ClearLearnedKeys(b) ? 1 : 0; }, 0},
+      {"VOX read", [](TR& r, int b) { return r.Bays().ReadVoxDelay(b); }, -1},
+      {"VOX write", [](TR& r, int b) { return r.Bays().WriteVoxDelay(512, b) ? 1 : 0; }, 0},
+      {"level read", [](TR& r, int b) { return r.Bays().ReadPlaybackLevel(b); }, -1},
+      {"trigger", [](TR& r, int b) { return r.Bays().TriggerPlayback(2, b) ? 1 : 0; }, 0},
   };
   Reply({"#IRUC 0"});  // a module that would answer anything it were asked
   for (const auto& c : cases) {
@@ -218,7 +231,7 @@ TEST_F(BayTest, BadBaySendsNothingButStillWaits) {
       const auto start = timing_.Now();
       EXPECT_EQ(c.Run(router_, bay), c.Result);
       EXPECT_GE(timing_.Now() - start, std::chrono::microseconds(5000));
-      EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+      EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
     }
   }
   EXPECT_TRUE(sent_.empty());
@@ -226,20 +239,20 @@ TEST_F(BayTest, BadBaySendsNothingButStillWaits) {
 
 TEST_F(BayTest, TriggerOutsideOneToFiveSendsNothing) {
   Reply({"#MP3T 0"});
-  for (int n : {0, 6, -1}) EXPECT_FALSE(router_.TriggerPlayback(n, 1)) << n;
+  for (int n : {0, 6, -1}) EXPECT_FALSE(router_.Bays().TriggerPlayback(n, 1)) << n;
   EXPECT_TRUE(sent_.empty());
-  EXPECT_EQ(router_.PendingCommand(), pcNone);  // no transaction was started
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);  // no transaction was started
 }
 
 TEST_F(BayTest, SerialStringWithoutTextSendsNothingAndTimesOut) {
   Reply({"#IRCS"});
-  EXPECT_EQ(router_.SendSerialString("", 1), -1);
+  EXPECT_EQ(router_.Bays().SendSerialString("", 1), -1);
   EXPECT_TRUE(sent_.empty());
 }
 
 TEST_F(BayTest, WaitForSerialStringIsANoOp) {
   Reply({"#IRCS"});
-  EXPECT_EQ(router_.WaitForSerialString("READY\r", 1), 0);
+  EXPECT_EQ(router_.Bays().WaitForSerialString("READY\r", 1), 0);
   EXPECT_TRUE(sent_.empty());
 }
 
@@ -251,30 +264,30 @@ TEST_F(BayTest, VoxDelayCharacterEncoding) {
   Reply({"#VW"});
   for (const auto& [ms, code] : writes) {
     sent_.clear();
-    EXPECT_TRUE(router_.WriteVoxDelay(ms, 1));
+    EXPECT_TRUE(router_.Bays().WriteVoxDelay(ms, 1));
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], std::string("~EAW") + static_cast<char>(code) + "\r") << ms;
   }
   const std::pair<int, int> reads[] = {{31, 0}, {32, 256}, {35, 1024}, {63, 8192}, {255, 57344}};
   for (const auto& [code, ms] : reads) {
     Reply({std::string("#VR ") + static_cast<char>(code)});
-    EXPECT_EQ(router_.ReadVoxDelay(1), ms) << code;
+    EXPECT_EQ(router_.Bays().ReadVoxDelay(1), ms) << code;
   }
 }
 
 TEST_F(BayTest, LearnedKeyUploadJoinsTheDataLines) {
   Reply({"#IRUD 0000 006D ", "#IRUD 0022 0002 ", "#IRUD 0155 00AA", "#IRUF"});
-  EXPECT_EQ(router_.ReadLearnedKeyUpload(2), "0000 006D 0022 0002 0155 00AA");
+  EXPECT_EQ(router_.Bays().ReadLearnedKeyUpload(2), "0000 006D 0022 0002 0155 00AA");
   EXPECT_EQ(sent_, std::vector<std::string>{"~EBILU0001\r"});
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
 
   // Without the closing line the data that came is still returned, after the time-out.
   Reply({"#IRUD AB", "#IRUD CD", "#IRUD EF"});
-  EXPECT_EQ(router_.ReadLearnedKeyUpload(1), "ABCDEF");
-  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+  EXPECT_EQ(router_.Bays().ReadLearnedKeyUpload(1), "ABCDEF");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
 
   Reply({"#IRUF"});
-  EXPECT_EQ(router_.ReadLearnedKeyUpload(1), "");
+  EXPECT_EQ(router_.Bays().ReadLearnedKeyUpload(1), "");
 }
 
 TEST(BayDelay, WaitsForTheDelayPlusTwoSeconds) {
@@ -283,7 +296,7 @@ TEST(BayDelay, WaitsForTheDelayPlusTwoSeconds) {
   TRouterInterface router(timing, pump);
   for (int ms : {0, 10000}) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(router.ExecuteDelay(ms, 1), -1);
+    EXPECT_EQ(router.Bays().ExecuteDelay(ms, 1), -1);
     // (ms + 2000) scaled; the default 5 s time-out would end a 10 s delay too early.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds((ms + 2000) * 2))
         << ms;
@@ -308,7 +321,7 @@ TEST(BayDelay, LongDelaysWaitForTheReplyInsteadOfEndingAtOnce) {
       router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                  static_cast<int>(reply.size()));
     };
-    EXPECT_EQ(router.ExecuteDelay(ms, 1), 0);
+    EXPECT_EQ(router.Bays().ExecuteDelay(ms, 1), 0);
     EXPECT_EQ(timing.Requested, std::vector<int>{wait});
   }
 }

@@ -112,7 +112,7 @@ class LineMatching : public RouterChannelTest,
 
 TEST_P(LineMatching, CompletesWithValueAndText) {
   const auto& [c, delivery] = GetParam();
-  router_.BeginCommand(c.state, c.reset);
+  router_.Channel().BeginCommand(c.state, c.reset);
   switch (delivery) {
     case Delivery::Whole:
       Feed(c.reply);
@@ -133,11 +133,11 @@ TEST_P(LineMatching, CompletesWithValueAndText) {
       Feed(std::string("\x01\x80\xff", 3) + c.reply);
       break;
   }
-  EXPECT_EQ(router_.PendingCommand(), c.wantState);
-  EXPECT_EQ(router_.ReplyValue(), c.wantState == 0 ? c.wantValue : c.reset);
-  EXPECT_EQ(router_.ReplyText(), c.wantText);
+  EXPECT_EQ(router_.Channel().PendingCommand(), c.wantState);
+  EXPECT_EQ(router_.Channel().ReplyValue(), c.wantState == 0 ? c.wantValue : c.reset);
+  EXPECT_EQ(router_.Channel().ReplyText(), c.wantText);
   // With CR LF line ends the last LF starts the next line and stays queued.
-  EXPECT_EQ(router_.QueuedBytes(), delivery == Delivery::AfterLineFeed ? 1 : 0);
+  EXPECT_EQ(router_.Channel().QueuedBytes(), delivery == Delivery::AfterLineFeed ? 1 : 0);
 }
 
 std::string LineCaseName(const ::testing::TestParamInfo<std::tuple<LineCase, Delivery>>& info) {
@@ -155,28 +155,28 @@ INSTANTIATE_TEST_SUITE_P(AllStates, LineMatching,
                          LineCaseName);
 
 TEST_F(RouterChannelTest, SplitReplyCompletesOnlyWhenItsCarriageReturnArrives) {
-  router_.BeginCommand(pcModuleMemory);
+  router_.Channel().BeginCommand(pcModuleMemory);
   Feed("#RM 0A 1");
-  EXPECT_EQ(router_.PendingCommand(), pcModuleMemory);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcModuleMemory);
   Feed("B FF\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.ReplyText(), " 0A 1B FF");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().ReplyText(), " 0A 1B FF");
 }
 
 TEST_F(RouterChannelTest, LateReplyAfterTimeOutDoesNotDisturbTheNextCommand) {
-  router_.BeginCommand(pcRouterMemory);
-  router_.ReplyTimerExpired();
-  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+  router_.Channel().BeginCommand(pcRouterMemory);
+  router_.Channel().ReplyTimerExpired();
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
   Feed("RM 01 02\r");  // arrives too late
-  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
-  EXPECT_EQ(router_.ReplyText(), "");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
+  EXPECT_EQ(router_.Channel().ReplyText(), "");
 
-  router_.BeginCommand(pcModuleMemory);
+  router_.Channel().BeginCommand(pcModuleMemory);
   Feed("RM 03\r");  // another late one, for a state no longer pending
-  EXPECT_EQ(router_.PendingCommand(), pcModuleMemory);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcModuleMemory);
   Feed("#RM 04\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.ReplyText(), " 04");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().ReplyText(), " 04");
 }
 
 TEST_F(RouterChannelTest, PushToTalkFiresWithTheLowFourBits) {
@@ -184,66 +184,67 @@ TEST_F(RouterChannelTest, PushToTalkFiresWithTheLowFourBits) {
   router_.OnPTTChange = [&](TVOKS z) { seen.push_back(z); };
   Feed("P5\r");
   Feed("Px\r");
-  Feed("P21\r");                         // bit 4 is ignored
-  router_.BeginCommand(pcRouterMemory);  // unsolicited: fires while something is pending too
+  Feed("P21\r");  // bit 4 is ignored
+  router_.Channel().BeginCommand(
+      pcRouterMemory);  // unsolicited: fires while something is pending too
   Feed("P0\r");
   Feed("p3\r");  // only an upper-case P
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], (TVOKS{TVOKID::VOKA, TVOKID::VOKC}));
   EXPECT_EQ(seen[1], (TVOKS{TVOKID::VOKA, TVOKID::VOKC}));
   EXPECT_TRUE(seen[2].Empty());
-  EXPECT_EQ(router_.PendingCommand(), pcRouterMemory);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcRouterMemory);
 }
 
 TEST_F(RouterChannelTest, ReportStatusKeepsTheLastTextAndTellsTheListener) {
   std::vector<std::string> seen;
   router_.OnStatusMessage = [&](const std::string& m) { seen.push_back(m); };
-  router_.ReportStatus("Reading VOK A Table.");
-  router_.ReportStatus("Internal error.");
-  EXPECT_EQ(router_.LastStatus(), "Internal error.");
+  router_.Channel().ReportStatus("Reading VOK A Table.");
+  router_.Channel().ReportStatus("Internal error.");
+  EXPECT_EQ(router_.Channel().LastStatus(), "Internal error.");
   EXPECT_EQ(seen, (std::vector<std::string>{"Reading VOK A Table.", "Internal error."}));
 }
 
 TEST_F(RouterChannelTest, SendCommandWritesExactlyTheText) {
   std::string wire;
   router_.OnProtocolWrite = [&](const char* pc, int len) { wire.append(pc, len); };
-  router_.SendCommand("~V\r");
-  router_.SendCommand(std::string("~F\0x", 4));
+  router_.Channel().SendCommand("~V\r");
+  router_.Channel().SendCommand(std::string("~F\0x", 4));
   EXPECT_EQ(wire, std::string("~V\r~F\0x", 7));
   router_.OnProtocolWrite = nullptr;
-  router_.SendCommand("~V\r");  // no handler: dropped without error
+  router_.Channel().SendCommand("~V\r");  // no handler: dropped without error
 }
 
 // ---------------------------------------------------------------------------------------------
 // Bad input on the line.
 
 TEST_F(RouterChannelTest, OverLongLineIsDroppedWholeAndTheNextReplyStillMatches) {
-  router_.BeginCommand(pcRouterMemory);
+  router_.Channel().BeginCommand(pcRouterMemory);
   // 300 characters without CR, ending in something that looks like a reply.
   Feed(std::string(290, 'x') + "RM 99 99 ");
-  EXPECT_LE(router_.QueuedBytes(), TRouterInterface::kMaxLineLength);
+  EXPECT_LE(router_.Channel().QueuedBytes(), TRouterChannel::kMaxLineLength);
   Feed("99\r");
-  EXPECT_EQ(router_.PendingCommand(), pcRouterMemory);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcRouterMemory);
   Feed("RM 01\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.ReplyText(), " 01");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().ReplyText(), " 01");
 }
 
 TEST_F(RouterChannelTest, OverLongLineInOneChunkIsDropped) {
-  router_.BeginCommand(pcRouterMemory);
+  router_.Channel().BeginCommand(pcRouterMemory);
   Feed("RM" + std::string(300, ' ') + "01\rRM 02\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.ReplyText(), " 02");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().ReplyText(), " 02");
 }
 
 TEST_F(RouterChannelTest, LineOfExactlyTheLongestLengthStillMatches) {
-  router_.BeginCommand(pcModuleMemory);
+  router_.Channel().BeginCommand(pcModuleMemory);
   std::string line = "#RM";
-  while (line.size() < TRouterInterface::kMaxLineLength) line += " 0A";
-  line.resize(TRouterInterface::kMaxLineLength);
+  while (line.size() < TRouterChannel::kMaxLineLength) line += " 0A";
+  line.resize(TRouterChannel::kMaxLineLength);
   Feed(line + "\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.ReplyText(), line.substr(3));
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().ReplyText(), line.substr(3));
 }
 
 TEST_F(RouterChannelTest, RandomGarbageNeverCrashesAndNeverCorruptsTheNextResult) {
@@ -252,36 +253,37 @@ TEST_F(RouterChannelTest, RandomGarbageNeverCrashesAndNeverCorruptsTheNextResult
   for (int round = 0; round < 200; ++round) {
     std::string junk(static_cast<size_t>(len(rng)), '\0');
     for (auto& ch : junk) ch = static_cast<char>(byte(rng));
-    router_.BeginCommand(pcSubZoneVersion);
+    router_.Channel().BeginCommand(pcSubZoneVersion);
     Feed(junk);
     // Whatever the junk did, a fresh command gets exactly its own reply.
-    router_.BeginCommand(pcRouterMemory);
+    router_.Channel().BeginCommand(pcRouterMemory);
     Feed("\rRM 0" + std::to_string(round % 10) + "\r");
-    ASSERT_EQ(router_.PendingCommand(), pcNone) << "round " << round;
-    ASSERT_EQ(router_.ReplyText(), " 0" + std::to_string(round % 10)) << "round " << round;
+    ASSERT_EQ(router_.Channel().PendingCommand(), pcNone) << "round " << round;
+    ASSERT_EQ(router_.Channel().ReplyText(), " 0" + std::to_string(round % 10))
+        << "round " << round;
   }
 }
 
 TEST_F(RouterChannelTest, BacklogLeftByFlashingModeCannotBlockTheLine) {
-  router_.SetFlashing(true);  // nothing pending: bytes stay queued
+  router_.Channel().SetFlashing(true);  // nothing pending: bytes stay queued
   const std::string junk(255, 'j');
-  while (router_.QueuedBytes() + 255 < 16383) Feed(junk);
-  router_.SetFlashing(false);
-  router_.BeginCommand(pcRouterMemory);
+  while (router_.Channel().QueuedBytes() + 255 < 16383) Feed(junk);
+  router_.Channel().SetFlashing(false);
+  router_.Channel().BeginCommand(pcRouterMemory);
   Feed("\rRM 05\r" + std::string(200, ' '));  // does not fit beside the backlog
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.ReplyText(), " 05");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().ReplyText(), " 05");
 }
 
 TEST_F(RouterChannelTest, QueueOverflowInFlashingModeRaisesAndKeepsTheQueue) {
-  router_.SetFlashing(true);
+  router_.Channel().SetFlashing(true);
   const std::string junk(255, 'j');
   EXPECT_THROW(
       {
         for (int i = 0; i < 100; ++i) Feed(junk);
       },
       EBHOMError);
-  EXPECT_GT(router_.QueuedBytes(), 16000);
+  EXPECT_GT(router_.Channel().QueuedBytes(), 16000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,62 +326,62 @@ class FlashMatching : public RouterChannelTest, public ::testing::WithParamInter
 
 TEST_P(FlashMatching, CompletesOnTheRawStream) {
   const auto& c = GetParam();
-  router_.SetFlashing(true);
-  router_.BeginCommand(c.state);
+  router_.Channel().SetFlashing(true);
+  router_.Channel().BeginCommand(c.state);
   for (const auto& chunk : c.chunks) Feed(chunk);
-  EXPECT_EQ(router_.PendingCommand(), c.wantState);
-  EXPECT_EQ(router_.ReplyValue(), c.wantValue);
-  EXPECT_EQ(router_.QueuedBytes(), c.wantQueued);
+  EXPECT_EQ(router_.Channel().PendingCommand(), c.wantState);
+  EXPECT_EQ(router_.Channel().ReplyValue(), c.wantValue);
+  EXPECT_EQ(router_.Channel().QueuedBytes(), c.wantQueued);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStates, FlashMatching, ::testing::ValuesIn(kFlashCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RouterChannelTest, FlashingCompletesAtMostOneStatePerChunk) {
-  router_.SetFlashing(true);
-  router_.BeginCommand(pcFlashNext);
+  router_.Channel().SetFlashing(true);
+  router_.Channel().BeginCommand(pcFlashNext);
   Feed("NN");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  router_.BeginCommand(pcFlashNext);  // the second N waits for the next chunk
-  EXPECT_EQ(router_.PendingCommand(), pcFlashNext);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  router_.Channel().BeginCommand(pcFlashNext);  // the second N waits for the next chunk
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcFlashNext);
   Feed("x");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
 }
 
 // An F line that was already complete when the acknowledgement came to be awaited is an old
 // reply, not the acknowledgement; an F that comes while it is awaited is, CR or not.
 TEST_F(RouterChannelTest, AnFLineQueuedBeforeTheAckIsAwaitedIsNotTheAck) {
-  router_.SetFlashing(true);
+  router_.Channel().SetFlashing(true);
   Feed("F\r");
-  router_.BeginCommand(pcFlashAck);
+  router_.Channel().BeginCommand(pcFlashAck);
   Feed("x");
-  EXPECT_EQ(router_.PendingCommand(), pcFlashAck);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcFlashAck);
   Feed("F\r");  // ends the line "xF": still no acknowledgement
-  EXPECT_EQ(router_.PendingCommand(), pcFlashAck);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcFlashAck);
   Feed("F\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.QueuedBytes(), 1);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().QueuedBytes(), 1);
 }
 
 TEST_F(RouterChannelTest, FlashStartIsFoundBehindMoreStaleRepliesThanOnePeekHolds) {
-  router_.SetFlashing(true);
+  router_.Channel().SetFlashing(true);
   // Sector replies of a transfer whose replies were not awaited: F, a checksum, N, many times.
   std::string stale;
   while (stale.size() < 700) stale += "F3CN";
   for (size_t cut : {size_t{0}, size_t{3}, size_t{9}}) {
-    router_.BeginCommand(pcFlashStart);
+    router_.Channel().BeginCommand(pcFlashStart);
     // The marker straddles a peek window's end in some rounds.
     const std::string all = stale.substr(0, stale.size() - cut) + "FLASH START\r";
     Feed(all.substr(0, 250));
-    EXPECT_EQ(router_.PendingCommand(), pcFlashStart);
+    EXPECT_EQ(router_.Channel().PendingCommand(), pcFlashStart);
     Feed(all.substr(250));
-    EXPECT_EQ(router_.PendingCommand(), pcNone) << cut;
-    EXPECT_EQ(router_.QueuedBytes(), 0) << cut;
+    EXPECT_EQ(router_.Channel().PendingCommand(), pcNone) << cut;
+    EXPECT_EQ(router_.Channel().QueuedBytes(), 0) << cut;
   }
-  router_.BeginCommand(pcFlashDone);
+  router_.Channel().BeginCommand(pcFlashDone);
   Feed(stale + "FLASH DONE\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.QueuedBytes(), 1);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().QueuedBytes(), 1);
 }
 
 // CR LF line ends: the LF after "FLASH START" CR is dropped, whether it comes in the same chunk
@@ -403,48 +405,48 @@ TEST_F(RouterChannelTest, LineFeedAfterFlashStartIsDropped) {
   };
   for (const auto& c : cases) {
     TRouterInterface router(timing_, pump_);
-    router.SetFlashing(true);
-    router.BeginCommand(pcFlashStart);
+    router.Channel().SetFlashing(true);
+    router.Channel().BeginCommand(pcFlashStart);
     auto feed = [&](const std::string& bytes) {
       router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                  static_cast<int>(bytes.size()));
     };
     for (const auto& chunk : c.before) feed(chunk);
-    ASSERT_EQ(router.PendingCommand(), pcNone) << c.name;
-    router.BeginCommand(c.next);
+    ASSERT_EQ(router.Channel().PendingCommand(), pcNone) << c.name;
+    router.Channel().BeginCommand(c.next);
     for (const auto& chunk : c.after) feed(chunk);
-    EXPECT_EQ(router.PendingCommand(), c.wantState) << c.name;
+    EXPECT_EQ(router.Channel().PendingCommand(), c.wantState) << c.name;
   }
 }
 
 // A zero byte in the raw stream (a line break on a real line) hides no marker behind it, in one
 // peek or behind a backlog longer than one.
 TEST_F(RouterChannelTest, FlashMarkersAreFoundBehindAZeroByte) {
-  router_.SetFlashing(true);
+  router_.Channel().SetFlashing(true);
   const std::string zero(1, '\0');
-  router_.BeginCommand(pcFlashStart);
+  router_.Channel().BeginCommand(pcFlashStart);
   Feed("x" + zero + "yFLASH START\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.QueuedBytes(), 0);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().QueuedBytes(), 0);
 
-  router_.BeginCommand(pcFlashDone);
+  router_.Channel().BeginCommand(pcFlashDone);
   Feed(zero + "FLASH DONE\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.QueuedBytes(), 1);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().QueuedBytes(), 1);
   Feed("");
 
   // More than one peek queued: the window drop must not take the marker with it.
   std::string replies;
   while (replies.size() < 320) replies += "F3CN";
-  router_.BeginCommand(pcFlashStart);
+  router_.Channel().BeginCommand(pcFlashStart);
   Feed("\r" + zero + "F3CNF3CNFLASH START\r" + replies);
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.QueuedBytes(), static_cast<int>(replies.size()));
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().QueuedBytes(), static_cast<int>(replies.size()));
 }
 
 TEST_F(RouterChannelTest, FlashingModeRejectsALineState) {
-  router_.SetFlashing(true);
-  router_.BeginCommand(pcRouterMemory);
+  router_.Channel().SetFlashing(true);
+  router_.Channel().BeginCommand(pcRouterMemory);
   try {
     Feed("RM 01\r");
     FAIL() << "no exception";
@@ -452,24 +454,24 @@ TEST_F(RouterChannelTest, FlashingModeRejectsALineState) {
     EXPECT_STREQ(e.what(), "Bad pending command state in flashing mode");
   }
   // Leaving flashing mode, the queued line is parsed with the next chunk.
-  router_.SetFlashing(false);
+  router_.Channel().SetFlashing(false);
   Feed("");
   Feed("\r");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
-  EXPECT_EQ(router_.ReplyText(), " 01");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().ReplyText(), " 01");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Waiting.
 
 TEST_F(RouterChannelTest, WaitTimesOutAfterItsTimeout) {
-  router_.BeginCommand(pcRouterVersion);
+  router_.Channel().BeginCommand(pcRouterVersion);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(router_.WaitForReply(pcRouterVersion, 500));
+  EXPECT_FALSE(router_.Channel().WaitForReply(pcRouterVersion, 500));
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, 490ms);
-  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
-  EXPECT_EQ(router_.ReplyText(), "");
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
+  EXPECT_EQ(router_.Channel().ReplyText(), "");
 }
 
 // The same waits on the virtual clock: a time-out and a pause take exactly their length of it, a
@@ -479,12 +481,12 @@ TEST(RouterChannelVirtualClock, WaitsTakeTheirLengthOfVirtualTime) {
   testing::TVirtualPump clock(timing);
   testing::THookPump pump(clock);
   TRouterInterface router(timing, pump);
-  router.BeginCommand(pcRouterVersion);
-  EXPECT_FALSE(router.WaitForReply(pcRouterVersion, 500));
+  router.Channel().BeginCommand(pcRouterVersion);
+  EXPECT_FALSE(router.Channel().WaitForReply(pcRouterVersion, 500));
   EXPECT_EQ(timing.Elapsed(), 500ms);
-  EXPECT_EQ(router.PendingCommand(), pcTimedOut);
+  EXPECT_EQ(router.Channel().PendingCommand(), pcTimedOut);
 
-  router.Pause(2000);
+  router.Channel().Pause(2000);
   EXPECT_EQ(timing.Elapsed(), 2500ms);
 
   pump.OnPump = [&] {
@@ -492,27 +494,27 @@ TEST(RouterChannelVirtualClock, WaitsTakeTheirLengthOfVirtualTime) {
     router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                static_cast<int>(reply.size()));
   };
-  router.BeginCommand(pcRouterVersion);
-  EXPECT_TRUE(router.WaitForReply(pcRouterVersion, 5000));
-  EXPECT_EQ(router.ReplyText(), "HQ 2.0.3");
+  router.Channel().BeginCommand(pcRouterVersion);
+  EXPECT_TRUE(router.Channel().WaitForReply(pcRouterVersion, 5000));
+  EXPECT_EQ(router.Channel().ReplyText(), "HQ 2.0.3");
   EXPECT_EQ(timing.Elapsed(), 2500ms) << "the reply ended the wait before the clock moved";
 }
 
 TEST_F(RouterChannelTest, WaitReturnsAtOnceForACompletedState) {
-  router_.BeginCommand(pcRouterMemory);
+  router_.Channel().BeginCommand(pcRouterMemory);
   Feed("RM 01\r");
-  EXPECT_TRUE(router_.WaitForReply(pcRouterMemory, 60000));
+  EXPECT_TRUE(router_.Channel().WaitForReply(pcRouterMemory, 60000));
 }
 
 TEST_F(RouterChannelTest, WaitEndsWhenTheReaderThreadCompletes) {
-  router_.BeginCommand(pcConnectStatus);
+  router_.Channel().BeginCommand(pcConnectStatus);
   std::thread reader([this] {
     std::this_thread::sleep_for(20ms);
     Feed(">CS 1111\r");
   });
-  EXPECT_TRUE(router_.WaitForReply(pcConnectStatus, 60000));
+  EXPECT_TRUE(router_.Channel().WaitForReply(pcConnectStatus, 60000));
   reader.join();
-  EXPECT_EQ(router_.ReplyText(), "1111");
+  EXPECT_EQ(router_.Channel().ReplyText(), "1111");
 }
 
 // The line goes while a reply is awaited: the wait fails now, not at its time-out; every wait
@@ -520,29 +522,29 @@ TEST_F(RouterChannelTest, WaitEndsWhenTheReaderThreadCompletes) {
 TEST_F(RouterChannelTest, ALostLineFailsTheWaitAtOnceUntilAFreshLineOpens) {
   std::vector<std::string> statuses;
   router_.OnStatusMessage = [&](const std::string& m) { statuses.push_back(m); };
-  router_.BeginCommand(pcRouterVersion);
+  router_.Channel().BeginCommand(pcRouterVersion);
   std::thread reader([this] {
     std::this_thread::sleep_for(20ms);
     router_.LineLost("COM1: connection lost");
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(router_.WaitForReply(pcRouterVersion, 60000));
+  EXPECT_FALSE(router_.Channel().WaitForReply(pcRouterVersion, 60000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 60s) << "ended by its time-out";
   reader.join();
-  EXPECT_EQ(router_.PendingCommand(), pcTimedOut);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
   EXPECT_TRUE(router_.LineIsLost());
 
-  router_.BeginCommand(pcRouterMemory);
-  EXPECT_FALSE(router_.WaitForReply(pcRouterMemory, 60000));
+  router_.Channel().BeginCommand(pcRouterMemory);
+  EXPECT_FALSE(router_.Channel().WaitForReply(pcRouterMemory, 60000));
   router_.ReportLineLost();
   EXPECT_EQ(statuses, std::vector<std::string>{"COM1: connection lost"});
-  EXPECT_EQ(router_.LastStatus(), "COM1: connection lost");
+  EXPECT_EQ(router_.Channel().LastStatus(), "COM1: connection lost");
 
   router_.LineOpened();
   EXPECT_FALSE(router_.LineIsLost());
-  router_.BeginCommand(pcRouterMemory);
+  router_.Channel().BeginCommand(pcRouterMemory);
   Feed("RM 01\r");
-  EXPECT_TRUE(router_.WaitForReply(pcRouterMemory, 60000));
+  EXPECT_TRUE(router_.Channel().WaitForReply(pcRouterMemory, 60000));
   router_.ReportLineLost();  // nothing to report on a line that is up
   EXPECT_EQ(statuses.size(), 1u);
 }
@@ -593,36 +595,37 @@ class OneCommandAtATimeTest : public ::testing::Test {
 
 TEST_F(OneCommandAtATimeTest, ACommandFromAPumpedEventIsRefusedAndTheWaitKeepsItsOwnReply) {
   // The router's version reply arrives after the nested attempt.
-  NestOnce([this] { router_.ReadControllerMode(TVOKID::VOKA); }, [this] { Feed("HQ 2.0.3\r"); });
-  router_.BeginCommand(pcRouterVersion);
-  router_.SendCommand("~V\r");
-  EXPECT_TRUE(router_.WaitForReply(pcRouterVersion, 5000));
-  EXPECT_EQ(router_.ReplyText(), "HQ 2.0.3");
+  NestOnce([this] { router_.Status().ReadControllerMode(TVOKID::VOKA); },
+           [this] { Feed("HQ 2.0.3\r"); });
+  router_.Channel().BeginCommand(pcRouterVersion);
+  router_.Channel().SendCommand("~V\r");
+  EXPECT_TRUE(router_.Channel().WaitForReply(pcRouterVersion, 5000));
+  EXPECT_EQ(router_.Channel().ReplyText(), "HQ 2.0.3");
   EXPECT_EQ(written_, "~V\r");  // nothing of the refused command reached the line
-  EXPECT_EQ(refusals_, (std::vector<std::string>{TRouterInterface::kCommandWhileWaiting}));
-  EXPECT_FALSE(router_.Waiting());
+  EXPECT_EQ(refusals_, (std::vector<std::string>{TRouterChannel::kCommandWhileWaiting}));
+  EXPECT_FALSE(router_.Channel().Waiting());
 
   // Once the wait is over, the next command goes out as usual.
   pump_.OnPump = nullptr;
-  EXPECT_EQ(router_.ReadControllerMode(TVOKID::VOKA), 0x200);
+  EXPECT_EQ(router_.Status().ReadControllerMode(TVOKID::VOKA), 0x200);
 }
 
 TEST_F(OneCommandAtATimeTest, PausesRefuseSendsAndBeginsAlike) {
   const std::vector<std::function<void()>> attempts = {
-      [this] { router_.SendCommand("~X0000\r"); },
-      [this] { router_.BeginCommand(pcConnectStatus); },
-      [this] { router_.Pause(10); },  // a pause may pump inside a pause: it sends nothing
+      [this] { router_.Channel().SendCommand("~X0000\r"); },
+      [this] { router_.Channel().BeginCommand(pcConnectStatus); },
+      [this] { router_.Channel().Pause(10); },  // a pause may pump inside a pause: it sends nothing
   };
   for (size_t i = 0; i < attempts.size(); ++i) {
     SCOPED_TRACE(i);
     nestedDone_ = false;
     refusals_.clear();
     NestOnce(attempts[i]);
-    router_.Pause(50);
+    router_.Channel().Pause(50);
     EXPECT_EQ(refusals_.size(), i < 2 ? 1u : 0u);
   }
   EXPECT_EQ(written_, "");
-  EXPECT_EQ(router_.PendingCommand(), pcNone);
+  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
 }
 
 TEST(RouterChannelRace, CompletionAndTimeOutNeverMix) {
@@ -633,7 +636,7 @@ TEST(RouterChannelRace, CompletionAndTimeOutNeverMix) {
   std::uniform_int_distribution<int> delayUs(0, 10000);
   int completed = 0, timedOut = 0;
   for (int i = 0; i < 300; ++i) {
-    router.BeginCommand(pcConnectStatus);
+    router.Channel().BeginCommand(pcConnectStatus);
     const int delay = delayUs(rng);
     std::thread reader([&router, delay] {
       std::this_thread::sleep_for(std::chrono::microseconds(delay));
@@ -641,16 +644,16 @@ TEST(RouterChannelRace, CompletionAndTimeOutNeverMix) {
       router.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                  static_cast<int>(reply.size()));
     });
-    const bool ok = router.WaitForReply(pcConnectStatus, 5000);
+    const bool ok = router.Channel().WaitForReply(pcConnectStatus, 5000);
     reader.join();
     if (ok) {
       ++completed;
-      ASSERT_EQ(router.PendingCommand(), pcNone);
-      ASSERT_EQ(router.ReplyText(), "10101010");
+      ASSERT_EQ(router.Channel().PendingCommand(), pcNone);
+      ASSERT_EQ(router.Channel().ReplyText(), "10101010");
     } else {
       ++timedOut;
-      ASSERT_EQ(router.PendingCommand(), pcTimedOut);
-      ASSERT_EQ(router.ReplyText(), "");
+      ASSERT_EQ(router.Channel().PendingCommand(), pcTimedOut);
+      ASSERT_EQ(router.Channel().ReplyText(), "");
     }
   }
   EXPECT_GT(completed, 0);

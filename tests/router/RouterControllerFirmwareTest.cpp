@@ -11,6 +11,7 @@
 
 #include "base/InputFile.h"
 #include "base/Quoted.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
 #include "support/SyntheticFirmware.h"
@@ -69,10 +70,10 @@ class ControllerFirmwareTest : public ::testing::Test {
 };
 
 TEST(ChecksummedCommand, SumCoversTheTextOnly) {
-  EXPECT_EQ(TRouterInterface::ChecksummedCommand("#FX"), "~F#FXC1\r");  // 0x23+0x46+0x58
-  EXPECT_EQ(TRouterInterface::ChecksummedCommand("#FE"), "~F#FEAE\r");
+  EXPECT_EQ(ChecksummedCommand("#FX"), "~F#FXC1\r");  // 0x23+0x46+0x58
+  EXPECT_EQ(ChecksummedCommand("#FE"), "~F#FEAE\r");
   EXPECT_EQ(
-      TRouterInterface::ChecksummedCommand("#FI2002C000"), "~F#FI2002C000" + [] {
+      ChecksummedCommand("#FI2002C000"), "~F#FI2002C000" + [] {
         int s = 0;
         for (char c : std::string("#FI2002C000")) s += static_cast<uint8_t>(c);
         char b[3];
@@ -88,10 +89,10 @@ TEST_F(ControllerFirmwareTest, FirmwareSkipsErasedBlocksButReportsProgressForAll
   std::vector<uint8_t> file = Image(40448);
   std::fill(file.begin() + 100 * 64, file.begin() + 200 * 64, 0xFF);
   peer_.ProgressSteps = {10, 20, 78};
-  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKCE, Write(file)));
+  EXPECT_TRUE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKCE, Write(file)));
   const auto c = peer_.Commands();
-  EXPECT_EQ(c[0], TRouterInterface::ChecksummedCommand("#FE"));
-  EXPECT_EQ(c[1], TRouterInterface::ChecksummedCommand("#FI08407802"));
+  EXPECT_EQ(c[0], ChecksummedCommand("#FE"));
+  EXPECT_EQ(c[1], ChecksummedCommand("#FI08407802"));
   const auto blocks = Blocks();
   ASSERT_EQ(blocks.size(), 532u);
   EXPECT_EQ(blocks[99].substr(0, 9), "~F#FS0063");
@@ -103,14 +104,14 @@ TEST_F(ControllerFirmwareTest, FirmwareSkipsErasedBlocksButReportsProgressForAll
     std::snprintf(h, sizeof h, "%02X", file[200 * 64 + static_cast<size_t>(b)]);
     text += h;
   }
-  EXPECT_EQ(blocks[100], TRouterInterface::ChecksummedCommand(text));
-  EXPECT_EQ(c.back(), TRouterInterface::ChecksummedCommand("#FX"));
+  EXPECT_EQ(blocks[100], ChecksummedCommand(text));
+  EXPECT_EQ(c.back(), ChecksummedCommand("#FX"));
   // 632 block steps (0 .. 100), then 13, 25, 99 from the router's steps.
   ASSERT_EQ(peer_.Progress.size(), 632u + 3u);
   EXPECT_EQ(peer_.Progress[631], 100);
   EXPECT_EQ(std::vector<int>(peer_.Progress.end() - 3, peer_.Progress.end()),
             (std::vector<int>{13, 25, 99}));
-  EXPECT_EQ(router_.LastStatus(), "Firmware Update Completed.");
+  EXPECT_EQ(router_.Channel().LastStatus(), "Firmware Update Completed.");
   const int k10000 =
       static_cast<int>(std::count(timing_.Requested.begin(), timing_.Requested.end(), 10000));
   EXPECT_EQ(k10000, 532);
@@ -119,33 +120,36 @@ TEST_F(ControllerFirmwareTest, FirmwareSkipsErasedBlocksButReportsProgressForAll
 TEST_F(ControllerFirmwareTest, IRDataAnnouncementAndExactCompletionStep) {
   router_.NewRouterExperience = true;
   peer_.ProgressSteps = {5, 22, 24, 23};
-  EXPECT_TRUE(router_.SendRAXDataToController(V::VOKB, Write(Image(12288), "ir.bin")));
-  EXPECT_EQ(peer_.Commands()[1], TRouterInterface::ChecksummedCommand("#FI2002C000"));
+  EXPECT_TRUE(
+      router_.ControllerFirmware().SendRAXDataToController(V::VOKB, Write(Image(12288), "ir.bin")));
+  EXPECT_EQ(peer_.Commands()[1], ChecksummedCommand("#FI2002C000"));
   EXPECT_EQ(Blocks().size(), 192u);
   EXPECT_TRUE(peer_.ProgressSteps.empty());
   EXPECT_EQ(peer_.Progress.back(), 100);
-  EXPECT_EQ(router_.LastStatus(), "RAX Data Update Completed.");
+  EXPECT_EQ(router_.Channel().LastStatus(), "RAX Data Update Completed.");
 }
 
 TEST_F(ControllerFirmwareTest, RejectedBlockEndsTheUpdateAtOnce) {
   router_.NewRouterExperience = true;
   peer_.BlockReplies = {"#FS", "#FS", "#FF"};
-  EXPECT_FALSE(router_.UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
+  EXPECT_FALSE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
   EXPECT_EQ(Blocks().size(), 3u);
-  EXPECT_EQ(router_.LastStatus(), "Failed to flash sector.");
-  EXPECT_EQ(peer_.Count(TRouterInterface::ChecksummedCommand("#FX")), 0u);
+  EXPECT_EQ(router_.Channel().LastStatus(), "Failed to flash sector.");
+  EXPECT_EQ(peer_.Count(ChecksummedCommand("#FX")), 0u);
 }
 
 TEST_F(ControllerFirmwareTest, MissingBlockReplyIsReportedAndTheNextBlockFollows) {
   router_.NewRouterExperience = true;
   peer_.BlockReplies = {"#FS", ""};
   peer_.ProgressSteps = {23};
-  EXPECT_FALSE(router_.SendRAXDataToController(V::VOKDE, Write(Image(12288), "ir.bin")));
+  EXPECT_FALSE(router_.ControllerFirmware().SendRAXDataToController(V::VOKDE,
+                                                                    Write(Image(12288), "ir.bin")));
   EXPECT_EQ(peer_.Commands()[1].substr(0, 11), "~F#FI2080C0");
   EXPECT_EQ(Blocks().size(), 192u);
   EXPECT_TRUE(HasStatus("No reply at all. Power cycle router and try again."));
   EXPECT_FALSE(HasStatus("RAX Data Update Completed."));
-  EXPECT_EQ(router_.LastStatus(), "1 block(s) were never confirmed; update the IR data again.");
+  EXPECT_EQ(router_.Channel().LastStatus(),
+            "1 block(s) were never confirmed; update the IR data again.");
 }
 
 // Replies come in the order of the blocks: one that comes after its block's 10 s time-out answers
@@ -182,8 +186,10 @@ TEST_F(ControllerFirmwareTest, EachConfirmationAnswersItsOwnBlock) {
     router_.NewRouterExperience = true;
     peer_.BlockReplies = c.replies;
     peer_.ProgressSteps = {23};
-    EXPECT_EQ(router_.SendRAXDataToController(V::VOKA, Write(Image(12288), "ir.bin")), c.ok);
-    EXPECT_EQ(router_.LastStatus(), c.status);
+    EXPECT_EQ(router_.ControllerFirmware().SendRAXDataToController(V::VOKA,
+                                                                   Write(Image(12288), "ir.bin")),
+              c.ok);
+    EXPECT_EQ(router_.Channel().LastStatus(), c.status);
     EXPECT_EQ(Blocks().size(), c.blocks);
     EXPECT_EQ(std::count(peer_.Statuses.begin(), peer_.Statuses.end(),
                          "No reply at all. Power cycle router and try again."),
@@ -194,8 +200,8 @@ TEST_F(ControllerFirmwareTest, EachConfirmationAnswersItsOwnBlock) {
 TEST_F(ControllerFirmwareTest, NoProgressFailsTheUpdate) {
   router_.NewRouterExperience = true;
   peer_.ProgressSteps = {3, 40};
-  EXPECT_FALSE(router_.UpdateControllerFirmware(V::VOKB, Write(Image(40448))));
-  EXPECT_EQ(router_.LastStatus(), "No progress reported.");
+  EXPECT_FALSE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKB, Write(Image(40448))));
+  EXPECT_EQ(router_.Channel().LastStatus(), "No progress reported.");
   EXPECT_EQ(std::count(timing_.Requested.begin(), timing_.Requested.end(), 15000), 3);
   EXPECT_EQ(timing_.Requested.back(), 3000);
 }
@@ -220,12 +226,14 @@ TEST_F(ControllerFirmwareTest, AFileOtherThan632BlocksIsRefusedBeforeAnythingIsS
   for (const auto& c : cases) {
     peer_.Writes.clear();
     const std::string file = Write(c.file);
-    EXPECT_FALSE(router_.UpdateControllerFirmware(V::VOKA, file)) << c.says;
-    EXPECT_NE(router_.LastStatus().find(c.says), std::string::npos) << router_.LastStatus();
-    EXPECT_NE(router_.LastStatus().find(Quoted(file)), std::string::npos) << router_.LastStatus();
+    EXPECT_FALSE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, file)) << c.says;
+    EXPECT_NE(router_.Channel().LastStatus().find(c.says), std::string::npos)
+        << router_.Channel().LastStatus();
+    EXPECT_NE(router_.Channel().LastStatus().find(Quoted(file)), std::string::npos)
+        << router_.Channel().LastStatus();
     EXPECT_TRUE(peer_.Writes.empty()) << c.says;
   }
-  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
+  EXPECT_TRUE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
 }
 
 // --- Older router -------------------------------------------------------------------------------
@@ -234,7 +242,7 @@ TEST_F(ControllerFirmwareTest, StandardControllerGetsTheStreamOfTheReportedSize)
   peer_.VersionReply = ">Z2 2.05 10";  // low bits 0
   peer_.ModeRegister = 0x3E00;         // 15,872
   const std::vector<uint8_t> file = Image(15360);
-  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKB, Write(file)));
+  EXPECT_TRUE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKB, Write(file)));
   EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"~FZ2\r", "~F2>F\r", "~FQ2\r", "~Fb2\r",
                                                         "~p15872\r", "~FK2\r"}));
   const std::string data = DataAfter("~p15872\r");
@@ -282,10 +290,11 @@ TEST_F(ControllerFirmwareTest, StreamEndsFailedUnlessTheControllerHoldsItsSum) {
     peer_.VersionReply = ">Z3 2.05 00";
     peer_.ModeRegister = 12288;
     peer_.ChecksumReadings = c.readings;
-    EXPECT_EQ(router_.SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")), c.ok);
+    EXPECT_EQ(router_.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")),
+              c.ok);
     EXPECT_EQ(peer_.Count("~FK3\r"), c.reads);
     if (!c.ok) {
-      EXPECT_EQ(router_.LastStatus(), c.status);
+      EXPECT_EQ(router_.Channel().LastStatus(), c.status);
     }
   }
 }
@@ -328,8 +337,8 @@ TEST_F(ControllerFirmwareTest, SizeAndProcedureRules) {
     peer_.Writes.clear();
     peer_.VersionReply = c.version;
     peer_.ModeRegister = 0;
-    EXPECT_FALSE(router_.UpdateControllerFirmware(c.id, Write(Image(c.size))));
-    EXPECT_EQ(router_.LastStatus(), c.status);
+    EXPECT_FALSE(router_.ControllerFirmware().UpdateControllerFirmware(c.id, Write(Image(c.size))));
+    EXPECT_EQ(router_.Channel().LastStatus(), c.status);
     const auto cmds = peer_.Commands();
     if (c.mode) {
       EXPECT_EQ(peer_.Count(c.mode), 3u);
@@ -345,11 +354,11 @@ TEST_F(ControllerFirmwareTest, ExpandedControllerGetsVerifiedSectors) {
   peer_.ModeRegister = 40448;
   std::vector<uint8_t> file = Image(15872);
   std::fill(file.begin() + 512, file.begin() + 1024, 0xFF);
-  EXPECT_TRUE(router_.UpdateControllerFirmware(V::VOKA, Write(file)));
+  EXPECT_TRUE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(file)));
   EXPECT_EQ(peer_.Count("~Fq1F\r"), 30u);
   EXPECT_EQ(peer_.Count("~Fq1E\r"), 1u);
   EXPECT_EQ(peer_.Count("~Fq1N\r"), 31u);
-  EXPECT_EQ(router_.LastStatus(), "VOK reply checksum was 68");
+  EXPECT_EQ(router_.Channel().LastStatus(), "VOK reply checksum was 68");
 }
 
 TEST_F(ControllerFirmwareTest, IRDataToOlderRouter) {
@@ -357,22 +366,25 @@ TEST_F(ControllerFirmwareTest, IRDataToOlderRouter) {
   // Standard controller: the stream, 12,288 bytes.
   peer_.VersionReply = ">Z3 2.05 00";
   peer_.ModeRegister = 12288;
-  EXPECT_TRUE(router_.SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")));
+  EXPECT_TRUE(router_.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")));
   EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"~FZ3\r", "~F3>X\r", "~FQ3\r", "~Fc3\r",
                                                         "~p12288\r", "~FK3\r"}));
   EXPECT_EQ(DataAfter("~p12288\r"), std::string(ir.begin(), ir.end()));
   // Sub-zone: 24 verified sectors.
   peer_.Writes.clear();
-  EXPECT_TRUE(router_.SendRAXDataToController(V::VOKCE, Write(ir, "ir.bin")));
+  EXPECT_TRUE(router_.ControllerFirmware().SendRAXDataToController(V::VOKCE, Write(ir, "ir.bin")));
   EXPECT_EQ(peer_.Commands()[1], "~F3{X\r");
   EXPECT_EQ(peer_.Count("~Fq3F\r"), 24u);
   // A short or long file is refused before the version is even asked.
   for (const int size : {0, 1000, 12287, 12289, 64 * 1024}) {
     peer_.Writes.clear();
-    EXPECT_FALSE(router_.SendRAXDataToController(V::VOKC, Write(Image(size), "ir.bin"))) << size;
-    EXPECT_NE(router_.LastStatus().find("ir.bin\" is " + std::to_string(size) + " bytes long"),
-              std::string::npos)
-        << router_.LastStatus();
+    EXPECT_FALSE(
+        router_.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(Image(size), "ir.bin")))
+        << size;
+    EXPECT_NE(
+        router_.Channel().LastStatus().find("ir.bin\" is " + std::to_string(size) + " bytes long"),
+        std::string::npos)
+        << router_.Channel().LastStatus();
     EXPECT_TRUE(peer_.Writes.empty()) << size;
   }
 }
@@ -380,9 +392,12 @@ TEST_F(ControllerFirmwareTest, IRDataToOlderRouter) {
 TEST_F(ControllerFirmwareTest, UnreadableFileRaisesBeforeAnythingIsSent) {
   for (bool newer : {false, true}) {
     router_.NewRouterExperience = newer;
-    EXPECT_THROW(router_.UpdateControllerFirmware(V::VOKA, dir_.Path() + "/none.vok"),
-                 EMappingError);
-    EXPECT_THROW(router_.SendRAXDataToController(V::VOKA, dir_.Path() + "/none.ir"), EMappingError);
+    EXPECT_THROW(
+        router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, dir_.Path() + "/none.vok"),
+        EMappingError);
+    EXPECT_THROW(
+        router_.ControllerFirmware().SendRAXDataToController(V::VOKA, dir_.Path() + "/none.ir"),
+        EMappingError);
   }
   EXPECT_TRUE(peer_.Writes.empty());
 }

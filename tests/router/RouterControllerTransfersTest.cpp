@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/InputFile.h"
+#include "router/CommandText.h"
 #include "router/RouterInterface.h"
 #include "support/ControllerPeer.h"
 #include "support/SyntheticFirmware.h"
@@ -18,7 +19,7 @@ namespace kel {
 namespace {
 
 using testing::TControllerPeer;
-using TMode = TRouterInterface::TControllerUpdateMode;
+using TMode = TControllerTransfers::TControllerUpdateMode;
 using V = TVOKID;
 
 class ControllerTransfersTest : public ::testing::Test {
@@ -77,7 +78,7 @@ TEST_F(ControllerTransfersTest, ModeCommandsPausesAndAcceptedSizes) {
     timing_.Requested.clear();
     peer_.ModeReadings = {TControllerPeer::kSilent, c.accepted};
     int size = 0;
-    EXPECT_TRUE(router_.EnterControllerUpdateMode(c.id, c.mode, &size));
+    EXPECT_TRUE(router_.ControllerTransfers().EnterControllerUpdateMode(c.id, c.mode, &size));
     EXPECT_EQ(size, c.accepted);
     const std::string query = std::string("~FQ") + c.command[2] + "\r";
     EXPECT_EQ(peer_.Writes, (std::vector<std::string>{c.command, query, c.command, query}));
@@ -86,7 +87,7 @@ TEST_F(ControllerTransfersTest, ModeCommandsPausesAndAcceptedSizes) {
     peer_.Writes.clear();
     peer_.Statuses.clear();
     peer_.ModeRegister = c.refused;
-    EXPECT_FALSE(router_.EnterControllerUpdateMode(c.id, c.mode));
+    EXPECT_FALSE(router_.ControllerTransfers().EnterControllerUpdateMode(c.id, c.mode));
     EXPECT_EQ(peer_.Count(c.command), 3u);
     EXPECT_EQ(peer_.Statuses, std::vector<std::string>{std::string("Unable to place VOK in ") +
                                                        c.failure + " update mode."});
@@ -96,10 +97,10 @@ TEST_F(ControllerTransfersTest, ModeCommandsPausesAndAcceptedSizes) {
 TEST_F(ControllerTransfersTest, StreamedModesHaveNoSubZoneForm) {
   for (TMode mode : {TMode::IRDataStreamed, TMode::FirmwareStreamed}) {
     peer_.ModeRegister = 15360;
-    EXPECT_FALSE(router_.EnterControllerUpdateMode(V::VOKAE, mode));
+    EXPECT_FALSE(router_.ControllerTransfers().EnterControllerUpdateMode(V::VOKAE, mode));
   }
   EXPECT_TRUE(peer_.Writes.empty());
-  EXPECT_EQ(router_.LastStatus(), "Unable to place VOK in firmware update mode.");
+  EXPECT_EQ(router_.Channel().LastStatus(), "Unable to place VOK in firmware update mode.");
 }
 
 // --- Sector commands ---------------------------------------------------------------------------
@@ -141,10 +142,11 @@ TEST_F(ControllerTransfersTest, SectorCommandRetriesAndReadings) {
     SCOPED_TRACE(c.name);
     peer_.Writes.clear();
     peer_.ChecksumReadings = c.readings;
-    EXPECT_EQ(router_.SendControllerSectorCommand(V::VOKB, c.letter), c.result);
+    EXPECT_EQ(router_.ControllerTransfers().SendControllerSectorCommand(V::VOKB, c.letter),
+              c.result);
     EXPECT_EQ(peer_.Count(std::string("~Fq2") + c.letter + "\r"), c.sends);
     EXPECT_EQ(peer_.Count("~FK2\r"), c.reads);
-    EXPECT_EQ(router_.LastStatus(), c.lastStatus);
+    EXPECT_EQ(router_.Channel().LastStatus(), c.lastStatus);
   }
 }
 
@@ -158,7 +160,8 @@ std::vector<uint8_t> Pattern(int length, int seed = 1) {
 
 TEST_F(ControllerTransfersTest, FortyByteTailIsOneFullAndOneShortWriteThenPads) {
   const std::vector<uint8_t> data = Pattern(552);
-  EXPECT_TRUE(router_.FlashControllerSectors(V::VOKA, data.data(), 552, false));
+  EXPECT_TRUE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 552, false));
   // Sector 2: 32 + 8 data bytes, then 472 single pad bytes.
   const auto w = WritesFrom("~p512\r", 1);
   ASSERT_GT(w.size(), 475u);
@@ -187,7 +190,7 @@ TEST_F(ControllerTransfersTest, SectorFramingForMainAndSubZoneControllers) {
     SCOPED_TRACE(Ord(id));
     peer_.Writes.clear();
     timing_.Requested.clear();
-    EXPECT_TRUE(router_.FlashControllerSectors(id, data.data(), 512, false));
+    EXPECT_TRUE(router_.ControllerTransfers().FlashControllerSectors(id, data.data(), 512, false));
     const std::vector<std::string> commands = peer_.Commands();
     EXPECT_EQ(commands,
               (std::vector<std::string>{"~Fq3F\r", "~FK3\r", "~Fc5\r", "~p512\r", "~FK3\r",
@@ -202,7 +205,8 @@ TEST_F(ControllerTransfersTest, BlankBlocksAreErasedNotWritten) {
   std::vector<uint8_t> data = Pattern(1600);
   std::fill(data.begin() + 512, data.begin() + 1024, 0xFF);
   std::fill(data.begin() + 1536, data.end(), 0xFF);  // the short last block, blank too
-  EXPECT_TRUE(router_.FlashControllerSectors(V::VOKD, data.data(), 1600, false));
+  EXPECT_TRUE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKD, data.data(), 1600, false));
   EXPECT_EQ(peer_.Count("~Fq4F\r"), 2u);
   EXPECT_EQ(peer_.Count("~Fq4E\r"), 2u);
   EXPECT_EQ(peer_.Count("~Fq4N\r"), 4u);
@@ -216,7 +220,8 @@ TEST_F(ControllerTransfersTest, BlankBlocksAreErasedNotWritten) {
 
 TEST_F(ControllerTransfersTest, AllBlankVolumeTableIsErased) {
   const std::vector<uint8_t> data(512, 0xFF);
-  EXPECT_TRUE(router_.FlashControllerSectors(V::VOKA, data.data(), 512, true));
+  EXPECT_TRUE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, true));
   const auto c = peer_.Commands();
   EXPECT_EQ(c.front(), "~Fq1E\r");
   EXPECT_EQ(peer_.Count("~Fq1F\r"), 0u);
@@ -226,7 +231,8 @@ TEST_F(ControllerTransfersTest, AllBlankVolumeTableIsErased) {
 TEST_F(ControllerTransfersTest, UnconfirmedEraseIsReportedAndTheTransferGoesOn) {
   const std::vector<uint8_t> data(1024, 0xFF);
   peer_.ChecksumReadings = std::deque<int>(8, 0);  // "E" of sector 1 never confirmed
-  EXPECT_FALSE(router_.FlashControllerSectors(V::VOKA, data.data(), 1024, false));
+  EXPECT_FALSE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 1024, false));
   EXPECT_TRUE(HasStatus("Unable to erase blank sector 1."));
   EXPECT_EQ(peer_.Count("~Fq1E\r"), 4u + 1u);
   EXPECT_EQ(peer_.Count("~Fq1D\r"), 1u);
@@ -236,7 +242,8 @@ TEST_F(ControllerTransfersTest, VerificationRecoversAndRepeatsTheSector) {
   const std::vector<uint8_t> data = Pattern(512);
   // Attempt 1: F acknowledged, both checksum readings wrong; attempt 2 passes.
   peer_.ChecksumReadings = {TControllerPeer::kHonest, 7, 7};
-  EXPECT_TRUE(router_.FlashControllerSectors(V::VOKB, data.data(), 512, false));
+  EXPECT_TRUE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKB, data.data(), 512, false));
   int sum = 0;
   for (uint8_t b : data) sum += b;
   const std::vector<std::string> want = {
@@ -261,7 +268,8 @@ TEST_F(ControllerTransfersTest, SixFailedAttemptsLeaveTheSectorAndGoOn) {
   const std::vector<uint8_t> data = Pattern(1024);
   for (int a = 0; a < 6; ++a)
     for (int r : {TControllerPeer::kHonest, 1, 1}) peer_.ChecksumReadings.push_back(r);
-  EXPECT_FALSE(router_.FlashControllerSectors(V::VOKA, data.data(), 1024, false));
+  EXPECT_FALSE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 1024, false));
   EXPECT_EQ(StatusCount("Attempting F on sector 1."), 6u);
   EXPECT_EQ(StatusCount("Resqflow (tm) completed."), 6u);
   EXPECT_EQ(StatusCount("Attempting F on sector 2."), 1u);
@@ -272,7 +280,8 @@ TEST_F(ControllerTransfersTest, SixFailedAttemptsLeaveTheSectorAndGoOn) {
 TEST_F(ControllerTransfersTest, UnverifiedTransferReportsAWrongChecksumOnceWithoutRecovery) {
   const std::vector<uint8_t> data = Pattern(512);
   peer_.ChecksumReadings = {TControllerPeer::kHonest, 9};
-  EXPECT_FALSE(router_.FlashControllerSectors(V::VOKA, data.data(), 512, true));
+  EXPECT_FALSE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, true));
   EXPECT_EQ(StatusCount("Attempting F on sector 1."), 1u);
   EXPECT_FALSE(HasStatus("Resqflow (tm) completed."));
   EXPECT_EQ(std::count_if(peer_.Statuses.begin(), peer_.Statuses.end(),
@@ -285,7 +294,8 @@ TEST_F(ControllerTransfersTest, UnconfirmedNFailsTheTransferWithoutASecondN) {
   const std::vector<uint8_t> data = Pattern(512);
   peer_.ChecksumReadings = {TControllerPeer::kHonest, TControllerPeer::kHonest,
                             TControllerPeer::kHonest, 0, 0};
-  EXPECT_FALSE(router_.FlashControllerSectors(V::VOKA, data.data(), 512, false));
+  EXPECT_FALSE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, false));
   EXPECT_EQ(peer_.Count("~Fq1N\r"), 1u);
   EXPECT_TRUE(HasStatus("Was about to retry an \"N\""));
   EXPECT_EQ(peer_.Count("~Fq1D\r"), 1u);
@@ -293,7 +303,8 @@ TEST_F(ControllerTransfersTest, UnconfirmedNFailsTheTransferWithoutASecondN) {
 
 TEST_F(ControllerTransfersTest, ShortTransferEndsWithCarriageReturnTail) {
   const std::vector<uint8_t> data = Pattern(200);
-  EXPECT_TRUE(router_.FlashControllerSectors(V::VOKA, data.data(), 200, false));
+  EXPECT_TRUE(
+      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 200, false));
   // Below 256 bytes the sectors hold 128 bytes: 128 data, then 72 data and 56 pads.
   EXPECT_EQ(peer_.Count("~Fq1F\r"), 2u);
   EXPECT_EQ(peer_.Count(std::string(1, '\x88')), 56u);
@@ -307,7 +318,7 @@ TEST_F(ControllerTransfersTest, ShortTransferEndsWithCarriageReturnTail) {
 
 TEST_F(ControllerTransfersTest, SettingsUpdateOnTheNewerRouterSendsOnlyTheSettingsCommand) {
   router_.NewRouterExperience = true;
-  EXPECT_TRUE(router_.UpdateControllerSettings(V::VOKBE));
+  EXPECT_TRUE(router_.ControllerTransfers().UpdateControllerSettings(V::VOKBE));
   EXPECT_EQ(peer_.Writes, std::vector<std::string>{"~SF\r"});
   EXPECT_EQ(peer_.Progress, (std::vector<int>{10, 40, 60, 80, 100}));
   EXPECT_EQ(Requested(1000), 4);
@@ -315,21 +326,21 @@ TEST_F(ControllerTransfersTest, SettingsUpdateOnTheNewerRouterSendsOnlyTheSettin
 
 TEST_F(ControllerTransfersTest, SettingsUpdateOnTheOlderRouterEntersModeC) {
   peer_.ModeRegister = 512;
-  EXPECT_TRUE(router_.UpdateControllerSettings(V::VOKC));
+  EXPECT_TRUE(router_.ControllerTransfers().UpdateControllerSettings(V::VOKC));
   EXPECT_EQ(peer_.Writes, (std::vector<std::string>{"~F3>C\r", "~FQ3\r", "~Fc1\r", "~SC\r"}));
   EXPECT_EQ(peer_.Progress, (std::vector<int>{10, 20, 40, 60, 80, 100}));
   EXPECT_EQ(Requested(4000), 1);
 
   const char letters[] = "ABCDEFGH";
   for (int i = 0; i < kControllerCount; ++i)
-    EXPECT_EQ(TRouterInterface::SettingsLetter(static_cast<V>(i)), letters[i]);
+    EXPECT_EQ(SettingsLetter(static_cast<V>(i)), letters[i]);
 
   peer_.Writes.clear();
   peer_.ModeRegister = 0;
-  EXPECT_FALSE(router_.UpdateControllerSettings(V::VOKDE));
+  EXPECT_FALSE(router_.ControllerTransfers().UpdateControllerSettings(V::VOKDE));
   EXPECT_EQ(peer_.Count("~F4<C\r"), 3u);
   EXPECT_EQ(peer_.Count("~SH\r"), 0u);
-  EXPECT_EQ(router_.LastStatus(), "Unable to place VOK in settings update mode.");
+  EXPECT_EQ(router_.Channel().LastStatus(), "Unable to place VOK in settings update mode.");
 }
 
 class VolumeTableTest : public ControllerTransfersTest {
@@ -347,7 +358,7 @@ class VolumeTableTest : public ControllerTransfersTest {
 TEST_F(VolumeTableTest, SendsThe512BytesUnverified) {
   std::vector<uint8_t> file = Pattern(512, 3);
   peer_.ModeRegister = 128;
-  EXPECT_TRUE(router_.SendVolumeTable(V::VOKB, Write(file)));
+  EXPECT_TRUE(router_.ControllerTransfers().SendVolumeTable(V::VOKB, Write(file)));
   std::string data;
   for (const auto& w : WritesFrom("~p512\r"))
     if (!TControllerPeer::IsCommand(w)) data += w;
@@ -361,24 +372,26 @@ TEST_F(VolumeTableTest, AFileOfAnyOtherSizeIsRefusedBeforeAnythingIsSent) {
   peer_.ModeRegister = 128;
   for (const int size : {0, 5, 100, 511, 513, 700, 64 * 1024}) {
     peer_.Writes.clear();
-    EXPECT_FALSE(router_.SendVolumeTable(V::VOKAE, Write(Pattern(size, 5)))) << size;
-    EXPECT_NE(router_.LastStatus().find("volume-test.vtb\" is " + std::to_string(size) +
-                                        " bytes long; a volume table file holds"),
+    EXPECT_FALSE(router_.ControllerTransfers().SendVolumeTable(V::VOKAE, Write(Pattern(size, 5))))
+        << size;
+    EXPECT_NE(router_.Channel().LastStatus().find("volume-test.vtb\" is " + std::to_string(size) +
+                                                  " bytes long; a volume table file holds"),
               std::string::npos)
-        << router_.LastStatus();
+        << router_.Channel().LastStatus();
     EXPECT_TRUE(peer_.Writes.empty()) << size;
   }
 }
 
 TEST_F(VolumeTableTest, MissingFileRaisesBeforeAnythingIsSent) {
-  EXPECT_THROW(router_.SendVolumeTable(V::VOKA, dir_.Path() + "/no-such.vtb"), EMappingError);
+  EXPECT_THROW(router_.ControllerTransfers().SendVolumeTable(V::VOKA, dir_.Path() + "/no-such.vtb"),
+               EMappingError);
   EXPECT_TRUE(peer_.Writes.empty());
 }
 
 TEST_F(VolumeTableTest, RefusedModeSendsNoData) {
   peer_.ModeRegister = 512;
-  EXPECT_FALSE(router_.SendVolumeTable(V::VOKA, Write(Pattern(512))));
-  EXPECT_EQ(router_.LastStatus(), "Unable to place VOK in volume update mode.");
+  EXPECT_FALSE(router_.ControllerTransfers().SendVolumeTable(V::VOKA, Write(Pattern(512))));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Unable to place VOK in volume update mode.");
   EXPECT_EQ(peer_.Count("~p512\r"), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "support/FlashPeer.h"
 #include "support/SyntheticFirmware.h"
 #include "support/VirtualTiming.h"
@@ -50,21 +51,23 @@ class FirmwareLoadingTest : public ::testing::Test {
   testing::TVirtualTiming timing_{0.001};
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   TFlashPeer peer_{router_};
 };
 
 TEST_F(FirmwareLoadingTest, FpgaImageOfOneSectorSendsNoNext) {
-  ASSERT_TRUE(router_.LoadFPGAFirmware(Fpga(512))) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadFPGAFirmware(Fpga(512)))
+      << router_.Channel().LastStatus();
   EXPECT_EQ(peer_.Tokens, (Tokens{"~FLX\r", "~p514\r", "F", "S", "D"}));
   EXPECT_EQ(peer_.Sectors.at(0), SyntheticImage(512));
   EXPECT_EQ(peer_.Statuses,
             (Tokens{"Loading Router FPGA Firmware...", "Loading Sector #1", "Completed.", ""}));
   EXPECT_EQ(peer_.Progress, (std::vector<int>{25, 50, 75, 100}));
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_FALSE(router_.Channel().Flashing());
 }
 
 TEST_F(FirmwareLoadingTest, FpgaImageOfOneByteMoreTakesTwoSectors) {
-  ASSERT_TRUE(router_.LoadFPGAFirmware(Fpga(513)));
+  ASSERT_TRUE(router_.FirmwareLoading().LoadFPGAFirmware(Fpga(513)));
   EXPECT_EQ(peer_.Tokens, (Tokens{"~FLX\r", "~p1028\r", "F", "S", "N", "F", "S", "D"}));
   const Bytes image = SyntheticImage(513);
   EXPECT_EQ(peer_.Sectors.at(1), Padded(Slice(image, 512, 1)));
@@ -80,7 +83,8 @@ TEST_F(FirmwareLoadingTest, FpgaImageOfOneByteMoreTakesTwoSectors) {
 
 TEST_F(FirmwareLoadingTest, RaxSectorWithABadChecksumIsSentAgain) {
   peer_.Checksum = [](int n, int sum) { return n == 1 ? sum + 1 : sum; };
-  ASSERT_TRUE(router_.LoadRAXModuleFirmware(Rax(512), 1)) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXModuleFirmware(Rax(512), 1))
+      << router_.Channel().LastStatus();
   EXPECT_EQ(peer_.Tokens, (Tokens{"~EALM\r", "~b1514\r", "F", "S", "F", "S", "D"}));
   EXPECT_EQ(peer_.Sectors.at(0), peer_.Sectors.at(1));
   const int bad = (std::accumulate(peer_.Sectors[0].begin(), peer_.Sectors[0].end(), 0) + 1) % 256;
@@ -114,22 +118,24 @@ TEST_F(FirmwareLoadingTest, RaxRetryBudgetCoversTheWholeTransfer) {
     peer.Checksum = [&](int n, int sum) {
       return std::count(c.badChecksums.begin(), c.badChecksums.end(), n) ? sum ^ 1 : sum;
     };
-    EXPECT_EQ(router_.LoadRAXModuleFirmware(Rax(1536), 4), c.ok) << router_.LastStatus();
+    EXPECT_EQ(router_.FirmwareLoading().LoadRAXModuleFirmware(Rax(1536), 4), c.ok)
+        << router_.Channel().LastStatus();
     EXPECT_EQ(peer.Sectors.size(), c.sectorsSent);
     if (!c.ok) {
-      EXPECT_EQ(router_.LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
+      EXPECT_EQ(router_.Channel().LastStatus(), "Maximum number of re-tries exceeded. Aborting.");
       EXPECT_NE(peer.Tokens.back(), "D");
     }
     EXPECT_EQ(peer.Tokens.front(), "~EDLM\r");
-    EXPECT_FALSE(router_.Flashing());
+    EXPECT_FALSE(router_.Channel().Flashing());
   }
 }
 
 TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
-  for (size_t i = 0; i < router_.RAXImage.size(); ++i)
-    router_.RAXImage[i] = static_cast<uint8_t>(i % 200);
-  std::fill_n(router_.RAXImage.begin() + 2 * 512, 1024, uint8_t{0xFF});  // sectors 3 and 4
-  ASSERT_TRUE(router_.LoadRAXCommandTable(2)) << router_.LastStatus();
+  for (size_t i = 0; i < image_.RAXImage.size(); ++i)
+    image_.RAXImage[i] = static_cast<uint8_t>(i % 200);
+  std::fill_n(image_.RAXImage.begin() + 2 * 512, 1024, uint8_t{0xFF});  // sectors 3 and 4
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 2))
+      << router_.Channel().LastStatus();
   Tokens want = {"~EBLC\r", "~b227760\r"};
   for (int s = 1; s <= 56; ++s) {
     if (s == 3 || s == 4) {
@@ -141,7 +147,7 @@ TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
   EXPECT_EQ(peer_.Tokens, want);
   EXPECT_EQ(peer_.Sectors.size(), 54u);
   EXPECT_EQ(Bytes(peer_.Sectors[2]),
-            Bytes(router_.RAXImage.begin() + 2048, router_.RAXImage.begin() + 2560));
+            Bytes(image_.RAXImage.begin() + 2048, image_.RAXImage.begin() + 2560));
   EXPECT_EQ(Tokens(peer_.Statuses.begin(), peer_.Statuses.begin() + 5),
             (Tokens{"Scanning for blank sectors.", "Sector 3 is blank.", "Sector 4 is blank.",
                     "Loading RAX-232 Command table.", "Adjusted pass bytes to 27760"}));
@@ -149,9 +155,9 @@ TEST_F(FirmwareLoadingTest, CommandTableErasesBlankSectors) {
 }
 
 TEST_F(FirmwareLoadingTest, CommandTableEndingInABlankSectorEndsWithEraseThenDone) {
-  std::fill(router_.RAXImage.begin(), router_.RAXImage.end(), uint8_t{0x11});
-  std::fill(router_.RAXImage.end() - 512, router_.RAXImage.end(), uint8_t{0xFF});
-  ASSERT_TRUE(router_.LoadRAXCommandTable(1));
+  std::fill(image_.RAXImage.begin(), image_.RAXImage.end(), uint8_t{0x11});
+  std::fill(image_.RAXImage.end() - 512, image_.RAXImage.end(), uint8_t{0xFF});
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 1));
   EXPECT_EQ(peer_.Tokens[1], "~b128272\r");
   EXPECT_EQ(Tokens(peer_.Tokens.end() - 3, peer_.Tokens.end()), (Tokens{"N", "E", "D"}));
 }
@@ -159,7 +165,8 @@ TEST_F(FirmwareLoadingTest, CommandTableEndingInABlankSectorEndsWithEraseThenDon
 TEST_F(FirmwareLoadingTest, RouterFirmwareBothProcessors) {
   const Bytes comm = SyntheticImage(768, 1);
   const Bytes primary = SyntheticImage(1000, 2);
-  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(comm, primary), false, false)) << router_.LastStatus();
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRouterFirmware(Qrf(comm, primary), false, false))
+      << router_.Channel().LastStatus();
   EXPECT_EQ(peer_.Tokens,
             (Tokens{"~FLM\r", "~p1029\r", "F", "S", "D", "M", "F", "S", "D",  //
                     "~LM\r",  "F",        "S", "D", "M", "F", "S", "N", "F", "S", "D"}));
@@ -174,7 +181,7 @@ TEST_F(FirmwareLoadingTest, RouterFirmwareBothProcessors) {
   // Every 256 bytes of a sector, pad bytes included, over the five sectors sent (2,560 bytes).
   EXPECT_EQ(peer_.Progress.front(), 256 * 100 / 2560);
   EXPECT_EQ(peer_.Progress.back(), 100);
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_FALSE(router_.Channel().Flashing());
 }
 
 // The half sector each part begins with and the legacy layout's skipped halves send pad bytes
@@ -183,9 +190,9 @@ TEST_F(FirmwareLoadingTest, RouterFirmwareProgressEndsAtAHundred) {
   for (const bool legacy : {false, true}) {
     SCOPED_TRACE(legacy);
     peer_.Progress.clear();
-    ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(SyntheticImage(16384, 1), SyntheticImage(16384, 2)),
-                                           legacy, legacy))
-        << router_.LastStatus();
+    ASSERT_TRUE(router_.FirmwareLoading().LoadRouterFirmware(
+        Qrf(SyntheticImage(16384, 1), SyntheticImage(16384, 2)), legacy, legacy))
+        << router_.Channel().LastStatus();
     ASSERT_FALSE(peer_.Progress.empty());
     EXPECT_EQ(*std::max_element(peer_.Progress.begin(), peer_.Progress.end()), 100);
     EXPECT_EQ(peer_.Progress.back(), 100);
@@ -194,7 +201,8 @@ TEST_F(FirmwareLoadingTest, RouterFirmwareProgressEndsAtAHundred) {
 }
 
 TEST_F(FirmwareLoadingTest, RouterFirmwareWithOnlyAPrimaryImageStartsWithLM) {
-  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf({}, SyntheticImage(200)), false, false));
+  ASSERT_TRUE(
+      router_.FirmwareLoading().LoadRouterFirmware(Qrf({}, SyntheticImage(200)), false, false));
   EXPECT_EQ(peer_.Tokens, (Tokens{"~LM\r", "F", "S", "D"}));
 }
 
@@ -202,13 +210,13 @@ TEST_F(FirmwareLoadingTest, LegacyLayoutsSkipTheSecondHalfOfEverySector) {
   const Bytes image = SyntheticImage(1280, 3);
   // Primary: sector 1 holds bytes 0..255, 256..511 are skipped, sector 2 holds 512..1023, the
   // last 256 are skipped, and that uses the image up.
-  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf({}, image), false, true));
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRouterFirmware(Qrf({}, image), false, true));
   EXPECT_EQ(peer_.Tokens, (Tokens{"~LM\r", "F", "S", "N", "F", "S", "N", "D"}));
   EXPECT_EQ(peer_.Sectors[0], Padded(Slice(image, 0, 256)));
   EXPECT_EQ(peer_.Sectors[1], Slice(image, 512, 512));
 
   TFlashPeer peer(router_);
-  ASSERT_TRUE(router_.LoadRouterFirmware(Qrf(image, {}), true, false));
+  ASSERT_TRUE(router_.FirmwareLoading().LoadRouterFirmware(Qrf(image, {}), true, false));
   // "F", 512, "N" twice, then "D": 1,029 bytes follow the count.
   EXPECT_EQ(peer.Tokens, (Tokens{"~FLM\r", "~p1029\r", "F", "S", "N", "F", "S", "N", "D"}));
   EXPECT_EQ(peer.Sectors[1], Slice(image, 512, 512));
@@ -226,7 +234,7 @@ TEST(CommControllerPassCount, CountsTheBytesThatFollow) {
                {1024, false, 1543}, {1280, true, 1029},  {512, true, 515},   {513, true, 1028},
                {1281, true, 1542},  {0, false, 0}};
   for (const auto& c : cases)
-    EXPECT_EQ(TRouterInterface::CommControllerPassCount(c.l1, c.legacy), c.count)
+    EXPECT_EQ(CommControllerPassCount(c.l1, c.legacy), c.count)
         << c.l1 << (c.legacy ? " legacy" : "");
 }
 
@@ -236,12 +244,14 @@ TEST_F(FirmwareLoadingTest, CommControllerDoesNotWaitForSectorReplies) {
   peer_.SilentAt[TFlashPeer::kOpen] = 1;
   peer_.SilentAt[TFlashPeer::kChecksum] = 1;
   peer_.SilentAt[TFlashPeer::kDone] = 1;
-  EXPECT_TRUE(router_.LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
+  EXPECT_TRUE(
+      router_.FirmwareLoading().LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
   peer_.SilentAt = {};
   TFlashPeer silent(router_);
   silent.SilentAt[TFlashPeer::kStart] = 2;  // the "M" re-start
-  EXPECT_FALSE(router_.LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
-  EXPECT_EQ(router_.LastStatus(), "Failed to initiate flash mode.");
+  EXPECT_FALSE(
+      router_.FirmwareLoading().LoadRouterFirmware(Qrf(SyntheticImage(768), {}), false, false));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Failed to initiate flash mode.");
 }
 
 TEST_F(FirmwareLoadingTest, EveryStepFailureHasItsText) {
@@ -273,29 +283,30 @@ TEST_F(FirmwareLoadingTest, EveryStepFailureHasItsText) {
       {"table", R::kErased, 1, "Failed to erase sector."},
       {"table", R::kOpen, 1, "Failed to erase sector."},
   };
-  for (size_t i = 0; i < router_.RAXImage.size(); ++i)
-    router_.RAXImage[i] = i < 512 ? 0xFF : 0x22;  // sector 1 blank
+  for (size_t i = 0; i < image_.RAXImage.size(); ++i)
+    image_.RAXImage[i] = i < 512 ? 0xFF : 0x22;  // sector 1 blank
   for (const auto& c : cases) {
     TFlashPeer peer(router_);
     peer.SilentAt[c.silent] = c.at;
     const std::string what = std::string(c.name) + " " + c.text;
     const std::string name = c.name;
     bool ok = true;
-    if (name == "fpga") ok = router_.LoadFPGAFirmware(Fpga(1024));
-    if (name == "rax") ok = router_.LoadRAXModuleFirmware(Rax(1024), 3);
+    if (name == "fpga") ok = router_.FirmwareLoading().LoadFPGAFirmware(Fpga(1024));
+    if (name == "rax") ok = router_.FirmwareLoading().LoadRAXModuleFirmware(Rax(1024), 3);
     if (name == "primary")
-      ok = router_.LoadRouterFirmware(Qrf({}, SyntheticImage(1500)), false, c.silent == R::kNext);
-    if (name == "table") ok = router_.LoadRAXCommandTable(2);
+      ok = router_.FirmwareLoading().LoadRouterFirmware(Qrf({}, SyntheticImage(1500)), false,
+                                                        c.silent == R::kNext);
+    if (name == "table") ok = router_.FirmwareLoading().LoadRAXCommandTable(image_, 2);
     EXPECT_FALSE(ok) << what;
-    EXPECT_EQ(router_.LastStatus(), c.text) << what << ": " << peer.Joined();
-    EXPECT_FALSE(router_.Flashing()) << what;
+    EXPECT_EQ(router_.Channel().LastStatus(), c.text) << what << ": " << peer.Joined();
+    EXPECT_FALSE(router_.Channel().Flashing()) << what;
   }
 }
 
 TEST_F(FirmwareLoadingTest, BayOutsideOneToFourSendsNoLoadCommand) {
-  EXPECT_FALSE(router_.LoadRAXModuleFirmware(Rax(512), 5));
-  EXPECT_FALSE(router_.LoadRAXCommandTable(0));
-  EXPECT_EQ(router_.LastStatus(), "Failed to initiate flash mode.");
+  EXPECT_FALSE(router_.FirmwareLoading().LoadRAXModuleFirmware(Rax(512), 5));
+  EXPECT_FALSE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 0));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Failed to initiate flash mode.");
   EXPECT_TRUE(peer_.Tokens.empty());
 }
 
@@ -321,44 +332,44 @@ TEST_F(FirmwareLoadingTest, FilesThatCannotBeUsedAreRefusedBeforeAnythingIsSent)
     std::string text;
   };
   const Case cases[] = {
-      {[&] { return router_.LoadRAXModuleFirmware(missing, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(missing, 1); },
        "The file " + q(missing) +
            " could not be opened because of an internal error. Restart the application and try "
            "again."},
-      {[&] { return router_.LoadRAXModuleFirmware(dir_.Path(), 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(dir_.Path(), 1); },
        "The file " + q(dir_.Path()) + " cannot be read: it is a folder, not a file."},
-      {[&] { return router_.LoadRouterFirmware("/dev/zero", false, false); },
+      {[&] { return router_.FirmwareLoading().LoadRouterFirmware("/dev/zero", false, false); },
        "The file \"/dev/zero\" cannot be read: it is a character device, not a regular file."},
-      {[&] { return router_.LoadRAXModuleFirmware(badTag, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(badTag, 1); },
        "The file " + q(badTag) + " does not appear to be a valid RAX firmware file."},
-      {[&] { return router_.LoadRAXModuleFirmware(wrongType, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(wrongType, 1); },
        "The file " + q(wrongType) + " does not appear to be a valid RAX firmware file."},
-      {[&] { return router_.LoadRAXModuleFirmware(badVersion, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(badVersion, 1); },
        "The firmware file " + q(badVersion) + " is a version not supported by this application."},
-      {[&] { return router_.LoadRAXModuleFirmware(shortRax, 1); },
+      {[&] { return router_.FirmwareLoading().LoadRAXModuleFirmware(shortRax, 1); },
        "The file " + q(shortRax) + " does not appear to be a valid RAX firmware file."},
-      {[&] { return router_.LoadFPGAFirmware(shortFpga); },
+      {[&] { return router_.FirmwareLoading().LoadFPGAFirmware(shortFpga); },
        "The file " + q(shortFpga) + " does not appear to be a valid FPGA firmware file."},
-      {[&] { return router_.LoadRouterFirmware(shortQrf, false, false); },
+      {[&] { return router_.FirmwareLoading().LoadRouterFirmware(shortQrf, false, false); },
        "The file " + q(shortQrf) + " does not appear to be a valid QRF firmware file."},
-      {[&] { return router_.LoadRouterFirmware(badTag, false, false); },
+      {[&] { return router_.FirmwareLoading().LoadRouterFirmware(badTag, false, false); },
        "The file " + q(badTag) + " does not appear to be a valid QRF firmware file."},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.load());
     // A header that does not fit its file adds the reason ("Its image of ... reaches past ...").
-    const std::string& status = router_.LastStatus();
+    const std::string& status = router_.Channel().LastStatus();
     EXPECT_TRUE(status == c.text || status.starts_with(c.text + " It")) << status;
     if (c.text.find("short") != std::string::npos)
       EXPECT_NE(status.find("reaches past the end of the file"), std::string::npos) << status;
   }
   EXPECT_TRUE(peer_.Tokens.empty());
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_FALSE(router_.Channel().Flashing());
 }
 
 TEST_F(FirmwareLoadingTest, AFileWithoutAnImageCompletesWithoutSending) {
   const std::string empty = dir_.Write("empty.fpw", ModuleFile(kModuleTypeXilinx, {}));
-  EXPECT_TRUE(router_.LoadFPGAFirmware(empty));
+  EXPECT_TRUE(router_.FirmwareLoading().LoadFPGAFirmware(empty));
   EXPECT_EQ(peer_.Statuses, (Tokens{"Completed.", ""}));
   EXPECT_TRUE(peer_.Tokens.empty());
 }

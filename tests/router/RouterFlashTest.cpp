@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "support/FlashPeer.h"
 #include "support/VirtualTiming.h"
 
@@ -18,34 +19,34 @@ class RouterFlashTest : public ::testing::Test {
  protected:
   RouterFlashTest() {
     for (int i = 0; i < kRouterOptionsTableSize; ++i)
-      router_.RouterOptionsTable[i] = static_cast<uint8_t>(i * 13 + 1);
+      image_.RouterOptionsTable[i] = static_cast<uint8_t>(i * 13 + 1);
     for (int id = 0; id < kControllerCount; ++id)
       for (int i = 0; i < TRouterImage::ControllerTableSize(id); ++i)
-        router_.ControllerTable(id)[i] = static_cast<uint8_t>(i * 7 + id + 1);
+        image_.ControllerTable(id)[i] = static_cast<uint8_t>(i * 7 + id + 1);
   }
 
   testing::TVirtualTiming timing_{0.001};  // 5 s time-outs take 5 ms (of virtual time)
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   TFlashPeer peer_{router_};
 };
 
 TEST(PassCount, FiveHundredFourteenBytesPerSector) {
   const std::pair<int, int> cases[] = {{1, 514},     {512, 514},     {513, 1028},
                                        {1024, 1028}, {28672, 28784}, {0, 0}};
-  for (const auto& [length, count] : cases)
-    EXPECT_EQ(TRouterInterface::PassCount(length), count) << length;
+  for (const auto& [length, count] : cases) EXPECT_EQ(PassCount(length), count) << length;
 }
 
 TEST_F(RouterFlashTest, OptionsTableIsFourSectorsPaddedWithZeros) {
-  ASSERT_TRUE(router_.FlashRouterOptionsTable()) << router_.LastStatus();
+  ASSERT_TRUE(router_.Uploads().FlashRouterOptionsTable(image_)) << router_.Channel().LastStatus();
   EXPECT_EQ(peer_.Tokens,
             (Tokens{"~LR\r", "F", "S", "N", "F", "S", "N", "F", "S", "N", "F", "S", "D"}));
   std::vector<uint8_t> sent;
   for (const auto& s : peer_.Sectors) sent.insert(sent.end(), s.begin(), s.end());
   ASSERT_EQ(sent.size(), 2048u);
-  EXPECT_TRUE(std::equal(router_.RouterOptionsTable.begin(), router_.RouterOptionsTable.end(),
-                         sent.begin()));
+  EXPECT_TRUE(
+      std::equal(image_.RouterOptionsTable.begin(), image_.RouterOptionsTable.end(), sent.begin()));
   EXPECT_TRUE(std::all_of(sent.begin() + 1690, sent.end(), [](uint8_t b) { return b == 0; }));
 
   const std::vector<int> eighths = {12, 25, 38, 50, 62, 75, 88, 100};
@@ -53,7 +54,7 @@ TEST_F(RouterFlashTest, OptionsTableIsFourSectorsPaddedWithZeros) {
   for (int s = 0; s < 4; ++s) want.insert(want.end(), eighths.begin(), eighths.end());
   EXPECT_EQ(peer_.Progress, want);
   EXPECT_EQ(peer_.Statuses, (Tokens{"Flashing Router Options Table.", ""}));
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_FALSE(router_.Channel().Flashing());
   EXPECT_TRUE(std::all_of(peer_.FlashingAtWrite.begin(), peer_.FlashingAtWrite.end(),
                           [](bool f) { return f; }));
 }
@@ -77,11 +78,11 @@ TEST_F(RouterFlashTest, SourceTablesForAllEightControllers) {
   };
   for (const auto& c : cases) {
     TFlashPeer peer(router_);
-    ASSERT_TRUE(router_.FlashSourceTable(c.id)) << c.load;
+    ASSERT_TRUE(router_.Uploads().FlashSourceTable(image_, c.id)) << c.load;
     // One sector, closed with "D": never an "N".
     EXPECT_EQ(peer.Tokens, (Tokens{c.load, "F", "S", "D"})) << c.load;
     const auto& sector = peer.Sectors.at(0);
-    const uint8_t* table = router_.ControllerTable(static_cast<int>(c.id));
+    const uint8_t* table = image_.ControllerTable(static_cast<int>(c.id));
     EXPECT_TRUE(std::equal(table, table + c.size, sector.begin())) << c.load;
     EXPECT_EQ(std::count(sector.begin() + static_cast<long>(c.size), sector.end(), 0),
               static_cast<long>(512 - c.size))
@@ -92,8 +93,8 @@ TEST_F(RouterFlashTest, SourceTablesForAllEightControllers) {
 }
 
 TEST_F(RouterFlashTest, BadControllerIdSendsNothing) {
-  EXPECT_FALSE(router_.FlashSourceTable(static_cast<TVOKID>(8)));
-  EXPECT_EQ(router_.LastStatus(), "Bad controller ID.");
+  EXPECT_FALSE(router_.Uploads().FlashSourceTable(image_, static_cast<TVOKID>(8)));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Bad controller ID.");
   EXPECT_TRUE(peer_.Tokens.empty());
 }
 
@@ -120,15 +121,15 @@ TEST_F(RouterFlashTest, AWrongChecksumFailsATableUpload) {
       sent = sum;
       return (sum + 0x5A) % 256;
     };
-    EXPECT_FALSE(c.options ? router_.FlashRouterOptionsTable()
-                           : router_.FlashSourceTable(TVOKID::VOKB));
-    EXPECT_EQ(router_.LastStatus(),
+    EXPECT_FALSE(c.options ? router_.Uploads().FlashRouterOptionsTable(image_)
+                           : router_.Uploads().FlashSourceTable(image_, TVOKID::VOKB));
+    EXPECT_EQ(router_.Channel().LastStatus(),
               "Sector " + std::to_string(c.wrongSector) +
                   " did not reach the router intact: the router's checksum is " +
                   std::to_string((sent + 0x5A) % 256) + ", the data sent adds up to " +
                   std::to_string(sent) + ". Send the table again.");
     EXPECT_EQ(peer.Tokens.size(), c.tokens) << peer.Joined();
-    EXPECT_FALSE(router_.Flashing());
+    EXPECT_FALSE(router_.Channel().Flashing());
   }
 }
 
@@ -152,18 +153,18 @@ TEST_F(RouterFlashTest, EveryMissingReplyFailsWithItsText) {
   for (const auto& c : cases) {
     TFlashPeer peer(router_);
     peer.SilentAt[c.silent] = c.at;
-    EXPECT_FALSE(router_.FlashRouterOptionsTable()) << c.text;
-    EXPECT_EQ(router_.LastStatus(), c.text);
+    EXPECT_FALSE(router_.Uploads().FlashRouterOptionsTable(image_)) << c.text;
+    EXPECT_EQ(router_.Channel().LastStatus(), c.text);
     EXPECT_EQ(peer.Tokens.size(), c.tokens) << c.text << ": " << peer.Joined();
-    EXPECT_FALSE(router_.Flashing());
+    EXPECT_FALSE(router_.Channel().Flashing());
   }
 }
 
 // Flashing mode is off even when the write itself raises.
 TEST_F(RouterFlashTest, FlashingModeEndsWhenTheWriteThrows) {
   router_.OnProtocolWrite = [](const char*, int) { throw std::runtime_error("line gone"); };
-  EXPECT_THROW(router_.FlashSourceTable(TVOKID::VOKA), std::runtime_error);
-  EXPECT_FALSE(router_.Flashing());
+  EXPECT_THROW(router_.Uploads().FlashSourceTable(image_, TVOKID::VOKA), std::runtime_error);
+  EXPECT_FALSE(router_.Channel().Flashing());
 }
 
 // The pause before each "N" is the timing service's 100 ms: three of them at real time.
@@ -171,9 +172,10 @@ TEST(RouterFlashTiming, OptionsTableWaitsBeforeEachNext) {
   TBlockingPump pump;
   TRealTiming timing;
   TRouterInterface router(timing, pump);
+  TRouterImage image;
   TFlashPeer peer(router);
   const auto start = TTiming::Clock::now();
-  ASSERT_TRUE(router.FlashRouterOptionsTable());
+  ASSERT_TRUE(router.Uploads().FlashRouterOptionsTable(image));
   EXPECT_GE(TTiming::Clock::now() - start, std::chrono::milliseconds(300));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/TransferArithmetic.h"
 #include "support/VirtualTiming.h"
 
 namespace kel {
@@ -63,6 +64,7 @@ class ModuleReadTest : public ::testing::Test {
   testing::TVirtualTiming timing_{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::vector<uint8_t> memory_;
   std::set<int> silent_;  // request numbers the module does not answer
   std::vector<std::string> sent_;
@@ -78,7 +80,7 @@ TEST_F(ModuleReadTest, ReadsSixteenBytesARequestWithTheBayPrefix) {
   for (int bay = 1; bay <= 4; ++bay) {
     sent_.clear();
     std::vector<uint8_t> buffer(50, 0);
-    ASSERT_TRUE(router_.ReadModuleMemory(buffer.data(), 50, bay, 0x8000));
+    ASSERT_TRUE(router_.Reading().ReadModuleMemory(buffer.data(), 50, bay, 0x8000));
     const std::string p = prefixes[bay - 1];
     EXPECT_EQ(sent_, (std::vector<std::string>{p + "8000 16\r", p + "8010 16\r", p + "8020 16\r",
                                                p + "8030 2\r"}));
@@ -86,13 +88,14 @@ TEST_F(ModuleReadTest, ReadsSixteenBytesARequestWithTheBayPrefix) {
   }
   sent_.clear();
   uint8_t b[3];
-  ASSERT_TRUE(router_.ReadModuleMemory(b, 3, 1, 0x00A));
+  ASSERT_TRUE(router_.Reading().ReadModuleMemory(b, 3, 1, 0x00A));
   EXPECT_EQ(sent_, std::vector<std::string>{"~EAR000A 3\r"});
 }
 
 TEST_F(ModuleReadTest, BayOutOfRangeSendsNothing) {
   uint8_t b[16] = {};
-  for (int bay : {0, 5, -1}) EXPECT_FALSE(router_.ReadModuleMemory(b, 16, bay, 0x8000)) << bay;
+  for (int bay : {0, 5, -1})
+    EXPECT_FALSE(router_.Reading().ReadModuleMemory(b, 16, bay, 0x8000)) << bay;
   EXPECT_TRUE(sent_.empty());
   EXPECT_TRUE(statuses_.empty());
 }
@@ -101,6 +104,7 @@ TEST(ModuleReadPacing, PausesBeforeEveryRequest) {
   TBlockingPump pump;
   TRealTiming timing;
   TRouterInterface router(timing, pump);
+  TRouterImage image;
   std::vector<std::chrono::steady_clock::time_point> at;
   router.OnProtocolWrite = [&](const char*, int) {
     at.push_back(std::chrono::steady_clock::now());
@@ -110,7 +114,7 @@ TEST(ModuleReadPacing, PausesBeforeEveryRequest) {
   };
   const auto start = std::chrono::steady_clock::now();
   uint8_t b[48];
-  ASSERT_TRUE(router.ReadModuleMemory(b, 48, 2, 0x8000));
+  ASSERT_TRUE(router.Reading().ReadModuleMemory(b, 48, 2, 0x8000));
   ASSERT_EQ(at.size(), 3u);
   EXPECT_GE(at[0] - start, std::chrono::milliseconds(5));
   EXPECT_GE(at[1] - at[0], std::chrono::milliseconds(5));
@@ -140,7 +144,7 @@ TEST_F(ModuleReadTest, ToleratesTwentyNineTimeOutsInOneCall) {
     statuses_.clear();
     silent_ = c.Silent;
     std::vector<uint8_t> buffer(160, 0x55);  // ten answered requests
-    EXPECT_EQ(router_.ReadModuleMemory(buffer.data(), 160, 3, 0xC000), c.Completes);
+    EXPECT_EQ(router_.Reading().ReadModuleMemory(buffer.data(), 160, 3, 0xC000), c.Completes);
     EXPECT_EQ(static_cast<int>(sent_.size()), c.Requests);
     // A timed-out request is repeated as it was.
     for (int n : c.Silent) {
@@ -155,7 +159,8 @@ TEST_F(ModuleReadTest, ToleratesTwentyNineTimeOutsInOneCall) {
     } else {
       ASSERT_GE(statuses_.size(), 2u);
       EXPECT_EQ(statuses_[statuses_.size() - 2], "Unable to read memory. Retrying, #29");
-      EXPECT_EQ(router_.LastStatus(), "Unable to read memory from expansion module in bay 3.");
+      EXPECT_EQ(router_.Channel().LastStatus(),
+                "Unable to read memory from expansion module in bay 3.");
     }
   }
 }
@@ -163,9 +168,11 @@ TEST_F(ModuleReadTest, ToleratesTwentyNineTimeOutsInOneCall) {
 TEST_F(ModuleReadTest, SuccessesBetweenTimeOutsDoNotResetTheBudget) {
   for (int i = 1; i <= 60; i += 2) silent_.insert(i);  // every other request goes unanswered
   std::vector<uint8_t> buffer(29 * 16 + 16, 0);
-  EXPECT_FALSE(router_.ReadModuleMemory(buffer.data(), static_cast<int>(buffer.size()), 1, 0x8000));
+  EXPECT_FALSE(router_.Reading().ReadModuleMemory(buffer.data(), static_cast<int>(buffer.size()), 1,
+                                                  0x8000));
   EXPECT_EQ(sent_.size(), 59u);  // 30 silent, 29 answered
-  EXPECT_EQ(router_.LastStatus(), "Unable to read memory from expansion module in bay 1.");
+  EXPECT_EQ(router_.Channel().LastStatus(),
+            "Unable to read memory from expansion module in bay 1.");
   EXPECT_EQ(std::count_if(statuses_.begin(), statuses_.end(),
                           [](const std::string& s) {
                             return s.starts_with("Unable to read memory. Retrying, #");
@@ -200,7 +207,7 @@ TEST_F(ModuleReadTest, MalformedAndShortRepliesCountLikeTimeOuts) {
     sent_.clear();
     statuses_.clear();
     std::vector<uint8_t> buffer(32, 0x55);
-    ASSERT_TRUE(router_.ReadModuleMemory(buffer.data(), 32, 1, 0x8000));
+    ASSERT_TRUE(router_.Reading().ReadModuleMemory(buffer.data(), 32, 1, 0x8000));
     EXPECT_EQ(sent_, (std::vector<std::string>{"~EAR8000 16\r", "~EAR8000 16\r", "~EAR8000 16\r",
                                                "~EAR8010 16\r"}));
     for (int i = 0; i < 32; ++i) EXPECT_EQ(buffer[i], 0x30 + i) << i;
@@ -215,9 +222,10 @@ TEST_F(ModuleReadTest, MalformedAndShortRepliesCountLikeTimeOuts) {
     };
     sent_.clear();
     std::fill(buffer.begin(), buffer.end(), 0x55);
-    EXPECT_FALSE(router_.ReadModuleMemory(buffer.data(), 32, 1, 0x8000));
+    EXPECT_FALSE(router_.Reading().ReadModuleMemory(buffer.data(), 32, 1, 0x8000));
     EXPECT_EQ(sent_.size(), 30u);
-    EXPECT_EQ(router_.LastStatus(), "Unable to read memory from expansion module in bay 1.");
+    EXPECT_EQ(router_.Channel().LastStatus(),
+              "Unable to read memory from expansion module in bay 1.");
     EXPECT_EQ(buffer, std::vector<uint8_t>(32, 0x55));
   }
 }
@@ -240,7 +248,7 @@ TEST(RAXReadProgress, RoundsHalvesToEven) {
       {18492, 64}, {18522, 65}, {28672, 100},
   };
   for (const auto& [done, want] : cases) {
-    EXPECT_EQ(TRouterInterface::RAXReadProgress(done), want) << done;
+    EXPECT_EQ(RAXReadProgress(done), want) << done;
     EXPECT_EQ(Percent(done), want) << done;
   }
 }
@@ -266,9 +274,9 @@ TEST_F(ModuleReadTest, LightlyConfiguredModuleStopsEachTableAtItsFirstFreeEntry)
   // A 72-byte script: pieces 0..4 hold it, piece 5 is free.
   for (int i = 0; i < 72; ++i) memory_[0xE000 + i] = static_cast<uint8_t>(i);
   // Bytes that belong to no table are never read.
-  router_.RAXImage.fill(0x55);
+  image_.RAXImage.fill(0x55);
 
-  ASSERT_TRUE(router_.ReadRAXTables(2));
+  ASSERT_TRUE(router_.Reading().ReadRAXTables(image_, 2));
 
   std::vector<std::string> wantStatus, wantSent;
   std::vector<int> wantProgress;
@@ -300,7 +308,7 @@ TEST_F(ModuleReadTest, LightlyConfiguredModuleStopsEachTableAtItsFirstFreeEntry)
   EXPECT_EQ(progress_, wantProgress);
 
   // Read entries hold the module's bytes; the rest of each table is 0xFF; the gaps are untouched.
-  auto image = [&](uint32_t address) { return router_.RAXImage[address - 0x8000]; };
+  auto image = [&](uint32_t address) { return image_.RAXImage[address - 0x8000]; };
   const std::pair<uint32_t, int> areas[] = {
       {0x8000, 2000}, {0x8800, 8160}, {0xA800, 8000}, {0xC800, 6000}, {0xE000, 4096}};
   for (const auto& [start, size] : areas)
@@ -312,7 +320,7 @@ TEST_F(ModuleReadTest, LightlyConfiguredModuleStopsEachTableAtItsFirstFreeEntry)
 
 TEST_F(ModuleReadTest, EmptySourceTableReadsOneEntryAndJumpsToSeven) {
   // Everything is free: one entry per table, one script piece.
-  ASSERT_TRUE(router_.ReadRAXTables(1));
+  ASSERT_TRUE(router_.Reading().ReadRAXTables(image_, 1));
   ASSERT_GE(progress_.size(), 2u);
   EXPECT_EQ(progress_[0], 0);            // 50 of 28,672
   EXPECT_EQ(progress_[1], 7);            // 2,048
@@ -323,31 +331,31 @@ TEST_F(ModuleReadTest, EmptySourceTableReadsOneEntryAndJumpsToSeven) {
 
 TEST_F(ModuleReadTest, FullScriptTableIsReadToTheEnd) {
   for (int i = 0; i < 4096; ++i) memory_[0xE000 + i] = static_cast<uint8_t>(i % 255);
-  ASSERT_TRUE(router_.ReadRAXTables(1));
+  ASSERT_TRUE(router_.Reading().ReadRAXTables(image_, 1));
   EXPECT_EQ(sent_.back(), "~EAREFF0 16\r");
   EXPECT_EQ(std::count_if(sent_.begin(), sent_.end(),
                           [](const std::string& s) { return s.starts_with("~EARE"); }),
             256);
   EXPECT_TRUE(std::equal(memory_.begin() + 0xE000, memory_.begin() + 0xF000,
-                         router_.RAXImage.begin() + 0x6000));
+                         image_.RAXImage.begin() + 0x6000));
 }
 
 TEST_F(ModuleReadTest, FailedEntryEndsTheReadAndKeepsWhatWasRead) {
   FillEntries(0x8000, 50, 2);
   FillEntries(0x8800, 60, 5);
   FillEntries(0xE000, 16, 1);
-  router_.RAXImage.fill(0x55);
+  image_.RAXImage.fill(0x55);
   // Source table: 3 entries of 4 requests; icon entries 0 and 1: 8 requests; entry 2 then fails
   // after its first piece, once the 30 time-outs are used up.
   const int firstSilent = 12 + 8 + 2;
   for (int i = firstSilent; i < firstSilent + 30; ++i) silent_.insert(i);
-  EXPECT_FALSE(router_.ReadRAXTables(1));
-  EXPECT_EQ(router_.LastStatus(), "Could not read RAX Icon Table entry #2");
+  EXPECT_FALSE(router_.Reading().ReadRAXTables(image_, 1));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Could not read RAX Icon Table entry #2");
   EXPECT_EQ(statuses_[statuses_.size() - 2],
             "Unable to read memory from expansion module in bay 1.");
   EXPECT_FALSE(std::count(progress_.begin(), progress_.end(), 100));
   EXPECT_EQ(progress_.back(), Percent(2048 + 120));
-  auto image = [&](uint32_t address) { return router_.RAXImage[address - 0x8000]; };
+  auto image = [&](uint32_t address) { return image_.RAXImage[address - 0x8000]; };
   for (uint32_t a = 0x8000; a < 0x8000 + 3 * 50; ++a) ASSERT_EQ(image(a), memory_[a]);
   for (uint32_t a = 0x8800; a < 0x8800 + 2 * 60 + 16; ++a) ASSERT_EQ(image(a), memory_[a]);
   for (uint32_t a = 0x8800 + 2 * 60 + 16; a < 0x8800 + 8160; ++a) ASSERT_EQ(image(a), 0xFF);
@@ -360,13 +368,13 @@ TEST_F(ModuleReadTest, FailedScriptPieceNamesItsOffset) {
   FillEntries(0xE000, 16, 3);
   // 4 + 4 + 3 + 2 requests for the free first entries, then script pieces 0 and 1 answer.
   for (int i = 16; i < 16 + 30; ++i) silent_.insert(i);
-  EXPECT_FALSE(router_.ReadRAXTables(1));
-  EXPECT_EQ(router_.LastStatus(), "Could not read RAX Script Table at offset 32");
+  EXPECT_FALSE(router_.Reading().ReadRAXTables(image_, 1));
+  EXPECT_EQ(router_.Channel().LastStatus(), "Could not read RAX Script Table at offset 32");
   EXPECT_NE(progress_.back(), 100);
 }
 
 TEST_F(ModuleReadTest, BadBayFailsAtTheFirstEntry) {
-  EXPECT_FALSE(router_.ReadRAXTables(5));
+  EXPECT_FALSE(router_.Reading().ReadRAXTables(image_, 5));
   EXPECT_TRUE(sent_.empty());
   EXPECT_EQ(statuses_,
             (std::vector<std::string>{"Reading RAX Source Lookup Table.",

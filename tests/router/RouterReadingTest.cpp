@@ -46,6 +46,7 @@ class ScriptedPeerTest : public ::testing::Test {
   testing::TVirtualTiming timing_{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::function<std::string(const std::string&)> answer_;
   std::vector<std::string> sent_;
 };
@@ -97,19 +98,19 @@ TEST(MemoryReply, AnythingButWholePairsFails) {
 TEST_F(ScriptedPeerTest, ReadsAControllerTableSixteenBytesARequest) {
   answer_ = MemoryReply;
   std::vector<uint8_t> table(470, 0);
-  router_.ReadRouterMemory(table.data(), 470, 0xE800);
+  router_.Reading().ReadRouterMemory(table.data(), 470, 0xE800);
   ASSERT_EQ(sent_.size(), 30u);
   EXPECT_EQ(sent_.front(), "~RE800 16\r");
   EXPECT_EQ(sent_[1], "~RE810 16\r");
   EXPECT_EQ(sent_.back(), "~RE9D0 6\r");
   for (int i = 0; i < 470; ++i) ASSERT_EQ(table[i], ((0xE800 + i) * 7) & 0xFF) << i;
-  EXPECT_EQ(router_.LastStatus(), "");
+  EXPECT_EQ(router_.Channel().LastStatus(), "");
 }
 
 TEST_F(ScriptedPeerTest, LowAddressesHaveFourDigits) {
   answer_ = MemoryReply;
   uint8_t b[3];
-  router_.ReadRouterMemory(b, 3, 0x00A);
+  router_.Reading().ReadRouterMemory(b, 3, 0x00A);
   EXPECT_EQ(sent_, std::vector<std::string>{"~R000A 3\r"});
 }
 
@@ -117,9 +118,9 @@ TEST_F(ScriptedPeerTest, TimeOutStopsTheReadAndKeepsTheRest) {
   int answered = 0;
   answer_ = [&](const std::string& c) { return answered++ < 2 ? MemoryReply(c) : std::string(); };
   std::vector<uint8_t> table(470, 0x55);
-  router_.ReadRouterMemory(table.data(), 470, 0xE800);
+  router_.Reading().ReadRouterMemory(table.data(), 470, 0xE800);
   EXPECT_EQ(sent_.size(), 3u);
-  EXPECT_EQ(router_.LastStatus(), "Unable to read memory from main processor.");
+  EXPECT_EQ(router_.Channel().LastStatus(), "Unable to read memory from main processor.");
   EXPECT_EQ(table[31], ((0xE800 + 31) * 7) & 0xFF);
   EXPECT_EQ(table[32], 0x55);
   EXPECT_EQ(table[469], 0x55);
@@ -143,13 +144,12 @@ TEST_F(ScriptedPeerTest, MalformedRepliesAreAskedAgainThenFailTheRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sent_.clear();
-    router_.ReportStatus("");
+    router_.Channel().ReportStatus("");
     answer_ = c.reply;
     std::vector<uint8_t> table(32, 0x55);
-    EXPECT_FALSE(router_.ReadRouterMemory(table.data(), 32, 0xC800));
-    EXPECT_EQ(sent_,
-              std::vector<std::string>(TRouterInterface::kMemoryReadAttempts, "~RC800 16\r"));
-    EXPECT_EQ(router_.LastStatus(), TRouterInterface::kMalformedRouterMemory);
+    EXPECT_FALSE(router_.Reading().ReadRouterMemory(table.data(), 32, 0xC800));
+    EXPECT_EQ(sent_, std::vector<std::string>(TRouterReading::kMemoryReadAttempts, "~RC800 16\r"));
+    EXPECT_EQ(router_.Channel().LastStatus(), TRouterReading::kMalformedRouterMemory);
     EXPECT_EQ(table, std::vector<uint8_t>(32, 0x55));
   }
 }
@@ -163,10 +163,11 @@ TEST_F(ScriptedPeerTest, EachRequestHasItsOwnAttempts) {
     return ++asked % 2 == 1 ? r.substr(0, r.size() - 4) + "\r" : r;
   };
   std::vector<uint8_t> table(470, 0);
-  ASSERT_TRUE(router_.ReadRouterMemory(table.data(), 470, 0xE800)) << router_.LastStatus();
+  ASSERT_TRUE(router_.Reading().ReadRouterMemory(table.data(), 470, 0xE800))
+      << router_.Channel().LastStatus();
   EXPECT_EQ(sent_.size(), 60u);
   for (int i = 0; i < 470; ++i) ASSERT_EQ(table[i], ((0xE800 + i) * 7) & 0xFF) << i;
-  EXPECT_EQ(router_.LastStatus(), "Malformed reply from main processor. Retrying, #1");
+  EXPECT_EQ(router_.Channel().LastStatus(), "Malformed reply from main processor. Retrying, #1");
 }
 
 TEST_F(ScriptedPeerTest, VersionQueries) {
@@ -175,11 +176,11 @@ TEST_F(ScriptedPeerTest, VersionQueries) {
     if (c == "~FV\r") return std::string(">V 2.0.1\r");
     return std::string();
   };
-  EXPECT_EQ(router_.ReadRouterVersion(), "HQ 2.0.3");
-  EXPECT_EQ(router_.ReadCommVersion(), "2.0.1");
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router_.Status().ReadCommVersion(), "2.0.1");
   answer_ = nullptr;
-  EXPECT_EQ(router_.ReadRouterVersion(), "");
-  EXPECT_EQ(router_.ReadCommVersion(), "");
+  EXPECT_EQ(router_.Status().ReadRouterVersion(), "");
+  EXPECT_EQ(router_.Status().ReadCommVersion(), "");
   EXPECT_EQ(sent_, (std::vector<std::string>{"~V\r", "~FV\r", "~V\r", "~FV\r"}));
 }
 
@@ -258,7 +259,7 @@ class SystemReadTest : public ScriptedPeerTest {
 };
 
 TEST_F(SystemReadTest, ControllerTablesInOrderWithTheirTexts) {
-  router_.ReadControllerTables();
+  router_.Reading().ReadControllerTables(image_);
   EXPECT_EQ(ReadingStatuses(),
             (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
                                       "Reading VOK C Table", "Reading VOK D Table"}));
@@ -268,13 +269,13 @@ TEST_F(SystemReadTest, ControllerTablesInOrderWithTheirTexts) {
   for (int z = 0; z < 4; ++z) {
     EXPECT_EQ(sent_[60 * z], firsts[z]);
     EXPECT_EQ(sent_[60 * z + 30], firsts[z]);
-    EXPECT_EQ(Bytes(router_.VOKTable[z]), Memory(kVOKTableAddress[z], kVOKTableSize)) << z;
+    EXPECT_EQ(Bytes(image_.VOKTable[z]), Memory(kVOKTableAddress[z], kVOKTableSize)) << z;
   }
   EXPECT_EQ(sent_[29], "~RE9D0 6\r");
 }
 
 TEST_F(SystemReadTest, SubZoneTablesInOrderWithTheirTexts) {
-  router_.ReadSubZoneTables();
+  router_.Reading().ReadSubZoneTables(image_);
   EXPECT_EQ(
       ReadingStatuses(),
       (std::vector<std::string>{"Reading VOK A Expansion Table", "Reading VOK B Expansion Table",
@@ -285,57 +286,57 @@ TEST_F(SystemReadTest, SubZoneTablesInOrderWithTheirTexts) {
   for (int z = 0; z < 4; ++z) {
     EXPECT_EQ(sent_[62 * z], firsts[z]);
     EXPECT_EQ(sent_[62 * z + 31], firsts[z]);
-    EXPECT_EQ(Bytes(router_.SubZoneTable[z]), Memory(kSubZoneTableAddress[z], kSubZoneTableSize))
+    EXPECT_EQ(Bytes(image_.SubZoneTable[z]), Memory(kSubZoneTableAddress[z], kSubZoneTableSize))
         << z;
   }
   EXPECT_EQ(sent_[30], "~REDE0 12\r");
 }
 
 TEST_F(SystemReadTest, RouterOptionsTableWithoutLookingAtTheSignature) {
-  router_.ReadRouterOptionsTable();
+  router_.Reading().ReadRouterOptionsTable(image_);
   EXPECT_EQ(ReadingStatuses(), std::vector<std::string>{"Reading Master Source Table"});
   EXPECT_EQ(Findings(), 1u);  // no signature: read twice alike, kept
   ASSERT_EQ(sent_.size(), 2 * 106u);
   EXPECT_EQ(sent_.front(), "~RC800 16\r");
   EXPECT_EQ(sent_.back(), "~RCE90 10\r");
-  EXPECT_EQ(Bytes(router_.RouterOptionsTable), Memory(kRouterOptionsAddress, 1690));
-  EXPECT_FALSE(router_.HasOptionsSignature());  // the pattern holds no "QJ"
+  EXPECT_EQ(Bytes(image_.RouterOptionsTable), Memory(kRouterOptionsAddress, 1690));
+  EXPECT_FALSE(image_.HasOptionsSignature());  // the pattern holds no "QJ"
 }
 
 TEST_F(SystemReadTest, ErasedTablesAreRepairedOnceRead) {
   std::fill_n(memory_.begin() + kVOKTableAddress[1], kVOKTableSize, 0xFF);
   std::fill_n(memory_.begin() + kSubZoneTableAddress[3], kSubZoneTableSize, 0xFF);
-  router_.ReadControllerTables();
-  router_.ReadSubZoneTables();
+  router_.Reading().ReadControllerTables(image_);
+  router_.Reading().ReadSubZoneTables(image_);
   for (int id : {1, 7}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetBass), 24);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetTreble), 24);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetBalance), 24);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetEQPosition), 3);
-    EXPECT_EQ(router_.GetPageGainDb(id), -6);
-    EXPECT_EQ(router_.GetControllerWord(id, kOffsetSourceCount), 0xFFFF);  // not repaired
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetBass), 24);
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetTreble), 24);
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetBalance), 24);
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetEQPosition), 3);
+    EXPECT_EQ(image_.GetPageGainDb(id), -6);
+    EXPECT_EQ(image_.GetControllerWord(id, kOffsetSourceCount), 0xFFFF);  // not repaired
   }
   // Tables in range are left exactly as read.
-  EXPECT_EQ(Bytes(router_.VOKTable[0]), Memory(kVOKTableAddress[0], kVOKTableSize));
-  EXPECT_EQ(Bytes(router_.SubZoneTable[2]), Memory(kSubZoneTableAddress[2], kSubZoneTableSize));
+  EXPECT_EQ(Bytes(image_.VOKTable[0]), Memory(kVOKTableAddress[0], kVOKTableSize));
+  EXPECT_EQ(Bytes(image_.SubZoneTable[2]), Memory(kSubZoneTableAddress[2], kSubZoneTableSize));
 }
 
 TEST_F(SystemReadTest, AFailedTableDoesNotStopTheOthers) {
   silent_.insert(0xE010);  // the second request of VOK B's table
-  router_.VOKTable[1].fill(0x55);
-  router_.ReadControllerTables();
+  image_.VOKTable[1].fill(0x55);
+  router_.Reading().ReadControllerTables(image_);
   EXPECT_EQ(ReadingStatuses(),
             (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
                                       "Unable to read memory from main processor.",
                                       "Reading VOK C Table", "Reading VOK D Table"}));
   EXPECT_EQ(SentTo(0xE000, 0xE1D6), 2u);
   EXPECT_EQ(SentTo(0xD800, 0xD9D6), 2 * 30u);
-  EXPECT_EQ(Bytes(router_.VOKTable[3]), Memory(kVOKTableAddress[3], kVOKTableSize));
+  EXPECT_EQ(Bytes(image_.VOKTable[3]), Memory(kVOKTableAddress[3], kVOKTableSize));
   // What was read stays; the rest keeps what the image held, then gets the tone check.
-  EXPECT_EQ(router_.VOKTable[1][15], memory_[0xE000 + 15]);
-  EXPECT_EQ(router_.VOKTable[1][16], 0x55);
-  EXPECT_EQ(router_.GetControllerWord(1, kOffsetBass), 24);  // 0x5555 was out of range
+  EXPECT_EQ(image_.VOKTable[1][15], memory_[0xE000 + 15]);
+  EXPECT_EQ(image_.VOKTable[1][16], 0x55);
+  EXPECT_EQ(image_.GetControllerWord(1, kOffsetBass), 24);  // 0x5555 was out of range
 }
 
 // The late-reply window is waited out only before the memory request after one that failed: a
@@ -344,6 +345,7 @@ TEST(LateReplyWindowTest, OnlyAfterAFailedMemoryRequest) {
   testing::TRecordingTiming timing;
   testing::TVirtualPump pump(timing);
   TRouterInterface router(timing, pump);
+  TRouterImage image;
   int request = 0;
   std::set<int> silent{3};
   std::set<int> cut{6};
@@ -362,23 +364,24 @@ TEST(LateReplyWindowTest, OnlyAfterAFailedMemoryRequest) {
   };
   auto windows = [&] {
     const auto& r = timing.Requested;
-    return std::count(r.begin(), r.end(), TRouterInterface::kLateReplyWindowMs);
+    return std::count(r.begin(), r.end(), TRouterChannel::kLateReplyWindowMs);
   };
   uint8_t b[32];
-  EXPECT_TRUE(router.ReadRouterMemory(b, 32, 0xC800));  // requests 1, 2
+  EXPECT_TRUE(router.Reading().ReadRouterMemory(b, 32, 0xC800));  // requests 1, 2
   EXPECT_EQ(windows(), 0);
-  EXPECT_FALSE(router.ReadRouterMemory(b, 32, 0xC800));  // 3 times out
+  EXPECT_FALSE(router.Reading().ReadRouterMemory(b, 32, 0xC800));  // 3 times out
   EXPECT_EQ(windows(), 0);
-  EXPECT_TRUE(router.ReadRouterMemory(b, 32, 0xC800));  // 4 waits first, then 5
+  EXPECT_TRUE(router.Reading().ReadRouterMemory(b, 32, 0xC800));  // 4 waits first, then 5
   EXPECT_GT(windows(), 0);
   timing.Requested.clear();
-  EXPECT_TRUE(router.ReadRouterMemory(b, 32, 0xC800));  // 6 cut short, 7 after the window, 8
+  EXPECT_TRUE(
+      router.Reading().ReadRouterMemory(b, 32, 0xC800));  // 6 cut short, 7 after the window, 8
   EXPECT_GT(windows(), 0);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(b[i], static_cast<uint8_t>(0xC800 + i)) << i;
   timing.Requested.clear();
-  EXPECT_TRUE(router.ReadRouterMemory(b, 32, 0xC800));
-  EXPECT_EQ(timing.Requested, (std::vector<int>{TRouterInterface::kDefaultTimeout,
-                                                TRouterInterface::kDefaultTimeout}));
+  EXPECT_TRUE(router.Reading().ReadRouterMemory(b, 32, 0xC800));
+  EXPECT_EQ(timing.Requested,
+            (std::vector<int>{TRouterChannel::kDefaultTimeout, TRouterChannel::kDefaultTimeout}));
   EXPECT_EQ(request, 10);
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "router/RouterInterface.h"
+#include "router/SourceWords.h"
+#include "router/VersionNumbers.h"
 #include "support/TestServices.h"
 
 namespace kel {
@@ -32,7 +34,7 @@ class StatusTest : public ::testing::Test {
     router_.OnStatusMessage = [this](const std::string& msg) { statuses_.push_back(msg); };
     // A reply scripted for a state arrives once the router waits in that state.
     pump_.OnPump = [this] {
-      const auto it = late_.find(router_.PendingCommand());
+      const auto it = late_.find(router_.Channel().PendingCommand());
       if (it == late_.end()) return;
       const std::string reply = it->second;
       late_.erase(it);
@@ -95,8 +97,7 @@ TEST(VersionToNumber, Examples) {
       {"2.0x", 200},     {"1.0.", 100},     {"1.0.x", 100},
       {"1.2 3.4", 124},  {"12.34.56", 235},  // one digit per part, each beside its point
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(TRouterInterface::VersionToNumber(c.text), c.want) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(VersionToNumber(c.text), c.want) << '"' << c.text << '"';
 }
 
 TEST(SourceWords, RouterCodesAndPacking) {
@@ -105,16 +106,14 @@ TEST(SourceWords, RouterCodesAndPacking) {
       {S::Input1A, 0}, {S::Input4B, 7},   {S::LocalInput, 31}, {S::Exp1, 8},         {S::Exp3, 10},
       {S::Exp8, 15},   {S::MonitorA, 10}, {S::MonitorD, 13},   {S::MonitorMode, 30},
   };
-  for (const auto& [s, want] : codes)
-    EXPECT_EQ(TRouterInterface::SourceToRouterCode(s), want) << Ord(s);
+  for (const auto& [s, want] : codes) EXPECT_EQ(SourceToRouterCode(s), want) << Ord(s);
 
-  EXPECT_EQ(TRouterInterface::XSourceWord(S::Input1A, S::Input1A, S::Input1A), 0);
-  EXPECT_EQ(TRouterInterface::XSourceWord(S::Input2A, S::LocalInput, S::MonitorMode),
-            2 + 32 * 31 + 1024 * 30);
-  EXPECT_EQ(TRouterInterface::XSourceWord(S::LocalInput, S::LocalInput, S::LocalInput), 0x7FFF);
-  EXPECT_EQ(TRouterInterface::YSourceWord(S::MonitorB, TPageCode::ExternalPage), 11);
-  EXPECT_EQ(TRouterInterface::YSourceWord(S::LocalInput, TPageCode::MicD), 31 + (4 << 5));
-  EXPECT_EQ(TRouterInterface::YSourceWord(S::Input1A, TPageCode::MicA), 1 << 5);
+  EXPECT_EQ(XSourceWord(S::Input1A, S::Input1A, S::Input1A), 0);
+  EXPECT_EQ(XSourceWord(S::Input2A, S::LocalInput, S::MonitorMode), 2 + 32 * 31 + 1024 * 30);
+  EXPECT_EQ(XSourceWord(S::LocalInput, S::LocalInput, S::LocalInput), 0x7FFF);
+  EXPECT_EQ(YSourceWord(S::MonitorB, TPageCode::ExternalPage), 11);
+  EXPECT_EQ(YSourceWord(S::LocalInput, TPageCode::MicD), 31 + (4 << 5));
+  EXPECT_EQ(YSourceWord(S::Input1A, TPageCode::MicA), 1 << 5);
 }
 
 // --- Connect status ---------------------------------------------------------------------------
@@ -181,10 +180,10 @@ TEST_F(StatusTest, ConnectStatusForBothRouterKinds) {
     router_.NewRouterExperience = c.newRouter;
     replies_ = c.replies;
     sent_.clear();
-    router_.ReportStatus("");
-    EXPECT_EQ(router_.ReadConnectStatus(), c.want);
+    router_.Channel().ReportStatus("");
+    EXPECT_EQ(router_.Status().ReadConnectStatus(), c.want);
     EXPECT_EQ(sent_, c.sent);
-    EXPECT_EQ(router_.LastStatus(), c.status);
+    EXPECT_EQ(router_.Channel().LastStatus(), c.status);
   }
 }
 
@@ -194,7 +193,7 @@ TEST_F(StatusTest, StatusBlockOnAnOlderRouterIsZerosAndSendsNothing) {
   router_.NewRouterExperience = false;
   TBlock block;
   block.fill(0xEE);
-  router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
+  router_.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
   EXPECT_EQ(block, TBlock{});
   EXPECT_TRUE(sent_.empty());
   EXPECT_TRUE(timing_.Requested.empty()) << "no wait either";
@@ -206,7 +205,7 @@ TEST_F(StatusTest, StatusBlockDecodesPairsByZone) {
   replies_["~F#Z2\r"] = "#ZS2 " + text;
   for (TVOKID id : {TVOKID::VOKB, TVOKID::VOKBE}) {  // a sub-zone asks its main zone
     TBlock block{};
-    router_.ReadControllerStatusBlock(id, block);
+    router_.Status().ReadControllerStatusBlock(id, block);
     ASSERT_TRUE(IsValidStatusBlock(block.data()));
     const TVOKState s = DecodeVOKState(block.data());
     EXPECT_EQ(s.Source, 5);
@@ -244,10 +243,10 @@ TEST_F(StatusTest, StatusBlockOfTheWrongFormIsAskedAgain) {
     replies_["~F#Z1\r"] = "#ZS1 " + c.reply;
     TBlock block;
     block.fill(0xEE);
-    router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
+    router_.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
     EXPECT_EQ(block, TBlock{});
-    EXPECT_EQ(sent_, std::vector<std::string>(TRouterInterface::kStatusBlockAttempts, "~F#Z1\r"));
-    EXPECT_EQ(statuses_, std::vector<std::string>{TRouterInterface::kIncompleteStatusBlock});
+    EXPECT_EQ(sent_, std::vector<std::string>(TRouterStatus::kStatusBlockAttempts, "~F#Z1\r"));
+    EXPECT_EQ(statuses_, std::vector<std::string>{TRouterStatus::kIncompleteStatusBlock});
   }
 
   // One disturbed reply, then the block itself: read as it is, nothing reported.
@@ -259,7 +258,7 @@ TEST_F(StatusTest, StatusBlockOfTheWrongFormIsAskedAgain) {
     Deliver(++asked == 1 ? "#ZS1 " + good.substr(0, 23) : "#ZS1 " + good);
   };
   TBlock block{};
-  router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
+  router_.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
   EXPECT_EQ(sent_.size(), 2u);
   EXPECT_TRUE(IsValidStatusBlock(block.data()));
   EXPECT_EQ(DecodeVOKState(block.data()).Version, "2.05");
@@ -270,7 +269,7 @@ TEST_F(StatusTest, StatusBlockOfASilentControllerIsZerosAskedOnce) {
   router_.NewRouterExperience = true;
   TBlock block;
   block.fill(0xEE);
-  router_.ReadControllerStatusBlock(TVOKID::VOKA, block);
+  router_.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
   EXPECT_EQ(block, TBlock{});
   EXPECT_EQ(sent_, std::vector<std::string>{"~F#Z1\r"});
   EXPECT_TRUE(statuses_.empty());
@@ -280,7 +279,7 @@ TEST_F(StatusTest, StatusBlockForAnIdPastTheSubZonesSendsNothingButWaits) {
   router_.NewRouterExperience = true;
   TBlock block;
   block.fill(0xEE);
-  router_.ReadControllerStatusBlock(static_cast<TVOKID>(8), block);
+  router_.Status().ReadControllerStatusBlock(static_cast<TVOKID>(8), block);
   EXPECT_TRUE(sent_.empty());
   EXPECT_EQ(block, TBlock{});
   EXPECT_EQ(timing_.Requested, std::vector<int>{5000});
@@ -291,18 +290,18 @@ TEST_F(StatusTest, StatusBlockForAnIdPastTheSubZonesSendsNothingButWaits) {
 TEST_F(StatusTest, SubZoneVersionOnAnOlderRouter) {
   router_.NewRouterExperience = false;
   replies_ = {{"~FD3\r", ">D3 77"}, {"~FD1\r", ">D1 zz"}};
-  EXPECT_EQ(router_.ReadSubZoneVersion(2), 0x77);
-  EXPECT_EQ(router_.ReadSubZoneVersion(0), -1);  // not hexadecimal
-  EXPECT_EQ(router_.ReadSubZoneVersion(1), -1);  // silent
-  EXPECT_EQ(router_.ReadSubZoneVersion(4), -1);  // no such sub-zone: nothing sent
+  EXPECT_EQ(router_.Status().ReadSubZoneVersion(2), 0x77);
+  EXPECT_EQ(router_.Status().ReadSubZoneVersion(0), -1);  // not hexadecimal
+  EXPECT_EQ(router_.Status().ReadSubZoneVersion(1), -1);  // silent
+  EXPECT_EQ(router_.Status().ReadSubZoneVersion(4), -1);  // no such sub-zone: nothing sent
   EXPECT_EQ(sent_, (std::vector<std::string>{"~FD3\r", "~FD1\r", "~FD2\r"}));
 }
 
 TEST_F(StatusTest, SubZoneVersionOnAVersion2RouterComesFromTheStatusBlock) {
   router_.NewRouterExperience = true;
   replies_["~F#Z4\r"] = "#ZS4 " + BlockText(1, "2.05", 118);
-  EXPECT_EQ(router_.ReadSubZoneVersion(3), 118);
-  EXPECT_EQ(router_.ReadSubZoneVersion(0), 0);  // silent controller: zero block
+  EXPECT_EQ(router_.Status().ReadSubZoneVersion(3), 118);
+  EXPECT_EQ(router_.Status().ReadSubZoneVersion(0), 0);  // silent controller: zero block
   EXPECT_EQ(sent_, (std::vector<std::string>{"~F#Z4\r", "~F#Z1\r"}));
 }
 
@@ -346,7 +345,7 @@ TEST_F(StatusTest, ControllerVersions) {
     replies_ = c.replies;
     int number = 42;
     std::string text = "old";
-    router_.ReadControllerVersion(c.id, number, text);
+    router_.Status().ReadControllerVersion(c.id, number, text);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(number, c.number);
   }
@@ -354,10 +353,10 @@ TEST_F(StatusTest, ControllerVersions) {
 
 TEST_F(StatusTest, ModeAndChecksumRegistersByMainZone) {
   replies_ = {{"~FQ3\r", ">Q3 200"}, {"~FK1\r", ">K1 4E"}, {"~FQ2\r", ">Q2 2x"}};
-  EXPECT_EQ(router_.ReadControllerMode(TVOKID::VOKCE), 512);
-  EXPECT_EQ(router_.ReadControllerChecksum(TVOKID::VOKA), 0x4E);
-  EXPECT_EQ(router_.ReadControllerMode(TVOKID::VOKB), -1);      // not hexadecimal
-  EXPECT_EQ(router_.ReadControllerChecksum(TVOKID::VOKD), -1);  // silent
+  EXPECT_EQ(router_.Status().ReadControllerMode(TVOKID::VOKCE), 512);
+  EXPECT_EQ(router_.Status().ReadControllerChecksum(TVOKID::VOKA), 0x4E);
+  EXPECT_EQ(router_.Status().ReadControllerMode(TVOKID::VOKB), -1);      // not hexadecimal
+  EXPECT_EQ(router_.Status().ReadControllerChecksum(TVOKID::VOKD), -1);  // silent
   EXPECT_EQ(sent_, (std::vector<std::string>{"~FQ3\r", "~FK1\r", "~FQ2\r", "~FK4\r"}));
 }
 
@@ -384,7 +383,7 @@ TEST_F(StatusTest, IdentifyModuleSplitsTheReply) {
     replies_.clear();
     if (c.reply) replies_["~ECV\r"] = c.reply;
     std::string type = "x", version = "x", name = "kept";
-    router_.IdentifyModule(3, type, version, name);
+    router_.Status().IdentifyModule(3, type, version, name);
     EXPECT_EQ(type, c.type);
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(version, c.version);
@@ -420,18 +419,17 @@ TEST_F(StatusTest, IdentifyModuleAsksAgainForAShortReply) {
       if (!reply.empty()) Deliver(reply);
     };
     std::string type = "x", version = "x", name = "kept";
-    router_.IdentifyModule(1, type, version, name);
+    router_.Status().IdentifyModule(1, type, version, name);
     EXPECT_EQ(type, c.Type);
     EXPECT_EQ(sent_, std::vector<std::string>(c.Asked, "~EAV\r"));
-    EXPECT_EQ(statuses_, c.Reported
-                             ? std::vector<std::string>{TRouterInterface::kIncompleteModuleId}
-                             : std::vector<std::string>{});
+    EXPECT_EQ(statuses_, c.Reported ? std::vector<std::string>{TRouterStatus::kIncompleteModuleId}
+                                    : std::vector<std::string>{});
   }
 }
 
 TEST_F(StatusTest, IdentifyModuleAddressesEachBayAndWaitsHalfASecond) {
   std::string type, version, name;
-  for (int bay = 0; bay <= 5; ++bay) router_.IdentifyModule(bay, type, version, name);
+  for (int bay = 0; bay <= 5; ++bay) router_.Status().IdentifyModule(bay, type, version, name);
   EXPECT_EQ(sent_, (std::vector<std::string>{"~EAV\r", "~EBV\r", "~ECV\r", "~EDV\r"}));
   EXPECT_EQ(timing_.Requested, std::vector<int>(6, 500));
   EXPECT_EQ(type, "");
@@ -440,7 +438,7 @@ TEST_F(StatusTest, IdentifyModuleAddressesEachBayAndWaitsHalfASecond) {
 // Each wait for late replies measures the window twice: its end and its cap.
 long LateReplyWaits(const TRecordingTiming& timing) {
   const auto& r = timing.Requested;
-  return std::count(r.begin(), r.end(), TRouterInterface::kLateReplyWindowMs) / 2;
+  return std::count(r.begin(), r.end(), TRouterChannel::kLateReplyWindowMs) / 2;
 }
 
 // A reply names no bay, but an empty bay always times out: only an answer that follows another
@@ -476,7 +474,7 @@ TEST_F(StatusTest, IdentificationWaitsOnlyForAnAnswerAfterAnotherBaysTimeOut) {
     };
     for (int bay = 1; bay <= 4; ++bay) {
       std::string type, version, name;
-      router.IdentifyModule(bay, type, version, name);
+      router.Status().IdentifyModule(bay, type, version, name);
       const bool full = c.Bays[bay - 1] == 'R';
       EXPECT_EQ(type, full ? "2500550" : "") << bay;
       EXPECT_EQ(version, full ? std::string("1.3.") + static_cast<char>('A' + bay - 1) : "") << bay;
@@ -525,12 +523,12 @@ TEST_F(StatusTest, QueriesWaitForLateRepliesOnlyAfterAFailure) {
     };
     TBlock block;
     for (int round = 0; round < 2; ++round) {
-      router.ReadRouterVersion();
-      router.ReadCommVersion();
-      router.ReadControllerStatusBlock(TVOKID::VOKA, block);
+      router.Status().ReadRouterVersion();
+      router.Status().ReadCommVersion();
+      router.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
     }
-    EXPECT_EQ(router.ReadRouterVersion(), "HQ 2.0.3");
-    EXPECT_EQ(router.ReadCommVersion(), "2.0.1");
+    EXPECT_EQ(router.Status().ReadRouterVersion(), "HQ 2.0.3");
+    EXPECT_EQ(router.Status().ReadCommVersion(), "2.0.1");
     EXPECT_EQ(LateReplyWaits(timing), c.Windows);
   }
 }
@@ -570,9 +568,9 @@ TEST_F(StatusTest, ConfigureFPGA) {
     late_.clear();
     if (c.start) late_[pcFPGAStart] = ">XF START";
     if (c.done) late_[pcFPGADone] = ">XF DONE";
-    EXPECT_EQ(router_.ConfigureFPGA(), c.ok);
+    EXPECT_EQ(router_.Status().ConfigureFPGA(), c.ok);
     EXPECT_EQ(statuses_, c.statuses);
-    EXPECT_EQ(router_.LastStatus(), c.statuses.back());
+    EXPECT_EQ(router_.Channel().LastStatus(), c.statuses.back());
     EXPECT_EQ(sent_, std::vector<std::string>{"~FXF\r"});
     EXPECT_EQ(timing_.Requested, (std::vector<int>{5000, 30000}));
   }
@@ -581,47 +579,47 @@ TEST_F(StatusTest, ConfigureFPGA) {
 // --- Live control -------------------------------------------------------------------------------
 
 TEST_F(StatusTest, DefaultsAfterConstruction) {
-  EXPECT_EQ(router_.SourceA(), TSourceCode::Input1A);
-  EXPECT_EQ(router_.SourceB(), TSourceCode::Input1A);
-  EXPECT_EQ(router_.SourceC(), TSourceCode::Input1A);
-  EXPECT_EQ(router_.SourceD(), TSourceCode::Input1A);
-  EXPECT_EQ(router_.PageSource(), TPageCode::ExternalPage);
-  EXPECT_TRUE(router_.PageMode().Empty());
-  EXPECT_TRUE(router_.MuteMode().Empty());
-  EXPECT_EQ(router_.SelectedDAP(), TDAPID::DAPA);
+  EXPECT_EQ(router_.Status().SourceA(), TSourceCode::Input1A);
+  EXPECT_EQ(router_.Status().SourceB(), TSourceCode::Input1A);
+  EXPECT_EQ(router_.Status().SourceC(), TSourceCode::Input1A);
+  EXPECT_EQ(router_.Status().SourceD(), TSourceCode::Input1A);
+  EXPECT_EQ(router_.Status().PageSource(), TPageCode::ExternalPage);
+  EXPECT_TRUE(router_.Status().PageMode().Empty());
+  EXPECT_TRUE(router_.Status().MuteMode().Empty());
+  EXPECT_EQ(router_.Status().SelectedDAP(), TDAPID::DAPA);
   EXPECT_TRUE(sent_.empty());
 }
 
 TEST_F(StatusTest, DAPModesMuteWinsOverPage) {
   std::vector<TDAPID> selected;
-  router_.OnSelectDAP = [&](TDAPID d) { selected.push_back(d); };
-  router_.SelectDAP(TDAPID::DAPC);
-  router_.SetMuteMode({TDAPID::DAPB});
+  router_.Status().OnSelectDAP = [&](TDAPID d) { selected.push_back(d); };
+  router_.Status().SelectDAP(TDAPID::DAPC);
+  router_.Status().SetMuteMode({TDAPID::DAPB});
   sent_.clear();
-  router_.SetPageMode({TDAPID::DAPB, TDAPID::DAPC});
+  router_.Status().SetPageMode({TDAPID::DAPB, TDAPID::DAPC});
   EXPECT_EQ(sent_, (std::vector<std::string>{"~1\r", "~N\r", "~2\r", "~M\r", "~3\r", "~P\r", "~4\r",
                                              "~N\r", "~3\r"}));
   EXPECT_EQ(selected, (std::vector<TDAPID>{TDAPID::DAPC, TDAPID::DAPC, TDAPID::DAPC}));
-  EXPECT_EQ(router_.MuteMode(), TDAPS{TDAPID::DAPB});
-  EXPECT_EQ(router_.PageMode(), (TDAPS{TDAPID::DAPB, TDAPID::DAPC}));
-  EXPECT_EQ(router_.SelectedDAP(), TDAPID::DAPC);
+  EXPECT_EQ(router_.Status().MuteMode(), TDAPS{TDAPID::DAPB});
+  EXPECT_EQ(router_.Status().PageMode(), (TDAPS{TDAPID::DAPB, TDAPID::DAPC}));
+  EXPECT_EQ(router_.Status().SelectedDAP(), TDAPID::DAPC);
 }
 
 TEST_F(StatusTest, SourceSettersSendTheWordsWithTheOtherSourcesInPlace) {
   using S = TSourceCode;
-  router_.SetSourceB(S::LocalInput);
-  router_.SetSourceC(S::MonitorMode);
-  router_.SetSourceA(S::Exp8);
-  router_.SetSourceD(S::MonitorB);
-  router_.SetPageSource(TPageCode::MicD);
-  router_.SetSourceD(S::Input1A);
+  router_.Status().SetSourceB(S::LocalInput);
+  router_.Status().SetSourceC(S::MonitorMode);
+  router_.Status().SetSourceA(S::Exp8);
+  router_.Status().SetSourceD(S::MonitorB);
+  router_.Status().SetPageSource(TPageCode::MicD);
+  router_.Status().SetSourceD(S::Input1A);
   EXPECT_EQ(sent_, (std::vector<std::string>{"~X03e0\r", "~X7be0\r", "~X7bef\r", "~Y000b\r",
                                              "~Y008b\r", "~Y0080\r"}));
-  EXPECT_EQ(router_.SourceA(), S::Exp8);
-  EXPECT_EQ(router_.SourceB(), S::LocalInput);
-  EXPECT_EQ(router_.SourceC(), S::MonitorMode);
-  EXPECT_EQ(router_.SourceD(), S::Input1A);
-  EXPECT_EQ(router_.PageSource(), TPageCode::MicD);
+  EXPECT_EQ(router_.Status().SourceA(), S::Exp8);
+  EXPECT_EQ(router_.Status().SourceB(), S::LocalInput);
+  EXPECT_EQ(router_.Status().SourceC(), S::MonitorMode);
+  EXPECT_EQ(router_.Status().SourceD(), S::Input1A);
+  EXPECT_EQ(router_.Status().PageSource(), TPageCode::MicD);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ class CheckedTableReads : public ::testing::Test {
     return sim_.Router().ReadMemory(kVOKTableAddress[zone], kVOKTableSize);
   }
   std::vector<uint8_t> Read(int zone) const {
-    return {router_.VOKTable[zone].begin(), router_.VOKTable[zone].end()};
+    return {image_.VOKTable[zone].begin(), image_.VOKTable[zone].end()};
   }
   bool Reported(const std::string& part) const {
     for (const auto& s : statuses_)
@@ -206,6 +206,7 @@ class CheckedTableReads : public ::testing::Test {
   testing::TVirtualPump pump_{timing_};
   kelsim::TSimulator sim_;
   TRouterInterface router_{timing_, pump_};
+  TRouterImage image_;
   std::function<void(int n, std::string& reply)> change_;
   int memoryReplies_ = 0;
   std::vector<std::string> statuses_;
@@ -217,31 +218,31 @@ constexpr int kBassReply = 29;
 constexpr int kBassByte = 4;
 
 TEST_F(CheckedTableReads, APlausibleTableCostsOneRead) {
-  ASSERT_TRUE(router_.ReadControllerTable(0)) << router_.LastStatus();
+  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0)) << router_.Channel().LastStatus();
   EXPECT_EQ(Requests(), kPiecesOfAControllerTable);
   EXPECT_EQ(Read(0), Held(0));
-  EXPECT_TRUE(router_.TableFindings().empty());
+  EXPECT_TRUE(router_.Reading().TableFindings().empty());
 }
 
 TEST_F(CheckedTableReads, AGarbleThatMakesTheTableImplausibleIsReadAgain) {
   change_ = [](int n, std::string& reply) {
     if (n == kBassReply) SetDigit(reply, kBassByte, '9');  // bass 0x18 becomes 0x98
   };
-  ASSERT_TRUE(router_.ReadControllerTable(0)) << router_.LastStatus();
+  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0)) << router_.Channel().LastStatus();
   // The second read differs from the first, the third agrees with the second.
   EXPECT_EQ(Requests(), 3 * kPiecesOfAControllerTable);
   EXPECT_EQ(Read(0), Held(0));
-  EXPECT_TRUE(router_.TableFindings().empty());
+  EXPECT_TRUE(router_.Reading().TableFindings().empty());
 }
 
 TEST_F(CheckedTableReads, WhatTheRouterReallyHoldsIsKeptAndReported) {
   const uint8_t odd[] = {'_'};
   sim_.Router().WriteMemory(kVOKTableAddress[1] + kOffsetFirstSourceName, odd);
-  ASSERT_TRUE(router_.ReadControllerTable(1)) << router_.LastStatus();
+  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 1)) << router_.Channel().LastStatus();
   EXPECT_EQ(Requests(), 2 * kPiecesOfAControllerTable);
   EXPECT_EQ(Read(1), Held(1));
-  ASSERT_EQ(router_.TableFindings().size(), 1u);
-  EXPECT_EQ(router_.TableFindings()[0], "VOK B Table: source entry 1: name byte 0x5F");
+  ASSERT_EQ(router_.Reading().TableFindings().size(), 1u);
+  EXPECT_EQ(router_.Reading().TableFindings()[0], "VOK B Table: source entry 1: name byte 0x5F");
   EXPECT_TRUE(
       Reported("VOK B Table holds what this program never writes (source entry 1: name "
                "byte 0x5F); it read the same twice and is kept as read."));
@@ -252,9 +253,9 @@ TEST_F(CheckedTableReads, ReadsThatNeverAgreeFailTheTable) {
     if (n % kPiecesOfAControllerTable == kBassReply % kPiecesOfAControllerTable)
       SetDigit(reply, kBassByte, "9AB"[n / 30 % 3]);  // 0x98, then 0xA8, then 0xB8
   };
-  EXPECT_FALSE(router_.ReadControllerTable(0));
-  EXPECT_EQ(Requests(), TRouterInterface::kTableReadsInDoubt * kPiecesOfAControllerTable);
-  EXPECT_EQ(router_.LastStatus(),
+  EXPECT_FALSE(router_.Reading().ReadControllerTable(image_, 0));
+  EXPECT_EQ(Requests(), TRouterReading::kTableReadsInDoubt * kPiecesOfAControllerTable);
+  EXPECT_EQ(router_.Channel().LastStatus(),
             "VOK A Table read differently each time (3 reads): replies are being damaged on the "
             "line.");
 }
@@ -266,8 +267,8 @@ TEST_F(CheckedTableReads, AGarbleInTheSecondReadLeavesTheFirstAndTheThirdAlike) 
     if (n == static_cast<int>(kPiecesOfAControllerTable) + kBassReply)
       SetDigit(reply, kBassByte, '2');  // plausible: only another read can tell
   };
-  router_.VerifyTableReads = true;
-  ASSERT_TRUE(router_.ReadControllerTable(0)) << router_.LastStatus();
+  router_.Reading().VerifyTableReads = true;
+  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0)) << router_.Channel().LastStatus();
   EXPECT_EQ(Read(0), Held(0));
   EXPECT_EQ(Requests(), 3 * kPiecesOfAControllerTable);
 }
@@ -276,22 +277,22 @@ TEST_F(CheckedTableReads, APlausibleGarbleIsCaughtOnlyByReadingTwice) {
   change_ = [](int n, std::string& reply) {
     if (n == kBassReply) SetDigit(reply, kBassByte, '2');  // bass 0x18 becomes 0x28: 40
   };
-  ASSERT_TRUE(router_.ReadControllerTable(0));
+  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0));
   EXPECT_NE(Read(0), Held(0)) << "plausible: believed after one read";
 
   memoryReplies_ = 0;
-  router_.VerifyTableReads = true;
-  ASSERT_TRUE(router_.ReadControllerTable(0)) << router_.LastStatus();
+  router_.Reading().VerifyTableReads = true;
+  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0)) << router_.Channel().LastStatus();
   EXPECT_EQ(Read(0), Held(0));
   EXPECT_EQ(Requests(), (1 + 3) * kPiecesOfAControllerTable);
 }
 
 TEST_F(CheckedTableReads, VerifiedReadsOfAQuietLineCostTwoReads) {
-  router_.VerifyTableReads = true;
-  ASSERT_TRUE(router_.ReadRouterOptionsTable()) << router_.LastStatus();
+  router_.Reading().VerifyTableReads = true;
+  ASSERT_TRUE(router_.Reading().ReadRouterOptionsTable(image_)) << router_.Channel().LastStatus();
   EXPECT_EQ(Requests(), 2 * size_t{(kRouterOptionsTableSize + 15) / 16});
   EXPECT_TRUE(
-      std::equal(router_.RouterOptionsTable.begin(), router_.RouterOptionsTable.end(),
+      std::equal(image_.RouterOptionsTable.begin(), image_.RouterOptionsTable.end(),
                  sim_.Router().ReadMemory(kRouterOptionsAddress, kRouterOptionsTableSize).begin()));
 }
 

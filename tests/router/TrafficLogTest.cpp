@@ -286,13 +286,13 @@ TEST(TrafficLog, TheRouterRecordsCommandsRepliesStatusesTimeOutsAndFailedWrites)
   auto log = std::make_shared<TTrafficLog>(file, "test");
   router.SetTrafficLog(log);
   router.NoteOperation("Connecting...");
-  EXPECT_EQ(router.ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(router.Status().ReadRouterVersion(), "HQ 2.0.3");
   answer = false;
-  EXPECT_EQ(router.ReadRouterVersion(), "");
-  router.ReportStatus("Reading VOK A Table");
-  EXPECT_THROW(router.SendCommand("~BAD\r"), std::runtime_error);
+  EXPECT_EQ(router.Status().ReadRouterVersion(), "");
+  router.Channel().ReportStatus("Reading VOK A Table");
+  EXPECT_THROW(router.Channel().SendCommand("~BAD\r"), std::runtime_error);
   router.SetTrafficLog(nullptr);
-  router.SendCommand("~V\r");  // not recorded any more
+  router.Channel().SendCommand("~V\r");  // not recorded any more
   log->Close();
 
   const TTrafficLogRead read = ReadTrafficLog(Slurp(file));

@@ -62,7 +62,8 @@ class TControllerPeer {
 
   void HookProgress(THookPump& pump) {
     pump.OnPump = [this, &pump] {
-      if (router_.PendingCommand() == pcTransferProgress && fxSent_ && !ProgressSteps.empty()) {
+      if (router_.Channel().PendingCommand() == pcTransferProgress && fxSent_ &&
+          !ProgressSteps.empty()) {
         const int step = ProgressSteps.front();
         ProgressSteps.pop_front();
         Deliver("#pPR" + std::to_string(step));

@@ -65,7 +65,7 @@ class TFlashPeer {
       return;
     }
     if (!FText.empty() || b == '~') {
-      if (FText.empty()) FlashingAtWrite.push_back(FRouter.Flashing());
+      if (FText.empty()) FlashingAtWrite.push_back(FRouter.Channel().Flashing());
       FText += static_cast<char>(b);
       if (b != '\r') return;
       Tokens.push_back(FText);
@@ -74,7 +74,7 @@ class TFlashPeer {
       if (!count) Reply(kStart, "FLASH START\r");
       return;
     }
-    FlashingAtWrite.push_back(FRouter.Flashing());
+    FlashingAtWrite.push_back(FRouter.Channel().Flashing());
     Tokens.push_back(std::string(1, static_cast<char>(b)));
     switch (b) {
       case 'F':

@@ -57,6 +57,7 @@ class PtyLineTest : public ::testing::Test {
   std::unique_ptr<kelsim::TPtySimulator> sim_;
   std::unique_ptr<TRouterInterface> router_;
   std::unique_ptr<kel::TLine> line_;   // after the router: goes first
+  TRouterImage image_;                 // what the tests read into and send from
   std::vector<std::string> statuses_;  // GUI-thread events only
 };
 

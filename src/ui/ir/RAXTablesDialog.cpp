@@ -22,13 +22,16 @@ TRAXTablesDialog::TRAXTablesDialog(TUserPrompts& prompts, TIRSystem& ir, const c
   LayOutWarningAndBar(lblWarning, lblActivity);
 }
 
-int TRAXTablesDialog::Open(TRouterInterface& router, int bay, const TInputList& inputs) {
+int TRAXTablesDialog::Open(TRouterInterface& router, TRouterImage& image, int bay,
+                           const TInputList& inputs) {
   FRouter = &router;
+  FImage = &image;
   FBay = bay;
   FInputs = &inputs;
   lblActivity->clear();
   const int result = ExecuteWithProgress(router);
   FRouter = nullptr;
+  FImage = nullptr;
   FInputs = nullptr;
   return result;
 }

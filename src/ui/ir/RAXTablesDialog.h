@@ -25,12 +25,13 @@ class TRAXTablesDialog : public TTransferDialog {
                    const char* caption, const char* startCaption, QWidget* parent);
 
   // Shows the dialog for the module in `bay`, the router's progress on the bar while it is open.
-  int Open(TRouterInterface& router, int bay, const TInputList& inputs);
+  int Open(TRouterInterface& router, TRouterImage& image, int bay, const TInputList& inputs);
   bool IsOpen() const { return FRouter != nullptr; }
 
   TUserPrompts& FPrompts;
   TIRSystem& FIR;
   TRouterInterface* FRouter = nullptr;
+  TRouterImage* FImage = nullptr;  // the module's tables pass through it
   int FBay = 0;
   const TInputList* FInputs = nullptr;
 };

@@ -122,7 +122,7 @@ void TfrmEnterScriptSerialCommand::btnTestClick() {
   TDisabledWhile busy{btnTest, btnOK, btnCancel};
   TIRScriptCommand_SendSerial trial;
   if (!StoreInto(trial)) return;
-  FRouter->SendSerialString(trial.GetTerminatedText(), FBay);
+  FRouter->Bays().SendSerialString(trial.GetTerminatedText(), FBay);
 }
 
 void TfrmEnterScriptSerialCommand::btnOKClick() {

@@ -61,7 +61,7 @@ void TfrmFlashRAXVOK::StartDownload() {
   const std::string file = FileName();
   // The hint is a placeholder, so an empty box is no name at all: not a file that is missing.
   if (TrimBlanks(file).empty()) return Inform(TMsgType::Plain, kApplicationTitle, kNoFileGiven);
-  if (const std::string refusal = FirmwareFileRefusal(file, TRouterInterface::kIRDataFileLimit);
+  if (const std::string refusal = FirmwareFileRefusal(file, TControllerFirmware::kIRDataFileLimit);
       !refusal.empty())
     return Inform(TMsgType::Plain, kApplicationTitle, refusal);
   const int index = cbController->currentIndex();

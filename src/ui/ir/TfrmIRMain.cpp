@@ -169,10 +169,11 @@ TfrmIRMain::TfrmIRMain(TUserPrompts& prompts, TAppState& state, TIRSystem& ir, Q
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-int TfrmIRMain::ShowIRWindow(TRouterInterface& router, const TkxSerial* serial,
+int TfrmIRMain::ShowIRWindow(TRouterInterface& router, TRouterImage& image, const TkxSerial* serial,
                              TControllerList& controllers, TInputList& inputs,
                              TExpansionModule& module) {
   FRouter = &router;
+  FImage = &image;
   FSerial = serial;
   FControllers = &controllers;
   FInputs = &inputs;
@@ -184,6 +185,7 @@ int TfrmIRMain::ShowIRWindow(TRouterInterface& router, const TkxSerial* serial,
   QTimer::singleShot(0, this, [this] { Run("RAX-232 Configuration", [this] { FormShow(); }); });
   const int result = exec();
   FRouter = nullptr;
+  FImage = nullptr;
   FSerial = nullptr;
   FControllers = nullptr;
   FInputs = nullptr;
@@ -290,12 +292,13 @@ void TfrmIRMain::btnSaveClick() {
 
 void TfrmIRMain::SaveToModule() {
   if (!LoadRAXData || FIR.IRDevices.size() != kIRDeviceSlots) return;
-  if (LoadRAXData->Execute(*FRouter, FModule->Bay, *FInputs) != TfrmLoadRAXData::kSaved) return;
+  if (LoadRAXData->Execute(*FRouter, *FImage, FModule->Bay, *FInputs) != TfrmLoadRAXData::kSaved)
+    return;
   RememberModuleTables();
   // The files the controllers are sent from go to the user's data folder, not the program's.
   const std::string moduleFile = JoinPath(FState.UserDataFolder(), kCurrentModuleFile);
   const TFlowResult saved =
-      SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, *FInputs, FIR.Library, moduleFile);
+      SaveIRConfigurationFiles(*FImage, FIR.IRDevices, *FInputs, FIR.Library, moduleFile);
   if (!saved.Ok) Tell(saved.Message, TMsgType::Error);
   if (FPrompts.Message(TMsgType::Confirmation, kSendQuestionCaption, kSendQuestion,
                        TMsgButtons::YesNo) != TMsgResult::Yes)
@@ -312,7 +315,7 @@ void TfrmIRMain::RememberModuleTables() {
   FIR.HeldControllerCommands.clear();
   if (FIR.IRDevices.size() != kIRDeviceSlots) return;
   try {
-    TModuleFilesText held = ModuleFilesText(*FRouter, FIR.IRDevices, *FInputs, FIR.Library);
+    TModuleFilesText held = ModuleFilesText(*FImage, FIR.IRDevices, *FInputs, FIR.Library);
     FIR.HeldModuleConfiguration = std::move(held.ModuleConfiguration);
     FIR.HeldControllerCommands = std::move(held.ControllerCommands);
     FIR.HeldBay = FModule->Bay;
@@ -325,7 +328,7 @@ void TfrmIRMain::SaveToFile() {
   if (FIR.IRDevices.size() != kIRDeviceSlots) return;
   const auto chosen = FPrompts.SaveFileName("Save Module Configuration", kFileFilter, "");
   if (!chosen) return;
-  const TFlowResult saved = SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, *FInputs, FIR.Library,
+  const TFlowResult saved = SaveIRConfigurationFiles(*FImage, FIR.IRDevices, *FInputs, FIR.Library,
                                                      WithMCFExtension(*chosen));
   if (!saved.Ok) return Tell(saved.Message, TMsgType::Error);
   FIR.IRConfigModified = false;
@@ -339,7 +342,7 @@ void TfrmIRMain::Load(bool ask) {
   if (!FRouter || !FModule) return;
   if (rbLoadModule->isChecked()) {
     if (ReadRAXData &&
-        ReadRAXData->Execute(*FRouter, FModule->Bay, *FInputs) == TfrmReadRAXData::kRead)
+        ReadRAXData->Execute(*FRouter, *FImage, FModule->Bay, *FInputs) == TfrmReadRAXData::kRead)
       RememberModuleTables();
   } else if (rbLoadFile->isChecked()) {
     LoadFromFile();
@@ -364,7 +367,7 @@ void TfrmIRMain::LoadFromFile() {
   std::vector<std::string> problems;
   TFlowEvents events;
   events.Problem = [&problems](const std::string& text) { problems.push_back(text); };
-  const TFlowResult loaded = LoadIRConfigurationFile(*FRouter, *FInputs, FIR.Library, FIR.IRDevices,
+  const TFlowResult loaded = LoadIRConfigurationFile(*FImage, *FInputs, FIR.Library, FIR.IRDevices,
                                                      FIR.MaxLearnedKeyID, *chosen, events);
   RefreshDeviceRows();
   for (const auto& text : problems) Tell(text, TMsgType::Warning);

@@ -47,8 +47,8 @@ class TfrmIRMain : public QDialog {
   // lists are the model's own, read again at each use: a file load or a router read that
   // replaces their items leaves nothing dangling here. `serial` is handed on to the dialogs that
   // need the port (may be null when working on a file).
-  int ShowIRWindow(TRouterInterface& router, const TkxSerial* serial, TControllerList& controllers,
-                   TInputList& inputs, TExpansionModule& module);
+  int ShowIRWindow(TRouterInterface& router, TRouterImage& image, const TkxSerial* serial,
+                   TControllerList& controllers, TInputList& inputs, TExpansionModule& module);
 
   // The nine rows from the device slots.
   void RefreshDeviceRows();
@@ -138,6 +138,7 @@ class TfrmIRMain : public QDialog {
   TIRSystem& FIR;
   TOperationToken FOperations;
   TRouterInterface* FRouter = nullptr;
+  TRouterImage* FImage = nullptr;  // the module's tables pass through it
   const TkxSerial* FSerial = nullptr;
   TControllerList* FControllers = nullptr;
   TInputList* FInputs = nullptr;

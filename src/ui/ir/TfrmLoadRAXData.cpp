@@ -28,8 +28,9 @@ TfrmLoadRAXData::TfrmLoadRAXData(TUserPrompts& prompts, TIRSystem& ir, QWidget* 
   connect(btnStart, &QPushButton::clicked, this, &TfrmLoadRAXData::btnStartClick);
 }
 
-int TfrmLoadRAXData::Execute(TRouterInterface& router, int bay, const TInputList& inputs) {
-  return Open(router, bay, inputs);
+int TfrmLoadRAXData::Execute(TRouterInterface& router, TRouterImage& image, int bay,
+                             const TInputList& inputs) {
+  return Open(router, image, bay, inputs);
 }
 
 void TfrmLoadRAXData::StartDownload() {
@@ -40,7 +41,7 @@ void TfrmLoadRAXData::StartDownload() {
   // The Control key is read as the conversion starts: the installer holds it while clicking.
   const bool buildOnly = ControlKeyDown && ControlKeyDown();
   if (buildOnly) {
-    BuildModuleIRData(*FRouter, FIR.IRDevices, *FInputs, FIR.Library);
+    BuildModuleIRData(*FImage, FIR.IRDevices, *FInputs, FIR.Library);
     lblActivity->setText(kBuiltOnly);
     return;
   }
@@ -48,7 +49,7 @@ void TfrmLoadRAXData::StartDownload() {
   {
     TWaitCursor cursor;
     const TTransfer transfer(*this);
-    written = WriteModuleIRData(*FRouter, FBay, FIR.IRDevices, *FInputs, FIR.Library,
+    written = WriteModuleIRData(*FRouter, *FImage, FBay, FIR.IRDevices, *FInputs, FIR.Library,
                                 RepaintingEvents(lblActivity));
   }
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, written.Message);

@@ -19,7 +19,7 @@ class TfrmLoadRAXData : public TRAXTablesDialog {
 
   // Shows the dialog for the module in `bay`, the devices bound to `inputs`: kSaved after a
   // successful write, kNotSaved after a failed one or "Close".
-  int Execute(TRouterInterface& router, int bay, const TInputList& inputs);
+  int Execute(TRouterInterface& router, TRouterImage& image, int bay, const TInputList& inputs);
 
   // "Start Download": asks first; with the Control key held the tables are only built in the
   // router image and the dialog stays open.

@@ -16,8 +16,9 @@ TfrmReadRAXData::TfrmReadRAXData(TUserPrompts& prompts, TIRSystem& ir, QWidget* 
   connect(btnStart, &QPushButton::clicked, this, &TfrmReadRAXData::btnStartClick);
 }
 
-int TfrmReadRAXData::Execute(TRouterInterface& router, int bay, const TInputList& inputs) {
-  return Open(router, bay, inputs);
+int TfrmReadRAXData::Execute(TRouterInterface& router, TRouterImage& image, int bay,
+                             const TInputList& inputs) {
+  return Open(router, image, bay, inputs);
 }
 
 void TfrmReadRAXData::StartReading() {
@@ -30,7 +31,7 @@ void TfrmReadRAXData::StartReading() {
     TFlowEvents events = RepaintingEvents(lblActivity);
     events.Problem = [&problems](const std::string& text) { problems.push_back(text); };
     // A conversion error escapes to the button's handler, which shows it; the slots are kept.
-    read = ReadModuleIRData(*FRouter, FBay, *FInputs, FIR.Library, FIR.IRDevices,
+    read = ReadModuleIRData(*FRouter, *FImage, FBay, *FInputs, FIR.Library, FIR.IRDevices,
                             FIR.MaxLearnedKeyID, events);
   }
   for (const auto& text : problems) FPrompts.Message(TMsgType::Warning, kApplicationTitle, text);

@@ -17,7 +17,7 @@ class TfrmReadRAXData : public TRAXTablesDialog {
 
   // Shows the dialog for the module in `bay`, the devices bound to `inputs`: kRead once the
   // devices were read, kNotRead on "Close".
-  int Execute(TRouterInterface& router, int bay, const TInputList& inputs);
+  int Execute(TRouterInterface& router, TRouterImage& image, int bay, const TInputList& inputs);
 
   // "Start Reading": a read that fails, or tables that do not convert, are told and the dialog
   // stays open with the slots as they were.

@@ -57,10 +57,10 @@ std::string TfrmShowConfigSummary::FileName() const {
   return JoinPath(FState.UserCacheFolder(), kSummaryFileName);
 }
 
-int TfrmShowConfigSummary::Execute(const TRouterInterface& router) {
+int TfrmShowConfigSummary::Execute(const TRouterImage& image) {
   const bool loaded = Guarded(FPrompts, kApplicationTitle, [&] {
     const std::string file = FileName();
-    SaveSummary(router, file);
+    SaveSummary(image, file);
     Memo1->setPlainText(QString::fromUtf8(ReadSummaryForDisplay(file)));
   });
   if (!loaded) return QDialog::Rejected;

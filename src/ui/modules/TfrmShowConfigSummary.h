@@ -7,7 +7,7 @@
 
 #include "base/Prompts.h"
 #include "model/AppState.h"
-#include "router/RouterInterface.h"
+#include "router/RouterImage.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -22,10 +22,10 @@ class TfrmShowConfigSummary : public QDialog {
  public:
   TfrmShowConfigSummary(TUserPrompts& prompts, TAppState& state, QWidget* parent = nullptr);
 
-  // Writes the summary of `router`'s image (replacing the previous file whole or not at all) and
+  // Writes the summary of `image` (replacing the previous file whole or not at all) and
   // shows what the file holds. A file that cannot be written or read is reported and the window
   // is not shown (QDialog::Rejected).
-  int Execute(const TRouterInterface& router);
+  int Execute(const TRouterImage& image);
 
   std::string FileName() const;
 

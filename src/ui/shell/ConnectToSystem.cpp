@@ -88,7 +88,7 @@ void TForm1::ConnectToSystem() {
         break;
     }
   }
-  FSession.Router().Pause(kAfterConnectingPauseMs);
+  FSession.Router().Channel().Pause(kAfterConnectingPauseMs);
   StatusMessage("");
   MenuClick(imgRouter);
 }
@@ -128,7 +128,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     } connecting{FConnecting};
     const TSessionConnect result = FSession.ConnectAndRead(
         TConnectOptions{FDemo, FNoUpgrade}, std::move(hooks), FNoSuck,
-        FSession.Router().VerifyTableReads, FPrompts, events,
+        FSession.Router().Reading().VerifyTableReads, FPrompts, events,
         [this](const TConnection& connection) { ShowConnection(connection); });
     switch (result.Step) {
       case TSessionStep::LineLost:

@@ -57,8 +57,8 @@ bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
 
 void TForm1::PrepareSave() {
   ClearStatusMessage();
-  FSession.Model.BuildControllerTables(FSession.Router());
-  FSession.Model.BuildRouterOptionsTable(FSession.Router());
+  FSession.Model.BuildControllerTables(FSession.Image());
+  FSession.Model.BuildRouterOptionsTable(FSession.Image());
 }
 
 bool TForm1::SaveToBoundFile() {
@@ -80,7 +80,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 
   {
     TOperation operation(FSession.Operations);
-    Dialogs().frmLoadVOKData->Execute(FSession.Router(), FSession.RouterVersion);
+    Dialogs().frmLoadVOKData->Execute(FSession.Router(), FSession.Image(), FSession.RouterVersion);
   }
   // Closed without a download, or a table that did not reach the router (told by the dialog):
   // the controllers would only be handed the router's old or half-written tables.
@@ -133,7 +133,7 @@ void TForm1::btnSendRouterClick() {
   if (!SaveToFile(copy, TSCFWriteOrder::SourcesFirst)) return;
   {
     TOperation operation(FSession.Operations);
-    Dialogs().frmLoadRouterData->Execute(FSession.Router());
+    Dialogs().frmLoadRouterData->Execute(FSession.Router(), FSession.Image());
   }
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, ConfigurationCopyMessage(copy));
 }

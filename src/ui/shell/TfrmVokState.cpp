@@ -154,7 +154,7 @@ void TfrmVokState::Timer1Timer() {
   FPolling = true;
   std::array<uint8_t, kStatusBlockSize> block{};
   try {
-    FRouter->ReadControllerStatusBlock(FController->ID, block);
+    FRouter->Status().ReadControllerStatusBlock(FController->ID, block);
   } catch (...) {
     FPolling = false;
     throw;

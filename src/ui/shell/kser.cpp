@@ -209,11 +209,11 @@ void TForm1::CreateDialogs() {
   };
   // A RAX-232 bay's "Configure..." opens the IR module window on that bay.
   OnOpenIRModuleWindow = [this](TExpansionModule& module) {
-    FDialogs->frmIRMain->ShowIRWindow(FSession.Router(), FSession.Line().Port(),
+    FDialogs->frmIRMain->ShowIRWindow(FSession.Router(), FSession.Image(), FSession.Line().Port(),
                                       FSession.Model.FControllers, FSession.Model.FInputs, module);
   };
 
-  hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(FSession.Router()); };
+  hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(FSession.Image()); };
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
   hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };
   hooks.StopTrafficLog = [this] { StopTrafficLog(); };
@@ -445,7 +445,7 @@ void TForm1::StatusMessage(const std::string& text) {
   StatusBar1->SetPanelText(1, message);
   if (FDialogs) FDialogs->frmStatusMessageLog->AddMessage(message);
   // Shown at once, also in the middle of an operation; what the events start is refused.
-  Router().PumpPendingEvents();
+  Router().Channel().PumpPendingEvents();
 }
 
 void TForm1::ClearStatusMessage() {

@@ -134,6 +134,8 @@ class TForm1 : public QWidget {
   // --- State ---
   TSession& Session() { return FSession; }
   TRouterInterface& Router() { return FSession.Router(); }
+  // The memory image the tables are read into, built in and sent from.
+  TRouterImage& Image() { return FSession.Image(); }
   TSystemModel& Model() { return FSession.Model; }
   // The IR device slots and icons, kept for the whole run.
   TIRSystem& IR() { return FIR; }

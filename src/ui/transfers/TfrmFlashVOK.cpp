@@ -74,7 +74,7 @@ void TfrmFlashVOK::StartDownload() {
   // The hint is a placeholder, so an empty box is no name at all: not a file that is missing.
   if (TrimBlanks(file).empty()) return Inform(kNoFileGiven);
   if (const std::string refusal =
-          FirmwareFileRefusal(file, TRouterInterface::kControllerFirmwareFileLimit);
+          FirmwareFileRefusal(file, TControllerFirmware::kControllerFirmwareFileLimit);
       !refusal.empty())
     return Inform(refusal);
   if (cbController->currentIndex() < 0) return Inform(kNoControllerSelected);

@@ -9,12 +9,15 @@ TfrmLoadRouterData::TfrmLoadRouterData(TUserPrompts& prompts, TAppState& state, 
     : TUploadDialog(prompts, "frmLoadRouterData", "Loading Router Data...", parent),
       FState(state) {}
 
-int TfrmLoadRouterData::Execute(TRouterInterface& router) {
-  return ExecuteUpload(router);
+int TfrmLoadRouterData::Execute(TRouterInterface& router, const TRouterImage& image) {
+  FImage = &image;
+  const int result = ExecuteUpload(router);
+  FImage = nullptr;
+  return result;
 }
 
 TFlowResult TfrmLoadRouterData::Upload(TRouterInterface& router, const TFlowEvents& events) {
-  return SendRouterOptions(router, FState, events);
+  return SendRouterOptions(router, *FImage, FState, events);
 }
 
 }  // namespace kel

@@ -15,7 +15,7 @@ class TfrmLoadRouterData : public TUploadDialog {
 
   // Shows the dialog; a download closes it with QDialog::Accepted when the table was written and
   // QDialog::Rejected when not, as "Close" does.
-  int Execute(TRouterInterface& router);
+  int Execute(TRouterInterface& router, const TRouterImage& image);
 
  protected:
   TFlowResult Upload(TRouterInterface& router, const TFlowEvents& events) override;
@@ -25,6 +25,7 @@ class TfrmLoadRouterData : public TUploadDialog {
 
  private:
   TAppState& FState;
+  const TRouterImage* FImage = nullptr;  // while open
 };
 
 }  // namespace kel

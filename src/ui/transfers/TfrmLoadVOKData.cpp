@@ -9,13 +9,17 @@ TfrmLoadVOKData::TfrmLoadVOKData(TUserPrompts& prompts, TAppState& state, QWidge
     : TUploadDialog(prompts, "frmLoadVOKData", "Saving Master Source Table...", parent),
       FState(state) {}
 
-int TfrmLoadVOKData::Execute(TRouterInterface& router, const std::string& routerVersion) {
+int TfrmLoadVOKData::Execute(TRouterInterface& router, const TRouterImage& image,
+                             const std::string& routerVersion) {
   FRouterVersion = routerVersion;
-  return ExecuteUpload(router);
+  FImage = &image;
+  const int result = ExecuteUpload(router);
+  FImage = nullptr;
+  return result;
 }
 
 TFlowResult TfrmLoadVOKData::Upload(TRouterInterface& router, const TFlowEvents& events) {
-  return SendMasterSourceTable(router, FRouterVersion, FState, events);
+  return SendMasterSourceTable(router, *FImage, FRouterVersion, FState, events);
 }
 
 }  // namespace kel

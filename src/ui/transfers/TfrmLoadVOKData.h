@@ -18,7 +18,8 @@ class TfrmLoadVOKData : public TUploadDialog {
 
   // Shows the dialog for the router of that primary version text. A download closes it with
   // QDialog::Accepted however it ended (see Outcome()); "Close" gives QDialog::Rejected.
-  int Execute(TRouterInterface& router, const std::string& routerVersion);
+  int Execute(TRouterInterface& router, const TRouterImage& image,
+              const std::string& routerVersion);
 
  protected:
   TFlowResult Upload(TRouterInterface& router, const TFlowEvents& events) override;
@@ -27,6 +28,7 @@ class TfrmLoadVOKData : public TUploadDialog {
  private:
   TAppState& FState;
   std::string FRouterVersion;
+  const TRouterImage* FImage = nullptr;  // while open
 };
 
 }  // namespace kel

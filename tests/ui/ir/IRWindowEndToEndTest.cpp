@@ -28,6 +28,8 @@
 #include "flows/IRTransfers.h"
 #include "ir/IRDeviceEdit.h"
 #include "ir/IRTableFixture.h"
+#include "router/ControllerFirmware.h"
+#include "router/TransferArithmetic.h"
 #include "sim/SimRAX.h"
 #include "support/ReadOnlyData.h"
 #include "support/ScopedDataHome.h"
@@ -90,8 +92,8 @@ class IRWindowEndToEndTest : public MainWindowTest {
     TSystemModel& model = form.Model();
     ASSERT_GE(model.FModules.size(), 1u);
     ASSERT_EQ(model.FModules[0]->ModuleType, mtRAX232);
-    dialogs.frmIRMain->ShowIRWindow(form.Router(), form.Serial(), model.FControllers, model.FInputs,
-                                    *model.FModules[0]);
+    dialogs.frmIRMain->ShowIRWindow(form.Router(), form.Image(), form.Serial(), model.FControllers,
+                                    model.FInputs, *model.FModules[0]);
     EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
     EXPECT_EQ(FDriver.Pending(), 0u);
   }
@@ -163,7 +165,7 @@ TEST_F(IRWindowEndToEndTest,
         EXPECT_EQ(w.lblVersion->text().toStdString(),
                   "Firmware Version: " + form.Model().FModules[0]->Version);
         // What the module holds now, as files: the backup before the save must keep this.
-        EXPECT_TRUE(SaveIRConfigurationFiles(form.Router(), ir.IRDevices, form.Model().FInputs,
+        EXPECT_TRUE(SaveIRConfigurationFiles(form.Image(), ir.IRDevices, form.Model().FInputs,
                                              ir.Library, File("held.MCF"))
                         .Ok);
         w.btnDefine[3]->click();  // slot 3: input 4
@@ -349,8 +351,8 @@ TEST_F(IRWindowEndToEndTest, LoadDataToTheControllersSendsTheFileChosen) {
   TForm1& form = Connect();
   TDialogs& dialogs = form.Dialogs();
   // A command file as a save makes it: its first sector written, the rest erased.
-  std::vector<uint8_t> commands(TRouterInterface::kIRDataSize, TRouterInterface::kErasedByte);
-  const std::vector<uint8_t> written = SyntheticImage(TRouterInterface::kFlashSectorSize, 7);
+  std::vector<uint8_t> commands(TControllerFirmware::kIRDataSize, kErasedByte);
+  const std::vector<uint8_t> written = SyntheticImage(kFlashSectorSize, 7);
   std::copy(written.begin(), written.end(), commands.begin());
   const std::string file = File("house.RCF");
   std::ofstream(file, std::ios::binary)

@@ -50,7 +50,7 @@ class IRWindowTest : public TransferDialogTest {
     TIRDeviceList devices;
     int maxID = 0;
     const TFlowResult read =
-        ReadModuleIRData(*FRouter, 1, FModel.FInputs, FIR.Library, devices, maxID, {});
+        ReadModuleIRData(*FRouter, FImage, 1, FModel.FInputs, FIR.Library, devices, maxID, {});
     EXPECT_TRUE(read.Ok) << read.Message;
     return devices;
   }
@@ -70,7 +70,8 @@ class IRWindowTest : public TransferDialogTest {
     });
   }
   int Open() {
-    return Window().ShowIRWindow(*FRouter, nullptr, FModel.FControllers, FModel.FInputs, FModule);
+    return Window().ShowIRWindow(*FRouter, FImage, nullptr, FModel.FControllers, FModel.FInputs,
+                                 FModule);
   }
   // Opens with defaults the first time and runs `act`.
   void OpenWith(std::function<void(TfrmIRMain&)> act) {

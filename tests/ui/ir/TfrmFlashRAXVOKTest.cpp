@@ -27,7 +27,7 @@ class FlashRAXVOKTest : public test::IRWindowTest {
     options.SubZones = subZones;
     StartIR(options);
     FSim->Controllers().SetProgressStep(std::chrono::milliseconds(1));
-    FFile = FDir.Write("AUTO_GEN_CUR.RCF", SyntheticImage(TRouterInterface::kIRDataSize));
+    FFile = FDir.Write("AUTO_GEN_CUR.RCF", SyntheticImage(TControllerFirmware::kIRDataSize));
   }
   TfrmFlashRAXVOK& Dialog() { return *FDialogs->frmFlashRAXVOK; }
   QStringList Entries() {

@@ -22,12 +22,12 @@ class LoadRAXDataTest : public test::IRWindowTest {
     LoadLibrary();
     irtest::MakeNineDevices(FIR.IRDevices);
     FIR.IRConfigModified = true;
-    std::fill(FRouter->RAXImage.begin(), FRouter->RAXImage.end(), 0x00);
+    std::fill(FImage.RAXImage.begin(), FImage.RAXImage.end(), 0x00);
   }
   TfrmLoadRAXData& Dialog() { return *FDialogs->frmLoadRAXData; }
-  int Execute() { return Dialog().Execute(*FRouter, 1, FModel.FInputs); }
+  int Execute() { return Dialog().Execute(*FRouter, FImage, 1, FModel.FInputs); }
   bool ImageBuilt() const {
-    return std::any_of(FRouter->RAXImage.begin(), FRouter->RAXImage.end(),
+    return std::any_of(FImage.RAXImage.begin(), FImage.RAXImage.end(),
                        [](uint8_t b) { return b == 0xFF; });
   }
 };
@@ -85,7 +85,7 @@ TEST_F(LoadRAXDataTest, ASilentModuleIsToldWithTheLastStatusAndNothingIsSaved) {
   EXPECT_TRUE(
       told.starts_with("An error occured while writing to the RAX-232 command table. The "
                        "error message was: \"" +
-                       FRouter->LastStatus() + "\"."))
+                       FRouter->Channel().LastStatus() + "\"."))
       << told;
   EXPECT_TRUE(FIR.IRConfigModified);
   EXPECT_TRUE(Dialog().btnStart->isEnabled());

@@ -21,7 +21,7 @@ class ReadRAXDataTest : public test::IRWindowTest {
     CreateDefaultIRDevices(FIR.IRDevices);
   }
   TfrmReadRAXData& Dialog() { return *FDialogs->frmReadRAXData; }
-  int Execute() { return Dialog().Execute(*FRouter, 1, FModel.FInputs); }
+  int Execute() { return Dialog().Execute(*FRouter, FImage, 1, FModel.FInputs); }
   int DefinedDevices() const {
     return static_cast<int>(std::count_if(FIR.IRDevices.begin(), FIR.IRDevices.end(),
                                           [](const auto& d) { return d->Defined(); }));

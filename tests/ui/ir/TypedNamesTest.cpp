@@ -122,16 +122,17 @@ TEST_F(TypedNamesTest, EveryLayerHoldsTheSameCharacters) {
     EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
 
     // Written to the router and read back: the table holds the 8-bit bytes.
-    FModel.BuildControllerTables(*FRouter);
-    FModel.BuildRouterOptionsTable(*FRouter);
-    EXPECT_EQ(FRouter->GetMasterSourceName(0), c.Text);
-    ASSERT_TRUE(SendMasterSourceTable(*FRouter, "HQ 2.0.3", FState, {}).Ok);
-    FRouter->ClearRouterOptionsTable();
-    ASSERT_TRUE(ReadSystemTables(*FRouter, "HQ 2.0.3", {}).Ok);
+    TRouterImage image;
+    FModel.BuildControllerTables(image);
+    FModel.BuildRouterOptionsTable(image);
+    EXPECT_EQ(image.GetMasterSourceName(0), c.Text);
+    ASSERT_TRUE(SendMasterSourceTable(*FRouter, image, "HQ 2.0.3", FState, {}).Ok);
+    image.ClearRouterOptionsTable();
+    ASSERT_TRUE(ReadSystemTables(*FRouter, image, "HQ 2.0.3", {}).Ok);
     TAppState readState;
     TSystemModel read(readState);
-    read.LoadInputsFromRouter(*FRouter);
-    read.LoadControllersFromRouter(*FRouter, 203);
+    read.LoadInputsFromRouter(image);
+    read.LoadControllersFromRouter(image, 203);
     EXPECT_EQ(read.FInputs[0]->Name, c.Text);
     EXPECT_EQ(FindController(read.FControllers, TVOKID::VOKAE)->Name, c.Text);
 
@@ -149,13 +150,13 @@ TEST_F(TypedNamesTest, EveryLayerHoldsTheSameCharacters) {
     // The module's files: the description's bytes in the .MCF, the same description loaded.
     const std::string mcf = DataFile("names.MCF");
     ASSERT_TRUE(
-        SaveIRConfigurationFiles(*FRouter, FIR.IRDevices, FModel.FInputs, FIR.Library, mcf).Ok);
+        SaveIRConfigurationFiles(image, FIR.IRDevices, FModel.FInputs, FIR.Library, mcf).Ok);
     const auto bytes = ReadInputFile(mcf, kModuleFileLimit);
     EXPECT_TRUE(Holds(std::string(bytes.begin(), bytes.end()), c.Text));
     TIRDeviceList devices;
     int maxID = 0;
     ASSERT_TRUE(
-        LoadIRConfigurationFile(*FRouter, FModel.FInputs, FIR.Library, devices, maxID, mcf, {}).Ok);
+        LoadIRConfigurationFile(image, FModel.FInputs, FIR.Library, devices, maxID, mcf, {}).Ok);
     ASSERT_TRUE(devices[0]);
     EXPECT_EQ(devices[0]->Description, c.Text);
     EXPECT_TRUE(std::filesystem::exists(DataFile("names.RCF")));

@@ -226,10 +226,10 @@ TEST_F(CustomEQDialogTest, NoEqualizationForBReachesTheRouterOptionsTable) {
   EXPECT_EQ(model_.FCustomEQ[1], state_.CustomEQList->front().get());
   EXPECT_FALSE(state_.RouterOptionsChanged || Flags());  // an assignment marks nothing
 
-  model_.BuildRouterOptionsTable(router_);
+  model_.BuildRouterOptionsTable(image_);
   const auto block = [&](int j) {
-    return std::vector<uint8_t>(router_.RouterOptionsTable.begin() + 552 + 284 * j,
-                                router_.RouterOptionsTable.begin() + 552 + 284 * (j + 1));
+    return std::vector<uint8_t>(image_.RouterOptionsTable.begin() + 552 + 284 * j,
+                                image_.RouterOptionsTable.begin() + 552 + 284 * (j + 1));
   };
   std::vector<uint8_t> noEqualization(284, 0);
   noEqualization[0] = 7;  // marker 7, identifier 0, 70 zero coefficients

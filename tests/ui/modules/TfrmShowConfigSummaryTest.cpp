@@ -61,16 +61,17 @@ TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
   // model.
   kelsim::TSimulator sim;
   test::LinkInProcess(router_, sim);
-  const std::string version = router_.ReadRouterVersion();
+  const std::string version = router_.Status().ReadRouterVersion();
   router_.NewRouterExperience = IsVersion2Router(version);
-  const TFlowResult read = ReadConnectedSystem(router_, model_, version, false, prompts_, {});
+  const TFlowResult read =
+      ReadConnectedSystem(router_, image_, model_, version, false, prompts_, {});
   sim.SetOutput(nullptr);
   ASSERT_TRUE(read.Ok) << read.Message;
   ASSERT_GE(model_.FInputs.size(), 2u);
   model_.FInputs[1]->Name = "CD PLAYER";
   model_.FInputs[1]->Active = true;
-  model_.BuildRouterOptionsTable(router_);
-  model_.BuildControllerTables(router_);
+  model_.BuildRouterOptionsTable(image_);
+  model_.BuildControllerTables(image_);
 
   Act("frmShowConfigSummary", [&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Configuration Summary");
@@ -91,7 +92,7 @@ TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
     SaveScreenshot(&dialog, "TfrmShowConfigSummary.png");
     Window().Button1->click();
   });
-  EXPECT_EQ(Window().Execute(router_), QDialog::Accepted);
+  EXPECT_EQ(Window().Execute(image_), QDialog::Accepted);
   EXPECT_EQ(driver_.Seen(), std::vector<std::string>{"frmShowConfigSummary"});
   EXPECT_TRUE(prompts_.Shown().empty());
   // The report stands alone in the user's cache folder; the data folder is as it was.
@@ -132,7 +133,7 @@ TEST_F(SummaryWindowTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsNoWin
     std::ofstream(File(), std::ios::binary) << old;
     const size_t shownBefore = prompts_.Shown().size();
     c.before();
-    const int result = Window().Execute(router_);
+    const int result = Window().Execute(image_);
     c.after();
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(Slurp(File()), old);
@@ -153,7 +154,7 @@ TEST_F(SummaryWindowTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsNoWin
 TEST_F(SummaryWindowTest, ACacheFolderThatCannotBeMadeIsReportedWithTheFileName) {
   std::ofstream(folder_ / "blocked") << "a file\n";
   state_.Folders.CacheHome = (folder_ / "blocked").string();
-  EXPECT_EQ(Window().Execute(router_), QDialog::Rejected);
+  EXPECT_EQ(Window().Execute(image_), QDialog::Rejected);
   ASSERT_EQ(prompts_.Shown().size(), 1u);
   EXPECT_EQ(prompts_.Shown()[0].text,
             "Cannot write \"" + (folder_ / "blocked" / "kelconfig" / "descfile.txt").string() +

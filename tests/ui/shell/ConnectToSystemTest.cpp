@@ -125,7 +125,7 @@ TEST_F(ConnectToSystemTest, Version2RouterConnectsAndIsReadWhileTheWindowKeepsPa
       Sim().Faults().DelayNext(std::chrono::milliseconds(200));
     }
     // The user presses F5 while a reply is awaited: it must wait, not start a second command.
-    if (!pressedF5MidCommand && form.Router().PendingCommand() != pcNone &&
+    if (!pressedF5MidCommand && form.Router().Channel().PendingCommand() != pcNone &&
         form.PanelText(1) == "Retrieving version info from controllers.") {
       pressedF5MidCommand = true;
       QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
@@ -647,7 +647,7 @@ TEST_P(LostLineTest, TheSamePathConnectsAgainOnceARouterIsThere) {
   QTimer ticker;
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (midCommand && !killed && form.Router().PendingCommand() != pcNone) {
+    if (midCommand && !killed && form.Router().Channel().PendingCommand() != pcNone) {
       FSim.reset();
       killed = true;
     }
@@ -678,7 +678,8 @@ TEST_P(LostLineTest, TheSamePathConnectsAgainOnceARouterIsThere) {
   EXPECT_EQ(FDriver.Pending(), 1u) << "the exit was not needed";
   ASSERT_NE(form.Serial(), nullptr);
   EXPECT_TRUE(form.Serial()->Reading());
-  EXPECT_EQ(form.Router().ReadRouterVersion(), "HQ 2.0.3") << "the new port talks to the router";
+  EXPECT_EQ(form.Router().Status().ReadRouterVersion(), "HQ 2.0.3")
+      << "the new port talks to the router";
   ASSERT_EQ(FPrompts.Shown().size(), 1u);  // the failed attempt's message
   if (midCommand) {
     // A dead line is told as such, not as a silent router or a busy port.
@@ -947,8 +948,9 @@ TEST_F(ConnectToSystemTest, F5WhileBoundToAFileSendsNothing) {
   const auto rowsBefore = Rows(Find<QTreeWidget>("lvControllers"));
 
   PressF5(form);
-  form.Router().SendCommand("~V\r");  // not even a command sent directly leaves the window
-  form.Router().Pause(100);
+  form.Router().Channel().SendCommand(
+      "~V\r");  // not even a command sent directly leaves the window
+  form.Router().Channel().Pause(100);
 
   EXPECT_EQ(Sim().CommandsSeen().size(), before);
   EXPECT_EQ(Rows(Find<QTreeWidget>("lvControllers")), rowsBefore);

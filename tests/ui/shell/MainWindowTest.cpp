@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, EventsRunForAStatusTextCannotStartACommand) {
       &form,
       [&] {
         try {
-          form.Router().SendCommand("~V\r");
+          form.Router().Channel().SendCommand("~V\r");
           sent = true;
         } catch (const std::exception& e) {
           refused = e.what();
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, EventsRunForAStatusTextCannotStartACommand) {
       Qt::QueuedConnection);
   form.StatusMessage("Reading the tables...");
   EXPECT_FALSE(sent);
-  EXPECT_EQ(refused, TRouterInterface::kCommandWhileWaiting);
+  EXPECT_EQ(refused, TRouterChannel::kCommandWhileWaiting);
   EXPECT_EQ(Find<TStatusPanels>("StatusBar1")->PanelText(1), "Reading the tables...");
 }
 
@@ -708,9 +708,9 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
   EXPECT_EQ(told.type, TMsgType::Plain);
   if (fails) {
     ASSERT_EQ(FPrompts.Shown().size(), 2u);
-    EXPECT_EQ(told.text,
-              std::string(kSourceTableSaveFailed) + "\"" + form.Router().LastStatus() + "\".");
-    EXPECT_FALSE(form.Router().LastStatus().empty());
+    EXPECT_EQ(told.text, std::string(kSourceTableSaveFailed) + "\"" +
+                             form.Router().Channel().LastStatus() + "\".");
+    EXPECT_FALSE(form.Router().Channel().LastStatus().empty());
     EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
     EXPECT_TRUE(FState.ControllersChanged);
     EXPECT_EQ(driver.Pending(), 2u) << "the controllers were not offered anything";
@@ -719,7 +719,7 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
     EXPECT_EQ(told.text, kSourceTableSaved);
     EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged);
     const auto stored = Sim().Router().ReadMemory(kRouterOptionsAddress, kRouterOptionsTableSize);
-    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), form.Router().RouterOptionsTable.begin()));
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), form.Image().RouterOptionsTable.begin()));
     // Started from the exit prompt, the save asks about the controllers as the button does.
     ASSERT_EQ(FPrompts.Shown().size(), 4u);
     EXPECT_EQ(FPrompts.Shown()[2].caption, "Update controllers?");

@@ -100,7 +100,7 @@ class SavingTest : public MainWindowTest {
     for (int id = 0; id < kControllerCount; ++id) {
       const bool sub = id >= 4;
       const auto settings = Sim().Controllers().Update(id).Settings;
-      const auto& image = form.Router();
+      const auto& image = form.Image();
       const uint8_t* table = sub ? image.SubZoneTable[id % 4].data() : image.VOKTable[id].data();
       const size_t size = sub ? kSubZoneTableSize : kVOKTableSize;
       const bool connected =
@@ -142,11 +142,11 @@ TEST_F(SavingTest, EditsSavedToTheRouterComeBackOnAFreshConnect) {
   EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged);
   EXPECT_TRUE(FState.ControllersChanged);
   for (int z = 0; z < 4; ++z) {
-    EXPECT_TRUE(SimHolds(kVOKTableAddress[z], form.Router().VOKTable[z].data(), kVOKTableSize));
+    EXPECT_TRUE(SimHolds(kVOKTableAddress[z], form.Image().VOKTable[z].data(), kVOKTableSize));
     EXPECT_TRUE(
-        SimHolds(kSubZoneTableAddress[z], form.Router().SubZoneTable[z].data(), kSubZoneTableSize));
+        SimHolds(kSubZoneTableAddress[z], form.Image().SubZoneTable[z].data(), kSubZoneTableSize));
   }
-  EXPECT_TRUE(SimHolds(kRouterOptionsAddress, form.Router().RouterOptionsTable.data(),
+  EXPECT_TRUE(SimHolds(kRouterOptionsAddress, form.Image().RouterOptionsTable.data(),
                        kRouterOptionsTableSize));
 
   // A fresh start reads the edited model back from the router.
@@ -203,9 +203,9 @@ TEST_F(SavingTest, FailedTransfersKeepTheFlagsAndTheExitPromptStillAsks) {
   size_t before = FPrompts.Shown().size();
   Find<QPushButton>("btnSaveSourceTable")->click();
   ASSERT_EQ(FPrompts.Shown().size(), before + 1) << "no question about the controllers";
-  EXPECT_EQ(FPrompts.Shown()[before].text,
-            std::string(kSourceTableSaveFailed) + "\"" + form.Router().LastStatus() + "\".");
-  EXPECT_EQ(form.Router().LastStatus(), "Failed during sector write.");
+  EXPECT_EQ(FPrompts.Shown()[before].text, std::string(kSourceTableSaveFailed) + "\"" +
+                                               form.Router().Channel().LastStatus() + "\".");
+  EXPECT_EQ(form.Router().Channel().LastStatus(), "Failed during sector write.");
   EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged &&
               FState.ControllersChanged);
 
@@ -347,7 +347,7 @@ TEST_F(SavingTest, AdvancedOptionsDialogsReachTheRouterAndRecordTheLine) {
   FPrompts.Answer(R::OK);
   Find<QPushButton>("btnSaveSourceTable")->click();
   EXPECT_FALSE(FState.RouterOptionsChanged);
-  const auto& options = form.Router().RouterOptionsTable;
+  const auto& options = form.Image().RouterOptionsTable;
   EXPECT_TRUE(SimHolds(kRouterOptionsAddress, options.data(), options.size()));
   const auto block = Sim().Router().ReadMemory(kRouterOptionsAddress + 552 + 284, 284);
   EXPECT_EQ(block[0], 7) << "B's block carries the built-in item";
@@ -394,7 +394,7 @@ TEST_F(SavingTest, HiddenButtonsSendTheRouterOptionsWithACopyAndLoadAFile) {
             "file named '" +
                 copies[0].string() + "'.");
   EXPECT_FALSE(FState.RouterOptionsChanged);
-  EXPECT_TRUE(SimHolds(kRouterOptionsAddress, form.Router().RouterOptionsTable.data(),
+  EXPECT_TRUE(SimHolds(kRouterOptionsAddress, form.Image().RouterOptionsTable.data(),
                        kRouterOptionsTableSize));
 
   // Loading that copy over a change: asked first.

@@ -69,6 +69,7 @@ class ShellDialogTest : public ::testing::Test {
   testing::TVirtualTiming timing_;
   testing::TVirtualPump pump_{timing_};
   TRouterInterface router_;
+  TRouterImage image_;
   TIRSystem ir_;
   TDialogs dialogs_{owner_, prompts_, state_, ir_};
   TModalDriver driver_;

@@ -142,13 +142,13 @@ TEST_F(VokStateTest, PollsTheControllerAndFollowsTheLiveControls) {
     SaveScreenshot(&dialog, "TfrmVokState.png");
 
     // The router routes Input4B to DAP A and mutes it; the next poll shows both.
-    router_.SetSourceA(TSourceCode::Input4B);
-    router_.SetMuteMode({TDAPID::DAPA});
+    router_.Status().SetSourceA(TSourceCode::Input4B);
+    router_.Status().SetMuteMode({TDAPID::DAPA});
     WaitForPolls(1);
     EXPECT_EQ(View().cbSource->currentText(), "8");
     EXPECT_TRUE(Bold(Flag("lblMute")));
-    router_.SetPageMode({TDAPID::DAPA});
-    router_.SetMuteMode({});
+    router_.Status().SetPageMode({TDAPID::DAPA});
+    router_.Status().SetMuteMode({});
     WaitForPolls(1);
     EXPECT_FALSE(Bold(Flag("lblMute")));
     EXPECT_EQ(View().lblState->text(), "Receiving Page");

@@ -174,8 +174,8 @@ TEST_F(FlashVOKDataTest, AFailedUpdateQuotesTheStatusKeepsTheFlagAndClaimsNoComp
   EXPECT_EQ(run.Result, QDialog::Accepted);
   EXPECT_EQ(Texts(), std::vector<std::string>{"There was an error while attempting to update the "
                                               "settings table. The error message was: \"" +
-                                              FRouter->LastStatus() + "\"."});
-  EXPECT_FALSE(FRouter->LastStatus().empty());
+                                              FRouter->Channel().LastStatus() + "\"."});
+  EXPECT_FALSE(FRouter->Channel().LastStatus().empty());
   EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 1);
   EXPECT_TRUE(FState.ControllersChanged);
 }

@@ -209,7 +209,7 @@ TEST_F(RouterFirmwareDialogTest, FailureLeavesTheDialogOpenWithoutABox) {
   EXPECT_TRUE(driver.Unexpected().empty());
   EXPECT_TRUE(prompts_.Shown().empty());
   EXPECT_EQ(terminated_, 0);
-  EXPECT_EQ(router_.LastStatus(), "Failed to exit flash mode.");
+  EXPECT_EQ(router_.Channel().LastStatus(), "Failed to exit flash mode.");
   // The reason stays under the bar.
   EXPECT_EQ(dialog_.lblActivity->text(), "Failed to exit flash mode.");
   EXPECT_TRUE(startEnabledAfter);

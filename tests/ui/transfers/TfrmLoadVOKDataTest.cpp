@@ -43,8 +43,8 @@ class LoadVOKDataTest : public test::TransferDialogTest {
     Start(options);
     FModel.FInputs[0]->Name = "TURNTABLE";
     FModel.FControllers[0]->Bass = 40;
-    FModel.BuildControllerTables(*FRouter);
-    FModel.BuildRouterOptionsTable(*FRouter);
+    FModel.BuildControllerTables(FImage);
+    FModel.BuildRouterOptionsTable(FImage);
     FState.SourceTableChanged = FState.RouterOptionsChanged = FState.ControllersChanged = true;
   }
   // The dialog opened for `version`, "Start Download" pressed; `during` runs on the GUI's timer
@@ -80,7 +80,8 @@ TEST_F(LoadVOKDataTest, SubZoneTablesGoOnlyToRoutersFrom160) {
   };
   for (const auto& c : cases) {
     Begin(c.Version);
-    const int result = Download(FDialog, [&] { return FDialog.Execute(*FRouter, c.Version); });
+    const int result =
+        Download(FDialog, [&] { return FDialog.Execute(*FRouter, FImage, c.Version); });
     EXPECT_EQ(result, QDialog::Accepted) << c.Version;
     EXPECT_EQ(Loads(), c.Loads) << c.Version;
     ASSERT_TRUE(FDialog.Outcome() && FDialog.Outcome()->Ok) << c.Version;
@@ -90,7 +91,7 @@ TEST_F(LoadVOKDataTest, SubZoneTablesGoOnlyToRoutersFrom160) {
 TEST_F(LoadVOKDataTest, SuccessIsToldClearsTheTwoFlagsAndTheRouterHoldsTheTables) {
   Begin();
   TPaintWatch watch(FDialog);
-  Download(FDialog, [&] { return FDialog.Execute(*FRouter, "HQ 2.0.3"); });
+  Download(FDialog, [&] { return FDialog.Execute(*FRouter, FImage, "HQ 2.0.3"); });
 
   ASSERT_EQ(FPrompts.Shown().size(), 1u);
   EXPECT_EQ(FPrompts.Shown()[0].text, "The Master Source Table was saved successfully.");
@@ -98,11 +99,10 @@ TEST_F(LoadVOKDataTest, SuccessIsToldClearsTheTwoFlagsAndTheRouterHoldsTheTables
   EXPECT_FALSE(FState.SourceTableChanged);
   EXPECT_FALSE(FState.RouterOptionsChanged);
   EXPECT_TRUE(FState.ControllersChanged) << "the controllers have not been sent anything";
-  EXPECT_TRUE(SimHolds(kVOKTableAddress[0], FRouter->VOKTable[0].data(), kVOKTableSize));
+  EXPECT_TRUE(SimHolds(kVOKTableAddress[0], FImage.VOKTable[0].data(), kVOKTableSize));
+  EXPECT_TRUE(SimHolds(kSubZoneTableAddress[3], FImage.SubZoneTable[3].data(), kSubZoneTableSize));
   EXPECT_TRUE(
-      SimHolds(kSubZoneTableAddress[3], FRouter->SubZoneTable[3].data(), kSubZoneTableSize));
-  EXPECT_TRUE(
-      SimHolds(kRouterOptionsAddress, FRouter->RouterOptionsTable.data(), kRouterOptionsTableSize));
+      SimHolds(kRouterOptionsAddress, FImage.RouterOptionsTable.data(), kRouterOptionsTableSize));
   // It kept painting while it sent, never with a button to press.
   EXPECT_GT(watch.Paints, 0);
   EXPECT_EQ(watch.PaintsWithButtons, 0);
@@ -122,7 +122,8 @@ TEST_F(LoadVOKDataTest, AFailedTableStopsTheSaveQuotesTheStatusAndKeepsTheFlags)
   });
   breaker.start();
 
-  const int result = Download(FDialog, [&] { return FDialog.Execute(*FRouter, "HQ 2.0.3"); });
+  const int result =
+      Download(FDialog, [&] { return FDialog.Execute(*FRouter, FImage, "HQ 2.0.3"); });
 
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(Loads(), (std::vector<std::string>{"~LA", "~LB"}));
@@ -130,8 +131,8 @@ TEST_F(LoadVOKDataTest, AFailedTableStopsTheSaveQuotesTheStatusAndKeepsTheFlags)
                          "An error was encountered when saving the master source table. It may "
                          "be necessary to power cycle the KEL router and re-start this "
                          "application. The error message was \"" +
-                         FRouter->LastStatus() + "\"."});
-  EXPECT_FALSE(FRouter->LastStatus().empty());
+                         FRouter->Channel().LastStatus() + "\"."});
+  EXPECT_FALSE(FRouter->Channel().LastStatus().empty());
   ASSERT_TRUE(FDialog.Outcome());
   EXPECT_FALSE(FDialog.Outcome()->Ok);
   EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
@@ -146,7 +147,7 @@ TEST_F(LoadVOKDataTest, CloseSendsNothingAndReopeningStartsAfresh) {
     EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
     FDialog.btnClose->click();
   });
-  EXPECT_EQ(FDialog.Execute(*FRouter, "HQ 2.0.3"), QDialog::Rejected);
+  EXPECT_EQ(FDialog.Execute(*FRouter, FImage, "HQ 2.0.3"), QDialog::Rejected);
   EXPECT_TRUE(Loads().empty());
   EXPECT_FALSE(FDialog.Outcome());
   EXPECT_TRUE(FPrompts.Shown().empty());
@@ -171,7 +172,7 @@ TEST_F(LoadVOKDataTest, PicturesBeforeAndHalfWay) {
     watch.start();
     FDialog.btnStart->click();
   });
-  FDialog.Execute(*FRouter, "HQ 2.0.3");
+  FDialog.Execute(*FRouter, FImage, "HQ 2.0.3");
   EXPECT_TRUE(halfWay) << "no picture half-way through the master source data";
 }
 
@@ -187,20 +188,20 @@ TEST_F(LoadVOKDataTest, RouterDataClearsOnlyItsFlagOrFailsWithCancel) {
       FSim->FlashLoader().SetFaults(faults);
     }
     TfrmLoadRouterData dialog(FPrompts, FState);
-    const int result = Download(dialog, [&] { return dialog.Execute(*FRouter); });
+    const int result = Download(dialog, [&] { return dialog.Execute(*FRouter, FImage); });
     EXPECT_EQ(Loads(), std::vector<std::string>{"~LR"});
     EXPECT_EQ(dialog.lblActivity->text(), "Sending Router Options...");
     if (fails) {
       EXPECT_EQ(result, QDialog::Rejected);
       EXPECT_EQ(Texts(), std::vector<std::string>{"An error occured while writing to the settings "
                                                   "table. The error message was: \"" +
-                                                  FRouter->LastStatus() + "\"."});
+                                                  FRouter->Channel().LastStatus() + "\"."});
       EXPECT_TRUE(FState.RouterOptionsChanged);
     } else {
       EXPECT_EQ(result, QDialog::Accepted);
       EXPECT_EQ(Texts(), std::vector<std::string>{"Router data was saved successfully."});
       EXPECT_FALSE(FState.RouterOptionsChanged);
-      EXPECT_TRUE(SimHolds(kRouterOptionsAddress, FRouter->RouterOptionsTable.data(),
+      EXPECT_TRUE(SimHolds(kRouterOptionsAddress, FImage.RouterOptionsTable.data(),
                            kRouterOptionsTableSize));
     }
     EXPECT_TRUE(FState.SourceTableChanged && FState.ControllersChanged);
@@ -210,7 +211,7 @@ TEST_F(LoadVOKDataTest, RouterDataClearsOnlyItsFlagOrFailsWithCancel) {
         SaveScreenshot(d);
         dialog.btnClose->click();
       });
-      EXPECT_EQ(dialog.Execute(*FRouter), QDialog::Rejected);
+      EXPECT_EQ(dialog.Execute(*FRouter, FImage), QDialog::Rejected);
     }
   }
 }

@@ -131,7 +131,7 @@ TEST_F(VolumeTableTest, AFailedDownloadQuotesTheStatusAndMarksNothing) {
   EXPECT_EQ(FPrompts.Shown()[1].text,
             "There was an error while attempting to download the "
             "volume table. The error message was: \"" +
-                FRouter->LastStatus() + "\".");
+                FRouter->Channel().LastStatus() + "\".");
   EXPECT_FALSE(Controller(TVOKID::VOKA).NeedsReboot);
 }
 

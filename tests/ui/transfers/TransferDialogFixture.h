@@ -73,7 +73,7 @@ class TransferDialogTest : public ::testing::Test {
     FSimClock.emplace(*FTiming, *FSim);
     LinkInProcess(*FRouter, *FSim);
     FModel.CreateDefaultModel();
-    FModel.FConnectedSet = FRouter->ReadConnectStatus();
+    FModel.FConnectedSet = FRouter->Status().ReadConnectStatus();
     SetConnected(FModel.FControllers, FModel.FConnectedSet);
     FSim->ClearLogs();
     FState.ProgramFolder = FDir.Path();
@@ -101,6 +101,7 @@ class TransferDialogTest : public ::testing::Test {
   std::unique_ptr<TRecordingTiming> FTiming;
   std::unique_ptr<testing::TVirtualPump> FPump;
   std::unique_ptr<TRouterInterface> FRouter;
+  TRouterImage FImage;
   TScriptedPrompts FPrompts;
   TAppState FState;
   TSystemModel FModel{FState};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "router/ConfigurationSummary.h"
 #include "router/RouterInterface.h"
 
 namespace kel {
@@ -48,11 +49,12 @@ class SummaryTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   std::string Write() {
-    router_.WriteConfigurationSummary(file_, kStamp);
+    WriteConfigurationSummary(image_, file_, kStamp);
     return Slurp(file_);
   }
 
   TRouterInterface router_;
+  TRouterImage image_;
   std::string dir_;
   std::string file_;
 };
@@ -107,27 +109,27 @@ TEST_F(SummaryTest, FreshImage) {
 }
 
 TEST_F(SummaryTest, FilledImage) {
-  router_.SetRouterPageOptions(kPageOptionRouteOut | kPageOptionReceive);
-  router_.SetMasterSourceName(0, "CD PLAYER");
-  router_.SetMasterSourceActive(0, true);
-  router_.SetMasterSourceTrim(0, -3);
-  router_.SetMasterSourceName(1, "A NAME OF 17 CHRS");
-  router_.SetMasterSourceTrim(1, 12);
-  router_.SetMasterSourceName(9, "NOT LISTED");  // entries after the ninth are not reported
-  router_.SetControllerWord(0, kOffsetBass, 24);
-  router_.SetControllerWord(0, kOffsetTreble, 30);
-  router_.SetControllerWord(0, kOffsetBalance, 48);
-  router_.SetControllerWord(0, kOffsetEQPosition, 3);
-  router_.SetControllerWord(0, kOffsetAllowMonitor, 3);
-  router_.SetControllerWord(0, kOffsetDenyPages, 1);
-  router_.SetControllerWord(0, kOffsetDenyMenu, 1);
-  router_.SetControllerSource(0, 1, "CD PLAYER", TSourceCode::Input1B);
-  router_.SetControllerSource(0, 2, "Monitor all", TSourceCode::MonitorMode);
-  router_.SetControllerWord(0, kOffsetSourceCount, 2);
-  router_.SetControllerWord(1, kOffsetAllowMonitor, 1);
+  image_.SetRouterPageOptions(kPageOptionRouteOut | kPageOptionReceive);
+  image_.SetMasterSourceName(0, "CD PLAYER");
+  image_.SetMasterSourceActive(0, true);
+  image_.SetMasterSourceTrim(0, -3);
+  image_.SetMasterSourceName(1, "A NAME OF 17 CHRS");
+  image_.SetMasterSourceTrim(1, 12);
+  image_.SetMasterSourceName(9, "NOT LISTED");  // entries after the ninth are not reported
+  image_.SetControllerWord(0, kOffsetBass, 24);
+  image_.SetControllerWord(0, kOffsetTreble, 30);
+  image_.SetControllerWord(0, kOffsetBalance, 48);
+  image_.SetControllerWord(0, kOffsetEQPosition, 3);
+  image_.SetControllerWord(0, kOffsetAllowMonitor, 3);
+  image_.SetControllerWord(0, kOffsetDenyPages, 1);
+  image_.SetControllerWord(0, kOffsetDenyMenu, 1);
+  image_.SetControllerSource(0, 1, "CD PLAYER", TSourceCode::Input1B);
+  image_.SetControllerSource(0, 2, "Monitor all", TSourceCode::MonitorMode);
+  image_.SetControllerWord(0, kOffsetSourceCount, 2);
+  image_.SetControllerWord(1, kOffsetAllowMonitor, 1);
   // An erased table lists the 21 entries it holds, whatever its count word says.
-  router_.VOKTable[3].fill(0);
-  PutU16(router_.VOKTable[3].data() + kOffsetSourceCount, 0xFFFF);
+  image_.VOKTable[3].fill(0);
+  PutU16(image_.VOKTable[3].data() + kOffsetSourceCount, 0xFFFF);
 
   const auto lines = Lines(Write());
   ASSERT_EQ(lines.size(), 8u + 9u + 1u + 11u * 4 + 2 + 21);
@@ -162,7 +164,7 @@ TEST_F(SummaryTest, FilledImage) {
 }
 
 TEST_F(SummaryTest, StampsTheCurrentTime) {
-  router_.WriteConfigurationSummary(file_);
+  WriteConfigurationSummary(image_, file_);
   const std::string written = Slurp(file_);
   const auto lines = Lines(written);
   ASSERT_GE(lines.size(), 3u);
@@ -197,7 +199,7 @@ TEST_F(SummaryTest, UnwritablePlaceRaises) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     try {
-      router_.WriteConfigurationSummary(c.path, kStamp);
+      WriteConfigurationSummary(image_, c.path, kStamp);
       ADD_FAILURE() << "no exception";
     } catch (const std::system_error& e) {
       EXPECT_EQ(e.code(), c.error);

@@ -8,14 +8,17 @@
 #include "base/Hex.h"
 #include "base/InputFile.h"
 #include "base/Rounding.h"
-#include "router/RouterInterface.h"
+#include "router/CommandText.h"
+#include "router/ControllerFirmware.h"
+#include "router/Maker.h"
+#include "router/TransferArithmetic.h"
 #include "router/TransferFiles.h"
 
 namespace kel {
 
 namespace {
 
-using TMode = TRouterInterface::TControllerUpdateMode;
+using TMode = TControllerTransfers::TControllerUpdateMode;
 
 constexpr int kIRDataKind = 0x20;
 constexpr int kMainFirmwareKind = 0x04;
@@ -38,29 +41,23 @@ std::vector<uint8_t> ReadPadded(const std::string& fileName, uint64_t limit, siz
                                 size_t& fileSize) {
   std::vector<uint8_t> bytes = ReadInputFile(fileName, limit);
   fileSize = bytes.size();
-  if (bytes.size() < size) bytes.resize(size, TRouterInterface::kErasedByte);
+  if (bytes.size() < size) bytes.resize(size, kErasedByte);
   return bytes;
 }
 
 // Expanded memory and sub-zone controllers take sectors; a version of -1 (no reply) or with low
 // bits 0 means a standard-memory controller, which takes a stream.
 bool UsesSectors(TVOKID id, int version) {
-  return TRouterInterface::IsSubZone(id) || (version != -1 && (version & 0x0F) != 0);
+  return IsSubZone(id) || (version != -1 && (version & 0x0F) != 0);
 }
 
 }  // namespace
 
-std::string TRouterInterface::ChecksummedCommand(std::string_view text) {
-  int sum = 0;
-  for (char c : text) sum += static_cast<uint8_t>(c);
-  return "~F" + std::string(text) + HexByte(static_cast<uint8_t>(sum)) + "\r";
-}
-
-void TRouterInterface::SendChecksummedCommand(std::string_view text) {
+void TControllerFirmware::SendChecksummedCommand(std::string_view text) {
   SendCommand(ChecksummedCommand(text));
 }
 
-bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, int mask) {
+bool TControllerFirmware::BlockTransfer(const uint8_t* data, int blocks, int kind, int mask) {
   const bool irData = kind == kIRDataKind;
   SendChecksummedCommand("#FE");
   Pause(kEraseCommandPauseMs);
@@ -70,13 +67,13 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
       HexByte(static_cast<uint8_t>(blocks)) + HexByte(static_cast<uint8_t>(blocks >> 8)));
   Pause(kInfoCommandPauseMs);
   struct TBlockListening {
-    TRouterInterface& router;
-    explicit TBlockListening(TRouterInterface& r) : router(r) { router.ListenForBlocks(true); }
+    TRouterChannel& router;
+    explicit TBlockListening(TRouterChannel& r) : router(r) { router.ListenForBlocks(true); }
     ~TBlockListening() { router.ListenForBlocks(false); }
-  } blockListening(*this);
+  } blockListening(FChannel);
   // A refusal that came after its block's time-out still ends the transfer.
   const auto refused = [this] {
-    if (!BlockRepliesSoFar().LateRefusal) return false;
+    if (!FChannel.BlockRepliesSoFar().LateRefusal) return false;
     ReportStatus("Failed to flash sector.");
     return true;
   };
@@ -87,10 +84,10 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
       std::string text =
           "#FS" + HexByte(static_cast<uint8_t>(i >> 8)) + HexByte(static_cast<uint8_t>(i));
       for (int b = 0; b < kBlockSize; ++b) text += HexByte(block[b]);
-      const uint64_t receivedBefore = BeginBlock();
+      const uint64_t receivedBefore = FChannel.BeginBlock();
       SendChecksummedCommand(text);
       if (!WaitForReply(pcTransferResult, kBlockReplyTimeout)) {
-        BlockTimedOut(receivedBefore);
+        FChannel.BlockTimedOut(receivedBefore);
         if (refused()) return false;
         ReportStatus("No reply at all. Power cycle router and try again.");
         ++unanswered;
@@ -102,29 +99,29 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
       }
       Pause(kBlockPauseMs);
     }
-    if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(i, blocks - 1));
+    Progress(PercentHalfToEven(i, blocks - 1));
   }
   if (refused()) return false;
   Pause(kBeforeExecutePauseMs);
   // Listening starts before "#FX" leaves, so the first step cannot slip past; each look takes
   // the latest step, however many came since the last one.
   struct TListening {
-    TRouterInterface& router;
-    explicit TListening(TRouterInterface& r) : router(r) { router.ListenForProgress(true); }
+    TRouterChannel& router;
+    explicit TListening(TRouterChannel& r) : router(r) { router.ListenForProgress(true); }
     ~TListening() { router.ListenForProgress(false); }
-  } listening(*this);
+  } listening(FChannel);
   BeginCommand(pcTransferProgress);
   SendChecksummedCommand("#FX");
   bool done = false;
   for (int32_t last = -1;;) {
-    if (LatestProgress() == last && !WaitForReply(pcTransferProgress, kProgressReplyTimeout) &&
-        LatestProgress() == last) {
+    if (FChannel.LatestProgress() == last &&
+        !WaitForReply(pcTransferProgress, kProgressReplyTimeout) &&
+        FChannel.LatestProgress() == last) {
       ReportStatus("No progress reported.");
       break;
     }
-    const int step = last = LatestProgress();
-    if (OnFlashProgress)
-      OnFlashProgress(PercentHalfToEven(step, irData ? kIRDataSteps : kFirmwareScale));
+    const int step = last = FChannel.LatestProgress();
+    Progress(PercentHalfToEven(step, irData ? kIRDataSteps : kFirmwareScale));
     if (irData ? step == kIRDataSteps : step >= kFirmwareLastStep) {
       done = true;
       break;
@@ -134,7 +131,7 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
   Pause(kAfterTransferPauseMs);
   if (!done) return false;
   if (refused()) return false;
-  unanswered -= BlockRepliesSoFar().LateConfirmations;
+  unanswered -= FChannel.BlockRepliesSoFar().LateConfirmations;
   if (unanswered > 0) {
     // The router finished, but it never confirmed every block it was sent.
     ReportStatus(std::to_string(unanswered) + " block(s) were never confirmed; update the " +
@@ -145,24 +142,23 @@ bool TRouterInterface::BlockTransfer(const uint8_t* data, int blocks, int kind, 
   return true;
 }
 
-bool TRouterInterface::StreamTransfer(TVOKID id, char kind, const uint8_t* data, int count,
-                                      int base) {
+bool TControllerFirmware::StreamTransfer(TVOKID id, char kind, const uint8_t* data, int count,
+                                         int base) {
   SendCommand(std::string("~F") + ControllerLetter(id) + kind + "\r");
   Pause(kStreamCommandPauseMs);
   SendCommand("~p" + std::to_string(count) + "\r");
   Pause(kStreamCommandPauseMs);
   unsigned sum = 0;
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && i % kStreamProgressEvery == 0 && OnFlashProgress)
-      OnFlashProgress(PercentHalfToEven(i, base));
+    if (i > 0 && i % kStreamProgressEvery == 0) Progress(PercentHalfToEven(i, base));
     sum += data[i];
-    WriteProtocol(reinterpret_cast<const char*>(data + i), 1);
+    FChannel.WriteProtocol(reinterpret_cast<const char*>(data + i), 1);
   }
   // The controller's checksum register now holds the sum of what it received.
   Pause(kStreamChecksumPauseMs);
   int received = -1;
   for (int reading = 0; reading < kStreamChecksumReadings && received < 0; ++reading)
-    received = ReadControllerChecksum(id);
+    received = FStatus.ReadControllerChecksum(id);
   const int sent = static_cast<int>(sum % 256);
   if (received == -1) {
     ReportStatus(
@@ -179,27 +175,21 @@ bool TRouterInterface::StreamTransfer(TVOKID id, char kind, const uint8_t* data,
   return true;
 }
 
-bool TRouterInterface::Refused(const std::string& problem) {
-  if (problem.empty()) return false;
-  ReportStatus(problem);
-  return true;
-}
-
-bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fileName) {
+bool TControllerFirmware::UpdateControllerFirmware(TVOKID id, const std::string& fileName) {
   if (Ord(id) >= kControllerCount) return false;
   const size_t blockBytes = static_cast<size_t>(kFirmwareBlockCount) * kBlockSize;
   if (Refused(TooLargeProblem(fileName, blockBytes, "controller firmware"))) return false;
   size_t fileSize = 0;
   std::vector<uint8_t> file = ReadPadded(fileName, kControllerFirmwareFileLimit, 0, fileSize);
-  if (Refused(ControllerFirmwareProblem(fileName, file, NewRouterExperience))) return false;
-  if (NewRouterExperience) {
+  if (Refused(ControllerFirmwareProblem(fileName, file, NewRouter()))) return false;
+  if (NewRouter()) {
     file.resize(std::max(file.size(), blockBytes), kErasedByte);
     const int kind = IsSubZone(id) ? kSubZoneFirmwareKind : kMainFirmwareKind;
     return BlockTransfer(file.data(), kFirmwareBlockCount, kind, 1 << Ord(id));
   }
   int version = -1;
   std::string versionText;
-  ReadControllerVersion(id, version, versionText);
+  FStatus.ReadControllerVersion(id, version, versionText);
   const int size = static_cast<int>(fileSize);
   if (UsesSectors(id, version)) {
     if (!IsSubZone(id) && (version & 0x0F) != 1) {
@@ -214,8 +204,8 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
       ReportStatus("This VOK upgrade file is not compatible with expanded memory controllers.");
       return false;
     }
-    if (!EnterControllerUpdateMode(id, TMode::FirmwareSectors)) return false;
-    return FlashControllerSectors(id, file.data(), size, false);
+    if (!FTransfers.EnterControllerUpdateMode(id, TMode::FirmwareSectors)) return false;
+    return FTransfers.FlashControllerSectors(id, file.data(), size, false);
   }
   if (size > kStandardFirmwareLimit) {
     ReportStatus(
@@ -224,28 +214,28 @@ bool TRouterInterface::UpdateControllerFirmware(TVOKID id, const std::string& fi
     return false;
   }
   int expected = -1;
-  if (!EnterControllerUpdateMode(id, TMode::FirmwareStreamed, &expected)) return false;
+  if (!FTransfers.EnterControllerUpdateMode(id, TMode::FirmwareStreamed, &expected)) return false;
   // The controller asks for its whole memory; what the file lacks goes as erased bytes.
   file.resize(std::max(file.size(), static_cast<size_t>(expected)), kErasedByte);
   return StreamTransfer(id, '2', file.data(), expected, kStandardFirmwareLimit);
 }
 
-bool TRouterInterface::SendRAXDataToController(TVOKID id, const std::string& fileName) {
+bool TControllerFirmware::SendRAXDataToController(TVOKID id, const std::string& fileName) {
   if (Ord(id) >= kControllerCount) return false;
   if (Refused(TooLargeProblem(fileName, kIRDataSize, "a controller command file"))) return false;
   size_t fileSize = 0;
   std::vector<uint8_t> file = ReadPadded(fileName, kIRDataFileLimit, 0, fileSize);
   if (Refused(IRDataProblem(fileName, file))) return false;
-  if (NewRouterExperience)
+  if (NewRouter())
     return BlockTransfer(file.data(), kIRDataSize / kBlockSize, kIRDataKind, 1 << Ord(id));
   int version = -1;
   std::string versionText;
-  ReadControllerVersion(id, version, versionText);
+  FStatus.ReadControllerVersion(id, version, versionText);
   if (UsesSectors(id, version)) {
-    if (!EnterControllerUpdateMode(id, TMode::IRDataSectors)) return false;
-    return FlashControllerSectors(id, file.data(), kIRDataSize, false);
+    if (!FTransfers.EnterControllerUpdateMode(id, TMode::IRDataSectors)) return false;
+    return FTransfers.FlashControllerSectors(id, file.data(), kIRDataSize, false);
   }
-  if (!EnterControllerUpdateMode(id, TMode::IRDataStreamed)) return false;
+  if (!FTransfers.EnterControllerUpdateMode(id, TMode::IRDataStreamed)) return false;
   return StreamTransfer(id, '3', file.data(), kIRDataSize, kIRDataSize);
 }
 

@@ -7,17 +7,20 @@
 #include "base/Bytes.h"
 #include "base/InputFile.h"
 #include "base/Rounding.h"
-#include "router/RouterInterface.h"
+#include "router/CommandText.h"
+#include "router/ControllerFirmware.h"
+#include "router/ControllerTransfers.h"
+#include "router/TransferArithmetic.h"
 #include "router/TransferFiles.h"
 
 namespace kel {
 
 namespace {
 
-using TMode = TRouterInterface::TControllerUpdateMode;
+using TMode = TControllerTransfers::TControllerUpdateMode;
 
 // Transfers shorter than half a sector go in small sectors.
-constexpr int kSmallTransferLimit = TRouterInterface::kFlashSectorSize / 2;
+constexpr int kSmallTransferLimit = kFlashSectorSize / 2;
 constexpr int kSmallSectorSize = 128;
 constexpr int kSettingsModeSize = 512;  // bytes the controller expects in the settings mode
 constexpr int kVolumeModeSize = 128;    // and in the volume table mode
@@ -78,20 +81,20 @@ bool Accepted(TMode mode, int size) {
       return size == kVolumeModeSize;
     case TMode::IRDataStreamed:
     case TMode::IRDataSectors:
-      return size == TRouterInterface::kIRDataSize;
+      return size == TControllerFirmware::kIRDataSize;
     case TMode::FirmwareStreamed:
       // The stream sends as many bytes as the controller asks for: a garbled size beyond its
       // address space is no request to honour.
-      return size >= TRouterInterface::kStandardFirmwareLimit && size <= kMaxStreamSize;
+      return size >= TControllerFirmware::kStandardFirmwareLimit && size <= kMaxStreamSize;
     case TMode::FirmwareSectors:
-      return size > TRouterInterface::kStandardFirmwareLimit;
+      return size > TControllerFirmware::kStandardFirmwareLimit;
   }
   return false;
 }
 
 // The pass count of one sector: "~p512".
 std::string SectorPassCommand() {
-  return "~p" + std::to_string(TRouterInterface::kFlashSectorSize) + "\r";
+  return "~p" + std::to_string(kFlashSectorSize) + "\r";
 }
 
 char ZoneDigit(TVOKID id) {
@@ -100,16 +103,8 @@ char ZoneDigit(TVOKID id) {
 
 }  // namespace
 
-char TRouterInterface::SettingsLetter(TVOKID id) {
-  return static_cast<char>('A' + Ord(id));
-}
-
-char TRouterInterface::ControllerLetter(TVOKID id) {
-  return static_cast<char>('a' + Ord(id) % 4);
-}
-
-bool TRouterInterface::EnterControllerUpdateMode(TVOKID id, TControllerUpdateMode mode,
-                                                 int* expectedSize) {
+bool TControllerTransfers::EnterControllerUpdateMode(TVOKID id, TControllerUpdateMode mode,
+                                                     int* expectedSize) {
   const TModeRule rule = RuleOf(mode);
   const char direction = IsSubZone(id) ? rule.SubDirection : rule.MainDirection;
   int size = -1;
@@ -118,7 +113,7 @@ bool TRouterInterface::EnterControllerUpdateMode(TVOKID id, TControllerUpdateMod
     for (int attempt = 0; attempt < kModeAttempts; ++attempt) {
       SendCommand(command);
       Pause(rule.PauseMs);
-      size = ReadControllerMode(id);
+      size = FStatus.ReadControllerMode(id);
       if (Accepted(mode, size)) {
         if (expectedSize) *expectedSize = size;
         return true;
@@ -130,7 +125,7 @@ bool TRouterInterface::EnterControllerUpdateMode(TVOKID id, TControllerUpdateMod
   return false;
 }
 
-bool TRouterInterface::SendControllerSectorCommand(TVOKID id, char letter) {
+bool TControllerTransfers::SendControllerSectorCommand(TVOKID id, char letter) {
   const std::string command = std::string("~Fq") + ZoneDigit(id) + letter + "\r";
   for (int sends = 0;; ++sends) {
     if (sends > 0 && letter == 'N') {
@@ -140,10 +135,10 @@ bool TRouterInterface::SendControllerSectorCommand(TVOKID id, char letter) {
     }
     SendCommand(command);
     Pause(kSectorCommandPauseMs);
-    int low = ReadControllerChecksum(id) & 0xFF;
+    int low = FStatus.ReadControllerChecksum(id) & 0xFF;
     if (low != static_cast<uint8_t>(letter)) {
       Pause(kSectorCommandPauseMs);
-      low = ReadControllerChecksum(id) & 0xFF;
+      low = FStatus.ReadControllerChecksum(id) & 0xFF;
     }
     ReportStatus("VOK reply checksum was " + std::to_string(low));
     if (low == static_cast<uint8_t>(letter)) return true;
@@ -151,13 +146,11 @@ bool TRouterInterface::SendControllerSectorCommand(TVOKID id, char letter) {
   }
 }
 
-bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, int length,
-                                              bool noVerify) {
+bool TControllerTransfers::FlashControllerSectors(TVOKID id, const uint8_t* data, int length,
+                                                  bool noVerify) {
   const int sectorSize = length < kSmallTransferLimit ? kSmallSectorSize : kFlashSectorSize;
   const bool sub = IsSubZone(id);
-  auto progress = [&](int64_t done) {
-    if (OnFlashProgress) OnFlashProgress(PercentHalfToEven(done, length));
-  };
+  auto progress = [&](int64_t done) { Progress(PercentHalfToEven(done, length)); };
   std::vector<bool> blank;  // by 1-based 512-byte block number
   if (length >= kFlashSectorSize) {
     const int blocks = (length + kFlashSectorSize - 1) / kFlashSectorSize;
@@ -206,17 +199,17 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
           const int n = std::min(kDataWriteSize, dataBytes - at);
           const uint8_t* chunk = data + position + at;
           for (int i = 0; i < n; ++i) sum += chunk[i];
-          WriteProtocol(reinterpret_cast<const char*>(chunk), n);
+          FChannel.WriteProtocol(reinterpret_cast<const char*>(chunk), n);
           afterBytes(n);
         }
         const char pad = static_cast<char>(kSectorPadByte);
         for (int i = dataBytes; i < sectorSize; ++i) {
           sum += kSectorPadByte;
-          WriteProtocol(&pad, 1);
+          FChannel.WriteProtocol(&pad, 1);
           afterBytes(1);
         }
         Pause(kChecksumPauseMs);
-        const int reply = ReadControllerChecksum(id);
+        const int reply = FStatus.ReadControllerChecksum(id);
         const std::string sectorText = "Sector " + std::to_string(sector);
         if (reply != sum % 256)
           ReportStatus(sectorText + " failed checksum retry: " + std::to_string(sum) + " <> " +
@@ -227,7 +220,7 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
           if (reply != sum % 256) allConfirmed = false;
           break;
         }
-        if (ReadControllerChecksum(id) == sum % 256) {
+        if (FStatus.ReadControllerChecksum(id) == sum % 256) {
           ReportStatus(sectorText + " checksum passed: " + std::to_string(sum));
           accepted = true;
         } else {
@@ -249,31 +242,29 @@ bool TRouterInterface::FlashControllerSectors(TVOKID id, const uint8_t* data, in
   if (length < kFlashSectorSize) {
     const char cr = static_cast<char>(kFillerByte);
     for (int i = length; i < kFlashSectorSize; ++i) {
-      WriteProtocol(&cr, 1);
+      FChannel.WriteProtocol(&cr, 1);
       Pause(kFillerBytePauseMs);
     }
   }
   return allConfirmed;
 }
 
-void TRouterInterface::Resqflow() {
+void TControllerTransfers::Resqflow() {
   SendCommand(SectorPassCommand());
   Pause(kPassCountPauseMs);
   const char cr = static_cast<char>(kFillerByte);
   for (int i = 0; i < kFlashSectorSize; ++i) {
-    WriteProtocol(&cr, 1);
+    FChannel.WriteProtocol(&cr, 1);
     Pause(kFillerBytePauseMs);
   }
   ReportStatus("Resqflow (tm) completed.");
 }
 
-bool TRouterInterface::UpdateControllerSettings(TVOKID id) {
+bool TControllerTransfers::UpdateControllerSettings(TVOKID id) {
   if (Ord(id) >= kControllerCount) return false;
-  auto progress = [&](int p) {
-    if (OnFlashProgress) OnFlashProgress(p);
-  };
+  auto progress = [&](int p) { Progress(p); };
   progress(10);
-  if (!NewRouterExperience) {
+  if (!NewRouter()) {
     if (!EnterControllerUpdateMode(id, TMode::Settings)) return false;
     progress(20);
     SendCommand(std::string("~F") + ControllerLetter(id) + "1\r");
@@ -287,7 +278,7 @@ bool TRouterInterface::UpdateControllerSettings(TVOKID id) {
   return true;
 }
 
-bool TRouterInterface::SendVolumeTable(TVOKID id, const std::string& fileName) {
+bool TControllerTransfers::SendVolumeTable(TVOKID id, const std::string& fileName) {
   if (Refused(TooLargeProblem(fileName, kVolumeTableSize, "a volume table file"))) return false;
   std::vector<uint8_t> table = ReadInputFile(fileName, kVolumeTableFileLimit);
   if (Refused(VolumeTableProblem(fileName, table))) return false;

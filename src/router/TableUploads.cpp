@@ -1,10 +1,13 @@
 // The router flash transfer for the configuration tables: the router options table and the eight
 // controller source tables.
+#include "router/TableUploads.h"
+
 #include <span>
 #include <string>
 
 #include "base/Rounding.h"
 #include "router/RouterFlashSession.h"
+#include "router/TransferArithmetic.h"
 
 namespace kel {
 
@@ -23,17 +26,11 @@ struct TTableUpload {
 
 }  // namespace
 
-std::string TRouterInterface::SectorChecksumMismatch(int sector, int received, int sent) {
-  return "Sector " + std::to_string(sector) + " did not reach the router intact: the router's " +
-         "checksum is " + std::to_string(received) + ", the data sent adds up to " +
-         std::to_string(sent) + ". Send the table again.";
-}
-
 namespace {
 
 // Load command, then the data in padded sectors. A sector whose checksum is not the sum of what
 // was sent ends the transfer as failed: the protocol has no way to repeat a table sector.
-bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
+bool UploadTable(TRouterChannel& router, const TTableUpload& upload) {
   TFlashSession session(router);
   session.Send(pcFlashStart, upload.LoadCommand);
   session.Status(upload.StatusText);
@@ -45,17 +42,16 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
     if (!session.Step(pcFlashAck, "F", "Failed to erase sector.")) return false;
     router.BeginCommand(pcFlashChecksum);
     unsigned sum = 0;
-    for (int i = 1; i <= TRouterInterface::kFlashSectorSize; ++i) {
+    for (int i = 1; i <= kFlashSectorSize; ++i) {
       const uint8_t byte = next < size ? upload.Data[next++] : kTablePad;
       sum += byte;
       session.SendByte(byte);
-      if (i % upload.ProgressStep == 0)
-        session.Progress(PercentHalfToEven(i, TRouterInterface::kFlashSectorSize));
+      if (i % upload.ProgressStep == 0) session.Progress(PercentHalfToEven(i, kFlashSectorSize));
     }
     if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
     if (session.Checksum() != static_cast<int32_t>(sum % 256))
-      return session.Fail(TRouterInterface::SectorChecksumMismatch(sector, session.Checksum(),
-                                                                   static_cast<int>(sum % 256)));
+      return session.Fail(
+          SectorChecksumMismatch(sector, session.Checksum(), static_cast<int>(sum % 256)));
     if (next >= size) break;
     router.BeginCommand(pcFlashNext);
     session.Pause(TFlashSession::kNextSectorPauseMs);
@@ -69,17 +65,12 @@ bool UploadTable(TRouterInterface& router, const TTableUpload& upload) {
 
 }  // namespace
 
-int TRouterInterface::PassCount(int dataLength) {
-  if (dataLength <= 0) return 0;
-  const int sectors = (dataLength + kFlashSectorSize - 1) / kFlashSectorSize;
-  return (1 + kFlashSectorSize + 1) * sectors;  // "F", the sector, "N" or "D"
+bool TTableUploads::FlashRouterOptionsTable(const TRouterImage& image) {
+  return UploadTable(FChannel,
+                     {"~LR\r", "Flashing Router Options Table.", image.RouterOptionsTable, 64});
 }
 
-bool TRouterInterface::FlashRouterOptionsTable() {
-  return UploadTable(*this, {"~LR\r", "Flashing Router Options Table.", RouterOptionsTable, 64});
-}
-
-bool TRouterInterface::FlashSourceTable(TVOKID controller) {
+bool TTableUploads::FlashSourceTable(const TRouterImage& image, TVOKID controller) {
   const int id = static_cast<int>(controller);
   if (id < 0 || id >= kControllerCount) {
     ReportStatus("Bad controller ID.");
@@ -90,9 +81,9 @@ bool TRouterInterface::FlashSourceTable(TVOKID controller) {
   const std::string zone(1, static_cast<char>('A' + id % 4));
   const std::string status = id < 4 ? "Sending VOK " + zone + " Source Table."
                                     : "Sending VOK " + zone + " Expansion Device Source Table.";
-  const std::span<const uint8_t> table(ControllerTable(id),
-                                       static_cast<size_t>(ControllerTableSize(id)));
-  return UploadTable(*this, {kLoad[id], status, table, 128});
+  const std::span<const uint8_t> table(image.ControllerTable(id),
+                                       static_cast<size_t>(TRouterImage::ControllerTableSize(id)));
+  return UploadTable(FChannel, {kLoad[id], status, table, 128});
 }
 
 }  // namespace kel

@@ -1,5 +1,6 @@
 // The configuration summary: a plain-text report of what the image holds, for the installer's
 // records.
+#include "router/ConfigurationSummary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +15,6 @@
 #include "base/Bytes.h"
 #include "base/Hex.h"
 #include "base/ReplaceFile.h"
-#include "router/RouterInterface.h"
 
 namespace kel {
 
@@ -109,14 +109,14 @@ std::string NowText() {
 
 }  // namespace
 
-void TRouterInterface::WriteConfigurationSummary(const std::string& fileName) const {
-  WriteConfigurationSummary(fileName, NowText());
+void WriteConfigurationSummary(const TRouterImage& image, const std::string& fileName) {
+  WriteConfigurationSummary(image, fileName, NowText());
 }
 
-void TRouterInterface::WriteConfigurationSummary(const std::string& fileName,
-                                                 const std::string& generatedOn) const {
+void WriteConfigurationSummary(const TRouterImage& image, const std::string& fileName,
+                               const std::string& generatedOn) {
   // Written beside the old report and renamed over it, so a failure leaves the old one whole.
-  if (const int error = ReplaceFileContents(fileName, SummaryText(*this, generatedOn)); error != 0)
+  if (const int error = ReplaceFileContents(fileName, SummaryText(image, generatedOn)); error != 0)
     throw std::system_error(error, std::generic_category(), "Cannot write \"" + fileName + "\"");
 }
 

@@ -1,6 +1,8 @@
 // Firmware and module data through the router flash transfer: the FPGA configuration, the RAX-232
 // firmware and command table (relayed to a bay, checksums compared), and the router's own two
 // processors.
+#include "router/FirmwareLoading.h"
+
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -9,13 +11,15 @@
 #include "base/Bytes.h"
 #include "base/Quoted.h"
 #include "firmware/FirmwareFiles.h"
+#include "router/CommandText.h"
 #include "router/RouterFlashSession.h"
+#include "router/TransferArithmetic.h"
 
 namespace kel {
 
 namespace {
 
-constexpr int kSector = TRouterInterface::kFlashSectorSize;
+constexpr int kSector = kFlashSectorSize;
 // Sector 1 of each processor holds the first half sector of its image; the legacy layouts skip
 // the second half of every sector after it.
 constexpr int kHalfSector = kSector / 2;
@@ -23,7 +27,7 @@ constexpr int kMaxRetries = 10;
 
 // Opens a firmware file; on a file that cannot be used reports why and returns nothing.
 template <typename TFile>
-std::unique_ptr<TFile> OpenFirmware(TRouterInterface& router, const std::string& fileName,
+std::unique_ptr<TFile> OpenFirmware(TRouterChannel& router, const std::string& fileName,
                                     const char* kind) {
   try {
     return std::make_unique<TFile>(fileName);
@@ -86,7 +90,7 @@ struct TSectorWriter {
     Sum = 0;
     const size_t end = std::min(Image.size(), Pos + std::min<size_t>(imageBytes, kSector));
     for (int i = 1; i <= kSector; ++i) {
-      const uint8_t b = Pos < end ? Image[Pos++] : TRouterInterface::kSectorPadByte;
+      const uint8_t b = Pos < end ? Image[Pos++] : kSectorPadByte;
       Sum += b;
       Session.SendByte(b);
       ++Sent;
@@ -98,7 +102,7 @@ struct TSectorWriter {
 };
 
 // The "N" between sectors: state first, then the pause, then the letter.
-bool NextSector(TRouterInterface& router, TFlashSession& session) {
+bool NextSector(TRouterChannel& router, TFlashSession& session) {
   router.BeginCommand(pcFlashNext);
   session.Pause(TFlashSession::kNextSectorPauseMs);
   router.SendCommand("N");
@@ -109,7 +113,7 @@ bool NextSector(TRouterInterface& router, TFlashSession& session) {
 // the transfer's retry budget. False once the failure is reported.
 class TCheckedSectors {
  public:
-  TCheckedSectors(TRouterInterface& router, TFlashSession& session, TSectorWriter& writer,
+  TCheckedSectors(TRouterChannel& router, TFlashSession& session, TSectorWriter& writer,
                   const char* openFailure)
       : FRouter(router), FSession(session), FWriter(writer), FOpenFailure(openFailure) {}
 
@@ -144,14 +148,14 @@ class TCheckedSectors {
   int32_t LastChecksum = -1;
 
  private:
-  TRouterInterface& FRouter;
+  TRouterChannel& FRouter;
   TFlashSession& FSession;
   TSectorWriter& FWriter;
   const char* FOpenFailure;
   int FRetries = 0;  // over the whole transfer
 };
 
-bool Completed(TRouterInterface& router, TFlashSession& session) {
+bool Completed(TRouterChannel& router, TFlashSession& session) {
   router.SetFlashing(false);
   session.Status("Completed.");
   session.Status("");
@@ -160,39 +164,12 @@ bool Completed(TRouterInterface& router, TFlashSession& session) {
 
 }  // namespace
 
-// Walks the same layout as LoadCommController below and counts every byte it sends after the
-// pass count: the router relays exactly that many, so a count that differs either leaves the
-// communication controller short or hands image bytes to the router as commands.
-int TRouterInterface::CommControllerPassCount(int l1, bool legacyLayout) {
-  if (l1 <= 0) return 0;
-  const int sectorBytes = 1 + kFlashSectorSize;  // "F" and the sector
-  int count = sectorBytes;
-  int pos = std::min(l1, kHalfSector);
-  bool more = pos < l1;
-  if (more && !legacyLayout) {
-    count += 2;  // "D" and the "M" re-start
-  } else if (more) {
-    pos = std::min(l1, pos + kHalfSector);
-    count += 1;  // "N"
-    more = pos < l1;
-  }
-  while (more) {
-    count += sectorBytes;
-    pos = std::min(l1, pos + kSector);
-    if (pos >= l1) break;
-    if (legacyLayout) pos = std::min(l1, pos + kHalfSector);
-    count += 1;  // "N"
-    more = pos < l1;
-  }
-  return count + 1;  // the closing "D"
-}
-
-bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
-  const auto file = OpenFirmware<TXilinxFirmwareFile>(*this, fileName, "FPGA");
+bool TFirmwareLoading::LoadFPGAFirmware(const std::string& fileName) {
+  const auto file = OpenFirmware<TXilinxFirmwareFile>(FChannel, fileName, "FPGA");
   if (!file) return false;
-  TFlashSession session(*this);
+  TFlashSession session(FChannel);
   const auto image = file->Image();
-  if (image.empty()) return Completed(*this, session);
+  if (image.empty()) return Completed(FChannel, session);
 
   const int length = static_cast<int>(image.size());
   session.Send(pcFlashStart, "~FLX\r");
@@ -210,19 +187,19 @@ bool TRouterInterface::LoadFPGAFirmware(const std::string& fileName) {
     if (!session.Await(pcFlashChecksum, "Failed during sector write.")) return false;
     const int32_t checksum = session.Checksum();
     if (!writer.Remaining()) break;
-    if (!NextSector(*this, session)) return false;
+    if (!NextSector(FChannel, session)) return false;
     session.Status("Checksum Passed: " + std::to_string(checksum));
   }
   if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
-  return Completed(*this, session);
+  return Completed(FChannel, session);
 }
 
-bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int bay) {
-  const auto file = OpenFirmware<TRAXFirmwareFile>(*this, fileName, "RAX");
+bool TFirmwareLoading::LoadRAXModuleFirmware(const std::string& fileName, int bay) {
+  const auto file = OpenFirmware<TRAXFirmwareFile>(FChannel, fileName, "RAX");
   if (!file) return false;
-  TFlashSession session(*this);
+  TFlashSession session(FChannel);
   const auto image = file->Image();
-  if (image.empty()) return Completed(*this, session);
+  if (image.empty()) return Completed(FChannel, session);
 
   const int length = static_cast<int>(image.size());
   const std::string prefix = BayPrefix(bay);
@@ -234,25 +211,25 @@ bool TRouterInterface::LoadRAXModuleFirmware(const std::string& fileName, int ba
   session.Pause(TFlashSession::kPassCountPauseMs);
 
   TSectorWriter writer{session, image, SentBytes(SectorCount(length, kSector, 0)), 128};
-  TCheckedSectors sectors(*this, session, writer, "Failed to initiate sector flash.");
+  TCheckedSectors sectors(FChannel, session, writer, "Failed to initiate sector flash.");
   for (int number = 1;; ++number) {
     if (!sectors.OpenAndWrite(number)) return false;
     if (!writer.Remaining()) break;
-    if (!NextSector(*this, session)) return false;
+    if (!NextSector(FChannel, session)) return false;
     session.Status("Checksum Passed: " + std::to_string(sectors.LastChecksum));
   }
   if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
-  return Completed(*this, session);
+  return Completed(FChannel, session);
 }
 
-bool TRouterInterface::LoadRAXCommandTable(int bay) {
-  TFlashSession session(*this);
+bool TFirmwareLoading::LoadRAXCommandTable(const TRouterImage& image, int bay) {
+  TFlashSession session(FChannel);
   constexpr int kSectors = kRAXImageSize / kSector;
   session.Status("Scanning for blank sectors.");
   bool blank[kSectors];
   int blankCount = 0;
   for (int s = 0; s < kSectors; ++s) {
-    const auto* first = RAXImage.data() + s * kSector;
+    const auto* first = image.RAXImage.data() + s * kSector;
     blank[s] = AllBytesAre(first, kSector, kErasedByte);
     if (blank[s]) {
       ++blankCount;
@@ -270,38 +247,37 @@ bool TRouterInterface::LoadRAXCommandTable(int bay) {
   SendCommand("~b" + std::to_string(bay) + std::to_string(count) + "\r");
   session.Pause(TFlashSession::kPassCountPauseMs);
 
-  TSectorWriter writer{session, RAXImage, kRAXImageSize, 128};
-  TCheckedSectors sectors(*this, session, writer, "Failed to erase sector.");
+  TSectorWriter writer{session, image.RAXImage, kRAXImageSize, 128};
+  TCheckedSectors sectors(FChannel, session, writer, "Failed to erase sector.");
   for (int s = 0; s < kSectors; ++s) {
     if (blank[s]) {
       if (!session.Step(pcFlashErased, "E", "Failed to erase sector.")) return false;
       writer.Skip(kSector);
       writer.Sent += kSector;
-      if (writer.Remaining() && !NextSector(*this, session)) return false;
+      if (writer.Remaining() && !NextSector(FChannel, session)) return false;
       session.Progress(writer.Sent * 100 / kRAXImageSize);
       continue;
     }
     if (!sectors.OpenAndWrite(s + 1)) return false;
     if (!writer.Remaining()) break;
-    if (!NextSector(*this, session)) return false;
+    if (!NextSector(FChannel, session)) return false;
     session.Status("Checksum Passed: " + std::to_string(sectors.LastChecksum));
   }
   if (!session.Step(pcFlashDone, "D", "Failed to exit flash mode.")) return false;
-  return Completed(*this, session);
+  return Completed(FChannel, session);
 }
 
 namespace {
 
 // The communication controller streams its sectors without waiting for their replies; only the
 // start and the re-start are awaited.
-bool LoadCommController(TRouterInterface& router, TFlashSession& session, TSectorWriter& writer,
+bool LoadCommController(TRouterChannel& router, TFlashSession& session, TSectorWriter& writer,
                         bool legacy) {
   session.Send(pcFlashStart, "~FLM\r");
   session.Status("Loading Communication Controller...");
   if (!session.Await(pcFlashStart, "Failed to initiate flash mode.")) return false;
   const int l1 = static_cast<int>(writer.Image.size());
-  router.SendCommand("~p" + std::to_string(TRouterInterface::CommControllerPassCount(l1, legacy)) +
-                     "\r");
+  router.SendCommand("~p" + std::to_string(CommControllerPassCount(l1, legacy)) + "\r");
   session.Pause(TFlashSession::kPassCountPauseMs);
 
   session.Send(pcFlashAck, "F");
@@ -378,17 +354,17 @@ bool LoadPrimaryController(TFlashSession& session, TSectorWriter& writer, bool l
 
 }  // namespace
 
-bool TRouterInterface::LoadRouterFirmware(const std::string& fileName, bool legacyLayoutPart1,
+bool TFirmwareLoading::LoadRouterFirmware(const std::string& fileName, bool legacyLayoutPart1,
                                           bool legacyLayoutPart2) {
-  const auto file = OpenFirmware<TQRFFirmwareFile>(*this, fileName, "QRF");
+  const auto file = OpenFirmware<TQRFFirmwareFile>(FChannel, fileName, "QRF");
   if (!file) return false;
-  TFlashSession session(*this);
+  TFlashSession session(FChannel);
   const int total = SentBytes(SectorCount(static_cast<int>(file->CommControllerImage().size()),
                                           kHalfSector, legacyLayoutPart1 ? kHalfSector : 0) +
                               SectorCount(static_cast<int>(file->PrimaryControllerImage().size()),
                                           kHalfSector, legacyLayoutPart2 ? kHalfSector : 0));
   TSectorWriter comm{session, file->CommControllerImage(), total, 256};
-  if (!comm.Image.empty() && !LoadCommController(*this, session, comm, legacyLayoutPart1))
+  if (!comm.Image.empty() && !LoadCommController(FChannel, session, comm, legacyLayoutPart1))
     return false;
   TSectorWriter primary{session, file->PrimaryControllerImage(), total, 256};
   primary.Sent = comm.Sent;
