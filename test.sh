@@ -11,6 +11,8 @@ jobs=$(nproc)
 
 echo "=== format: clang-format over the tracked sources"
 git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format-14 --dry-run -Werror
+echo "=== layers: no include from a higher layer (scripts/layers.txt)"
+./scripts/check-layers.sh
 
 run_preset() {
   local preset=$1
