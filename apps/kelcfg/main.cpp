@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
       .Err = std::cerr,
       .ErrIsTerminal = ::isatty(STDERR_FILENO) == 1,
       .ExecutableDir = error ? std::string(".") : self.parent_path().string(),
+      .InspectSimulator = {},
   };
   return kel::RunKelcfg(std::vector<std::string>(argv + 1, argv + argc), env);
 }

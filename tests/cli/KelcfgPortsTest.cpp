@@ -22,7 +22,8 @@ struct TResult {
 TResult RunInProcess(const std::vector<std::string>& args, const std::string& exeDir = ".",
                      const std::string& devDir = "/dev") {
   std::ostringstream out, err;
-  TCliEnvironment env{.Out = out, .Err = err, .ExecutableDir = exeDir, .DevDir = devDir};
+  TCliEnvironment env{
+      .Out = out, .Err = err, .ExecutableDir = exeDir, .DevDir = devDir, .InspectSimulator = {}};
   const int status = RunKelcfg(args, env);
   return {status, out.str(), err.str()};
 }

@@ -130,8 +130,11 @@ TEST_F(IRIconsTest, AnUnreadablePageBitmapIsDrawnBlankAndItsErrorKept) {
     TIRBitmap blank(16, 16);
     blank.Transparent = true;
     EXPECT_EQ(icons.*page.Page, blank);
-    for (const auto& other : pages)  // the others load as they are
-      if (other.Page != page.Page) EXPECT_EQ(icons.*other.Page, bitmaps_[program_ + other.File]);
+    for (const auto& other : pages) {  // the others load as they are
+      if (other.Page != page.Page) {
+        EXPECT_EQ(icons.*other.Page, bitmaps_[program_ + other.File]);
+      }
+    }
     bitmaps_ = saved;
   }
   EXPECT_TRUE(TIRIcons(program_, Decoder()).PageErrors.empty());

@@ -223,8 +223,9 @@ TEST_P(DispatcherSplits, EveryCutOfTheStreamGivesTheSameResults) {
   // The recording holds real answers: most exchanges completed their state (an F line ahead of
   // an acknowledgement is taken for it, and the transfer falls out of step from there on).
   const auto completed = std::count(whole.States.begin(), whole.States.end(), pcNone);
-  if (!k.staleFLines)
+  if (!k.staleFLines) {
     EXPECT_GT(completed, static_cast<long>(exchanges.size() * 3 / 4)) << Shown(whole);
+  }
   // Every push-to-talk line reached the event, in flashing mode too.
   if (!k.noise) {
     EXPECT_EQ(whole.PushToTalk.size(), static_cast<size_t>(pages)) << Shown(whole);

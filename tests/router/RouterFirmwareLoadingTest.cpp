@@ -360,8 +360,9 @@ TEST_F(FirmwareLoadingTest, FilesThatCannotBeUsedAreRefusedBeforeAnythingIsSent)
     // A header that does not fit its file adds the reason ("Its image of ... reaches past ...").
     const std::string& status = router_.Channel().LastStatus();
     EXPECT_TRUE(status == c.text || status.starts_with(c.text + " It")) << status;
-    if (c.text.find("short") != std::string::npos)
+    if (c.text.find("short") != std::string::npos) {
       EXPECT_NE(status.find("reaches past the end of the file"), std::string::npos) << status;
+    }
   }
   EXPECT_TRUE(peer_.Tokens.empty());
   EXPECT_FALSE(router_.Channel().Flashing());

@@ -231,7 +231,9 @@ TEST(KelsimProgramTest, AReplayLogThatIsNoRegularFileIsRefusedAtOnce) {
     ASSERT_TRUE(kelsim.Started());
     const std::string err = ReadUntil(kelsim.Err(), "\n");
     EXPECT_EQ(err, c.Message + "\n");
-    if (err == c.Message + "\n") EXPECT_EQ(kelsim.Stop(0), 1) << c.Path;  // else killed at the end
+    if (err == c.Message + "\n") {
+      EXPECT_EQ(kelsim.Stop(0), 1) << c.Path;
+    }  // else killed at the end
   }
   ::unlink(fifo.c_str());
   ::unlink(zero.c_str());

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -28,13 +29,13 @@ inline std::vector<uint8_t> SyntheticImage(int length, int seed = 0) {
 // A module firmware or FPGA file; `cut` bytes are missing from the end of the file.
 inline std::vector<uint8_t> ModuleFile(uint16_t moduleType, const std::vector<uint8_t>& image,
                                        uint16_t version = kFirmwareFormatVersion, size_t cut = 0) {
-  std::vector<uint8_t> bytes(kModuleHeaderSize, 0);
+  std::vector<uint8_t> bytes(kModuleHeaderSize + image.size(), 0);
   PutU16(bytes.data() + 0, kFirmwareTag);
   PutU16(bytes.data() + 2, moduleType);
   PutU16(bytes.data() + 4, version);
   PutU16(bytes.data() + 6, image.empty() ? 0 : static_cast<uint16_t>(kModuleHeaderSize));
   PutU16(bytes.data() + 8, static_cast<uint16_t>(image.size()));
-  bytes.insert(bytes.end(), image.begin(), image.end());
+  std::copy(image.begin(), image.end(), bytes.begin() + kModuleHeaderSize);
   bytes.resize(bytes.size() - cut);
   return bytes;
 }

@@ -419,7 +419,7 @@ TEST_F(SavingTest, PicturesOfTheAdvancedOptionsAndTheUploadDialogsOverTheWindow)
     form.Dialogs().frmAdvanced->Button3->click();
   });
   Find<QPushButton>("btnAdvanced")->click();
-  FDriver.Plan("frmLoadVOKData", [&](QWidget* d) {
+  FDriver.Plan("frmLoadVOKData", [&](QWidget*) {
     EXPECT_EQ(form.Dialogs().frmLoadVOKData->windowTitle(), "Saving Master Source Table...");
     form.Dialogs().frmLoadVOKData->btnClose->click();
   });

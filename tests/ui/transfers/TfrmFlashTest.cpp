@@ -91,7 +91,7 @@ class FirmwareHubTest : public MainWindowTest {
   }
   // Plans the controller firmware dialog for controller `id` with the warning confirmed.
   void PlanControllerLoad(TVOKID id, const std::string& file, int* ticksDuringLoad = nullptr) {
-    FDriver.Plan("frmFlashVOK", [=](QWidget*) {
+    FDriver.Plan("frmFlashVOK", [=, this](QWidget*) {
       TfrmFlashVOK& d = *Dialogs().frmFlashVOK;
       d.Edit1->setText(QString::fromStdString(file));
       d.cbController->setCurrentIndex(d.cbController->findData(Ord(id)));
