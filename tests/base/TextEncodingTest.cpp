@@ -111,8 +111,9 @@ TEST(TextEncoding, AnyBytesConvertWithoutLoss) {
       EXPECT_EQ(TextFromStoredBytes(Utf8FromText(stored)), stored);
     }
     // A message is well-formed UTF-8 whatever it quotes: no byte in it is left undecoded.
-    if (bytes.find("\xEF\xBF\xBD") == std::string::npos)
+    if (bytes.find("\xEF\xBF\xBD") == std::string::npos) {
       EXPECT_EQ(CharactersOutsideText(DisplayUtf8(bytes)).find("\xEF\xBF\xBD"), std::string::npos);
+    }
   }
 }
 

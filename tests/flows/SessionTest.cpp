@@ -162,11 +162,14 @@ TEST_F(SessionTest, ConnectAndReadTellsHowItEnded) {
         });
     EXPECT_EQ(result.Step, c.Step);
     EXPECT_EQ(shown, c.Shown);
-    if (shown) EXPECT_EQ(shownVersion, "HQ 2.0.3");
+    if (shown) {
+      EXPECT_EQ(shownVersion, "HQ 2.0.3");
+    }
     EXPECT_EQ(session_.LastRead.has_value(), c.Step == TSessionStep::Connected);
     EXPECT_EQ(result.Read.Ok, c.Step == TSessionStep::Connected);
-    if (c.Step == TSessionStep::ReadFailed || c.Step == TSessionStep::ReadStopped)
+    if (c.Step == TSessionStep::ReadFailed || c.Step == TSessionStep::ReadStopped) {
       EXPECT_FALSE(result.Read.Message.empty());
+    }
     TearDown();
   }
 }

@@ -89,9 +89,10 @@ TEST_F(TypedNamesTest, EveryLayerHoldsTheSameCharacters) {
     if (c.TooLong) expected.push_back("Source Name too Long");
     EXPECT_EQ(captions, expected);
     // The question names the name and its characters as typed.
-    if (c.Undisplayable)
+    if (c.Undisplayable) {
       EXPECT_TRUE(FromMessage(FPrompts.Shown()[0].text).contains("\"" + typed + "\""))
           << FPrompts.Shown()[0].text;
+    }
     // Shown again as typed.
     FDriver.Plan("Form2", [&](QWidget*) {
       EXPECT_EQ(FDialogs->Form2->edtName->text(), typed);
@@ -166,11 +167,12 @@ TEST_F(TypedNamesTest, EveryLayerHoldsTheSameCharacters) {
     for (const auto& f : CheckConfiguration(loaded))
       if (f.Where.starts_with("Source 1 ")) problems += FindingLine(f) + "\n";
     EXPECT_EQ(Holds(problems, "cannot display: "), c.Undisplayable) << problems;
-    if (c.Undisplayable)
+    if (c.Undisplayable) {
       EXPECT_TRUE(
           Holds(problems, "cannot display: " + UndisplayableCharacters(c.Text).substr(
                                                    0, UndisplayableCharacters(c.Text).size() - 1)))
           << problems;
+    }
     EXPECT_EQ(Holds(problems, "longer than the 14 characters"), c.TooLong) << problems;
   }
 }
