@@ -10,22 +10,22 @@ TTiming::Clock::duration TRealTiming::Length(int milliseconds) const {
 }
 
 TTiming::Clock::duration TScaledTiming::Length(int milliseconds) const {
-  const double ns = std::max(0.0, milliseconds * 1e6 * factor_);
+  const double ns = std::max(0.0, milliseconds * 1e6 * FFactor);
   return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(std::llround(ns)));
 }
 
 void TBlockingPump::PumpUntil(TTiming::Clock::time_point until) {
-  std::unique_lock lock(mutex_);
-  wake_.wait_until(lock, until, [this] { return woken_; });
-  woken_ = false;
+  std::unique_lock lock(FMutex);
+  FWake.wait_until(lock, until, [this] { return FWoken; });
+  FWoken = false;
 }
 
 void TBlockingPump::Wake() {
   {
-    std::lock_guard lock(mutex_);
-    woken_ = true;
+    std::lock_guard lock(FMutex);
+    FWoken = true;
   }
-  wake_.notify_all();
+  FWake.notify_all();
 }
 
 }  // namespace kel

@@ -31,12 +31,12 @@ class TRealTiming : public TTiming {
 // Real time with every length multiplied by a factor (0.01 turns a 5 s time-out into 50 ms).
 class TScaledTiming : public TTiming {
  public:
-  explicit TScaledTiming(double factor) : factor_(factor) {}
+  explicit TScaledTiming(double factor) : FFactor(factor) {}
   Clock::time_point Now() const override { return Clock::now(); }
   Clock::duration Length(int milliseconds) const override;
 
  private:
-  double factor_;
+  double FFactor;
 };
 
 // Waiting for a reply polls a state that another thread changes. Between two looks the waiter hands
@@ -59,9 +59,9 @@ class TBlockingPump : public TEventPump {
   void Wake() override;
 
  private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool woken_ = false;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FWoken = false;
 };
 
 }  // namespace kel

@@ -34,14 +34,14 @@ std::string NameField(const uint8_t* field, size_t size) {
 class TReport {
  public:
   void Line(std::string_view text = {}) {
-    out_.append(text);
-    out_.append(kEOL);
+    FOut.append(text);
+    FOut.append(kEOL);
   }
   void YesNo(std::string_view label, bool yes) { Line(std::string(label) + (yes ? "YES" : "NO")); }
-  std::string Take() { return std::move(out_); }
+  std::string Take() { return std::move(FOut); }
 
  private:
-  std::string out_;
+  std::string FOut;
 };
 
 std::string SummaryText(const TRouterImage& image, const std::string& generatedOn) {

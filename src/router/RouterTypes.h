@@ -51,20 +51,20 @@ class TSet {
   }
   static constexpr TSet FromMask(uint32_t mask) {
     TSet s;
-    s.bits_ = mask;
+    s.FBits = mask;
     return s;
   }
 
-  constexpr void Include(E m) { bits_ |= Bit(m); }
-  constexpr void Exclude(E m) { bits_ &= ~Bit(m); }
-  constexpr bool Contains(E m) const { return (bits_ & Bit(m)) != 0; }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr uint32_t Mask() const { return bits_; }
+  constexpr void Include(E m) { FBits |= Bit(m); }
+  constexpr void Exclude(E m) { FBits &= ~Bit(m); }
+  constexpr bool Contains(E m) const { return (FBits & Bit(m)) != 0; }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr uint32_t Mask() const { return FBits; }
   constexpr bool operator==(const TSet&) const = default;
 
  private:
   static constexpr uint32_t Bit(E m) { return uint32_t{1} << static_cast<unsigned>(m); }
-  uint32_t bits_ = 0;
+  uint32_t FBits = 0;
 };
 
 using TVOKS = TSet<TVOKID>;

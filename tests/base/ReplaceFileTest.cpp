@@ -33,7 +33,7 @@ using Strings = std::vector<std::string>;
 
 class ReplaceFileTest : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) const { return temp_.Path(name); }
+  std::string Path(const std::string& name) const { return FTemp.Path(name); }
   static void WriteRaw(const std::string& path, const std::string& bytes) {
     test::WriteRaw(path, bytes);
   }
@@ -41,8 +41,8 @@ class ReplaceFileTest : public ::testing::Test {
   // Every name in the folder tree, with the bytes of the regular files.
   Strings Snapshot() const {
     Strings entries;
-    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
-      std::string entry = fs::relative(e.path(), dir_).string();
+    for (const auto& e : fs::recursive_directory_iterator(FDir)) {
+      std::string entry = fs::relative(e.path(), FDir).string();
       if (e.is_regular_file()) entry += "=" + ReadRaw(e.path().string());
       entries.push_back(entry);
     }
@@ -55,8 +55,8 @@ class ReplaceFileTest : public ::testing::Test {
     return info.st_mode & 07777;
   }
 
-  test::TTempFolder temp_{"kelreplace"};
-  const fs::path& dir_ = temp_.Root();
+  test::TTempFolder FTemp{"kelreplace"};
+  const fs::path& FDir = FTemp.Root();
 };
 
 TEST_F(ReplaceFileTest, TheNewFileHoldsExactlyTheNewBytes) {
@@ -144,10 +144,10 @@ TEST_F(ReplaceFileTest, FailuresLeaveEverythingAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
+    fs::remove_all(FDir);
+    fs::create_directory(FDir);
     WriteRaw(Path("other.scf"), "other");
-    if (c.prepare) c.prepare(dir_);
+    if (c.prepare) c.prepare(FDir);
     const Strings before = Snapshot();
     TReplaceStep step = TReplaceStep::Write;  // not expected by any case
     EXPECT_EQ(ReplaceFileContents(c.name.empty() ? "" : Path(c.name), "new bytes", &step), c.error)
@@ -194,7 +194,7 @@ TEST_F(ReplaceFileTest, ANameAtTheLengthLimitCanBeReplaced) {
 // Without a folder in the name the file lands in the current folder, and so does the temporary.
 TEST_F(ReplaceFileTest, ANameWithoutAFolderIsInTheCurrentFolder) {
   const fs::path saved = fs::current_path();
-  fs::current_path(dir_);
+  fs::current_path(FDir);
   WriteRaw("here.txt", "old");
   const int error = ReplaceFileContents("here.txt", "new");
   fs::current_path(saved);

@@ -56,24 +56,24 @@ using testing::TVirtualTiming;
 class TDueOnce : public TVirtualTiming::TScheduled {
  public:
   TDueOnce(TVirtualTiming& timing, TEventPump& pump, TTiming::Clock::time_point due)
-      : timing_(timing), pump_(pump), due_(due) {}
+      : FTiming(timing), FPump(pump), FDue(due) {}
   std::optional<TTiming::Clock::time_point> NextDue() const override {
-    if (ran_) return std::nullopt;
-    return due_;
+    if (FRan) return std::nullopt;
+    return FDue;
   }
   void RunDue() override {
-    if (ran_ || timing_.Now() < due_) return;
-    ran_ = true;
-    ranAt_ = timing_.Now();
-    pump_.Wake();
+    if (FRan || FTiming.Now() < FDue) return;
+    FRan = true;
+    FRanAt = FTiming.Now();
+    FPump.Wake();
   }
-  bool ran_ = false;
-  TTiming::Clock::time_point ranAt_{};
+  bool FRan = false;
+  TTiming::Clock::time_point FRanAt{};
 
  private:
-  TVirtualTiming& timing_;
-  TEventPump& pump_;
-  TTiming::Clock::time_point due_;
+  TVirtualTiming& FTiming;
+  TEventPump& FPump;
+  TTiming::Clock::time_point FDue;
 };
 
 // Counts the turns the inner (GUI) pump gets.
@@ -130,16 +130,16 @@ TEST(VirtualPump, StopsAtWhatFallsDueFirstAndHandsItOver) {
   timing.Attach(late);
   timing.Attach(early);
   pump.PumpUntil(start + 5s);
-  EXPECT_TRUE(early.ran_);
-  EXPECT_EQ(early.ranAt_, start + 300ms);
-  EXPECT_FALSE(late.ran_);
+  EXPECT_TRUE(early.FRan);
+  EXPECT_EQ(early.FRanAt, start + 300ms);
+  EXPECT_FALSE(late.FRan);
   EXPECT_EQ(timing.Now(), start + 300ms) << "woken by what it handed over";
   pump.PumpUntil(start + 1s);  // the later one is beyond this deadline
-  EXPECT_FALSE(late.ran_);
+  EXPECT_FALSE(late.FRan);
   EXPECT_EQ(timing.Now(), start + 1s);
   timing.Detach(late);
   pump.PumpUntil(start + 5s);
-  EXPECT_FALSE(late.ran_) << "detached work is never asked again";
+  EXPECT_FALSE(late.FRan) << "detached work is never asked again";
   EXPECT_EQ(timing.Now(), start + 5s);
   timing.Detach(early);
 }
@@ -181,11 +181,11 @@ TEST(VirtualPump, OnRealTimeAWaitSleepsUntilWhatFallsDue) {
   const auto start = std::chrono::steady_clock::now();
   TDueOnce due(timing, pump, start + 30ms);
   timing.Attach(due);
-  while (!due.ran_) pump.PumpUntil(start + 10s);
+  while (!due.FRan) pump.PumpUntil(start + 10s);
   timing.Detach(due);
-  EXPECT_GE(due.ranAt_, start + 30ms);
+  EXPECT_GE(due.FRanAt, start + 30ms);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
-  EXPECT_GE(timing.Now(), due.ranAt_) << "the clock is the steady one";
+  EXPECT_GE(timing.Now(), due.FRanAt) << "the clock is the steady one";
 }
 
 // Another thread (a serial reader stamping what it receives) reads the clock while it moves.

@@ -51,61 +51,61 @@ class TChild {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&FPid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
+    FOut = out[0];
+    FErr = err[0];
   }
   ~TChild() {
     Kill();
-    if (out_ >= 0) ::close(out_);
-    if (err_ >= 0) ::close(err_);
+    if (FOut >= 0) ::close(FOut);
+    if (FErr >= 0) ::close(FErr);
   }
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;
 
-  bool Started() const { return pid_ > 0; }
+  bool Started() const { return FPid > 0; }
   void Signal(int sig) {
-    if (pid_ > 0) ::kill(pid_, sig);
+    if (FPid > 0) ::kill(FPid, sig);
   }
   // Waits for the end, reading all output: the signal that ended the child, 0 when it exited.
   int WaitForSignal(std::chrono::milliseconds timeout) {
     ReadUntil([] { return false; }, timeout);
     int status = 0;
-    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
+    if (FPid <= 0 || ::waitpid(FPid, &status, 0) != FPid) return -1;
+    FPid = -1;
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   void Kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    if (FPid <= 0) return;
+    ::kill(FPid, SIGKILL);
+    ::waitpid(FPid, nullptr, 0);
+    FPid = -1;
   }
   // Reads both pipes until `done` holds for what came so far, both are closed, or time is up.
   void ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto end = Clock::now() + timeout;
-    while (!done() && (out_ >= 0 || err_ >= 0)) {
+    while (!done() && (FOut >= 0 || FErr >= 0)) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
       if (left.count() <= 0) return;
-      pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+      pollfd fds[2] = {{FOut, POLLIN, 0}, {FErr, POLLIN, 0}};
       if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
-      Drain(fds[0], out_, Out);
-      Drain(fds[1], err_, Err);
+      Drain(fds[0], FOut, Out);
+      Drain(fds[1], FErr, Err);
     }
   }
   // Waits for the exit, reading all output; kills the child after `timeout`.
   int Wait(std::chrono::milliseconds timeout) {
     ReadUntil([] { return false; }, timeout);
-    if (out_ >= 0 || err_ >= 0) {
+    if (FOut >= 0 || FErr >= 0) {
       Kill();
       return -1;
     }
     int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    ::waitpid(FPid, &status, 0);
+    FPid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -124,8 +124,8 @@ class TChild {
     }
   }
 
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;
+  pid_t FPid = -1;
+  int FOut = -1, FErr = -1;
 };
 
 // A whole file's bytes; empty when it cannot be read.
@@ -158,32 +158,32 @@ inline std::string Describe(const TRun& run) {
 // The kelsim program on its own pseudo-terminal.
 class TKelsim {
  public:
-  explicit TKelsim(std::vector<std::string> args) : child_(KELSIM_PATH, std::move(args)) {
-    child_.ReadUntil([this] { return child_.Out.find('\n') != std::string::npos; },
+  explicit TKelsim(std::vector<std::string> args) : FChild(KELSIM_PATH, std::move(args)) {
+    FChild.ReadUntil([this] { return FChild.Out.find('\n') != std::string::npos; },
                      std::chrono::seconds(10));
-    path_ = child_.Out.substr(0, child_.Out.find('\n'));
+    FPath = FChild.Out.substr(0, FChild.Out.find('\n'));
   }
-  const std::string& Path() const { return path_; }  // empty when kelsim did not start
-  void Kill() { child_.Kill(); }                     // the line goes away under the program
+  const std::string& Path() const { return FPath; }  // empty when kelsim did not start
+  void Kill() { FChild.Kill(); }                     // the line goes away under the program
   // SIGTERM, then its exit status (-1 when it had to be killed).
   int Stop() {
-    child_.Signal(SIGTERM);
-    return child_.Wait(std::chrono::seconds(10));
+    FChild.Signal(SIGTERM);
+    return FChild.Wait(std::chrono::seconds(10));
   }
   // Reads its output until `part` is in its standard error or time is up.
   bool LogShows(const std::string& part, std::chrono::milliseconds timeout) {
-    child_.ReadUntil([&] { return child_.Err.find(part) != std::string::npos; }, timeout);
-    return child_.Err.find(part) != std::string::npos;
+    FChild.ReadUntil([&] { return FChild.Err.find(part) != std::string::npos; }, timeout);
+    return FChild.Err.find(part) != std::string::npos;
   }
   // kelsim's standard error so far (its protocol errors and, with --verbose, every command).
   std::string Log() {
-    child_.ReadUntil([] { return false; }, std::chrono::milliseconds(200));
-    return child_.Err;
+    FChild.ReadUntil([] { return false; }, std::chrono::milliseconds(200));
+    return FChild.Err;
   }
 
  private:
-  TChild child_;
-  std::string path_;
+  TChild FChild;
+  std::string FPath;
 };
 
 // A simulator on the master side of a pseudo-terminal, in this process. Bytes from kelcfg pass
@@ -193,45 +193,45 @@ class TTestLine {
   using TFilter = std::function<void(std::string& bytes)>;
 
   explicit TTestLine(kelsim::TSimOptions options = {}, TFilter filter = {})
-      : sim_(std::move(options)), filter_(std::move(filter)) {
-    if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
+      : FSim(std::move(options)), FFilter(std::move(filter)) {
+    if (::openpty(&FMaster, &FSlave, nullptr, nullptr, nullptr) != 0)
       throw std::runtime_error("openpty failed");
     termios tio{};
-    ::tcgetattr(slave_, &tio);
+    ::tcgetattr(FSlave, &tio);
     ::cfmakeraw(&tio);
-    ::tcsetattr(slave_, TCSANOW, &tio);
+    ::tcsetattr(FSlave, TCSANOW, &tio);
     char name[256];
-    if (::ttyname_r(slave_, name, sizeof name) != 0) throw std::runtime_error("ttyname_r failed");
-    path_ = name;
-    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    sim_.SetOutput([this](const uint8_t* data, size_t len) {
+    if (::ttyname_r(FSlave, name, sizeof name) != 0) throw std::runtime_error("ttyname_r failed");
+    FPath = name;
+    if (::pipe2(FWake, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    FSim.SetOutput([this](const uint8_t* data, size_t len) {
       while (len > 0) {
-        const ssize_t n = ::write(master_, data, len);
+        const ssize_t n = ::write(FMaster, data, len);
         if (n <= 0) return;
         data += n;
         len -= static_cast<size_t>(n);
       }
     });
-    thread_ = std::thread([this] { Run(); });
+    FThread = std::thread([this] { Run(); });
   }
   ~TTestLine() {
-    [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
-    thread_.join();
-    sim_.SetOutput({});
-    for (int fd : {master_, slave_, wake_[0], wake_[1]}) ::close(fd);
+    [[maybe_unused]] const ssize_t n = ::write(FWake[1], "x", 1);
+    FThread.join();
+    FSim.SetOutput({});
+    for (int fd : {FMaster, FSlave, FWake[0], FWake[1]}) ::close(fd);
   }
   TTestLine(const TTestLine&) = delete;
   TTestLine& operator=(const TTestLine&) = delete;
 
-  const std::string& Path() const { return path_; }
-  kelsim::TSimulator& Sim() { return sim_; }
+  const std::string& Path() const { return FPath; }
+  kelsim::TSimulator& Sim() { return FSim; }
   std::vector<uint8_t> Memory(uint32_t address, size_t count) {
-    return sim_.Router().ReadMemory(address, count);
+    return FSim.Router().ReadMemory(address, count);
   }
   // Commands seen that start with `prefix`.
   size_t Seen(const std::string& prefix) const {
     size_t n = 0;
-    for (const auto& c : sim_.CommandsSeen()) n += c.starts_with(prefix) ? 1 : 0;
+    for (const auto& c : FSim.CommandsSeen()) n += c.starts_with(prefix) ? 1 : 0;
     return n;
   }
 
@@ -239,27 +239,27 @@ class TTestLine {
   void Run() {
     char buf[4096];
     for (;;) {
-      pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWake[0], POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0) continue;
       if (fds[1].revents != 0) return;
       if ((fds[0].revents & POLLIN) == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no reader on the slave
         continue;
       }
-      const ssize_t n = ::read(master_, buf, sizeof buf);
+      const ssize_t n = ::read(FMaster, buf, sizeof buf);
       if (n <= 0) continue;
       std::string bytes(buf, static_cast<size_t>(n));
-      if (filter_) filter_(bytes);
-      sim_.Receive(bytes);
+      if (FFilter) FFilter(bytes);
+      FSim.Receive(bytes);
     }
   }
 
-  kelsim::TSimulator sim_;
-  TFilter filter_;
-  int master_ = -1, slave_ = -1;
-  int wake_[2] = {-1, -1};
-  std::string path_;
-  std::thread thread_;
+  kelsim::TSimulator FSim;
+  TFilter FFilter;
+  int FMaster = -1, FSlave = -1;
+  int FWake[2] = {-1, -1};
+  std::string FPath;
+  std::thread FThread;
 };
 
 }  // namespace kel::clitest

@@ -196,25 +196,25 @@ class BadFiles : public ::testing::Test {
   BadFiles() {
     std::string pattern = (fs::temp_directory_path() / "kel-badfiles-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch folder";
-    dir_ = pattern;
-    fs::permissions(dir_, fs::perms::all);  // the normal user of the mode-000 runs gets in
+    FDir = pattern;
+    fs::permissions(FDir, fs::perms::all);  // the normal user of the mode-000 runs gets in
   }
   ~BadFiles() override {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(FDir, ec);
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (FDir / name).string(); }
 
   // A data folder of the shipped files, for the runs that replace one of them.
   std::string DataFolder(const std::string& name) const {
-    const fs::path folder = dir_ / name;
+    const fs::path folder = FDir / name;
     fs::create_directory(folder);
     fs::copy(fs::path(KEL_SOURCE_DIR) / "data", folder, fs::copy_options::recursive);
     fs::permissions(folder, fs::perms::all);
     return folder.string();
   }
 
-  fs::path dir_;
+  fs::path FDir;
 };
 
 std::vector<std::string> OnSim(const std::string& simOptions, std::vector<std::string> rest) {

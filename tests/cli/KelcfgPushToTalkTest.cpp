@@ -25,38 +25,38 @@ using Bytes = std::vector<uint8_t>;
 // Sends "P" + mask, then "P0", alternately, every second of real time, for its lifetime.
 class TPager {
  public:
-  explicit TPager(kelsim::TSimulator& sim, int mask) : sim_(sim), mask_(mask) {
-    thread_ = std::thread([this] { Run(); });
+  explicit TPager(kelsim::TSimulator& sim, int mask) : FSim(sim), FMask(mask) {
+    FThread = std::thread([this] { Run(); });
   }
   ~TPager() {
     {
-      std::lock_guard lock(mu_);
-      stop_ = true;
+      std::lock_guard lock(FLock);
+      FStop = true;
     }
-    cv_.notify_all();
-    thread_.join();
+    FWake.notify_all();
+    FThread.join();
   }
-  int Sent() const { return sent_.load(); }
+  int Sent() const { return FSent.load(); }
 
  private:
   void Run() {
-    std::unique_lock lock(mu_);
+    std::unique_lock lock(FLock);
     auto next = std::chrono::steady_clock::now() + kInterval;
-    for (bool down = true; !cv_.wait_until(lock, next, [this] { return stop_; }); down = !down) {
-      sim_.PushPTT(down ? mask_ : 0);
-      ++sent_;
+    for (bool down = true; !FWake.wait_until(lock, next, [this] { return FStop; }); down = !down) {
+      FSim.PushPTT(down ? FMask : 0);
+      ++FSent;
       next += kInterval;
     }
   }
 
   static constexpr std::chrono::seconds kInterval{1};
-  kelsim::TSimulator& sim_;
-  const int mask_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool stop_ = false;
-  std::atomic<int> sent_{0};
-  std::thread thread_;
+  kelsim::TSimulator& FSim;
+  const int FMask;
+  std::mutex FLock;
+  std::condition_variable FWake;
+  bool FStop = false;
+  std::atomic<int> FSent{0};
+  std::thread FThread;
 };
 
 std::vector<std::string> OnPort(const std::string& device, const char* scale,
@@ -73,12 +73,12 @@ Bytes PaddedTo(Bytes bytes, size_t size) {
 
 class KelcfgWhilePaging : public ::testing::Test {
  protected:
-  TScratchDir dir_;
+  TScratchDir FDir;
 };
 
 TEST_F(KelcfgWhilePaging, WriteWithReadBackAndFirmwareLoadsSucceed) {
   // A file to write: the house as read, with a source renamed.
-  const std::string file = dir_.Path() + "/house.SCF";
+  const std::string file = FDir.Path() + "/house.SCF";
   {
     const TRun read = RunKelcfg({"--sim", "--time-scale", "0.01", "read", "-o", file});
     ASSERT_EQ(read.Status, 0) << Describe(read);
@@ -88,8 +88,8 @@ TEST_F(KelcfgWhilePaging, WriteWithReadBackAndFirmwareLoadsSucceed) {
   }
   const Bytes rax = SyntheticImage(10 * 512 - 100, 2);  // 10 sectors, 100 ms apart
   const Bytes vok = SyntheticImage(40448, 6);
-  const std::string raxFile = dir_.Write("a.RAX", ModuleFile(kModuleTypeRAX, rax));
-  const std::string vokFile = dir_.Write("a.VOK", vok);
+  const std::string raxFile = FDir.Write("a.RAX", ModuleFile(kModuleTypeRAX, rax));
+  const std::string vokFile = FDir.Write("a.VOK", vok);
 
   kelsim::TSimOptions olderRouter;
   olderRouter.RouterKind = 1;

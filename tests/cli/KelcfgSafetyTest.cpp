@@ -75,11 +75,11 @@ std::string Differences(const Bytes& was, const Bytes& is) {
 // The user's data folder for this test alone (kelcfg runs inherit it).
 class KelcfgSafety : public ::testing::Test {
  protected:
-  void SetUp() override { dataHome_.emplace(dir_.Path()); }
-  void TearDown() override { dataHome_.reset(); }
+  void SetUp() override { FDataHome.emplace(FDir.Path()); }
+  void TearDown() override { FDataHome.reset(); }
 
   std::string House() {
-    const std::string file = dir_.Path() + "/house.SCF";
+    const std::string file = FDir.Path() + "/house.SCF";
     const TRun read = RunKelcfg(OnSim({"read", "-o", file}));
     EXPECT_EQ(read.Status, 0) << Describe(read);
     return file;
@@ -88,7 +88,7 @@ class KelcfgSafety : public ::testing::Test {
                      const std::function<void(TIniFile&)>& edit) {
     TIniFile ini(from);
     edit(ini);
-    const std::string file = dir_.Path() + "/" + name;
+    const std::string file = FDir.Path() + "/" + name;
     ini.SaveAs(file);
     return file;
   }
@@ -104,8 +104,8 @@ class KelcfgSafety : public ::testing::Test {
     return ids;
   }
 
-  TScratchDir dir_;
-  std::optional<TScopedDataHome> dataHome_;
+  TScratchDir FDir;
+  std::optional<TScopedDataHome> FDataHome;
 };
 
 TEST_F(KelcfgSafety, DiffOfAFileWithItselfIsEmptyAndWithAnEditedCopyListsTheEdits) {
@@ -153,7 +153,7 @@ TEST_F(KelcfgSafety, BadArgumentsExitWithStatus2AndUnreadableFilesWith1) {
       {{"backup"}, 2, "backup needs list or restore"},
       {{"backup", "restore"}, 2, "usage"},
       {{"--keep-backups", "0", "backup", "list"}, 2, "--keep-backups needs"},
-      {{"diff", house, dir_.Path() + "/missing.SCF"}, 1, "does not exist."},
+      {{"diff", house, FDir.Path() + "/missing.SCF"}, 1, "does not exist."},
   };
   for (const auto& c : cases) {
     const TRun run = RunKelcfg(c.Args);
@@ -231,7 +231,7 @@ TEST_F(KelcfgSafety, AWriteLeavesABackupThatRestoresThePreviousTablesByteForByte
   // An ID is a name in the index, not a path.
   const size_t loads = line.Seen("~L");
   for (const std::string& id :
-       std::vector<std::string>{"../" + ids[0], dir_.Path() + "/house", "nothing"}) {
+       std::vector<std::string>{"../" + ids[0], FDir.Path() + "/house", "nothing"}) {
     const TRun bad = RunKelcfg(OnPort(line.Path(), {"backup", "restore", id}));
     EXPECT_EQ(bad.Status, 1) << Describe(bad);
     EXPECT_TRUE(Has(bad.Err, "There is no backup")) << Describe(bad);
@@ -252,7 +252,7 @@ TEST_F(KelcfgSafety, ADamagedIndexStillListsAndRestoresEveryBackupAndTheNextWrit
   ASSERT_NE(Tables(line), afterFirst);
   const auto ids = BackupIds();
   ASSERT_EQ(ids.size(), 2u);
-  const std::string index = dir_.Path() + "/kelconfig/backups/backups.idx";
+  const std::string index = FDir.Path() + "/kelconfig/backups/backups.idx";
   std::ofstream(index, std::ios::binary | std::ios::trunc) << std::string("\xFF\xFE\0garbage", 10);
 
   const TRun list = RunKelcfg({"backup", "list"});
@@ -278,7 +278,7 @@ TEST_F(KelcfgSafety, ABackupThatCannotBeWrittenStopsTheWrite) {
   const std::string edited =
       Edited(house, "edited.SCF", [](TIniFile& ini) { ini.WriteString("SOURCE0", "NAME", "X"); });
   // The data folder is a file: no backups folder can be made below it.
-  const std::string blocked = dir_.Path() + "/blocked";
+  const std::string blocked = FDir.Path() + "/blocked";
   std::ofstream(blocked) << "in the way";
   ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
 
@@ -308,7 +308,7 @@ TEST_F(KelcfgSafety, FirmwareWithoutAnEarlierReadIsBackedUpFromAFreshRead) {
   const TRun list = RunKelcfg({"backup", "list"});
   EXPECT_TRUE(Has(list.Out, "| before volume table\n")) << list.Out;
   // What was read is the house: the diff against a read of the router now is empty.
-  const std::string backup = dir_.Path() + "/kelconfig/backups/" + ids[0] + ".SCF";
+  const std::string backup = FDir.Path() + "/kelconfig/backups/" + ids[0] + ".SCF";
   const TRun diff = RunKelcfg(OnPort(line.Path(), {"diff", "router", backup}));
   EXPECT_EQ(diff.Status, 0) << Describe(diff);
 }
@@ -322,7 +322,7 @@ namespace {
 // Backups kept under the name earlier versions used are moved into the kelconfig folder by the
 // first run, which says so; kelcfg lists them from there, and the next run moves nothing.
 TEST_F(KelcfgSafety, BackupsUnderTheOldNameMoveOnceAndAreListed) {
-  const std::string old = dir_.Path() + "/KEL AUDIO/KEL CONFIG/backups";
+  const std::string old = FDir.Path() + "/KEL AUDIO/KEL CONFIG/backups";
   TSystemSnapshot snapshot;
   snapshot.RouterVersion = "HQ 2.0.3";
   snapshot.Inputs = 1;
@@ -337,10 +337,10 @@ TEST_F(KelcfgSafety, BackupsUnderTheOldNameMoveOnceAndAreListed) {
   EXPECT_EQ(first.Status, 0) << Describe(first);
   EXPECT_NE(first.Out.find("backup: " + entry.Id + " "), std::string::npos) << Describe(first);
   EXPECT_NE(
-      first.Err.find("kelcfg: Moved \"" + old + "\" to \"" + dir_.Path() + "/kelconfig/backups\""),
+      first.Err.find("kelcfg: Moved \"" + old + "\" to \"" + FDir.Path() + "/kelconfig/backups\""),
       std::string::npos)
       << Describe(first);
-  EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "/KEL AUDIO"));
+  EXPECT_FALSE(std::filesystem::exists(FDir.Path() + "/KEL AUDIO"));
 
   const TRun second = RunKelcfg({"backup", "list"});
   EXPECT_EQ(second.Err.find("Moved"), std::string::npos) << Describe(second);

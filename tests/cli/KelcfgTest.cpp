@@ -445,7 +445,7 @@ class KelcfgWrite : public ::testing::Test {
  protected:
   // The house as read, with a renamed first source and more bass in zone A.
   std::string EditedHouse() {
-    const std::string file = dir_.Path() + "/edited.SCF";
+    const std::string file = FDir.Path() + "/edited.SCF";
     const TRun read = RunKelcfg(OnSim("", {"read", "-o", file}));
     EXPECT_EQ(read.Status, 0) << Describe(read);
     TIniFile ini(file);
@@ -465,7 +465,7 @@ class KelcfgWrite : public ::testing::Test {
     return GetU16(bytes.data());
   }
 
-  TScratchDir dir_;
+  TScratchDir FDir;
 };
 
 TEST_F(KelcfgWrite, SendsTheFileAndTheReadBackAgrees) {
@@ -541,8 +541,8 @@ TEST_F(KelcfgWrite, AFaultyReadBackReplyIsNotADifference) {
 // back and read again: the diff finds nothing and the second file is the first, byte for byte.
 TEST_F(KelcfgWrite, AFileReadWrittenAndReadAgainIsTheSameFile) {
   TTestLine line;
-  const std::string first = dir_.Path() + "/first.SCF";
-  const std::string second = dir_.Path() + "/second.SCF";
+  const std::string first = FDir.Path() + "/first.SCF";
+  const std::string second = FDir.Path() + "/second.SCF";
   ASSERT_EQ(RunKelcfg(OnPort(line.Path(), {"read", "-o", first})).Status, 0);
   ASSERT_TRUE(Has(Slurp(first), "ACTIVE=0")) << "the house has inactive inputs";
   const TRun before = RunKelcfg(OnPort(line.Path(), {"diff", first, "router"}));
@@ -603,18 +603,18 @@ TEST_F(KelcfgWrite, ReadBackCatchesASectorDamagedOnTheLine) {
 }
 
 TEST_F(KelcfgWrite, RefusesABadFileBeforeTouchingTheLine) {
-  const std::string text = dir_.Write("notes.SCF", {'h', 'i', '\n'});
+  const std::string text = FDir.Write("notes.SCF", {'h', 'i', '\n'});
   std::string bad = "[SOURCE0]\r\nKIND=NIV\r\nNUMBER=1\r\n[CONTROL1]\r\nNUMBER=9\r\n";
-  const std::string badNumber = dir_.Write("bad.SCF", Bytes(bad.begin(), bad.end()));
-  const std::string fifo = dir_.Path() + "/pipe.SCF";
+  const std::string badNumber = FDir.Write("bad.SCF", Bytes(bad.begin(), bad.end()));
+  const std::string fifo = FDir.Path() + "/pipe.SCF";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string File;
     std::string Says;
   } cases[] = {
-      {dir_.Path() + "/missing.SCF", "does not exist."},
+      {FDir.Path() + "/missing.SCF", "does not exist."},
       // Each by what it is, with its name, at once.
-      {dir_.Path(), "The file \"" + dir_.Path() + "\" cannot be read: it is a folder, not a file."},
+      {FDir.Path(), "The file \"" + FDir.Path() + "\" cannot be read: it is a folder, not a file."},
       {fifo,
        "The file \"" + fifo + "\" cannot be read: it is a FIFO (named pipe), not a regular file."},
       {"/dev/zero", "\"/dev/zero\" cannot be read: it is a character device, not a regular file."},
@@ -636,15 +636,15 @@ TEST_F(KelcfgWrite, RefusesABadFileBeforeTouchingTheLine) {
 TEST_F(KelcfgWrite, RefusesWhatCheckCallsAnErrorUnlessForced) {
   const std::string full = EditedHouse();
   std::string whole = Slurp(full);
-  const std::string cut = dir_.Write("cut.SCF", Bytes(whole.begin(), whole.begin() + 1500));
+  const std::string cut = FDir.Write("cut.SCF", Bytes(whole.begin(), whole.begin() + 1500));
   TIniFile named(full);
   named.WriteString("CONTROL0", "NAME", "K\u00fcche");
-  named.SaveAs(dir_.Path() + "/named.SCF");
-  const std::string longName = dir_.Path() + "/named.SCF";
+  named.SaveAs(FDir.Path() + "/named.SCF");
+  const std::string longName = FDir.Path() + "/named.SCF";
   // Printable ASCII, but not a character the controllers show.
   TIniFile hashed(full);
   hashed.WriteString("SOURCE0", "NAME", "DVD#1");
-  hashed.SaveAs(dir_.Path() + "/hashed.SCF");
+  hashed.SaveAs(FDir.Path() + "/hashed.SCF");
   const struct {
     std::string File;
     const char* Finding;
@@ -653,7 +653,7 @@ TEST_F(KelcfgWrite, RefusesWhatCheckCallsAnErrorUnlessForced) {
       {cut, "The file holds no controller section (CONTROL or C30)"},
       // The name of an older build's file, read as UTF-8 and printed as UTF-8.
       {longName, "\"K\u00fcche\": name has characters the controllers cannot display: \u00fc"},
-      {dir_.Path() + "/hashed.SCF",
+      {FDir.Path() + "/hashed.SCF",
        "\"DVD#1\": name has characters the controllers cannot "
        "display: #"},
   };
@@ -706,7 +706,7 @@ TEST_F(KelcfgWrite, UpdateControllersPushesTheSettingsIntoEveryConnectedControll
 
 class KelcfgFirmware : public ::testing::Test {
  protected:
-  TScratchDir dir_;
+  TScratchDir FDir;
 };
 
 TEST_F(KelcfgFirmware, EachKindReachesItsDevice) {
@@ -729,25 +729,25 @@ TEST_F(KelcfgFirmware, EachKindReachesItsDevice) {
     std::function<void(TTestLine&)> Check;
   } cases[] = {
       {"fpga",
-       {"firmware", "fpga", dir_.Write("a.FPW", ModuleFile(kModuleTypeXilinx, fpga))},
+       {"firmware", "fpga", FDir.Write("a.FPW", ModuleFile(kModuleTypeXilinx, fpga))},
        [&](TTestLine& line) {
          EXPECT_EQ(line.Sim().FlashLoader().FPGAImage(), PaddedTo(fpga, 1536));
          EXPECT_EQ(line.Sim().Router().FpgaStarts(), 1);
        }},
       {"rax",
-       {"firmware", "rax", "A", dir_.Write("a.RAX", ModuleFile(kModuleTypeRAX, rax))},
+       {"firmware", "rax", "A", FDir.Write("a.RAX", ModuleFile(kModuleTypeRAX, rax))},
        [&](TTestLine& line) {
          EXPECT_EQ(line.Sim().FlashLoader().ModuleFirmware(1), PaddedTo(rax, 1024));
        }},
       {"router",
-       {"firmware", "router", dir_.Write("a.QRF", QRFFile(comm, primary))},
+       {"firmware", "router", FDir.Write("a.QRF", QRFFile(comm, primary))},
        [&](TTestLine& line) {
          EXPECT_EQ(line.Sim().FlashLoader().PrimaryControllerImage(),
                    PaddedTo(wantPrimary, 512 * 4));
          EXPECT_FALSE(line.Sim().FlashLoader().CommControllerImage().empty());
        }},
       {"controller",
-       {"firmware", "controller", "B-Sub", dir_.Write("a.VOK", vok)},
+       {"firmware", "controller", "B-Sub", FDir.Write("a.VOK", vok)},
        [&](TTestLine& line) { EXPECT_EQ(line.Sim().Controllers().Update(5).Firmware, vok); }},
       {"volume",
        {"--data-dir", data.Path(), "volume", "D"},
@@ -766,15 +766,15 @@ TEST_F(KelcfgFirmware, EachKindReachesItsDevice) {
 
 TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
   TScratchDir emptyData;
-  const std::string rax = dir_.Write("a.RAX", ModuleFile(kModuleTypeRAX, SyntheticImage(700)));
-  const std::string vok = dir_.Write("a.VOK", SyntheticImage(40448));
-  const std::string big = dir_.Write("big.VOK", Bytes(131071, 0));
+  const std::string rax = FDir.Write("a.RAX", ModuleFile(kModuleTypeRAX, SyntheticImage(700)));
+  const std::string vok = FDir.Write("a.VOK", SyntheticImage(40448));
+  const std::string big = FDir.Write("big.VOK", Bytes(131071, 0));
   const struct {
     std::vector<std::string> Args;
     std::string Says;
     const char* NeverSent;  // a command prefix; "~" for nothing at all
   } cases[] = {
-      {{"firmware", "router", dir_.Write("QRF_1-0-6.QRF", QRFFile({}, SyntheticImage(600)))},
+      {{"firmware", "router", FDir.Write("QRF_1-0-6.QRF", QRFFile({}, SyntheticImage(600)))},
        "is an earlier version than your current firmware, and cannot be re-loaded",
        "~LM"},
       // Refused unsent: no word of a transmission or a reboot.
@@ -783,12 +783,12 @@ TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
        "~FLX"},
       {{"firmware", "rax", "B", rax}, "There is no RAX-232 module in Expansion Bay B.", "~EBL"},
       {{"firmware", "controller", "C-Sub", vok}, "Controller C-Sub is not connected.", "~F#F"},
-      {{"firmware", "controller", "A", dir_.Path() + "/none.VOK"},
+      {{"firmware", "controller", "A", FDir.Path() + "/none.VOK"},
        "does not exists. Select a new filename and try again.",
        "~"},
       // Not "does not exist": what is wrong with it, named, and nothing sent.
-      {{"firmware", "controller", "A", dir_.Path()},
-       "The file \"" + dir_.Path() + "\" cannot be read: it is a folder, not a file.",
+      {{"firmware", "controller", "A", FDir.Path()},
+       "The file \"" + FDir.Path() + "\" cannot be read: it is a folder, not a file.",
        "~"},
       {{"firmware", "router", "/dev/zero"},
        "The file \"/dev/zero\" cannot be read: it is a character device, not a regular file.",
@@ -816,7 +816,7 @@ TEST_F(KelcfgFirmware, RefusalsStopBeforeTheLoad) {
 
 TEST_F(KelcfgFirmware, ARouterInTheUpgradeChainIsLoadedWithTheChainsLayout) {
   const Bytes primary = SyntheticImage(1300, 4);
-  const std::string file = dir_.Write("QRF_1-0-6A.QRF", QRFFile({}, primary));
+  const std::string file = FDir.Write("QRF_1-0-6A.QRF", QRFFile({}, primary));
   const auto load = [&](const char* routerVersion, const char* commVersion) {
     kelsim::TSimOptions options;
     options.RouterKind = 1;

@@ -348,21 +348,21 @@ TEST(IniValues, FloatsRoundTripThroughTheFile) {
 
 class IniFileOnDisk : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) const { return temp_.Path(name); }
+  std::string Path(const std::string& name) const { return FTemp.Path(name); }
   static void WriteRaw(const std::string& path, const std::string& bytes) {
     test::WriteRaw(path, bytes);
   }
   static std::string ReadRaw(const std::string& path) { return test::ReadRaw(path); }
   Strings DirectoryEntries() const {
     Strings names;
-    for (const auto& e : fs::directory_iterator(dir_))
+    for (const auto& e : fs::directory_iterator(FDir))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 
-  test::TTempFolder temp_{"kelini"};
-  const fs::path& dir_ = temp_.Root();
+  test::TTempFolder FTemp{"kelini"};
+  const fs::path& FDir = FTemp.Root();
 };
 
 TEST_F(IniFileOnDisk, MissingFileReadsAsEmpty) {
@@ -373,11 +373,11 @@ TEST_F(IniFileOnDisk, MissingFileReadsAsEmpty) {
 
 TEST_F(IniFileOnDisk, UnreadableFileRaisesItsCauseNamingTheFile) {
   try {
-    TIniFile ini(dir_.string());  // a folder
+    TIniFile ini(FDir.string());  // a folder
     ADD_FAILURE() << "no exception";
   } catch (const EIniFileError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "The file \"" + dir_.string() + "\" cannot be read: it is a folder, not a file.");
+              "The file \"" + FDir.string() + "\" cannot be read: it is a folder, not a file.");
   }
 }
 

@@ -45,14 +45,14 @@ class SCFTest : public ::testing::Test {
   SCFTest() {
     std::string pattern = (fs::temp_directory_path() / "kelscf.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << std::strerror(errno);
-    dir_ = pattern;
+    FDir = pattern;
   }
   ~SCFTest() override {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(FDir, ec);
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (FDir / name).string(); }
   static std::string ReadRaw(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -60,16 +60,16 @@ class SCFTest : public ::testing::Test {
     return out.str();
   }
 
-  fs::path dir_;
-  TAppState state_;
-  TSystemModel model_{state_};
+  fs::path FDir;
+  TAppState FState;
+  TSystemModel FModel{FState};
 };
 
 // ---- Writing ------------------------------------------------------------------------------------
 
 TEST_F(SCFTest, DefaultModelWritesEverySectionInOrder) {
-  model_.CreateDefaultModel();
-  SaveSystemConfigFile(Path("default.scf"), model_, TSCFWriteOrder::SourcesFirst);
+  FModel.CreateDefaultModel();
+  SaveSystemConfigFile(Path("default.scf"), FModel, TSCFWriteOrder::SourcesFirst);
   const TIniFile ini(Path("default.scf"));
 
   Strings want;
@@ -88,10 +88,10 @@ TEST_F(SCFTest, DefaultModelWritesEverySectionInOrder) {
 }
 
 TEST_F(SCFTest, SectionsCarryTheirKeysInOrder) {
-  model_.CreateDefaultModel();
-  model_.FInputs[3]->Trim = -2.5f;
-  model_.FInputs[3]->Restrict = TVOKS{TVOKID::VOKB, TVOKID::VOKD};
-  auto& vokB = *model_.FControllers[2];
+  FModel.CreateDefaultModel();
+  FModel.FInputs[3]->Trim = -2.5f;
+  FModel.FInputs[3]->Restrict = TVOKS{TVOKID::VOKB, TVOKID::VOKD};
+  auto& vokB = *FModel.FControllers[2];
   vokB.DenyMenu = true;
   vokB.DenyPages = true;
   vokB.AllowMonitor = true;
@@ -100,15 +100,15 @@ TEST_F(SCFTest, SectionsCarryTheirKeysInOrder) {
   vokB.Treble = 18;
   vokB.Balance = 20;
   vokB.EQ = 1;
-  auto& subB = static_cast<TVOK30&>(*model_.FControllers[3]);
+  auto& subB = static_cast<TVOK30&>(*FModel.FControllers[3]);
   subB.PageLevel = 6;
   subB.Name = "DEN";
-  model_.RoutePages = false;
+  FModel.RoutePages = false;
 
   TIniFile ini;
-  WriteSources(ini, model_);
-  WriteControllers(ini, model_);
-  WriteRouterOptions(ini, model_);
+  WriteSources(ini, FModel);
+  WriteControllers(ini, FModel);
+  WriteRouterOptions(ini, FModel);
   const std::string text = ini.Text();
 
   EXPECT_NE(text.find("[SOURCE3]\r\n"
@@ -155,15 +155,15 @@ TEST_F(SCFTest, SectionsCarryTheirKeysInOrder) {
 }
 
 TEST_F(SCFTest, MainControllersAloneAreNumberedByPosition) {
-  for (int n = 1; n <= 4; ++n) model_.FControllers.push_back(std::make_unique<TVOK>(n));
+  for (int n = 1; n <= 4; ++n) FModel.FControllers.push_back(std::make_unique<TVOK>(n));
   TIniFile ini;
-  WriteControllers(ini, model_);
+  WriteControllers(ini, FModel);
   EXPECT_EQ(ini.ReadSections(), (Strings{"CONTROL0", "CONTROL1", "CONTROL2", "CONTROL3"}));
 }
 
 TEST_F(SCFTest, WriteOrderFollowsTheCaller) {
-  model_.CreateDefaultModel();
-  SaveSystemConfigFile(Path("bound.scf"), model_, TSCFWriteOrder::RouterOptionsFirst);
+  FModel.CreateDefaultModel();
+  SaveSystemConfigFile(Path("bound.scf"), FModel, TSCFWriteOrder::RouterOptionsFirst);
   const Strings sections = TIniFile(Path("bound.scf")).ReadSections();
   ASSERT_EQ(sections.size(), 13u + 8u + 1u);
   EXPECT_EQ(sections.front(), "ROUTER");
@@ -176,8 +176,8 @@ TEST_F(SCFTest, SaveReplacesEverythingTheOldFileHeld) {
     std::ofstream old(Path("site.scf"), std::ios::binary);
     old << "[SOURCE20]\r\nKIND=NIV\r\nNUMBER=1\r\n[NOTES]\r\nX=1\r\n";
   }
-  model_.CreateDefaultModel();
-  SaveSystemConfigFile(Path("site.scf"), model_, TSCFWriteOrder::SourcesFirst);
+  FModel.CreateDefaultModel();
+  SaveSystemConfigFile(Path("site.scf"), FModel, TSCFWriteOrder::SourcesFirst);
   const TIniFile ini(Path("site.scf"));
   EXPECT_FALSE(ini.SectionExists("SOURCE20"));
   EXPECT_FALSE(ini.SectionExists("NOTES"));
@@ -187,14 +187,14 @@ TEST_F(SCFTest, SaveReplacesEverythingTheOldFileHeld) {
 // Whatever the user's locale, a trim is written with a point; a file written under a decimal
 // comma (as older saves were) still reads.
 TEST_F(SCFTest, TrimIsWrittenWithAPointAndReadWithEither) {
-  model_.FInputs.push_back(std::make_unique<TNIVInput>(1));
-  model_.FInputs[0]->Trim = 2.5f;
+  FModel.FInputs.push_back(std::make_unique<TNIVInput>(1));
+  FModel.FInputs[0]->Trim = 2.5f;
   TIniFile ini;
-  WriteSources(ini, model_);
+  WriteSources(ini, FModel);
   EXPECT_EQ(ini.ReadString("SOURCE0", "TRIM", ""), "2.5");
   for (const char* text : {"2.5", "2,5"}) {
     SCOPED_TRACE(text);
-    TSystemModel back(state_);
+    TSystemModel back(FState);
     ReadSources(Section("SOURCE0", std::string("KIND=NIV\nNUMBER=1\nTRIM=") + text + "\n"), back);
     ASSERT_EQ(back.FInputs.size(), 1u);
     EXPECT_EQ(back.FInputs[0]->Trim, 2.5f);
@@ -207,12 +207,12 @@ TEST_F(SCFTest, ByteOrderMarkDoesNotHideTheFirstSection) {
   std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF[SOURCE0]\r\nKIND=NIV\r\nNUMBER=2\r\n"
                                            "NAME=DVD\r\n[CONTROL1]\r\nNUMBER=1\r\n";
   const TIniFile ini(path);
-  ReadSources(ini, model_);
-  ReadControllers(ini, model_);
-  ASSERT_EQ(model_.FInputs.size(), 1u);
-  EXPECT_EQ(model_.FInputs[0]->Name, "DVD");
-  EXPECT_EQ(model_.FInputs[0]->SourceCode, TSourceCode::Input1B);
-  EXPECT_EQ(model_.FControllers.size(), 1u);
+  ReadSources(ini, FModel);
+  ReadControllers(ini, FModel);
+  ASSERT_EQ(FModel.FInputs.size(), 1u);
+  EXPECT_EQ(FModel.FInputs[0]->Name, "DVD");
+  EXPECT_EQ(FModel.FInputs[0]->SourceCode, TSourceCode::Input1B);
+  EXPECT_EQ(FModel.FControllers.size(), 1u);
 }
 
 TEST_F(SCFTest, FractionalTrimFromAFileReachesTheRouterRoundedToEven) {
@@ -225,11 +225,11 @@ TEST_F(SCFTest, FractionalTrimFromAFileReachesTheRouterRoundedToEven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ReadSources(Section("SOURCE0", std::string("KIND=NIV\nNUMBER=1\nTRIM=") + c.text + "\n"),
-                model_);
-    ASSERT_EQ(model_.FInputs.size(), 1u);
-    EXPECT_EQ(model_.FInputs[0]->Trim, c.trim);
+                FModel);
+    ASSERT_EQ(FModel.FInputs.size(), 1u);
+    EXPECT_EQ(FModel.FInputs[0]->Trim, c.trim);
     TRouterImage image;
-    model_.BuildRouterOptionsTable(image);
+    FModel.BuildRouterOptionsTable(image);
     EXPECT_EQ(image.GetMasterSourceTrim(0), c.tableDb);
   }
 }
@@ -256,12 +256,12 @@ TEST_F(SCFTest, SourceSectionsAreSkippedForTheSpecifiedReasons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     Strings warnings;
-    ReadSources(Section("SOURCE7", c.body), model_, &warnings);
+    ReadSources(Section("SOURCE7", c.body), FModel, &warnings);
     if (c.warning) {
-      EXPECT_TRUE(model_.FInputs.empty());
+      EXPECT_TRUE(FModel.FInputs.empty());
       EXPECT_EQ(warnings, Strings{c.warning});
     } else {
-      EXPECT_EQ(model_.FInputs.size(), 1u);
+      EXPECT_EQ(FModel.FInputs.size(), 1u);
       EXPECT_TRUE(warnings.empty());
     }
   }
@@ -274,9 +274,9 @@ TEST_F(SCFTest, EachKindMakesItsInput) {
                        "[SOURCE3]\nKIND=VOK\nNUMBER=2\n"
                        "[SOURCE4]\nKIND=VOK\nNUMBER=7\n"
                        "[SOURCE5]\nKIND=NIV\nNUMBER=0x0\n"),
-              model_);
-  ASSERT_EQ(model_.FInputs.size(), 6u);
-  const auto& inputs = model_.FInputs;
+              FModel);
+  ASSERT_EQ(FModel.FInputs.size(), 6u);
+  const auto& inputs = FModel.FInputs;
 
   EXPECT_EQ(inputs[0]->Kind, ikNIV);
   EXPECT_EQ(inputs[0]->Number, 3);
@@ -318,10 +318,10 @@ TEST_F(SCFTest, VOKInputNumberIsTakenAsWritten) {
   for (const char* number : {"0", "5", "-7", "2147483647", "0x80000000"}) {
     SCOPED_TRACE(number);
     ReadSources(Section("SOURCE0", std::string("KIND=VOK\nNAME=MIC\nNUMBER=") + number + "\n"),
-                model_);
-    ASSERT_EQ(model_.FInputs.size(), 1u);
-    EXPECT_EQ(model_.FInputs[0]->SourceCode, TSourceCode::Invalid);
-    EXPECT_EQ(model_.FInputs[0]->Name, "MIC");
+                FModel);
+    ASSERT_EQ(FModel.FInputs.size(), 1u);
+    EXPECT_EQ(FModel.FInputs[0]->SourceCode, TSourceCode::Invalid);
+    EXPECT_EQ(FModel.FInputs[0]->Name, "MIC");
   }
 }
 
@@ -343,10 +343,10 @@ TEST_F(SCFTest, ActiveAndRestrictions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    ReadSources(Section("SOURCE0", std::string("KIND=NIV\nNUMBER=1\n") + c.body), model_);
-    ASSERT_EQ(model_.FInputs.size(), 1u);
-    EXPECT_EQ(model_.FInputs[0]->Active, c.active);
-    EXPECT_EQ(model_.FInputs[0]->Restrict, c.restrict);
+    ReadSources(Section("SOURCE0", std::string("KIND=NIV\nNUMBER=1\n") + c.body), FModel);
+    ASSERT_EQ(FModel.FInputs.size(), 1u);
+    EXPECT_EQ(FModel.FInputs[0]->Active, c.active);
+    EXPECT_EQ(FModel.FInputs[0]->Restrict, c.restrict);
   }
 }
 
@@ -369,19 +369,19 @@ TEST_F(SCFTest, RestrictionsAreWrittenAsTheyReadBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    model_.CreateDefaultModel();
-    model_.FInputs[0]->Active = c.Active;
-    model_.FInputs[0]->Restrict = c.Restrict;
+    FModel.CreateDefaultModel();
+    FModel.FInputs[0]->Active = c.Active;
+    FModel.FInputs[0]->Restrict = c.Restrict;
     TIniFile written;
-    WriteSources(written, model_);
+    WriteSources(written, FModel);
     std::string keys;
     for (const char* key : {"VOKARESTRICT", "VOKBRESTRICT", "VOKCRESTRICT", "VOKDRESTRICT"})
       keys += written.ReadString("SOURCE0", key, "?");
     EXPECT_EQ(keys, c.Keys);
 
-    ReadSources(written, model_);
+    ReadSources(written, FModel);
     TIniFile again;
-    WriteSources(again, model_);
+    WriteSources(again, FModel);
     EXPECT_EQ(again.Text(), written.Text());
   }
 }
@@ -394,9 +394,9 @@ TEST_F(SCFTest, SectionNamesDecideWhatIsAnInput) {
                        "[SOURCE3]\nKIND=NIV\nNUMBER=5\n"
                        "[SOURCES OF MUSIC]\nKIND=NIV\nNUMBER=6\n"
                        "[CONTROL0]\nKIND=NIV\nNUMBER=7\n"),
-              model_);
+              FModel);
   std::vector<int> numbers;
-  for (const auto& input : model_.FInputs) numbers.push_back(input->Number);
+  for (const auto& input : FModel.FInputs) numbers.push_back(input->Number);
   EXPECT_EQ(numbers, (std::vector<int>{1, 5, 6}));  // file order, prefix with case
 }
 
@@ -406,13 +406,13 @@ TEST_F(SCFTest, OutOfRangeNIVNumberStopsLoadingAndKeepsWhatCameBefore) {
       "[SOURCE1]\nKIND=NIV\nNUMBER=9\n"
       "[SOURCE2]\nKIND=NIV\nNUMBER=2\n");
   try {
-    ReadSources(ini, model_);
+    ReadSources(ini, FModel);
     ADD_FAILURE() << "no exception";
   } catch (const EModelError& e) {
     EXPECT_STREQ(e.what(), "Invalid input number. Section \"SOURCE1\", line 6: \"NUMBER=9\".");
   }
-  ASSERT_EQ(model_.FInputs.size(), 1u);
-  EXPECT_EQ(model_.FInputs[0]->Number, 1);
+  ASSERT_EQ(FModel.FInputs.size(), 1u);
+  EXPECT_EQ(FModel.FInputs[0]->Number, 1);
 }
 
 TEST_F(SCFTest, TrimValues) {
@@ -433,20 +433,20 @@ TEST_F(SCFTest, TrimValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ReadSources(Section("SOURCE0", std::string("KIND=NIV\nNUMBER=1\nTRIM=") + c.text + "\n"),
-                model_);
-    ASSERT_EQ(model_.FInputs.size(), 1u);
-    EXPECT_EQ(model_.FInputs[0]->Trim, c.want);
+                FModel);
+    ASSERT_EQ(FModel.FInputs.size(), 1u);
+    EXPECT_EQ(FModel.FInputs[0]->Trim, c.want);
   }
 }
 
 // ---- Reading controllers ------------------------------------------------------------------------
 
 TEST_F(SCFTest, MissingControllerKeysTakeTheFileDefaults) {
-  model_.FConnectedSet = TVOKS{TVOKID::VOKB, TVOKID::VOKAE};
-  ReadControllers(FromText("[CONTROL0]\nNUMBER=2\n[C301]\nNUMBER=1\n"), model_);
-  ASSERT_EQ(model_.FControllers.size(), 2u);
+  FModel.FConnectedSet = TVOKS{TVOKID::VOKB, TVOKID::VOKAE};
+  ReadControllers(FromText("[CONTROL0]\nNUMBER=2\n[C301]\nNUMBER=1\n"), FModel);
+  ASSERT_EQ(FModel.FControllers.size(), 2u);
 
-  const TVOK& vok = *model_.FControllers[0];
+  const TVOK& vok = *FModel.FControllers[0];
   EXPECT_FALSE(vok.IsSubZone());
   EXPECT_EQ(vok.ID, TVOKID::VOKB);
   EXPECT_EQ(vok.Name, "UNKNOWN");
@@ -460,7 +460,7 @@ TEST_F(SCFTest, MissingControllerKeysTakeTheFileDefaults) {
   EXPECT_EQ(vok.EQ, 3);
   EXPECT_TRUE(vok.Connected);
 
-  const auto* sub = dynamic_cast<const TVOK30*>(model_.FControllers[1].get());
+  const auto* sub = dynamic_cast<const TVOK30*>(FModel.FControllers[1].get());
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->ID, TVOKID::VOKAE);
   EXPECT_EQ(sub->Name, "UNKNOWN");
@@ -476,9 +476,9 @@ TEST_F(SCFTest, SubZoneIgnoresKeysItDoesNotCarry) {
                           "NUMBER=3\nDENYPAGES=1\nALLOWMONITOR=1\nALLOWMENU=0\n"
                           "PAGELEVEL=-6\nEQ=2\nBASSLEVEL=40\nTREBLELEVEL=8\n"
                           "BALANCE=12\nNAME=POOL\n"),
-                  model_);
-  ASSERT_EQ(model_.FControllers.size(), 1u);
-  const TVOK& sub = *model_.FControllers[0];
+                  FModel);
+  ASSERT_EQ(FModel.FControllers.size(), 1u);
+  const TVOK& sub = *FModel.FControllers[0];
   EXPECT_EQ(sub.ID, TVOKID::VOKCE);
   EXPECT_FALSE(sub.DenyPages);
   EXPECT_FALSE(sub.AllowMonitor);
@@ -516,13 +516,13 @@ TEST_F(SCFTest, ControllerNumbers) {
     SCOPED_TRACE(c.file);
     bool raised = false;
     try {
-      ReadControllers(FromText(c.file), model_);
+      ReadControllers(FromText(c.file), FModel);
     } catch (const EModelError& e) {
       raised = true;
       EXPECT_EQ(e.what(), std::string(bad) + (c.message ? c.message : ""));
     }
     EXPECT_EQ(raised, c.message != nullptr);
-    EXPECT_EQ(model_.FControllers.size(), c.kept);
+    EXPECT_EQ(FModel.FControllers.size(), c.kept);
   }
 }
 
@@ -551,30 +551,30 @@ TEST_F(SCFTest, NoSectionTakesAnotherControllersTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     try {
-      ReadControllers(FromText(c.file), model_);
+      ReadControllers(FromText(c.file), FModel);
       ADD_FAILURE() << "loaded";
     } catch (const EModelError& e) {
       EXPECT_STREQ(e.what(), c.message);
     }
-    ASSERT_EQ(model_.FControllers.size(), c.kept);
+    ASSERT_EQ(FModel.FControllers.size(), c.kept);
     TRouterImage image;
-    model_.BuildControllerTables(image);
-    if (!model_.FControllers.empty() && model_.FControllers[0]->ID == TVOKID::VOKA) {
+    FModel.BuildControllerTables(image);
+    if (!FModel.FControllers.empty() && FModel.FControllers[0]->ID == TVOKID::VOKA) {
       EXPECT_EQ(image.GetControllerWord(0, kOffsetBass), 30);  // VOK A's own settings
     }
   }
   // A main controller and its own sub-zone, and every zone once, load as before.
   ReadControllers(FromText("[CONTROL0]\nNUMBER=1\n[C301]\nNUMBER=1\n[CONTROL2]\nNUMBER=2\n"),
-                  model_);
-  EXPECT_EQ(model_.FControllers.size(), 3u);
+                  FModel);
+  EXPECT_EQ(FModel.FControllers.size(), 3u);
 }
 
 TEST_F(SCFTest, ValuesAreTakenWithoutRangeChecks) {
   ReadControllers(Section("CONTROL0",
                           "NUMBER=1\nPAGELEVEL=-2147483648\nBASSLEVEL=0xFFFF\n"
                           "TREBLELEVEL=-5\nBALANCE=2147483647\nEQ=70000\n"),
-                  model_);
-  const TVOK& vok = *model_.FControllers.at(0);
+                  FModel);
+  const TVOK& vok = *FModel.FControllers.at(0);
   EXPECT_EQ(vok.PageLevel, std::numeric_limits<int32_t>::min());
   EXPECT_EQ(vok.Bass, 65535);
   EXPECT_EQ(vok.Treble, -5);
@@ -582,7 +582,7 @@ TEST_F(SCFTest, ValuesAreTakenWithoutRangeChecks) {
   EXPECT_EQ(vok.EQ, 70000);
   // ... and the table conversion copes with them.
   TRouterImage image;
-  model_.BuildControllerTables(image);
+  FModel.BuildControllerTables(image);
   EXPECT_EQ(image.GetPageGainDb(0), 0);
 }
 
@@ -602,47 +602,47 @@ TEST_F(SCFTest, RouterOptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    model_.RoutePages = !c.route;
-    model_.ReceivePages = !c.receive;
-    state_.IRModulation = 26;
-    ReadRouterOptions(FromText(c.file), model_);
-    EXPECT_EQ(model_.RoutePages, c.route);
-    EXPECT_EQ(model_.ReceivePages, c.receive);
-    EXPECT_EQ(state_.IRModulation, 0);
+    FModel.RoutePages = !c.route;
+    FModel.ReceivePages = !c.receive;
+    FState.IRModulation = 26;
+    ReadRouterOptions(FromText(c.file), FModel);
+    EXPECT_EQ(FModel.RoutePages, c.route);
+    EXPECT_EQ(FModel.ReceivePages, c.receive);
+    EXPECT_EQ(FState.IRModulation, 0);
   }
 }
 
 TEST_F(SCFTest, SourcesAndControllersLeaveTheRestAlone) {
-  model_.RoutePages = false;
-  state_.IRModulation = 26;
+  FModel.RoutePages = false;
+  FState.IRModulation = 26;
   const TIniFile ini = FromText("[ROUTER]\nROUTEPAGES=1\n[SOURCE0]\nKIND=NIV\nNUMBER=1\n");
-  ReadSources(ini, model_);
-  ReadControllers(ini, model_);
-  EXPECT_FALSE(model_.RoutePages);
-  EXPECT_EQ(state_.IRModulation, 26);
+  ReadSources(ini, FModel);
+  ReadControllers(ini, FModel);
+  EXPECT_FALSE(FModel.RoutePages);
+  EXPECT_EQ(FState.IRModulation, 26);
 }
 
 // ---- Whole files --------------------------------------------------------------------------------
 
 TEST_F(SCFTest, MissingOrEmptyFileGivesEmptyLists) {
-  model_.CreateDefaultModel();
+  FModel.CreateDefaultModel();
   for (const std::string& path : {Path("absent.scf"), Path("empty.scf")}) {
     std::ofstream(Path("empty.scf")).flush();
     const TIniFile ini(path);
-    ReadSources(ini, model_);
-    ReadControllers(ini, model_);
-    EXPECT_TRUE(model_.FInputs.empty());
-    EXPECT_TRUE(model_.FControllers.empty());
+    ReadSources(ini, FModel);
+    ReadControllers(ini, FModel);
+    EXPECT_TRUE(FModel.FInputs.empty());
+    EXPECT_TRUE(FModel.FControllers.empty());
   }
 }
 
 TEST_F(SCFTest, TruncatedFileLoadsWhatItHolds) {
-  model_.CreateDefaultModel();
-  SaveSystemConfigFile(Path("full.scf"), model_, TSCFWriteOrder::SourcesFirst);
+  FModel.CreateDefaultModel();
+  SaveSystemConfigFile(Path("full.scf"), FModel, TSCFWriteOrder::SourcesFirst);
   const std::string full = ReadRaw(Path("full.scf"));
   // Cut in the middle of SOURCE5's NAME line: SOURCE5 keeps a shortened name.
   const size_t cut = full.find("INPUT SIX") + 5;
-  TSystemModel back(state_);
+  TSystemModel back(FState);
   ReadSources(FromText(full.substr(0, cut)), back);
   ReadControllers(FromText(full.substr(0, cut)), back);
   ASSERT_EQ(back.FInputs.size(), 6u);
@@ -669,16 +669,16 @@ TEST_F(SCFTest, GarbageRaisesNothingButTheModelsErrors) {
     SCOPED_TRACE(text);
     const TIniFile ini = FromText(text);
     try {
-      ReadSources(ini, model_);
-      ReadControllers(ini, model_);
-      ReadRouterOptions(ini, model_);
+      ReadSources(ini, FModel);
+      ReadControllers(ini, FModel);
+      ReadRouterOptions(ini, FModel);
       ++loaded;
     } catch (const EModelError&) {
     }
-    for (const auto& c : model_.FControllers) EXPECT_TRUE(c->Number >= 0 && c->Number <= 4);
+    for (const auto& c : FModel.FControllers) EXPECT_TRUE(c->Number >= 0 && c->Number <= 4);
     TRouterImage image;
-    model_.BuildRouterOptionsTable(image);
-    model_.BuildControllerTables(image);
+    FModel.BuildRouterOptionsTable(image);
+    FModel.BuildControllerTables(image);
   }
   EXPECT_GT(loaded, 0);  // the generator does make loadable files
 }
@@ -687,41 +687,41 @@ TEST_F(SCFTest, GarbageRaisesNothingButTheModelsErrors) {
 
 class SCFRoundTripTest : public SCFTest {
  protected:
-  SCFRoundTripTest() { test::LinkInProcess(router_, sim_); }
+  SCFRoundTripTest() { test::LinkInProcess(FRouter, FSim); }
 
   // What the application does after connecting: tables into the image, image into the model.
   void ReadRouterIntoModel() {
-    router_.Reading().ReadRouterOptionsTable(image_);
-    router_.Reading().ReadControllerTables(image_);
-    router_.Reading().ReadSubZoneTables(image_);
-    ASSERT_TRUE(image_.HasOptionsSignature()) << router_.Channel().LastStatus();
-    model_.FConnectedSet = TVOKS{TVOKID::VOKA, TVOKID::VOKC, TVOKID::VOKAE};
-    model_.LoadInputsFromRouter(image_);
-    model_.LoadControllersFromRouter(image_, VersionToNumber(router_.Status().ReadRouterVersion()));
-    model_.LoadRouterOptionsFromRouter(image_);
-    CopyInputsToControllers(model_.FControllers, model_.FInputs);
+    FRouter.Reading().ReadRouterOptionsTable(FImage);
+    FRouter.Reading().ReadControllerTables(FImage);
+    FRouter.Reading().ReadSubZoneTables(FImage);
+    ASSERT_TRUE(FImage.HasOptionsSignature()) << FRouter.Channel().LastStatus();
+    FModel.FConnectedSet = TVOKS{TVOKID::VOKA, TVOKID::VOKC, TVOKID::VOKAE};
+    FModel.LoadInputsFromRouter(FImage);
+    FModel.LoadControllersFromRouter(FImage, VersionToNumber(FRouter.Status().ReadRouterVersion()));
+    FModel.LoadRouterOptionsFromRouter(FImage);
+    CopyInputsToControllers(FModel.FControllers, FModel.FInputs);
   }
 
-  testing::TVirtualTiming timing_{0.01};
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  kelsim::TSimulator sim_;  // after the router: stopped before it goes
+  testing::TVirtualTiming FTiming{0.01};
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  kelsim::TSimulator FSim;  // after the router: stopped before it goes
 };
 
 TEST_F(SCFRoundTripTest, ModelReadFromRouterSurvivesTheFile) {
   ReadRouterIntoModel();
-  ASSERT_EQ(model_.FInputs.size(), 13u);
-  ASSERT_EQ(model_.FControllers.size(), 8u);
-  const uint16_t irModulation = state_.IRModulation;
-  model_.RoutePages = false;  // the simulated router routes and receives
+  ASSERT_EQ(FModel.FInputs.size(), 13u);
+  ASSERT_EQ(FModel.FControllers.size(), 8u);
+  const uint16_t irModulation = FState.IRModulation;
+  FModel.RoutePages = false;  // the simulated router routes and receives
 
-  SaveSystemConfigFile(Path("router.scf"), model_, TSCFWriteOrder::SourcesFirst);
+  SaveSystemConfigFile(Path("router.scf"), FModel, TSCFWriteOrder::SourcesFirst);
 
   TAppState state2;
   state2.IRModulation = irModulation;
   TSystemModel back(state2);
-  back.FConnectedSet = model_.FConnectedSet;
+  back.FConnectedSet = FModel.FConnectedSet;
   const TIniFile ini(Path("router.scf"));
   Strings warnings;
   ReadSources(ini, back, &warnings);
@@ -730,9 +730,9 @@ TEST_F(SCFRoundTripTest, ModelReadFromRouterSurvivesTheFile) {
   EXPECT_TRUE(warnings.empty());
 
   // Inputs: everything but the class of the local input, and restrictions of inactive inputs.
-  ASSERT_EQ(back.FInputs.size(), model_.FInputs.size());
-  for (size_t k = 0; k < model_.FInputs.size(); ++k) {
-    const TInput& a = *model_.FInputs[k];
+  ASSERT_EQ(back.FInputs.size(), FModel.FInputs.size());
+  for (size_t k = 0; k < FModel.FInputs.size(); ++k) {
+    const TInput& a = *FModel.FInputs[k];
     const TInput& b = *back.FInputs[k];
     SCOPED_TRACE(a.Name);
     EXPECT_EQ(b.Kind, a.Kind);
@@ -744,12 +744,12 @@ TEST_F(SCFRoundTripTest, ModelReadFromRouterSurvivesTheFile) {
     EXPECT_EQ(b.Trim, a.Trim);
     EXPECT_EQ(b.Restrict, a.Active ? a.Restrict : kAllZones);
   }
-  EXPECT_EQ(model_.FInputs[3]->Trim, 3.0f);  // the simulated house has trims and restrictions
-  EXPECT_EQ(model_.FInputs[3]->Restrict, (TVOKS{TVOKID::VOKC, TVOKID::VOKD}));
+  EXPECT_EQ(FModel.FInputs[3]->Trim, 3.0f);  // the simulated house has trims and restrictions
+  EXPECT_EQ(FModel.FInputs[3]->Restrict, (TVOKS{TVOKID::VOKC, TVOKID::VOKD}));
 
   // Controllers: the file carries names, permissions, levels and tone settings.
-  for (size_t k = 0; k < model_.FControllers.size(); ++k) {
-    const TVOK& a = *model_.FControllers[k];
+  for (size_t k = 0; k < FModel.FControllers.size(); ++k) {
+    const TVOK& a = *FModel.FControllers[k];
     const TVOK& b = *back.FControllers[k];
     SCOPED_TRACE(a.Name);
     EXPECT_EQ(b.IsSubZone(), a.IsSubZone());
@@ -769,8 +769,8 @@ TEST_F(SCFRoundTripTest, ModelReadFromRouterSurvivesTheFile) {
     }
   }
   // ... but not the sub-zone options, repeat IR and deny-pages: constructor values come back.
-  const auto& subC = static_cast<const TVOK30&>(*model_.FControllers[5]);
-  const auto& subD = static_cast<const TVOK30&>(*model_.FControllers[7]);
+  const auto& subC = static_cast<const TVOK30&>(*FModel.FControllers[5]);
+  const auto& subD = static_cast<const TVOK30&>(*FModel.FControllers[7]);
   ASSERT_FALSE(subC.RepeatIR);
   ASSERT_EQ(subD.Options & kOptionFourOhm, kOptionFourOhm);
   for (size_t k : {1u, 3u, 5u, 7u}) {
@@ -792,8 +792,8 @@ TEST_F(SCFRoundTripTest, ModelReadFromRouterSurvivesTheFile) {
   // The tables built from the reloaded model match those built from the router's model, apart
   // from what the file drops.
   TRouterImage fromRouter, fromFile;
-  model_.BuildRouterOptionsTable(fromRouter);
-  model_.BuildControllerTables(fromRouter);
+  FModel.BuildRouterOptionsTable(fromRouter);
+  FModel.BuildControllerTables(fromRouter);
   back.BuildRouterOptionsTable(fromFile);
   back.BuildControllerTables(fromFile);
   for (int k = 0; k < kMasterSourceCount; ++k) {
@@ -808,8 +808,8 @@ TEST_F(SCFRoundTripTest, ModelReadFromRouterSurvivesTheFile) {
 
 TEST_F(SCFRoundTripTest, SavingTwiceGivesTheSameFile) {
   ReadRouterIntoModel();
-  SaveSystemConfigFile(Path("first.scf"), model_, TSCFWriteOrder::SourcesFirst);
-  TSystemModel back(state_);
+  SaveSystemConfigFile(Path("first.scf"), FModel, TSCFWriteOrder::SourcesFirst);
+  TSystemModel back(FState);
   const TIniFile ini(Path("first.scf"));
   ReadSources(ini, back);
   ReadControllers(ini, back);
@@ -837,11 +837,11 @@ TEST_F(SCFRoundTripTest, SavingTwiceGivesTheSameFile) {
 // sections are gone; the whole file, in either order, has no problem. (A file saved router
 // options first and cut exactly between two controller sections only holds fewer controllers.)
 TEST_F(SCFTest, AFileCutAnywhereIsNamedAndAWholeOneIsNot) {
-  model_.CreateDefaultModel();
-  SaveSystemConfigFile(Path("bound.scf"), model_, TSCFWriteOrder::RouterOptionsFirst);
+  FModel.CreateDefaultModel();
+  SaveSystemConfigFile(Path("bound.scf"), FModel, TSCFWriteOrder::RouterOptionsFirst);
   EXPECT_EQ(SystemConfigFileProblems(FromText(ReadRaw(Path("bound.scf")))), Strings{});
   for (const auto order : {TSCFWriteOrder::SourcesFirst}) {
-    SaveSystemConfigFile(Path("full.scf"), model_, order);
+    SaveSystemConfigFile(Path("full.scf"), FModel, order);
     const std::string text = ReadRaw(Path("full.scf"));
     EXPECT_EQ(SystemConfigFileProblems(FromText(text)), Strings{});
     // Cut after every line but the last one.

@@ -77,22 +77,22 @@ class FirmwareFileTest : public ::testing::Test {
   FirmwareFileTest() {
     std::string pattern = (fs::temp_directory_path() / "kelfw.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    dir_ = pattern;
+    FDir = pattern;
   }
   ~FirmwareFileTest() override {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(FDir, ec);
   }
 
   std::string Write(const Bytes& bytes, const std::string& name = "fw.bin") {
-    const fs::path path = dir_ / name;
+    const fs::path path = FDir / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
-  fs::path dir_;
+  fs::path FDir;
 };
 
 // ---- Header check order -------------------------------------------------------------------------
@@ -334,14 +334,14 @@ TEST_F(FirmwareFileTest, UnreadableFilesRaiseTheirCauseNamingTheFile) {
     std::string path;
     std::string message;
   };
-  const std::string absent = (dir_ / "absent.qrf").string();
-  const std::string under = (dir_ / "no" / "x.rax").string();
-  const std::string large = (dir_ / "large.qrf").string();
+  const std::string absent = (FDir / "absent.qrf").string();
+  const std::string under = (FDir / "no" / "x.rax").string();
+  const std::string large = (FDir / "large.qrf").string();
   std::ofstream(large, std::ios::binary) << std::string(kFirmwareFileLimit + 1, '\0');
   const Case cases[] = {
       {"missing", absent, "The file \"" + absent + "\" does not exist."},
-      {"directory", dir_.string(),
-       "The file \"" + dir_.string() + "\" cannot be read: it is a folder, not a file."},
+      {"directory", FDir.string(),
+       "The file \"" + FDir.string() + "\" cannot be read: it is a folder, not a file."},
       {"missing folder", under, "The file \"" + under + "\" does not exist."},
       {"device", "/dev/zero",
        "The file \"/dev/zero\" cannot be read: it is a character device, not a regular file."},
@@ -366,7 +366,7 @@ TEST_F(FirmwareFileTest, UnreadableFilesRaiseTheirCauseNamingTheFile) {
 TEST_F(FirmwareFileTest, FileWithoutReadPermission) {
   const std::string path = Write(ModuleFile(kFirmwareTag, 1, 1, Sequence(4, 0)));
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(FDir.c_str(), 0755), 0);
   const auto check = [&] {
     try {
       TRAXFirmwareFile rax(path);
@@ -380,7 +380,7 @@ TEST_F(FirmwareFileTest, FileWithoutReadPermission) {
 }
 
 TEST_F(FirmwareFileTest, FifoIsRefusedWithoutBlocking) {
-  const std::string path = (dir_ / "pipe").string();
+  const std::string path = (FDir / "pipe").string();
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   EXPECT_THROW(TQRFFirmwareFile{path}, EMappingError);
 }

@@ -50,8 +50,8 @@ TSystemSnapshot Snapshot(const std::string& router, const std::string& text) {
 
 class BackupFolderTest : public ::testing::Test {
  protected:
-  std::string Folder() const { return dir_.Path() + "/backups"; }
-  TScratchDir dir_;
+  std::string Folder() const { return FDir.Path() + "/backups"; }
+  TScratchDir FDir;
 };
 
 TEST_F(BackupFolderTest, WritesNamedFilesAndListsThemOldestFirst) {
@@ -212,7 +212,7 @@ TEST_F(BackupFolderTest, EveryBackupWhoseFilesExistOutlivesADamagedIndexAndTheNe
   int hour = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const std::string place = dir_.Path() + "/" + std::to_string(hour);
+    const std::string place = FDir.Path() + "/" + std::to_string(hour);
     TBackupFolder folder(place);
     std::vector<std::string> written;
     for (int i = 0; i < 3; ++i)
@@ -286,7 +286,7 @@ TEST_F(BackupFolderTest, AFailedWriteLeavesNothingBehind) {
   EXPECT_THROW(TBackupFolder(Folder()).Write(Snapshot("R", "a"), "w", At(1, 0, 0)), EBackupError);
 
   // The index cannot be replaced (a folder stands in its place): the claimed backup goes again.
-  const std::string other = dir_.Path() + "/other";
+  const std::string other = FDir.Path() + "/other";
   std::filesystem::create_directories(other + "/" + kBackupIndexName);
   TBackupFolder folder(other);
   EXPECT_THROW(folder.Write(Snapshot("R", "a"), "w", At(1, 0, 0)), EBackupError);
@@ -311,40 +311,40 @@ class BackupBeforeWriteTest : public test::FlowTest {
     TAppState state;
     TSystemModel read(state);
     read.CreateDefaultModel();
-    ASSERT_TRUE(ReadSystemTables(router_, image_, kVersion, events_).Ok);
-    read.LoadInputsFromRouter(image_);
-    read.LoadControllersFromRouter(image_, VersionToNumber(kVersion));
-    read.LoadRouterOptionsFromRouter(image_);
+    ASSERT_TRUE(ReadSystemTables(FRouter, FImage, kVersion, FEvents).Ok);
+    read.LoadInputsFromRouter(FImage);
+    read.LoadControllersFromRouter(FImage, VersionToNumber(kVersion));
+    read.LoadRouterOptionsFromRouter(FImage);
     CopyInputsToControllers(read.FControllers, read.FInputs);
-    held_ = SnapshotOf(read, kVersion);
-    model_.FInputs[0]->Name = "TURNTABLE";
+    FHeld = SnapshotOf(read, kVersion);
+    FModel.FInputs[0]->Name = "TURNTABLE";
   }
   size_t Loads() const { return Seen("~L").size(); }
 
   static constexpr const char* kVersion = "HQ 2.0.3";
-  TScratchDir dir_;
-  TSystemSnapshot held_;
+  TScratchDir FDir;
+  TSystemSnapshot FHeld;
 };
 
 TEST_F(BackupBeforeWriteTest, TheWriteFollowsItsBackupOfWhatTheSystemHeld) {
-  TBackupSettings settings{true, dir_.Path() + "/b", 50};
+  TBackupSettings settings{true, FDir.Path() + "/b", 50};
   int snapshots = 0;
   TBackupBeforeWrite guard(
       settings,
       [&] {
         ++snapshots;
-        return held_;
+        return FHeld;
       },
-      events_);
-  guard.Install(events_);
-  const TVerifiedWrite written = WriteSystemAndVerify(router_, image_, model_, kVersion, events_);
+      FEvents);
+  guard.Install(FEvents);
+  const TVerifiedWrite written = WriteSystemAndVerify(FRouter, FImage, FModel, kVersion, FEvents);
   ASSERT_TRUE(written.Ok) << written.Message;
   EXPECT_EQ(snapshots, 1);  // once for the operation, though two flows asked
   const TBackupFolder folder(settings.Folder);
   const std::vector<TBackupEntry> backups = folder.List();
   ASSERT_EQ(backups.size(), 1u);
   ASSERT_FALSE(backups[0].Files.empty());
-  EXPECT_EQ(Slurp(folder.PathOf(backups[0].Files[0])), held_.Configuration);
+  EXPECT_EQ(Slurp(folder.PathOf(backups[0].Files[0])), FHeld.Configuration);
   EXPECT_EQ(backups[0].WrittenAfter, "master source table");
   const auto statuses = Logged("status");
   ASSERT_FALSE(statuses.empty());
@@ -352,52 +352,52 @@ TEST_F(BackupBeforeWriteTest, TheWriteFollowsItsBackupOfWhatTheSystemHeld) {
 }
 
 TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
-  const std::string blocked = dir_.Path() + "/file";
+  const std::string blocked = FDir.Path() + "/file";
   std::ofstream(blocked) << "in the way";
   const struct {
     const char* Name;
     TBackupSettings Settings;
     std::function<TSystemSnapshot()> Snapshot;
   } cases[] = {
-      {"folder cannot be made", {true, blocked + "/b", 50}, [this] { return held_; }},
-      {"no folder at all", {true, "", 50}, [this] { return held_; }},
+      {"folder cannot be made", {true, blocked + "/b", 50}, [this] { return FHeld; }},
+      {"no folder at all", {true, "", 50}, [this] { return FHeld; }},
       {"what the system holds cannot be read",
-       {true, dir_.Path() + "/b", 50},
+       {true, FDir.Path() + "/b", 50},
        []() -> TSystemSnapshot { throw EBackupError("Could not read the VOK A Table."); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    TFlowEvents events = events_;
-    TBackupBeforeWrite guard(c.Settings, c.Snapshot, events_);
+    TFlowEvents events = FEvents;
+    TBackupBeforeWrite guard(c.Settings, c.Snapshot, FEvents);
     guard.Install(events);
     const size_t loadsBefore = Loads();
-    model_.BuildControllerTables(image_);
-    model_.BuildRouterOptionsTable(image_);
-    const TFlowResult sent = SendMasterSourceTable(router_, image_, kVersion, state_, events);
+    FModel.BuildControllerTables(FImage);
+    FModel.BuildRouterOptionsTable(FImage);
+    const TFlowResult sent = SendMasterSourceTable(FRouter, FImage, kVersion, FState, events);
     EXPECT_FALSE(sent.Ok);
     EXPECT_TRUE(sent.Message.starts_with(kBackupFailed)) << sent.Message;
     EXPECT_EQ(Loads(), loadsBefore);  // nothing was sent
   }
   // Backups turned off: the same write goes through without one.
-  TFlowEvents events = events_;
-  const std::string offFolder = dir_.Path() + "/off";
+  TFlowEvents events = FEvents;
+  const std::string offFolder = FDir.Path() + "/off";
   TBackupBeforeWrite off(
-      {false, offFolder, 50}, [this] { return held_; }, events_);
+      {false, offFolder, 50}, [this] { return FHeld; }, FEvents);
   off.Install(events);
-  EXPECT_TRUE(SendMasterSourceTable(router_, image_, kVersion, state_, events).Ok);
+  EXPECT_TRUE(SendMasterSourceTable(FRouter, FImage, kVersion, FState, events).Ok);
   EXPECT_FALSE(std::filesystem::exists(offFolder));
   EXPECT_TRUE(TBackupFolder(offFolder).List().empty());
 }
 
 TEST_F(BackupBeforeWriteTest, ReadingAfreshKeepsTheTablesBuiltForTheWrite) {
-  model_.BuildControllerTables(image_);
-  model_.BuildRouterOptionsTable(image_);
-  const TRouterImage built = image_;
-  const TSystemSnapshot read = ReadSystemSnapshot(router_, image_, kVersion, events_);
-  EXPECT_EQ(read.Configuration, held_.Configuration);
-  EXPECT_TRUE(image_.RouterOptionsTable == built.RouterOptionsTable);
-  EXPECT_TRUE(image_.VOKTable == built.VOKTable);
-  EXPECT_TRUE(image_.SubZoneTable == built.SubZoneTable);
+  FModel.BuildControllerTables(FImage);
+  FModel.BuildRouterOptionsTable(FImage);
+  const TRouterImage built = FImage;
+  const TSystemSnapshot read = ReadSystemSnapshot(FRouter, FImage, kVersion, FEvents);
+  EXPECT_EQ(read.Configuration, FHeld.Configuration);
+  EXPECT_TRUE(FImage.RouterOptionsTable == built.RouterOptionsTable);
+  EXPECT_TRUE(FImage.VOKTable == built.VOKTable);
+  EXPECT_TRUE(FImage.SubZoneTable == built.SubZoneTable);
 }
 
 // One hex digit of a memory reply changed into another still reads as a byte, and VOK A's bass
@@ -405,23 +405,23 @@ TEST_F(BackupBeforeWriteTest, ReadingAfreshKeepsTheTablesBuiltForTheWrite) {
 // read a backup is made of does so.
 TEST_F(BackupBeforeWriteTest, ABackupIsReadTwiceAndAPlausibleGarbleCannotPass) {
   std::string lastCommand;
-  router_.OnProtocolWrite = [this, &lastCommand](const char* pc, int len) {
+  FRouter.OnProtocolWrite = [this, &lastCommand](const char* pc, int len) {
     lastCommand.assign(pc, static_cast<size_t>(len));
-    sim_->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
+    FSim->Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
   };
   int garbled = 0;
-  sim_->SetOutput([this, &lastCommand, &garbled](const uint8_t* data, size_t len) {
+  FSim->SetOutput([this, &lastCommand, &garbled](const uint8_t* data, size_t len) {
     std::string reply(reinterpret_cast<const char*>(data), len);
     // VOK A's bass is byte 4 of the piece at 0xE9C0: "RM 18" becomes "RM 28".
     if (lastCommand.starts_with("~RE9C0 ") && garbled++ == 0) reply[3 + 3 * 4] = '2';
-    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+    FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                 static_cast<int>(reply.size()));
   });
-  const TSystemSnapshot read = ReadSystemSnapshot(router_, image_, kVersion, events_);
+  const TSystemSnapshot read = ReadSystemSnapshot(FRouter, FImage, kVersion, FEvents);
   EXPECT_EQ(garbled, 3) << "read until two reads agree";
   EXPECT_TRUE(read.Verified);
-  EXPECT_EQ(read.Configuration, held_.Configuration);
-  EXPECT_FALSE(router_.Reading().VerifyTableReads) << "left as it was";
+  EXPECT_EQ(read.Configuration, FHeld.Configuration);
+  EXPECT_FALSE(FRouter.Reading().VerifyTableReads) << "left as it was";
 }
 
 }  // namespace

@@ -23,27 +23,27 @@ std::vector<std::string> Lines(const std::vector<TDifference>& differences) {
 class ComparisonTest : public ::testing::Test {
  protected:
   ComparisonTest() {
-    before_.CreateDefaultModel();
-    after_.CreateDefaultModel();
+    FBefore.CreateDefaultModel();
+    FAfter.CreateDefaultModel();
   }
-  TAppState beforeState_, afterState_;
-  TSystemModel before_{beforeState_}, after_{afterState_};
+  TAppState FBeforeState, FAfterState;
+  TSystemModel FBefore{FBeforeState}, FAfter{FAfterState};
 };
 
 TEST_F(ComparisonTest, EqualConfigurationsHaveNoDifference) {
-  EXPECT_TRUE(CompareConfigurations(before_, after_).empty());
+  EXPECT_TRUE(CompareConfigurations(FBefore, FAfter).empty());
   // Also after the round trip through the file's text.
   TIniFile ini;
-  WriteSources(ini, before_);
-  WriteControllers(ini, before_);
-  WriteRouterOptions(ini, before_);
+  WriteSources(ini, FBefore);
+  WriteControllers(ini, FBefore);
+  WriteRouterOptions(ini, FBefore);
   TAppState state;
   TSystemModel loaded(state);
   ReadSources(ini, loaded);
   ReadControllers(ini, loaded);
   ReadRouterOptions(ini, loaded);
-  EXPECT_TRUE(CompareConfigurations(before_, loaded).empty())
-      << ::testing::PrintToString(Lines(CompareConfigurations(before_, loaded)));
+  EXPECT_TRUE(CompareConfigurations(FBefore, loaded).empty())
+      << ::testing::PrintToString(Lines(CompareConfigurations(FBefore, loaded)));
 }
 
 TEST_F(ComparisonTest, EachEditIsListedAloneInTheInstallersWords) {
@@ -95,22 +95,22 @@ TEST_F(ComparisonTest, EachEditIsListedAloneInTheInstallersWords) {
     TSystemModel edited(state);
     edited.CreateDefaultModel();
     c.Edit(edited);
-    EXPECT_EQ(Lines(CompareConfigurations(before_, edited)), std::vector<std::string>{c.Line});
+    EXPECT_EQ(Lines(CompareConfigurations(FBefore, edited)), std::vector<std::string>{c.Line});
   }
 }
 
 TEST_F(ComparisonTest, AMovedSourceIsANewPositionNotNewNames) {
-  std::swap(after_.FInputs[0], after_.FInputs[1]);
-  EXPECT_EQ(Lines(CompareConfigurations(before_, after_)),
+  std::swap(FAfter.FInputs[0], FAfter.FInputs[1]);
+  EXPECT_EQ(Lines(CompareConfigurations(FBefore, FAfter)),
             (std::vector<std::string>{"Input module input 1 \"INPUT ONE\": position 1 -> 2",
                                       "Input module input 2 \"INPUT TWO\": position 2 -> 1"}));
 }
 
 TEST_F(ComparisonTest, SourcesAndControllersOnOneSideOnly) {
-  after_.FInputs.erase(after_.FInputs.begin() + 8);    // the router input
-  after_.FControllers.pop_back();                      // VOK D's sub-zone
-  before_.FInputs.erase(before_.FInputs.begin() + 2);  // input 3 only after
-  EXPECT_EQ(Lines(CompareConfigurations(before_, after_)),
+  FAfter.FInputs.erase(FAfter.FInputs.begin() + 8);    // the router input
+  FAfter.FControllers.pop_back();                      // VOK D's sub-zone
+  FBefore.FInputs.erase(FBefore.FInputs.begin() + 2);  // input 3 only after
+  EXPECT_EQ(Lines(CompareConfigurations(FBefore, FAfter)),
             (std::vector<std::string>{
                 "Router input \"LOCAL INPUT\": removed from the master source table",
                 "Input module input 3 \"INPUT THREE\": added at position 3",

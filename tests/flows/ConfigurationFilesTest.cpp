@@ -16,18 +16,18 @@ namespace {
 class ConfigurationFilesTest : public ::testing::Test {
  protected:
   ConfigurationFilesTest() {
-    model_.CreateDefaultModel();
-    model_.FConnectedSet = TVOKS{TVOKID::VOKB};
+    FModel.CreateDefaultModel();
+    FModel.FConnectedSet = TVOKS{TVOKID::VOKB};
   }
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = dir_.Path() + "/" + name;
+    const std::string path = FDir.Path() + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
 
-  TScratchDir dir_;
-  TAppState state_;
-  TSystemModel model_{state_};
+  TScratchDir FDir;
+  TAppState FState;
+  TSystemModel FModel{FState};
 };
 
 TEST_F(ConfigurationFilesTest, SourcesAndControllersAreTakenTheRestStays) {
@@ -38,32 +38,32 @@ TEST_F(ConfigurationFilesTest, SourcesAndControllersAreTakenTheRestStays) {
   other.FInputs[1]->Name = "TUNER";
   other.FControllers[2]->Name = "DEN";
   other.RoutePages = false;
-  const std::string file = dir_.Path() + "/other.SCF";
+  const std::string file = FDir.Path() + "/other.SCF";
   SaveSystemConfigFile(file, other, TSCFWriteOrder::SourcesFirst);
 
   const TCustomEQItem item;
-  model_.FCustomEQ[0] = &item;
-  state_.IRModulation = 321;
-  model_.CreateOfflineModules();
-  const size_t modules = model_.FModules.size();
+  FModel.FCustomEQ[0] = &item;
+  FState.IRModulation = 321;
+  FModel.CreateOfflineModules();
+  const size_t modules = FModel.FModules.size();
   ASSERT_GT(modules, 0u);
-  model_.FControllers[1]->Version = "2.05";
-  model_.FControllers[1]->NeedsReboot = true;
-  const TFlowResult loaded = LoadSourcesAndControllers(file, model_);
+  FModel.FControllers[1]->Version = "2.05";
+  FModel.FControllers[1]->NeedsReboot = true;
+  const TFlowResult loaded = LoadSourcesAndControllers(file, FModel);
   ASSERT_TRUE(loaded.Ok) << loaded.Message;
   EXPECT_EQ(loaded.Message, kSCFLoaded);
   // The hardware's facts stay: the version decides how the monitor permission is stored.
-  EXPECT_EQ(model_.FControllers[1]->Version, "2.05");
-  EXPECT_TRUE(model_.FControllers[1]->NeedsReboot);
-  EXPECT_EQ(model_.FInputs[1]->Name, "TUNER");
-  EXPECT_EQ(model_.FControllers[2]->Name, "DEN");
-  for (const auto& c : model_.FControllers)
+  EXPECT_EQ(FModel.FControllers[1]->Version, "2.05");
+  EXPECT_TRUE(FModel.FControllers[1]->NeedsReboot);
+  EXPECT_EQ(FModel.FInputs[1]->Name, "TUNER");
+  EXPECT_EQ(FModel.FControllers[2]->Name, "DEN");
+  for (const auto& c : FModel.FControllers)
     EXPECT_EQ(c->Connected, c->ID == TVOKID::VOKB) << Ord(c->ID);
   // Not what the file's router section says, nor anything the file does not carry.
-  EXPECT_TRUE(model_.RoutePages);
-  EXPECT_EQ(model_.FCustomEQ[0], &item);
-  EXPECT_EQ(state_.IRModulation, 321);
-  EXPECT_EQ(model_.FModules.size(), modules);
+  EXPECT_TRUE(FModel.RoutePages);
+  EXPECT_EQ(FModel.FCustomEQ[0], &item);
+  EXPECT_EQ(FState.IRModulation, 321);
+  EXPECT_EQ(FModel.FModules.size(), modules);
 }
 
 TEST_F(ConfigurationFilesTest, AFileThatCannotBeTakenWholeChangesNothing) {
@@ -72,7 +72,7 @@ TEST_F(ConfigurationFilesTest, AFileThatCannotBeTakenWholeChangesNothing) {
   TSystemModel other(otherState);
   other.CreateDefaultModel();
   other.FInputs[0]->Name = "CUT";
-  const std::string whole = dir_.Path() + "/whole.SCF";
+  const std::string whole = FDir.Path() + "/whole.SCF";
   SaveSystemConfigFile(whole, other, TSCFWriteOrder::SourcesFirst);
   std::string text;
   {
@@ -96,14 +96,14 @@ TEST_F(ConfigurationFilesTest, AFileThatCannotBeTakenWholeChangesNothing) {
   };
   for (const auto& c : cases) {
     const std::string file = Write(c.Name, c.Text);
-    const TFlowResult loaded = LoadSourcesAndControllers(file, model_);
+    const TFlowResult loaded = LoadSourcesAndControllers(file, FModel);
     EXPECT_FALSE(loaded.Ok) << c.Name;
     EXPECT_TRUE(loaded.Message.starts_with(c.Starts)) << loaded.Message;
     EXPECT_NE(loaded.Message.find(file), std::string::npos) << loaded.Message;
     EXPECT_NE(loaded.Message.find(c.Says), std::string::npos) << loaded.Message;
-    EXPECT_EQ(model_.FInputs.size(), 13u) << c.Name;
-    EXPECT_EQ(model_.FInputs[0]->Name, "INPUT ONE") << c.Name;
-    EXPECT_EQ(model_.FControllers.size(), 8u) << c.Name;
+    EXPECT_EQ(FModel.FInputs.size(), 13u) << c.Name;
+    EXPECT_EQ(FModel.FInputs[0]->Name, "INPUT ONE") << c.Name;
+    EXPECT_EQ(FModel.FControllers.size(), 8u) << c.Name;
   }
 }
 

@@ -17,24 +17,24 @@ namespace {
 class ConnectFlowTest : public test::FlowTest {
  protected:
   TConnection Connect(TConnectOptions options = {}) {
-    hooks_.SetCharDelay = [this](int ms) { delays_.push_back(ms); };
-    hooks_.ContinueWithoutComm = [this] {
-      ++commQuestions_;
-      return continueWithoutComm_;
+    FHooks.SetCharDelay = [this](int ms) { FDelays.push_back(ms); };
+    FHooks.ContinueWithoutComm = [this] {
+      ++FCommQuestions;
+      return FContinueWithoutComm;
     };
-    hooks_.Upgrade = [this](const TConnection& c) {
-      upgradeSeen_ = c;
-      return continueUpgrade_;
+    FHooks.Upgrade = [this](const TConnection& c) {
+      FUpgradeSeen = c;
+      return FContinueUpgrade;
     };
-    return ConnectToRouter(router_, options, hooks_, events_);
+    return ConnectToRouter(FRouter, options, FHooks, FEvents);
   }
 
-  TConnectHooks hooks_;
-  std::vector<int> delays_;
-  int commQuestions_ = 0;
-  bool continueWithoutComm_ = true;
-  bool continueUpgrade_ = false;
-  std::optional<TConnection> upgradeSeen_;
+  TConnectHooks FHooks;
+  std::vector<int> FDelays;
+  int FCommQuestions = 0;
+  bool FContinueWithoutComm = true;
+  bool FContinueUpgrade = false;
+  std::optional<TConnection> FUpgradeSeen;
 };
 
 TEST_F(ConnectFlowTest, ProtocolVariantAndCharacterDelayFollowTheRouterKind) {
@@ -48,41 +48,41 @@ TEST_F(ConnectFlowTest, ProtocolVariantAndCharacterDelayFollowTheRouterKind) {
     kelsim::TSimOptions options;
     options.RouterKind = c.Kind;
     Start(options);
-    delays_.clear();
-    log_.clear();
-    router_.NewRouterExperience = !c.Version2;
+    FDelays.clear();
+    FLog.clear();
+    FRouter.NewRouterExperience = !c.Version2;
     const TConnection connection = Connect();
     EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
     EXPECT_EQ(connection.Version2, c.Version2);
-    EXPECT_EQ(router_.NewRouterExperience, c.Version2);
+    EXPECT_EQ(FRouter.NewRouterExperience, c.Version2);
     EXPECT_FALSE(connection.RouterVersion.empty());
     EXPECT_NE(connection.CommVersion, "Unknown");
-    EXPECT_EQ(delays_, c.Delays);
-    EXPECT_EQ(log_,
+    EXPECT_EQ(FDelays, c.Delays);
+    EXPECT_EQ(FLog,
               (std::vector<std::string>{"activity Connecting...",
                                         "status Retrieving communication processor status."}));
-    EXPECT_EQ(commQuestions_, 0);
-    EXPECT_FALSE(upgradeSeen_);
+    EXPECT_EQ(FCommQuestions, 0);
+    EXPECT_FALSE(FUpgradeSeen);
   }
 }
 
 TEST_F(ConnectFlowTest, ASilentRouterIsAskedThreeTimesThenNoResponse) {
   Start();
-  sim_->Faults().DropNext(3);
+  FSim->Faults().DropNext(3);
   const TConnection connection = Connect();
   EXPECT_EQ(connection.Outcome, TConnectOutcome::NoResponse);
   EXPECT_EQ(Seen("~V").size(), 3u);
   EXPECT_TRUE(Seen("~FV").empty());  // nothing asked beyond the router's version
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(FLog.empty());
 
   // DEMO goes on without the version.
-  sim_->Faults().DropNext(3);
+  FSim->Faults().DropNext(3);
   EXPECT_EQ(Connect(TConnectOptions{true, false}).Outcome, TConnectOutcome::Connected);
 }
 
 TEST_F(ConnectFlowTest, TheSecondTryThatAnswersIsTaken) {
   Start();
-  sim_->Faults().DropNext(2);
+  FSim->Faults().DropNext(2);
   const TConnection connection = Connect();
   EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
   EXPECT_EQ(Seen("~V").size(), 3u);
@@ -93,16 +93,16 @@ TEST_F(ConnectFlowTest, ASilentCommunicationsProcessorAsksAndADeclineStopsThere)
   kelsim::TSimOptions options;
   options.CommSilent = true;
   Start(options);
-  continueWithoutComm_ = false;
+  FContinueWithoutComm = false;
   const TConnection declined = Connect();
   EXPECT_EQ(declined.Outcome, TConnectOutcome::Declined);
   EXPECT_EQ(declined.CommVersion, "Unknown");
-  EXPECT_EQ(commQuestions_, 1);
-  EXPECT_FALSE(router_.NewRouterExperience);
+  EXPECT_EQ(FCommQuestions, 1);
+  EXPECT_FALSE(FRouter.NewRouterExperience);
 
-  continueWithoutComm_ = true;
+  FContinueWithoutComm = true;
   EXPECT_EQ(Connect().Outcome, TConnectOutcome::Connected);
-  EXPECT_EQ(commQuestions_, 2);
+  EXPECT_EQ(FCommQuestions, 2);
 }
 
 TEST_F(ConnectFlowTest, AnUpgradeStepGoesToTheFrontEndWithBothVersions) {
@@ -113,24 +113,24 @@ TEST_F(ConnectFlowTest, AnUpgradeStepGoesToTheFrontEndWithBothVersions) {
   Start(options);
   const TConnection stopped = Connect();
   EXPECT_EQ(stopped.Outcome, TConnectOutcome::Upgrading);
-  ASSERT_TRUE(upgradeSeen_);
-  EXPECT_EQ(upgradeSeen_->RouterVersion, "HQ 1.0.4");
-  EXPECT_EQ(upgradeSeen_->CommVersion, "1.0.3");
-  EXPECT_EQ(upgradeSeen_->Upgrade.Step, 4);
-  EXPECT_EQ(delays_, std::vector<int>{kFirstCharDelay});  // no protocol variant chosen
+  ASSERT_TRUE(FUpgradeSeen);
+  EXPECT_EQ(FUpgradeSeen->RouterVersion, "HQ 1.0.4");
+  EXPECT_EQ(FUpgradeSeen->CommVersion, "1.0.3");
+  EXPECT_EQ(FUpgradeSeen->Upgrade.Step, 4);
+  EXPECT_EQ(FDelays, std::vector<int>{kFirstCharDelay});  // no protocol variant chosen
 
   // A front end that goes on (kelcfg loading the step's file) gets a connected router.
-  upgradeSeen_.reset();
-  continueUpgrade_ = true;
+  FUpgradeSeen.reset();
+  FContinueUpgrade = true;
   EXPECT_EQ(Connect().Outcome, TConnectOutcome::Connected);
-  EXPECT_TRUE(upgradeSeen_);
+  EXPECT_TRUE(FUpgradeSeen);
 
   // NOUPGRADE: the chain is never entered.
-  upgradeSeen_.reset();
+  FUpgradeSeen.reset();
   const TConnection skipped = Connect(TConnectOptions{false, true});
   EXPECT_EQ(skipped.Outcome, TConnectOutcome::Connected);
   EXPECT_EQ(skipped.Upgrade.Step, 0);
-  EXPECT_FALSE(upgradeSeen_);
+  EXPECT_FALSE(FUpgradeSeen);
 }
 
 // The communications processor's reply in the forms its firmware words it: with ">V ", or, on the
@@ -157,19 +157,19 @@ TEST_F(ConnectFlowTest, CommunicationsVersionRepliesWithAndWithoutThePrefix) {
     options.CommVersion = c.CommVersion;
     options.CommReply = c.Form;
     Start(options);
-    commQuestions_ = 0;
-    upgradeSeen_.reset();
+    FCommQuestions = 0;
+    FUpgradeSeen.reset();
     const TConnection connection = Connect();
     EXPECT_EQ(connection.CommVersion, c.Want);
     EXPECT_EQ(connection.Upgrade.Step, c.Step);
-    EXPECT_EQ(commQuestions_, c.Questions);
+    EXPECT_EQ(FCommQuestions, c.Questions);
     EXPECT_EQ(connection.Outcome, c.Step ? TConnectOutcome::Upgrading : TConnectOutcome::Connected);
   }
 }
 
 TEST_F(ConnectFlowTest, AReplyCutShortIsAskedAgainAndNeverReadAsAnOlderRouter) {
   Start();
-  sim_->Faults().GarbleNext(kelsim::TSimGarble::Cut);  // "HQ 2.0.3" arrives as "HQ 2"
+  FSim->Faults().GarbleNext(kelsim::TSimGarble::Cut);  // "HQ 2.0.3" arrives as "HQ 2"
   const TConnection connection = Connect();
   EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
   EXPECT_EQ(connection.RouterVersion, "HQ 2.0.3");
@@ -177,11 +177,11 @@ TEST_F(ConnectFlowTest, AReplyCutShortIsAskedAgainAndNeverReadAsAnOlderRouter) {
   EXPECT_EQ(Seen("~V").size(), 2u);
 
   // Every try cut short: reported as such, and nothing else is asked of this router.
-  sim_->ClearLogs();
-  const auto send = router_.OnProtocolWrite;
-  router_.OnProtocolWrite = [this, send](const char* bytes, int len) {
+  FSim->ClearLogs();
+  const auto send = FRouter.OnProtocolWrite;
+  FRouter.OnProtocolWrite = [this, send](const char* bytes, int len) {
     if (std::string_view(bytes, static_cast<size_t>(len)).starts_with("~V"))
-      sim_->Faults().GarbleNext(kelsim::TSimGarble::Cut);
+      FSim->Faults().GarbleNext(kelsim::TSimGarble::Cut);
     send(bytes, len);
   };
   const TConnection garbled = Connect();
@@ -197,13 +197,13 @@ TEST_F(ConnectFlowTest, AReplyCutShortIsAskedAgainAndNeverReadAsAnOlderRouter) {
 // older router kind (which would leave the sub-zone tables out of the file and the backup).
 TEST_F(ConnectFlowTest, AGarbledVersionIsAskedAgainAndNeverTakenForAnotherKind) {
   Start();
-  const auto send = router_.OnProtocolWrite;
+  const auto send = FRouter.OnProtocolWrite;
   bool garbled = false;
-  router_.OnProtocolWrite = [this, send, &garbled](const char* bytes, int len) {
+  FRouter.OnProtocolWrite = [this, send, &garbled](const char* bytes, int len) {
     if (!garbled && std::string_view(bytes, static_cast<size_t>(len)) == "~V\r") {
       garbled = true;
       const std::string reply = "HQ F.0.3\r";
-      router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+      FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                   static_cast<int>(reply.size()));
       return;
     }
@@ -213,7 +213,7 @@ TEST_F(ConnectFlowTest, AGarbledVersionIsAskedAgainAndNeverTakenForAnotherKind) 
   EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
   EXPECT_EQ(connection.RouterVersion, "HQ 2.0.3");
   EXPECT_TRUE(connection.Version2);
-  EXPECT_TRUE(router_.NewRouterExperience);
+  EXPECT_TRUE(FRouter.NewRouterExperience);
 }
 
 // The communications processor's version disturbed on the line: asked again (kVersionTries in
@@ -224,12 +224,12 @@ TEST_F(ConnectFlowTest, AGarbledCommVersionIsAskedAgainThenFails) {
     SCOPED_TRACE(garbled);
     for (const int bad : {1, kVersionTries}) {
       Start();
-      const auto send = router_.OnProtocolWrite;
+      const auto send = FRouter.OnProtocolWrite;
       int asked = 0;
-      router_.OnProtocolWrite = [&, send](const char* bytes, int len) {
+      FRouter.OnProtocolWrite = [&, send](const char* bytes, int len) {
         if (std::string_view(bytes, static_cast<size_t>(len)) == "~FV\r" && ++asked <= bad) {
           const std::string reply = std::string(garbled) + "\r";
-          router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+          FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                       static_cast<int>(reply.size()));
           return;
         }
@@ -244,8 +244,8 @@ TEST_F(ConnectFlowTest, AGarbledCommVersionIsAskedAgainThenFails) {
         EXPECT_EQ(connection.Outcome, TConnectOutcome::Garbled);
         EXPECT_EQ(connection.GarbledReply, std::string(garbled).substr(3));
         EXPECT_EQ(asked, kVersionTries);
-        EXPECT_EQ(commQuestions_, 0);
-        EXPECT_FALSE(upgradeSeen_);
+        EXPECT_EQ(FCommQuestions, 0);
+        EXPECT_FALSE(FUpgradeSeen);
       }
     }
   }

@@ -22,27 +22,27 @@ class ControllerUpdatesTest : public test::FlowTest {
     kelsim::TSimOptions options;
     options.RouterKind = routerKind;
     Start(options);  // zones A..D connected, sub-zones of A, B and D
-    router_.NewRouterExperience = routerKind == 2;
-    model_.FConnectedSet = router_.Status().ReadConnectStatus();
-    SetConnected(model_.FControllers, model_.FConnectedSet);
-    sim_->ClearLogs();
+    FRouter.NewRouterExperience = routerKind == 2;
+    FModel.FConnectedSet = FRouter.Status().ReadConnectStatus();
+    SetConnected(FModel.FControllers, FModel.FConnectedSet);
+    FSim->ClearLogs();
   }
   int SettingsUpdates(TVOKID id) const {
-    return sim_->Controllers().Update(Ord(id)).SettingsUpdates;
+    return FSim->Controllers().Update(Ord(id)).SettingsUpdates;
   }
 };
 
 TEST_F(ControllerUpdatesTest, AllConnectedControllersInListOrderSkippingOneThatNeedsAReboot) {
   Controller(TVOKID::VOKB).NeedsReboot = true;
-  state_.ControllersChanged = true;
+  FState.ControllersChanged = true;
   std::vector<std::string> updated;
   const TSettingsUpdate result =
-      UpdateAllControllers(router_, model_.FControllers, state_, events_,
+      UpdateAllControllers(FRouter, FModel.FControllers, FState, FEvents,
                            [&](const TVOK& c) { updated.push_back(test::Label(c.ID)); });
   EXPECT_EQ(result.Updated, 6);
   EXPECT_EQ(result.Refused, 1);
   EXPECT_EQ(result.Failed, 0);
-  EXPECT_FALSE(state_.ControllersChanged);
+  EXPECT_FALSE(FState.ControllersChanged);
   EXPECT_EQ(updated, (std::vector<std::string>{"A", "A-Sub", "B-Sub", "C", "D", "D-Sub"}));
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKA), 1);
@@ -61,13 +61,13 @@ TEST_F(ControllerUpdatesTest, EveryFailureIsNamedPausedAfterAndLeavesTheFlagSet)
   Begin(1);
   kelsim::TSimUpdateFaults faults;
   faults.RefuseModes = true;
-  sim_->Controllers().SetUpdateFaults(faults);
-  state_.ControllersChanged = true;
+  FSim->Controllers().SetUpdateFaults(faults);
+  FState.ControllersChanged = true;
   const TSettingsUpdate result =
-      UpdateAllControllers(router_, model_.FControllers, state_, events_);
+      UpdateAllControllers(FRouter, FModel.FControllers, FState, FEvents);
   EXPECT_EQ(result.Failed, 7);  // every connected controller
   EXPECT_EQ(result.Updated, 0);
-  EXPECT_TRUE(state_.ControllersChanged);
+  EXPECT_TRUE(FState.ControllersChanged);
   const auto problems = Logged("problem");
   ASSERT_EQ(problems.size(), 7u);
   EXPECT_TRUE(problems[0].starts_with(
@@ -79,28 +79,28 @@ TEST_F(ControllerUpdatesTest, EveryFailureIsNamedPausedAfterAndLeavesTheFlagSet)
 
 TEST_F(ControllerUpdatesTest, OneControllerPausesEvenWhenRefusedThenItsSubZone) {
   TVOK& b = Controller(TVOKID::VOKB);
-  const std::string entry = ControllerEntryText(model_.FControllers, b);
+  const std::string entry = ControllerEntryText(FModel.FControllers, b);
   EXPECT_EQ(entry, "VOK B- " + b.Name + ", and SUBZONE-" + Controller(TVOKID::VOKBE).Name);
 
   b.NeedsReboot = true;
-  state_.ControllersChanged = true;
+  FState.ControllersChanged = true;
   TSettingsUpdate result =
-      UpdateControllerAndSubZone(router_, model_.FControllers, b, entry, state_, events_);
+      UpdateControllerAndSubZone(FRouter, FModel.FControllers, b, entry, FState, FEvents);
   EXPECT_EQ(result.Refused, 1);
   EXPECT_EQ(result.Updated, 1);  // the sub-zone
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKBE), 1);
   EXPECT_EQ(Logged("problem"), std::vector<std::string>{NeedsRebootRefusal(entry)});
   EXPECT_EQ(Logged("wait"), std::vector<std::string>{"8000"});
-  EXPECT_FALSE(state_.ControllersChanged);
+  EXPECT_FALSE(FState.ControllersChanged);
 
   // C has no sub-zone: one update, one pause.
-  log_.clear();
-  result = UpdateControllerAndSubZone(router_, model_.FControllers, Controller(TVOKID::VOKC),
-                                      "VOK C-", state_, events_);
+  FLog.clear();
+  result = UpdateControllerAndSubZone(FRouter, FModel.FControllers, Controller(TVOKID::VOKC),
+                                      "VOK C-", FState, FEvents);
   EXPECT_EQ(result.Updated, 1);
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKC), 1);
-  EXPECT_EQ(log_,
+  EXPECT_EQ(FLog,
             (std::vector<std::string>{
                 "activity Downloading to \"" + Controller(TVOKID::VOKC).Name + "\"", "wait 8000"}));
 }
@@ -118,22 +118,22 @@ TEST_F(ControllerUpdatesTest, TheListsOfferTheConnectedControllers) {
       {0x05, 0x04, {"A", "C", "All"}, {"A", "C", "C-Sub"}},
   };
   for (const auto& c : cases) {
-    for (auto& controller : model_.FControllers) {
+    for (auto& controller : FModel.FControllers) {
       const int zone = Ord(controller->ID) % 4;
       controller->Connected =
           controller->IsSubZone() ? (c.SubZones >> zone) & 1 : (c.Connected >> zone) & 1;
     }
     std::vector<std::string> settings;
-    for (const auto& entry : SettingsUpdateEntries(model_.FControllers)) {
+    for (const auto& entry : SettingsUpdateEntries(FModel.FControllers)) {
       settings.push_back(entry.Controller ? test::Label(entry.Controller->ID) : "All");
       if (entry.Controller)
-        EXPECT_EQ(entry.Text, ControllerEntryText(model_.FControllers, *entry.Controller));
+        EXPECT_EQ(entry.Text, ControllerEntryText(FModel.FControllers, *entry.Controller));
       else
         EXPECT_EQ(entry.Text, "All connected controllers.");
     }
     EXPECT_EQ(settings, c.Settings) << int(c.Connected);
     std::vector<std::string> volume;
-    for (const auto& entry : VolumeTableEntries(model_.FControllers)) {
+    for (const auto& entry : VolumeTableEntries(FModel.FControllers)) {
       volume.push_back(test::Label(entry.Controller->ID));
       EXPECT_EQ(entry.Text, entry.Controller->ConnectionName + " (" + entry.Controller->Name + ")");
     }
@@ -143,18 +143,18 @@ TEST_F(ControllerUpdatesTest, TheListsOfferTheConnectedControllers) {
 
 TEST_F(ControllerUpdatesTest, VolumeTableAndFirmwareMarkTheControllerForAReboot) {
   TScratchDir dir;
-  state_.ProgramFolder = dir.Path();
+  FState.ProgramFolder = dir.Path();
   TVOK& a = Controller(TVOKID::VOKA);
 
-  const TFlowResult missing = SendVolumeTableTo(router_, a, state_, events_);
+  const TFlowResult missing = SendVolumeTableTo(FRouter, a, FState, FEvents);
   EXPECT_FALSE(missing.Ok);
   EXPECT_EQ(missing.Message,
             std::string(kVolumeFileMissing) + " It should be " +
-                Quoted(state_.ProgramFile(TControllerTransfers::kVolumeTableFile)) + ".");
-  EXPECT_TRUE(sim_->CommandsSeen().empty());
+                Quoted(FState.ProgramFile(TControllerTransfers::kVolumeTableFile)) + ".");
+  EXPECT_TRUE(FSim->CommandsSeen().empty());
 
   dir.Write(TControllerTransfers::kVolumeTableFile, std::vector<uint8_t>(512, 7));
-  const TFlowResult sent = SendVolumeTableTo(router_, a, state_, events_);
+  const TFlowResult sent = SendVolumeTableTo(FRouter, a, FState, FEvents);
   ASSERT_TRUE(sent.Ok) << sent.Message;
   EXPECT_EQ(sent.Message, "Volume table download competed.");
   EXPECT_TRUE(a.NeedsReboot);
@@ -162,7 +162,7 @@ TEST_F(ControllerUpdatesTest, VolumeTableAndFirmwareMarkTheControllerForAReboot)
 
   TVOK& c = Controller(TVOKID::VOKC);
   const std::string nowhere = dir.Path() + "/none.VOK";
-  EXPECT_EQ(LoadControllerFirmware(router_, c, nowhere, events_).Message,
+  EXPECT_EQ(LoadControllerFirmware(FRouter, c, nowhere, FEvents).Message,
             "The file \"" + nowhere + "\" does not exists. Select a new filename and try again.");
   EXPECT_FALSE(c.NeedsReboot);
 }

@@ -18,9 +18,9 @@ class FirmwareUpdatesTest : public test::FlowTest {
  protected:
   void SetUp() override { Start(); }
   std::string FPGAFile() {
-    return dir_.Write("a.FPW", ModuleFile(kModuleTypeXilinx, SyntheticImage(1024)));
+    return FDir.Write("a.FPW", ModuleFile(kModuleTypeXilinx, SyntheticImage(1024)));
   }
-  TScratchDir dir_;
+  TScratchDir FDir;
 };
 
 TEST_F(FirmwareUpdatesTest, FPGAConfiguringIsTriedTwiceWithItsPauses) {
@@ -36,12 +36,12 @@ TEST_F(FirmwareUpdatesTest, FPGAConfiguringIsTriedTwiceWithItsPauses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.DroppedReplies);
-    log_.clear();
-    sim_->ClearLogs();
-    onWait_ = [this, &c](int ms) {
-      if (ms == kFPGAConfigurePauseMs) sim_->Faults().DropNext(c.DroppedReplies);
+    FLog.clear();
+    FSim->ClearLogs();
+    FOnWait = [this, &c](int ms) {
+      if (ms == kFPGAConfigurePauseMs) FSim->Faults().DropNext(c.DroppedReplies);
     };
-    const TFPGAResult result = LoadFPGAFirmwareFile(router_, FPGAFile(), events_);
+    const TFPGAResult result = LoadFPGAFirmwareFile(FRouter, FPGAFile(), FEvents);
     EXPECT_EQ(result.Ok, c.Ok);
     EXPECT_FALSE(result.FailedInLoad);
     EXPECT_EQ(result.Message, c.Message);
@@ -54,8 +54,8 @@ TEST_F(FirmwareUpdatesTest, FPGAConfiguringIsTriedTwiceWithItsPauses) {
 }
 
 TEST_F(FirmwareUpdatesTest, NothingIsSentForAMissingFileOrAnEarlierRouterFirmware) {
-  const std::string missing = dir_.Path() + "/none.QRF";
-  const std::string earlier = dir_.Write("QRF_1-0-6.QRF", std::vector<uint8_t>(64, 0));
+  const std::string missing = FDir.Path() + "/none.QRF";
+  const std::string earlier = FDir.Write("QRF_1-0-6.QRF", std::vector<uint8_t>(64, 0));
   TAppState state;
   const struct {
     std::string File;
@@ -67,14 +67,14 @@ TEST_F(FirmwareUpdatesTest, NothingIsSentForAMissingFileOrAnEarlierRouterFirmwar
   };
   for (const auto& c : cases) {
     const TFlowResult result =
-        LoadRouterFirmwareFile(router_, state, "HQ 2.0.3", "2.0.1", c.File, events_);
+        LoadRouterFirmwareFile(FRouter, state, "HQ 2.0.3", "2.0.1", c.File, FEvents);
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.Message, c.Message);
   }
-  EXPECT_EQ(LoadFPGAFirmwareFile(router_, missing, events_).Message, MissingFirmwareFile(missing));
-  EXPECT_EQ(LoadRAXFirmwareFile(router_, missing, 1, events_).Message,
+  EXPECT_EQ(LoadFPGAFirmwareFile(FRouter, missing, FEvents).Message, MissingFirmwareFile(missing));
+  EXPECT_EQ(LoadRAXFirmwareFile(FRouter, missing, 1, FEvents).Message,
             MissingFirmwareFile(missing));
-  EXPECT_TRUE(sim_->CommandsSeen().empty());
+  EXPECT_TRUE(FSim->CommandsSeen().empty());
 }
 
 TEST_F(FirmwareUpdatesTest, AFailedFPGALoadIsToldApartFromAFailedConfigure) {
@@ -82,8 +82,8 @@ TEST_F(FirmwareUpdatesTest, AFailedFPGALoadIsToldApartFromAFailedConfigure) {
   const std::string file = FPGAFile();
   kelsim::TSimFlashFaults faults;
   faults.Drop = kelsim::TSimFlashReply::Checksum;
-  sim_->FlashLoader().SetFaults(faults);
-  const TFPGAResult result = LoadFPGAFirmwareFile(router_, file, events_);
+  FSim->FlashLoader().SetFaults(faults);
+  const TFPGAResult result = LoadFPGAFirmwareFile(FRouter, file, FEvents);
   EXPECT_FALSE(result.Ok);
   EXPECT_TRUE(result.FailedInLoad);
   EXPECT_EQ(result.Message, kFPGATransmitFailed);

@@ -28,55 +28,55 @@ inline std::string Label(TVOKID id) {
 class FlowTest : public ::testing::Test {
  protected:
   void Start(kelsim::TSimOptions options = {}) {
-    sim_ = std::make_unique<kelsim::TSimulator>(OnVirtualClock(std::move(options), timing_));
-    simClock_.emplace(timing_, *sim_);
-    LinkInProcess(router_, *sim_);
-    model_.CreateDefaultModel();
-    events_.Activity = [this](const std::string& t) { log_.push_back("activity " + t); };
-    events_.Status = [this](const std::string& t) { log_.push_back("status " + t); };
-    events_.Problem = [this](const std::string& t) { log_.push_back("problem " + t); };
+    FSim = std::make_unique<kelsim::TSimulator>(OnVirtualClock(std::move(options), FTiming));
+    FSimClock.emplace(FTiming, *FSim);
+    LinkInProcess(FRouter, *FSim);
+    FModel.CreateDefaultModel();
+    FEvents.Activity = [this](const std::string& t) { FLog.push_back("activity " + t); };
+    FEvents.Status = [this](const std::string& t) { FLog.push_back("status " + t); };
+    FEvents.Problem = [this](const std::string& t) { FLog.push_back("problem " + t); };
     // The pauses are recorded and still taken (in virtual time), so replies due meanwhile arrive.
-    events_.Wait = [this](int ms) {
-      log_.push_back("wait " + std::to_string(ms));
-      if (onWait_) onWait_(ms);
-      router_.Channel().Pause(ms);
+    FEvents.Wait = [this](int ms) {
+      FLog.push_back("wait " + std::to_string(ms));
+      if (FOnWait) FOnWait(ms);
+      FRouter.Channel().Pause(ms);
     };
   }
   void TearDown() override {
-    simClock_.reset();
-    sim_.reset();
+    FSimClock.reset();
+    FSim.reset();
   }
 
   // The commands the simulator saw that start with `prefix`.
   std::vector<std::string> Seen(const std::string& prefix) const {
     std::vector<std::string> seen;
-    for (const auto& c : sim_->CommandsSeen())
+    for (const auto& c : FSim->CommandsSeen())
       if (c.starts_with(prefix)) seen.push_back(c);
     return seen;
   }
   std::vector<std::string> Logged(const std::string& kind) const {
     std::vector<std::string> lines;
-    for (const auto& l : log_)
+    for (const auto& l : FLog)
       if (l.starts_with(kind + " ")) lines.push_back(l.substr(kind.size() + 1));
     return lines;
   }
   TVOK& Controller(TVOKID id) {
-    TVOK* controller = FindController(model_.FControllers, id);
+    TVOK* controller = FindController(FModel.FControllers, id);
     if (!controller) throw std::logic_error("no such controller");
     return *controller;
   }
 
-  testing::TVirtualTiming timing_{0.01};
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  TAppState state_;
-  TSystemModel model_{state_};
-  TFlowEvents events_;
-  std::vector<std::string> log_;
-  std::function<void(int)> onWait_;
-  std::unique_ptr<kelsim::TSimulator> sim_;     // stops delivering before the router goes
-  std::optional<TSimOnVirtualClock> simClock_;  // last: detached before the simulator goes
+  testing::TVirtualTiming FTiming{0.01};
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  TAppState FState;
+  TSystemModel FModel{FState};
+  TFlowEvents FEvents;
+  std::vector<std::string> FLog;
+  std::function<void(int)> FOnWait;
+  std::unique_ptr<kelsim::TSimulator> FSim;     // stops delivering before the router goes
+  std::optional<TSimOnVirtualClock> FSimClock;  // last: detached before the simulator goes
 };
 
 }  // namespace kel::test

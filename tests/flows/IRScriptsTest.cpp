@@ -71,10 +71,10 @@ class IRScriptsTest : public test::FlowTest {
  protected:
   void SetUp() override { Start(); }
   std::vector<std::string> ModuleCommands() const { return Seen("~EA"); }
-  kelsim::TSimRAX& RAX() { return *sim_->Bays().RAX(1); }
+  kelsim::TSimRAX& RAX() { return *FSim->Bays().RAX(1); }
 
-  TIRCodeLibrary library_ = Library();
-  Devices devices_;
+  TIRCodeLibrary FLibrary = Library();
+  Devices FDevices;
 };
 
 TEST_F(IRScriptsTest, EachCommandSendsItsModuleCommandOrNothing) {
@@ -87,12 +87,12 @@ TEST_F(IRScriptsTest, EachCommandSendsItsModuleCommandOrNothing) {
   };
   Case cases[] = {
       {"learned key",
-       Key(&devices_.tuner, true, 1),
+       Key(&FDevices.tuner, true, 1),
        0,
        {"~EAISK00000000A00002"},
        "Send Key: PRESET 1"},
       {"library key",
-       Key(&devices_.dvd, false, 1),
+       Key(&FDevices.dvd, false, 1),
        0,
        {"~EAISK060037098000"},
        "Send Key: 09 Channel Up"},
@@ -109,15 +109,15 @@ TEST_F(IRScriptsTest, EachCommandSendsItsModuleCommandOrNothing) {
       {"delay", Delay(3), 0, {"~EACD3"}, "Delay: 3"},  // the module waits real time
       {"wait for serial: nothing on the line", WaitFor("OK"), 0, {}, "Wait For Serial: OK"},
       {"key without a device", Key(nullptr, false, 0), std::nullopt, {}, "Send Key: 01 Power"},
-      {"library key without a key", Key(&devices_.dvd, false, -1), std::nullopt, {}, "Send Key: "},
-      {"library key past the table", Key(&devices_.dvd, false, 2), std::nullopt, {}, "Send Key: "},
+      {"library key without a key", Key(&FDevices.dvd, false, -1), std::nullopt, {}, "Send Key: "},
+      {"library key past the table", Key(&FDevices.dvd, false, 2), std::nullopt, {}, "Send Key: "},
       {"library key of a device without a code",
-       Key(&devices_.uncoded, false, 0),
+       Key(&FDevices.uncoded, false, 0),
        std::nullopt,
        {},
        "Send Key: 01 Power"},
       {"learned key past the device's list",
-       Key(&devices_.tuner, true, 2),
+       Key(&FDevices.tuner, true, 2),
        std::nullopt,
        {},
        "Send Key: "},
@@ -126,72 +126,72 @@ TEST_F(IRScriptsTest, EachCommandSendsItsModuleCommandOrNothing) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t before = ModuleCommands().size();
-    EXPECT_EQ(SendScriptCommand(router_, library_, *c.command, 1), c.result);
+    EXPECT_EQ(SendScriptCommand(FRouter, FLibrary, *c.command, 1), c.result);
     const auto all = ModuleCommands();
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.sent);
-    EXPECT_EQ(ScriptCommandActivity(library_, *c.command), c.activity);
+    EXPECT_EQ(ScriptCommandActivity(FLibrary, *c.command), c.activity);
   }
   EXPECT_EQ(RAX().SerialSent(), (std::vector<std::string>{"PWR ON\r", "VOL?\r\n"}));
   EXPECT_EQ(RAX().Delays(), std::vector<int>{3});
-  EXPECT_TRUE(sim_->ProtocolErrors().empty()) << sim_->ProtocolErrors().front();
+  EXPECT_TRUE(FSim->ProtocolErrors().empty()) << FSim->ProtocolErrors().front();
 }
 
 TEST_F(IRScriptsTest, AnIconSendsItsLearnedOrLibraryKeyOrNothing) {
   TIRCommand icon;
   icon.Learned = true;
   icon.KeyIndex = 0;
-  EXPECT_EQ(SendIconKey(router_, library_, devices_.tuner, icon, 1), 0);
+  EXPECT_EQ(SendIconKey(FRouter, FLibrary, FDevices.tuner, icon, 1), 0);
   icon.KeyIndex = 2;  // past the learned keys
-  EXPECT_EQ(SendIconKey(router_, library_, devices_.tuner, icon, 1), std::nullopt);
+  EXPECT_EQ(SendIconKey(FRouter, FLibrary, FDevices.tuner, icon, 1), std::nullopt);
   icon.Learned = false;
   icon.KeyIndex = 0;
-  EXPECT_EQ(SendIconKey(router_, library_, devices_.dvd, icon, 1), 0);
-  EXPECT_EQ(SendIconKey(router_, library_, devices_.tuner, icon, 1), std::nullopt);  // no code
+  EXPECT_EQ(SendIconKey(FRouter, FLibrary, FDevices.dvd, icon, 1), 0);
+  EXPECT_EQ(SendIconKey(FRouter, FLibrary, FDevices.tuner, icon, 1), std::nullopt);  // no code
   icon.KeyIndex = -1;
-  EXPECT_EQ(SendIconKey(router_, library_, devices_.dvd, icon, 1), std::nullopt);
+  EXPECT_EQ(SendIconKey(FRouter, FLibrary, FDevices.dvd, icon, 1), std::nullopt);
   EXPECT_EQ(ModuleCommands(),
             (std::vector<std::string>{"~EAISK00000000A00001", "~EAISK060037018000"}));
   // A learned key the module does not hold comes back with the module's error.
-  devices_.tuner.LearnedKeys[0]->ID = 77;
+  FDevices.tuner.LearnedKeys[0]->ID = 77;
   icon.Learned = true;
   icon.KeyIndex = 0;
-  EXPECT_EQ(SendIconKey(router_, library_, devices_.tuner, icon, 1), kelsim::kRAXUnknownKey);
+  EXPECT_EQ(SendIconKey(FRouter, FLibrary, FDevices.tuner, icon, 1), kelsim::kRAXUnknownKey);
 }
 
 TEST_F(IRScriptsTest, RowTextsNameTheDeviceAndItsKey) {
   TInputList inputs;
   inputs.push_back(std::make_unique<TNIVInput>(2));
   inputs.back()->Name = "DVD ROOM";
-  devices_.dvd.Input = inputs.back()->SourceCode;
+  FDevices.dvd.Input = inputs.back()->SourceCode;
   struct Case {
     std::unique_ptr<TIRScriptCommand> command;
     std::pair<std::string, std::string> texts;
   };
   Case cases[] = {
-      {Key(&devices_.dvd, false, 0), {"Send Key", "DVD ROOM (Den DVD) Disc Power"}},
-      {Key(&devices_.dvd, false, 1), {"Send Key", "DVD ROOM (Den DVD) Channel Up"}},  // no label
-      {Key(&devices_.tuner, true, 1), {"Send Key", " (Tuner) PRESET 1"}},  // its input is absent
-      {Key(&devices_.uncoded, false, 1), {"Send Key", " (Undefined Device) Channel Up"}},
-      {Key(&devices_.dvd, false, -1), {"Send Key", "Click to select key."}},
+      {Key(&FDevices.dvd, false, 0), {"Send Key", "DVD ROOM (Den DVD) Disc Power"}},
+      {Key(&FDevices.dvd, false, 1), {"Send Key", "DVD ROOM (Den DVD) Channel Up"}},  // no label
+      {Key(&FDevices.tuner, true, 1), {"Send Key", " (Tuner) PRESET 1"}},  // its input is absent
+      {Key(&FDevices.uncoded, false, 1), {"Send Key", " (Undefined Device) Channel Up"}},
+      {Key(&FDevices.dvd, false, -1), {"Send Key", "Click to select key."}},
       {Key(nullptr, false, 1), {"Send Key", "Click to select key."}},
       {Serial("PWR ON", kSerialTermCR), {"Send Serial String", "PWR ON"}},
       {Delay(1000), {"Delay", "1000 ms"}},
       {WaitFor("OK"), {"", ""}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ScriptRowTexts(library_, &inputs, *c.command), c.texts) << c.texts.second;
+    EXPECT_EQ(ScriptRowTexts(FLibrary, &inputs, *c.command), c.texts) << c.texts.second;
 }
 
 TEST_F(IRScriptsTest, PlaysInOrderWithAPauseAfterEachCommand) {
   TIRScript script;
-  script.Commands.push_back(Key(&devices_.tuner, true, 0));
+  script.Commands.push_back(Key(&FDevices.tuner, true, 0));
   script.Commands.push_back(Delay(3));
   script.Commands.push_back(Key(nullptr, false, 0));  // sends nothing, still takes its step
   script.Commands.push_back(Serial("MUTE", 0));
-  EXPECT_TRUE(PlayScript(router_, library_, script, 1, events_));
+  EXPECT_TRUE(PlayScript(FRouter, FLibrary, script, 1, FEvents));
   EXPECT_EQ(ModuleCommands(),
             (std::vector<std::string>{"~EAISK00000000A00001", "~EACD3", "~EACSNMUTE"}));
-  EXPECT_EQ(log_, (std::vector<std::string>{"activity Send Key: TUNER POWER", "wait 500",
+  EXPECT_EQ(FLog, (std::vector<std::string>{"activity Send Key: TUNER POWER", "wait 500",
                                             "activity Delay: 3", "wait 500",
                                             "activity Send Key: 01 Power", "wait 500",
                                             "activity Send Serial String: MUTE", "wait 500"}));
@@ -202,10 +202,10 @@ TEST_F(IRScriptsTest, StopsBeforeTheNextCommand) {
   for (int ms : {1, 2, 3}) script.Commands.push_back(Delay(ms));
   std::vector<size_t> shown;
   int checks = 0;
-  events_.StopAsked = [&] { return ++checks > 2; };  // asked during the second command
+  FEvents.StopAsked = [&] { return ++checks > 2; };  // asked during the second command
   std::vector<const TIRScriptCommand*> commands;
   for (const auto& c : script.Commands) commands.push_back(c.get());
-  EXPECT_FALSE(PlayScriptCommands(router_, library_, commands, 1, events_,
+  EXPECT_FALSE(PlayScriptCommands(FRouter, FLibrary, commands, 1, FEvents,
                                   [&](size_t i) { shown.push_back(i); }));
   EXPECT_EQ(ModuleCommands(), (std::vector<std::string>{"~EACD1", "~EACD2"}));
   EXPECT_EQ(shown, (std::vector<size_t>{0, 1}));
@@ -221,8 +221,8 @@ TEST_F(IRScriptsRealTimeTest, CommandsLeaveAtLeastThePauseApart) {
   using Clock = std::chrono::steady_clock;
   std::mutex mu;
   std::vector<std::pair<std::string, Clock::time_point>> sent;
-  const auto write = router_->OnProtocolWrite;
-  router_->OnProtocolWrite = [&, write](const char* pc, int len) {
+  const auto write = FRouter->OnProtocolWrite;
+  FRouter->OnProtocolWrite = [&, write](const char* pc, int len) {
     {
       const std::lock_guard<std::mutex> lock(mu);
       sent.emplace_back(std::string(pc, static_cast<size_t>(len)), Clock::now());
@@ -236,7 +236,7 @@ TEST_F(IRScriptsRealTimeTest, CommandsLeaveAtLeastThePauseApart) {
   script.Commands.push_back(Delay(700));
   script.Commands.push_back(Key(&devices.tuner, true, 1));
   script.Commands.push_back(Key(&devices.dvd, false, 0));
-  EXPECT_TRUE(PlayScript(*router_, library, script, 1, {}));
+  EXPECT_TRUE(PlayScript(*FRouter, library, script, 1, {}));
 
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(sent[0].first, "~EACSCPWR ON\r");

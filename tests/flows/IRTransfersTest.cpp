@@ -32,28 +32,28 @@ class IRDataToControllersTest : public test::FlowTest {
     options.Controllers = controllers;
     options.SubZones = subZones;
     Start(options);
-    router_.NewRouterExperience = routerKind == 2;
-    sim_->Controllers().SetProgressStep(std::chrono::milliseconds(1));
-    model_.FConnectedSet = router_.Status().ReadConnectStatus();
-    SetConnected(model_.FControllers, model_.FConnectedSet);
-    file_ = dir_.Write("AUTO_GEN_CUR.RCF", SyntheticImage(TControllerFirmware::kIRDataSize));
+    FRouter.NewRouterExperience = routerKind == 2;
+    FSim->Controllers().SetProgressStep(std::chrono::milliseconds(1));
+    FModel.FConnectedSet = FRouter.Status().ReadConnectStatus();
+    SetConnected(FModel.FControllers, FModel.FConnectedSet);
+    FFile = FDir.Write("AUTO_GEN_CUR.RCF", SyntheticImage(TControllerFirmware::kIRDataSize));
   }
   std::vector<std::string> Received() const {
     std::vector<std::string> names;
     for (int i = 0; i < kControllerCount; ++i)
-      if (!sim_->Controllers().Update(i).IRData.empty())
+      if (!FSim->Controllers().Update(i).IRData.empty())
         names.push_back(test::Label(static_cast<TVOKID>(i)));
     return names;
   }
-  TScratchDir dir_;
-  std::string file_;
+  TScratchDir FDir;
+  std::string FFile;
 };
 
 TEST_F(IRDataToControllersTest, AllControllersWithAPauseAfterEachOfTheListAndARefusal) {
   Begin(2);
   Controller(TVOKID::VOKB).NeedsReboot = true;
   const TFlowResult result =
-      SendIRDataToAllControllers(router_, model_.FControllers, file_, events_);
+      SendIRDataToAllControllers(FRouter, FModel.FControllers, FFile, FEvents);
   EXPECT_TRUE(result.Ok);
   EXPECT_EQ(result.Message, kControllerUpdatesComplete);
   EXPECT_EQ(Received(), (std::vector<std::string>{"A", "C", "D", "A-Sub", "B-Sub", "D-Sub"}));
@@ -69,7 +69,7 @@ TEST_F(IRDataToControllersTest, TheFirstFailureEndsTheLoopWithoutItsPause) {
   Begin(1, 0x09, 0x00);
   Controller(TVOKID::VOKC).Connected = true;
   const TFlowResult result =
-      SendIRDataToAllControllers(router_, model_.FControllers, file_, events_);
+      SendIRDataToAllControllers(FRouter, FModel.FControllers, FFile, FEvents);
   EXPECT_FALSE(result.Ok);
   EXPECT_EQ(Received(), std::vector<std::string>{"A"});  // D, after the failure, gets nothing
   const auto problems = Logged("problem");
@@ -87,29 +87,29 @@ TEST_F(IRDataToControllersTest, OneControllerThenItsSubZoneAfterASecond) {
   Begin(2);
   TVOK& a = Controller(TVOKID::VOKA);
   a.NeedsReboot = true;
-  const std::string entry = ControllerEntryText(model_.FControllers, a);
+  const std::string entry = ControllerEntryText(FModel.FControllers, a);
   const TFlowResult result =
-      SendIRDataToControllerAndSubZone(router_, model_.FControllers, a, entry, file_, events_);
+      SendIRDataToControllerAndSubZone(FRouter, FModel.FControllers, a, entry, FFile, FEvents);
   EXPECT_EQ(result.Message, "Controller updates completed. ");
   EXPECT_EQ(Received(), std::vector<std::string>{"A-Sub"});
-  EXPECT_EQ(log_, (std::vector<std::string>{"problem " + NeedsRebootRefusal(entry), "wait 1000"}));
+  EXPECT_EQ(FLog, (std::vector<std::string>{"problem " + NeedsRebootRefusal(entry), "wait 1000"}));
 }
 
 TEST_F(IRDataToControllersTest, TheListOffersAllConnectedControllersFirst) {
   Begin(2);
-  const auto entries = IRDataEntries(model_.FControllers);
+  const auto entries = IRDataEntries(FModel.FControllers);
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[0].Text, kAllConnectedControllers);
   EXPECT_EQ(entries[0].Controller, nullptr);
   for (int i = 1; i <= 4; ++i) {
     TVOK& main = Controller(static_cast<TVOKID>(i - 1));
     EXPECT_EQ(entries[i].Controller, &main);
-    EXPECT_EQ(entries[i].Text, ControllerEntryText(model_.FControllers, main));
+    EXPECT_EQ(entries[i].Text, ControllerEntryText(FModel.FControllers, main));
   }
   // One main controller: its entry alone.
   Controller(TVOKID::VOKB).Connected = Controller(TVOKID::VOKC).Connected = false;
   Controller(TVOKID::VOKD).Connected = false;
-  const auto single = IRDataEntries(model_.FControllers);
+  const auto single = IRDataEntries(FModel.FControllers);
   ASSERT_EQ(single.size(), 1u);
   EXPECT_EQ(single[0].Controller, &Controller(TVOKID::VOKA));
 }
@@ -119,30 +119,30 @@ class IRConfigurationTest : public test::FlowTest {
  protected:
   void SetUp() override {
     Start();
-    library_ = irtest::MakeLibrary();
-    irtest::MakeNineDevices(slots_);
+    FLibrary = irtest::MakeLibrary();
+    irtest::MakeNineDevices(FSlots);
   }
-  std::string Path(const std::string& name) const { return dir_.Path() + "/" + name; }
-  TScratchDir dir_;
-  TIRCodeLibrary library_;
-  TIRDeviceList slots_;
+  std::string Path(const std::string& name) const { return FDir.Path() + "/" + name; }
+  TScratchDir FDir;
+  TIRCodeLibrary FLibrary;
+  TIRDeviceList FSlots;
 };
 
 TEST_F(IRConfigurationTest, SavedFilesLoadBackIntoTheSlots) {
   const std::string file = Path("HOUSE.MCF");
   const TFlowResult saved =
-      SaveIRConfigurationFiles(image_, slots_, model_.FInputs, library_, file);
+      SaveIRConfigurationFiles(FImage, FSlots, FModel.FInputs, FLibrary, file);
   ASSERT_TRUE(saved.Ok) << saved.Message;
   EXPECT_TRUE(std::filesystem::exists(Path("HOUSE.RCF")));
-  const std::string before = irtest::Dump(slots_, model_.FInputs);
+  const std::string before = irtest::Dump(FSlots, FModel.FInputs);
 
   TIRDeviceList loaded;
   CreateDefaultIRDevices(loaded);
   int maxID = 0;
   const TFlowResult read =
-      LoadIRConfigurationFile(image_, model_.FInputs, library_, loaded, maxID, file, events_);
+      LoadIRConfigurationFile(FImage, FModel.FInputs, FLibrary, loaded, maxID, file, FEvents);
   ASSERT_TRUE(read.Ok) << read.Message;
-  EXPECT_EQ(irtest::Dump(loaded, model_.FInputs), before);
+  EXPECT_EQ(irtest::Dump(loaded, FModel.FInputs), before);
   EXPECT_EQ(maxID, 31);  // the highest learned key id of the nine devices
   EXPECT_TRUE(Logged("problem").empty());
 }
@@ -151,9 +151,9 @@ TEST_F(IRConfigurationTest, SavedFilesLoadBackIntoTheSlots) {
 // a name ending in ".RCF" gives the module file its ".MCF" form, and the load takes it back.
 TEST_F(IRConfigurationTest, ModuleAndControllerFilesNeverShareAName) {
   ASSERT_TRUE(
-      SaveIRConfigurationFiles(image_, slots_, model_.FInputs, library_, Path("REF.MCF")).Ok);
+      SaveIRConfigurationFiles(FImage, FSlots, FModel.FInputs, FLibrary, Path("REF.MCF")).Ok);
   const std::string commands = test::ReadRaw(Path("REF.RCF"));
-  const std::string before = irtest::Dump(slots_, model_.FInputs);
+  const std::string before = irtest::Dump(FSlots, FModel.FInputs);
   struct Case {
     const char* Chosen;
     const char* Module;
@@ -168,17 +168,17 @@ TEST_F(IRConfigurationTest, ModuleAndControllerFilesNeverShareAName) {
     SCOPED_TRACE(c.Chosen);
     EXPECT_EQ(ModuleConfigurationFileName(Path(c.Chosen)), Path(c.Module));
     const TFlowResult saved =
-        SaveIRConfigurationFiles(image_, slots_, model_.FInputs, library_, Path(c.Chosen));
+        SaveIRConfigurationFiles(FImage, FSlots, FModel.FInputs, FLibrary, Path(c.Chosen));
     ASSERT_TRUE(saved.Ok) << saved.Message;
     EXPECT_EQ(test::ReadRaw(Path(c.Controller)), commands);
 
     TIRDeviceList loaded;
     CreateDefaultIRDevices(loaded);
     int maxID = 0;
-    const TFlowResult read = LoadIRConfigurationFile(image_, model_.FInputs, library_, loaded,
-                                                     maxID, Path(c.Module), events_);
+    const TFlowResult read = LoadIRConfigurationFile(FImage, FModel.FInputs, FLibrary, loaded,
+                                                     maxID, Path(c.Module), FEvents);
     ASSERT_TRUE(read.Ok) << read.Message;
-    EXPECT_EQ(irtest::Dump(loaded, model_.FInputs), before);
+    EXPECT_EQ(irtest::Dump(loaded, FModel.FInputs), before);
     std::filesystem::remove(Path(c.Module));  // the next case finds nothing left over
     std::filesystem::remove(Path(c.Controller));
   }
@@ -187,26 +187,26 @@ TEST_F(IRConfigurationTest, ModuleAndControllerFilesNeverShareAName) {
 TEST_F(IRConfigurationTest, AFileThatIsNotAConfigurationChangesNothing) {
   const std::string file = Path("NOTES.MCF");
   std::ofstream(file) << "shopping list";
-  const std::string before = irtest::Dump(slots_, model_.FInputs);
+  const std::string before = irtest::Dump(FSlots, FModel.FInputs);
   int maxID = 7;
   const TFlowResult read =
-      LoadIRConfigurationFile(image_, model_.FInputs, library_, slots_, maxID, file, events_);
+      LoadIRConfigurationFile(FImage, FModel.FInputs, FLibrary, FSlots, maxID, file, FEvents);
   EXPECT_FALSE(read.Ok);
   EXPECT_EQ(read.Message, "The file \"" + file +
                               "\" is not a module configuration file. It is 13 bytes long; a "
                               "module configuration file holds exactly 28688 bytes.");
-  EXPECT_EQ(irtest::Dump(slots_, model_.FInputs), before);
+  EXPECT_EQ(irtest::Dump(FSlots, FModel.FInputs), before);
   EXPECT_EQ(maxID, 7);
 }
 
 TEST_F(IRConfigurationTest, ClearingLearnedKeysIsConfirmedByTheModule) {
-  ASSERT_FALSE(sim_->Bays().RAX(1)->LearnedKeys().empty());
-  const TFlowResult cleared = ClearModuleLearnedKeys(router_, 1, events_);
+  ASSERT_FALSE(FSim->Bays().RAX(1)->LearnedKeys().empty());
+  const TFlowResult cleared = ClearModuleLearnedKeys(FRouter, 1, FEvents);
   EXPECT_TRUE(cleared.Ok);
   EXPECT_EQ(cleared.Message, "RAX-232 Memory Cleared Successfully.");
-  EXPECT_TRUE(sim_->Bays().RAX(1)->LearnedKeys().empty());
+  EXPECT_TRUE(FSim->Bays().RAX(1)->LearnedKeys().empty());
   // An empty bay does not answer: no success is claimed.
-  const TFlowResult silent = ClearModuleLearnedKeys(router_, 2, events_);
+  const TFlowResult silent = ClearModuleLearnedKeys(FRouter, 2, FEvents);
   EXPECT_FALSE(silent.Ok);
   EXPECT_TRUE(silent.Message.starts_with(
       "The RAX-232 module did not confirm that its learned keys were erased. The last status "

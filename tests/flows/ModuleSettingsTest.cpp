@@ -48,48 +48,48 @@ class ModuleSettingsTest : public test::FlowTest {
                     kelsim::TSimModuleKind::BLX3, kelsim::TSimModuleKind::None};
     Start(options);
   }
-  kelsim::TSimPGX& PGX() { return *sim_->Bays().PGX(2); }
-  kelsim::TSimBLX& BLX() { return *sim_->Bays().BLX(3); }
+  kelsim::TSimPGX& PGX() { return *FSim->Bays().PGX(2); }
+  kelsim::TSimBLX& BLX() { return *FSim->Bays().BLX(3); }
 
-  TExpansionModule pgx_{2};
-  TExpansionModule blx_{3};
+  TExpansionModule FPgx{2};
+  TExpansionModule FBlx{3};
 };
 
 TEST_F(ModuleSettingsTest, ReadsAndWritesTheVoxDelay) {
-  EXPECT_EQ(ReadVoxStep(router_, pgx_), 4);  // 1,024 ms from the factory
-  const TFlowResult sent = SendVoxStep(router_, pgx_, 3);
+  EXPECT_EQ(ReadVoxStep(FRouter, FPgx), 4);  // 1,024 ms from the factory
+  const TFlowResult sent = SendVoxStep(FRouter, FPgx, 3);
   EXPECT_TRUE(sent.Ok);
   EXPECT_EQ(sent.Message, "Changes succesfully saved to the PGX-11 module.");
   EXPECT_EQ(PGX().VoxStep(), 3);  // 768 ms
   EXPECT_EQ(Seen("~EBW"), std::vector<std::string>{"~EBW\""});
-  EXPECT_EQ(ReadVoxStep(router_, pgx_), 3);
+  EXPECT_EQ(ReadVoxStep(FRouter, FPgx), 3);
 }
 
 TEST_F(ModuleSettingsTest, ReadsAndWritesThePlaybackLevelAndTriggers) {
   BLX().SetLevel(12);
-  EXPECT_EQ(ReadPlaybackPosition(router_, blx_), 18);
-  const TFlowResult sent = SendPlaybackPosition(router_, blx_, 25);
+  EXPECT_EQ(ReadPlaybackPosition(FRouter, FBlx), 18);
+  const TFlowResult sent = SendPlaybackPosition(FRouter, FBlx, 25);
   EXPECT_TRUE(sent.Ok);
   EXPECT_EQ(sent.Message, "Changes succesfully saved to the BLX3 module.");
   EXPECT_EQ(BLX().Level(), 5);
-  EXPECT_TRUE(TriggerSound(router_, blx_, 3));
-  EXPECT_FALSE(TriggerSound(router_, blx_, 6));  // not sent
+  EXPECT_TRUE(TriggerSound(FRouter, FBlx, 3));
+  EXPECT_FALSE(TriggerSound(FRouter, FBlx, 6));  // not sent
   EXPECT_EQ(BLX().Played(), std::vector<int>{3});
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 TEST_F(ModuleSettingsTest, SilentModulesFailWithTheirTexts) {
   PGX().SetSilent(true);
   BLX().SetSilent(true);
-  EXPECT_EQ(ReadVoxStep(router_, pgx_), -1);
-  EXPECT_EQ(ReadPlaybackPosition(router_, blx_), -1);
-  const TFlowResult vox = SendVoxStep(router_, pgx_, 2);
+  EXPECT_EQ(ReadVoxStep(FRouter, FPgx), -1);
+  EXPECT_EQ(ReadPlaybackPosition(FRouter, FBlx), -1);
+  const TFlowResult vox = SendVoxStep(FRouter, FPgx, 2);
   EXPECT_FALSE(vox.Ok);
   EXPECT_EQ(vox.Message, "There was an error saving the changes to the PGX-11 module.");
-  const TFlowResult level = SendPlaybackPosition(router_, blx_, 2);
+  const TFlowResult level = SendPlaybackPosition(FRouter, FBlx, 2);
   EXPECT_FALSE(level.Ok);
   EXPECT_EQ(level.Message, "There was an error saving the changes to the BLX3 module.");
-  EXPECT_FALSE(TriggerSound(router_, blx_, 1));
+  EXPECT_FALSE(TriggerSound(FRouter, FBlx, 1));
 }
 
 }  // namespace

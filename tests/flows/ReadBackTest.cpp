@@ -18,12 +18,12 @@ class ReadBackTest : public test::FlowTest {
  protected:
   void SetUp() override {
     Start();
-    model_.FInputs[0]->Name = "TURNTABLE";  // differs from what the simulator holds
+    FModel.FInputs[0]->Name = "TURNTABLE";  // differs from what the simulator holds
   }
 };
 
 TEST_F(ReadBackTest, AnAgreeingRouterPassesEveryTable) {
-  const TVerifiedWrite written = WriteSystemAndVerify(router_, image_, model_, "HQ 2.0.3", events_);
+  const TVerifiedWrite written = WriteSystemAndVerify(FRouter, FImage, FModel, "HQ 2.0.3", FEvents);
   EXPECT_TRUE(written.Sent);
   EXPECT_TRUE(written.Ok) << written.Message;
   EXPECT_EQ(written.Tables, 9u);
@@ -36,19 +36,19 @@ TEST_F(ReadBackTest, AnAgreeingRouterPassesEveryTable) {
 
 TEST_F(ReadBackTest, ADifferenceAfterTheUploadIsNamed) {
   // Something changes the router's VOK B table between the upload and the read-back.
-  events_.Status = [this](const std::string& text) {
+  FEvents.Status = [this](const std::string& text) {
     if (text != kSourceTableSaved) return;
-    const auto held = sim_->Router().ReadMemory(kVOKTableAddress[1] + 5, 1);
+    const auto held = FSim->Router().ReadMemory(kVOKTableAddress[1] + 5, 1);
     const std::vector<uint8_t> changed{static_cast<uint8_t>(held[0] ^ 0x10)};
-    sim_->Router().WriteMemory(kVOKTableAddress[1] + 5, changed);
+    FSim->Router().WriteMemory(kVOKTableAddress[1] + 5, changed);
   };
-  const TVerifiedWrite written = WriteSystemAndVerify(router_, image_, model_, "HQ 2.0.3", events_);
+  const TVerifiedWrite written = WriteSystemAndVerify(FRouter, FImage, FModel, "HQ 2.0.3", FEvents);
   EXPECT_TRUE(written.Sent);
   EXPECT_FALSE(written.Ok);
   EXPECT_FALSE(written.CouldNotReadBack);
   char bytes[64];
-  std::snprintf(bytes, sizeof bytes, "(sent 0x%02X, read 0x%02X).", image_.VOKTable[1][5],
-                image_.VOKTable[1][5] ^ 0x10);
+  std::snprintf(bytes, sizeof bytes, "(sent 0x%02X, read 0x%02X).", FImage.VOKTable[1][5],
+                FImage.VOKTable[1][5] ^ 0x10);
   EXPECT_EQ(written.Message,
             "Read-back check failed: the router's VOK B Source Table differs from what was sent "
             "in 1 byte, first at offset 5 " +
@@ -70,15 +70,15 @@ TEST_F(ReadBackTest, AFaultyReplyIsNeverTakenForADifference) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string at = std::string("Reading back ") + c.Table + ".";
-    events_.Status = [this, &c, at](const std::string& text) {
+    FEvents.Status = [this, &c, at](const std::string& text) {
       if (text != at) return;
       if (c.Cut)
-        sim_->Faults().GarbleNext(kelsim::TSimGarble::Cut);
+        FSim->Faults().GarbleNext(kelsim::TSimGarble::Cut);
       else
-        sim_->Faults().DropNext(1);
+        FSim->Faults().DropNext(1);
     };
     const TVerifiedWrite written =
-        WriteSystemAndVerify(router_, image_, model_, "HQ 2.0.3", events_);
+        WriteSystemAndVerify(FRouter, FImage, FModel, "HQ 2.0.3", FEvents);
     EXPECT_TRUE(written.Sent);
     if (c.Cut) {
       EXPECT_TRUE(written.Ok) << written.Message;

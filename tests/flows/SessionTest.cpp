@@ -18,24 +18,24 @@ namespace {
 class SessionTest : public ::testing::Test {
  protected:
   void Start(kelsim::TSimOptions options = {}) {
-    sim_.emplace(options);
-    session_.Line().Attach(test::InProcessEnd(*sim_));
+    FSim.emplace(options);
+    FSession.Line().Attach(test::InProcessEnd(*FSim));
   }
   void TearDown() override {
-    if (sim_) sim_->SetOutput({});
+    if (FSim) FSim->SetOutput({});
   }
   TConnection Connect(TConnectHooks hooks = {}) {
-    return session_.Connect({}, std::move(hooks), events_);
+    return FSession.Connect({}, std::move(hooks), FEvents);
   }
-  size_t CommandsSeen() const { return sim_->CommandsSeen().size(); }
+  size_t CommandsSeen() const { return FSim->CommandsSeen().size(); }
 
-  TScaledTiming timing_{0.01};
-  TBlockingPump pump_;
-  TAppState state_;
-  TSession session_{timing_, pump_, state_};
-  std::optional<kelsim::TSimulator> sim_;
-  TFlowEvents events_;
-  TScriptedPrompts prompts_;
+  TScaledTiming FTiming{0.01};
+  TBlockingPump FPump;
+  TAppState FState;
+  TSession FSession{FTiming, FPump, FState};
+  std::optional<kelsim::TSimulator> FSim;
+  TFlowEvents FEvents;
+  TScriptedPrompts FPrompts;
 };
 
 TEST_F(SessionTest, TheConnectKeepsTheVersionsAndSetsTheLinesDelay) {
@@ -48,13 +48,13 @@ TEST_F(SessionTest, TheConnectKeepsTheVersionsAndSetsTheLinesDelay) {
     kelsim::TSimOptions options;
     options.RouterKind = c.Kind;
     Start(options);
-    session_.RouterVersion = "left over";
+    FSession.RouterVersion = "left over";
     const TConnection connection = Connect();
     EXPECT_EQ(connection.Outcome, TConnectOutcome::Connected);
-    EXPECT_EQ(session_.RouterVersion, connection.RouterVersion);
-    EXPECT_EQ(session_.CommVersion, connection.CommVersion);
-    EXPECT_FALSE(session_.RouterVersion.empty());
-    EXPECT_EQ(session_.Line().CharDelay(), c.Delay);
+    EXPECT_EQ(FSession.RouterVersion, connection.RouterVersion);
+    EXPECT_EQ(FSession.CommVersion, connection.CommVersion);
+    EXPECT_FALSE(FSession.RouterVersion.empty());
+    EXPECT_EQ(FSession.Line().CharDelay(), c.Delay);
     TearDown();
   }
 }
@@ -70,50 +70,50 @@ TEST_F(SessionTest, TheUpgradeHookFindsTheVersionsInTheSession) {
   TConnectHooks hooks;
   hooks.Upgrade = [&](const TConnection& connection) {
     EXPECT_NE(connection.Upgrade.Step, 0);
-    seenRouter = session_.RouterVersion;
-    seenComm = session_.CommVersion;
+    seenRouter = FSession.RouterVersion;
+    seenComm = FSession.CommVersion;
     return false;
   };
   const TConnection connection = Connect(std::move(hooks));
   EXPECT_EQ(connection.Outcome, TConnectOutcome::Upgrading);
   EXPECT_EQ(seenRouter, "HQ 1.0.4");
   EXPECT_EQ(seenComm, "1.0.4");
-  EXPECT_EQ(session_.RouterVersion, "HQ 1.0.4");
+  EXPECT_EQ(FSession.RouterVersion, "HQ 1.0.4");
 }
 
 TEST_F(SessionTest, AReadIsRememberedAndTheBackupTakesItWhenVerified) {
   Start();
   ASSERT_EQ(Connect().Outcome, TConnectOutcome::Connected);
-  ASSERT_TRUE(session_.ReadSystem(false, true, prompts_, events_).Ok);
-  ASSERT_TRUE(session_.LastRead.has_value());
-  EXPECT_TRUE(session_.LastRead->Verified);
-  EXPECT_EQ(session_.LastRead->RouterVersion, session_.RouterVersion);
+  ASSERT_TRUE(FSession.ReadSystem(false, true, FPrompts, FEvents).Ok);
+  ASSERT_TRUE(FSession.LastRead.has_value());
+  EXPECT_TRUE(FSession.LastRead->Verified);
+  EXPECT_EQ(FSession.LastRead->RouterVersion, FSession.RouterVersion);
 
   int afresh = 0;
   const size_t before = CommandsSeen();
-  const TSystemSnapshot held = session_.SnapshotForBackup([&] { ++afresh; }, events_);
+  const TSystemSnapshot held = FSession.SnapshotForBackup([&] { ++afresh; }, FEvents);
   EXPECT_EQ(afresh, 0);
   EXPECT_EQ(CommandsSeen(), before) << "the verified read is the backup: nothing is read";
-  EXPECT_EQ(held.Configuration, session_.LastRead->Configuration);
+  EXPECT_EQ(held.Configuration, FSession.LastRead->Configuration);
 }
 
 TEST_F(SessionTest, AnUnverifiedOrMissingReadIsReadAfreshForTheBackup) {
   Start();
   ASSERT_EQ(Connect().Outcome, TConnectOutcome::Connected);
-  ASSERT_TRUE(session_.ReadSystem(false, false, prompts_, events_).Ok);
-  ASSERT_TRUE(session_.LastRead.has_value());
-  EXPECT_FALSE(session_.LastRead->Verified);
+  ASSERT_TRUE(FSession.ReadSystem(false, false, FPrompts, FEvents).Ok);
+  ASSERT_TRUE(FSession.LastRead.has_value());
+  EXPECT_FALSE(FSession.LastRead->Verified);
   int afresh = 0;
   size_t before = CommandsSeen();
-  session_.SnapshotForBackup([&] { ++afresh; }, events_);
+  FSession.SnapshotForBackup([&] { ++afresh; }, FEvents);
   EXPECT_EQ(afresh, 1);
   EXPECT_GT(CommandsSeen(), before);
 
   // Nothing read (NOSUCK): what was remembered is forgotten, so a write reads afresh.
-  ASSERT_TRUE(session_.ReadSystem(true, false, prompts_, events_).Ok);
-  EXPECT_FALSE(session_.LastRead.has_value());
+  ASSERT_TRUE(FSession.ReadSystem(true, false, FPrompts, FEvents).Ok);
+  EXPECT_FALSE(FSession.LastRead.has_value());
   before = CommandsSeen();
-  session_.SnapshotForBackup([&] { ++afresh; }, events_);
+  FSession.SnapshotForBackup([&] { ++afresh; }, FEvents);
   EXPECT_EQ(afresh, 2);
   EXPECT_GT(CommandsSeen(), before);
 }
@@ -121,12 +121,12 @@ TEST_F(SessionTest, AnUnverifiedOrMissingReadIsReadAfreshForTheBackup) {
 TEST_F(SessionTest, AFailedReadKeepsWhatWasRemembered) {
   Start();
   ASSERT_EQ(Connect().Outcome, TConnectOutcome::Connected);
-  ASSERT_TRUE(session_.ReadSystem(false, true, prompts_, events_).Ok);
-  const std::string remembered = session_.LastRead->Configuration;
-  sim_->Faults().DropNext(1000);
-  EXPECT_FALSE(session_.ReadSystem(false, true, prompts_, events_).Ok);
-  ASSERT_TRUE(session_.LastRead.has_value());
-  EXPECT_EQ(session_.LastRead->Configuration, remembered);
+  ASSERT_TRUE(FSession.ReadSystem(false, true, FPrompts, FEvents).Ok);
+  const std::string remembered = FSession.LastRead->Configuration;
+  FSim->Faults().DropNext(1000);
+  EXPECT_FALSE(FSession.ReadSystem(false, true, FPrompts, FEvents).Ok);
+  ASSERT_TRUE(FSession.LastRead.has_value());
+  EXPECT_EQ(FSession.LastRead->Configuration, remembered);
 }
 
 // Connect and read in one call, as the window connects: each way it can end, and the versions
@@ -146,18 +146,18 @@ TEST_F(SessionTest, ConnectAndReadTellsHowItEnded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Fault));
     Start();
-    session_.LastRead.reset();
-    if (c.Fault == TFault::SilentRouter) sim_->Faults().DropNext(1000);
+    FSession.LastRead.reset();
+    if (c.Fault == TFault::SilentRouter) FSim->Faults().DropNext(1000);
     bool stop = false;
     TFlowEvents events;
     events.StopAsked = [&] { return stop; };
     int shown = 0;
     std::string shownVersion;
     const TSessionConnect result =
-        session_.ConnectAndRead({}, {}, false, false, prompts_, events, [&](const TConnection&) {
+        FSession.ConnectAndRead({}, {}, false, false, FPrompts, events, [&](const TConnection&) {
           ++shown;
-          shownVersion = session_.RouterVersion;
-          if (c.Fault == TFault::SilentTables) sim_->Faults().DropNext(1000);
+          shownVersion = FSession.RouterVersion;
+          if (c.Fault == TFault::SilentTables) FSim->Faults().DropNext(1000);
           if (c.Fault == TFault::StopAsked) stop = true;
         });
     EXPECT_EQ(result.Step, c.Step);
@@ -165,7 +165,7 @@ TEST_F(SessionTest, ConnectAndReadTellsHowItEnded) {
     if (shown) {
       EXPECT_EQ(shownVersion, "HQ 2.0.3");
     }
-    EXPECT_EQ(session_.LastRead.has_value(), c.Step == TSessionStep::Connected);
+    EXPECT_EQ(FSession.LastRead.has_value(), c.Step == TSessionStep::Connected);
     EXPECT_EQ(result.Read.Ok, c.Step == TSessionStep::Connected);
     if (c.Step == TSessionStep::ReadFailed || c.Step == TSessionStep::ReadStopped) {
       EXPECT_FALSE(result.Read.Message.empty());

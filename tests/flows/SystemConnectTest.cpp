@@ -154,36 +154,36 @@ TEST(RouterFirmwareRefusalTest, PastTheUpgradeSequence) {
 class ReadConnectedSystemTest : public ::testing::Test {
  protected:
   void Start(kelsim::TSimOptions options) {
-    sim_ = std::make_unique<kelsim::TSimulator>(test::OnVirtualClock(std::move(options), timing_));
-    simClock_.emplace(timing_, *sim_);
-    test::LinkInProcess(router_, *sim_);
-    model_.CreateDefaultModel();
+    FSim = std::make_unique<kelsim::TSimulator>(test::OnVirtualClock(std::move(options), FTiming));
+    FSimClock.emplace(FTiming, *FSim);
+    test::LinkInProcess(FRouter, *FSim);
+    FModel.CreateDefaultModel();
   }
   void TearDown() override {
-    simClock_.reset();
-    sim_.reset();
+    FSimClock.reset();
+    FSim.reset();
   }
 
   void Read(bool noSuck) {
-    version_ = router_.Status().ReadRouterVersion();
-    router_.NewRouterExperience = IsVersion2Router(version_);
+    FVersion = FRouter.Status().ReadRouterVersion();
+    FRouter.NewRouterExperience = IsVersion2Router(FVersion);
     TFlowEvents events;
     events.Status = [this](const std::string& s) {
-      log_.push_back("status " + s);
-      if (onStatus_) onStatus_(s);
+      FLog.push_back("status " + s);
+      if (FOnStatus) FOnStatus(s);
     };
-    events.Wait = [this](int ms) { log_.push_back("wait " + std::to_string(ms)); };
-    result_ = ReadConnectedSystem(router_, image_, model_, version_, noSuck, prompts_, events);
+    events.Wait = [this](int ms) { FLog.push_back("wait " + std::to_string(ms)); };
+    FResult = ReadConnectedSystem(FRouter, FImage, FModel, FVersion, noSuck, FPrompts, events);
   }
   const TVOK& Controller(TVOKID id) const {
-    for (const auto& c : model_.FControllers)
+    for (const auto& c : FModel.FControllers)
       if (c->ID == id) return *c;
     throw std::logic_error("no such controller");
   }
   // Router memory addresses the read asked for.
   std::vector<unsigned> ReadAddresses() const {
     std::vector<unsigned> addresses;
-    for (const auto& command : sim_->CommandsSeen()) {
+    for (const auto& command : FSim->CommandsSeen()) {
       if (!command.starts_with("~R") || command.size() < 6) continue;
       unsigned a = 0;
       std::from_chars(command.data() + 2, command.data() + 6, a, 16);
@@ -197,30 +197,30 @@ class ReadConnectedSystemTest : public ::testing::Test {
     return false;
   }
 
-  testing::TVirtualTiming timing_{0.01};
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  std::unique_ptr<kelsim::TSimulator> sim_;
-  std::optional<test::TSimOnVirtualClock> simClock_;
-  TAppState state_;
-  TSystemModel model_{state_};
-  TScriptedPrompts prompts_;
-  std::string version_;
-  std::vector<std::string> log_;
-  std::function<void(const std::string&)> onStatus_;
-  TFlowResult result_;
+  testing::TVirtualTiming FTiming{0.01};
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  std::unique_ptr<kelsim::TSimulator> FSim;
+  std::optional<test::TSimOnVirtualClock> FSimClock;
+  TAppState FState;
+  TSystemModel FModel{FState};
+  TScriptedPrompts FPrompts;
+  std::string FVersion;
+  std::vector<std::string> FLog;
+  std::function<void(const std::string&)> FOnStatus;
+  TFlowResult FResult;
 };
 
 TEST_F(ReadConnectedSystemTest, Version2RouterGivesEightControllersWithVersionsAndModules) {
   Start({});
   Read(false);
 
-  EXPECT_EQ(log_, (std::vector<std::string>{
+  EXPECT_EQ(FLog, (std::vector<std::string>{
                       "status Retrieving status of controllers.", "wait 500", "wait 250",
                       "status Retrieving version info from controllers.", "wait 500",
                       "status Retrieving Expansion Module info."}));
-  ASSERT_EQ(model_.FControllers.size(), 8u);
+  ASSERT_EQ(FModel.FControllers.size(), 8u);
   const struct {
     TVOKID Id;
     const char* Version;
@@ -236,14 +236,14 @@ TEST_F(ReadConnectedSystemTest, Version2RouterGivesEightControllersWithVersionsA
   EXPECT_EQ(Controller(TVOKID::VOKA).Bass, 28);
   EXPECT_EQ(Controller(TVOKID::VOKDE).Name, "POOL HOUSE");
   EXPECT_TRUE(ReadAnyOf(kSubZoneTableAddress[3], kSubZoneTableSize));
-  EXPECT_FALSE(state_.SourceTableChanged);
-  EXPECT_FALSE(state_.ControllersChanged);
+  EXPECT_FALSE(FState.SourceTableChanged);
+  EXPECT_FALSE(FState.ControllersChanged);
 
-  ASSERT_EQ(model_.FModules.size(), 4u);
-  EXPECT_EQ(model_.FModules[0]->ModuleType, mtRAX232);
-  EXPECT_EQ(model_.FModules[1]->ModuleType, mtNone);
-  EXPECT_TRUE(prompts_.Shown().empty());
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  ASSERT_EQ(FModel.FModules.size(), 4u);
+  EXPECT_EQ(FModel.FModules[0]->ModuleType, mtRAX232);
+  EXPECT_EQ(FModel.FModules[1]->ModuleType, mtNone);
+  EXPECT_TRUE(FPrompts.Shown().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 TEST_F(ReadConnectedSystemTest, NoSuckKeepsTheDefaultsButReadsStateVersionsAndModules) {
@@ -254,13 +254,13 @@ TEST_F(ReadConnectedSystemTest, NoSuckKeepsTheDefaultsButReadsStateVersionsAndMo
   Read(true);
 
   EXPECT_TRUE(ReadAddresses().empty()) << "no table was read";
-  ASSERT_EQ(model_.FControllers.size(), 8u);
+  ASSERT_EQ(FModel.FControllers.size(), 8u);
   EXPECT_EQ(Controller(TVOKID::VOKA).Name, defaultName);
   EXPECT_EQ(Controller(TVOKID::VOKA).Bass, kToneDefault);
   EXPECT_EQ(Controller(TVOKID::VOKA).Version, "2.05");
   EXPECT_TRUE(Controller(TVOKID::VOKA).Connected);
   EXPECT_EQ(Controller(TVOKID::VOKCE).Version, "Not Connected");
-  EXPECT_EQ(model_.FModules[2]->ModuleType, mtPGX11);
+  EXPECT_EQ(FModel.FModules[2]->ModuleType, mtPGX11);
 }
 
 TEST_F(ReadConnectedSystemTest, FirmwareNumber160BuildsSubZonesWithoutReadingTheirTables) {
@@ -274,7 +274,7 @@ TEST_F(ReadConnectedSystemTest, FirmwareNumber160BuildsSubZonesWithoutReadingThe
     EXPECT_TRUE(ReadAnyOf(kVOKTableAddress[z], kVOKTableSize)) << z;
     EXPECT_FALSE(ReadAnyOf(kSubZoneTableAddress[z], kSubZoneTableSize)) << z;
   }
-  ASSERT_EQ(model_.FControllers.size(), 8u);
+  ASSERT_EQ(FModel.FControllers.size(), 8u);
   // The unread tables are the image's cleared ones, not the router's named sub-zones.
   EXPECT_NE(Controller(TVOKID::VOKDE).Name, "POOL HOUSE");
   // The older router's reply carries the hardware code after the version.
@@ -286,30 +286,30 @@ TEST_F(ReadConnectedSystemTest, FirmwareNumber160BuildsSubZonesWithoutReadingThe
 TEST_F(ReadConnectedSystemTest, RouterWithoutTheOptionsSignatureLeavesEverythingToBeWritten) {
   Start({});
   const std::vector<uint8_t> erased(kRouterOptionsTableSize, 0xFF);
-  sim_->Router().WriteMemory(kRouterOptionsAddress, erased);
+  FSim->Router().WriteMemory(kRouterOptionsAddress, erased);
   TAppState defaults;
   TSystemModel fresh(defaults);
   fresh.CreateDefaultModel();
   Read(false);
 
-  EXPECT_TRUE(state_.SourceTableChanged);
-  EXPECT_TRUE(state_.ControllersChanged);
-  ASSERT_EQ(model_.FInputs.size(), fresh.FInputs.size());
+  EXPECT_TRUE(FState.SourceTableChanged);
+  EXPECT_TRUE(FState.ControllersChanged);
+  ASSERT_EQ(FModel.FInputs.size(), fresh.FInputs.size());
   for (size_t i = 0; i < fresh.FInputs.size(); ++i)
-    EXPECT_EQ(model_.FInputs[i]->Name, fresh.FInputs[i]->Name) << i;
+    EXPECT_EQ(FModel.FInputs[i]->Name, fresh.FInputs[i]->Name) << i;
   EXPECT_EQ(Controller(TVOKID::VOKA).Bass, 28) << "the controller tables are still taken";
 }
 
 TEST_F(ReadConnectedSystemTest, ControllersSilentOnTheVersionQueryShowUnknown) {
   Start({});
-  onStatus_ = [this](const std::string& s) {
-    if (s == "Retrieving version info from controllers.") sim_->Faults().DropNext(1000);
+  FOnStatus = [this](const std::string& s) {
+    if (s == "Retrieving version info from controllers.") FSim->Faults().DropNext(1000);
   };
   Read(false);
-  for (const auto& c : model_.FControllers)
+  for (const auto& c : FModel.FControllers)
     EXPECT_EQ(c->Version, c->ID == TVOKID::VOKCE ? "Not Connected" : "Unknown") << Ord(c->ID);
-  ASSERT_EQ(model_.FModules.size(), 4u) << "the read goes on to the bays";
-  EXPECT_EQ(model_.FModules[0]->ModuleType, mtNone);
+  ASSERT_EQ(FModel.FModules.size(), 4u) << "the read goes on to the bays";
+  EXPECT_EQ(FModel.FModules[0]->ModuleType, mtNone);
 }
 
 // The line stops answering, or answers garbled, at the start of one table.
@@ -328,41 +328,41 @@ class FailedTableReadTest : public ReadConnectedSystemTest,
 TEST_P(FailedTableReadTest, EndsTheReadNamingTheTableAndLeavesTheModelAsItWas) {
   const TFailedTableCase& c = GetParam();
   Start({});
-  model_.FInputs[0]->Name = "MINE";
-  model_.FControllers[0]->Name = "MY ROOM";
-  state_.IRModulation = 0x1234;
+  FModel.FInputs[0]->Name = "MINE";
+  FModel.FControllers[0]->Name = "MY ROOM";
+  FState.IRModulation = 0x1234;
   auto snapshot = [this] {
     std::vector<std::string> lines;
-    for (const auto& input : model_.FInputs)
+    for (const auto& input : FModel.FInputs)
       lines.push_back(input->Name + (input->Active ? " active" : ""));
-    for (const auto& controller : model_.FControllers)
+    for (const auto& controller : FModel.FControllers)
       lines.push_back(controller->Name + " " + controller->Version +
                       (controller->Connected ? " connected" : ""));
     return lines;
   };
   const auto before = snapshot();
-  router_.OnStatusMessage = [this, &c](const std::string& s) {
+  FRouter.OnStatusMessage = [this, &c](const std::string& s) {
     // A garbled reply is asked again: every attempt is garbled.
     const bool retry = s.starts_with("Malformed reply from main processor. Retrying");
     if (s != c.StatusAtFault && !(c.Garbled && retry)) return;
     if (c.Garbled)
-      sim_->Faults().GarbleNext(kelsim::TSimGarble::Corrupt);
+      FSim->Faults().GarbleNext(kelsim::TSimGarble::Corrupt);
     else
-      sim_->Faults().DropNext(1);
+      FSim->Faults().DropNext(1);
   };
 
   Read(false);
 
-  EXPECT_FALSE(result_.Ok);
-  EXPECT_EQ(result_.Message, TableReadFailedMessage(c.Table, c.LastStatus));
+  EXPECT_FALSE(FResult.Ok);
+  EXPECT_EQ(FResult.Message, TableReadFailedMessage(c.Table, c.LastStatus));
   EXPECT_EQ(snapshot(), before);
-  EXPECT_TRUE(model_.FConnectedSet.Empty());
-  EXPECT_TRUE(model_.FModules.empty());
-  EXPECT_EQ(state_.IRModulation, 0x1234);
-  EXPECT_FALSE(state_.SourceTableChanged);
-  EXPECT_FALSE(state_.ControllersChanged);
+  EXPECT_TRUE(FModel.FConnectedSet.Empty());
+  EXPECT_TRUE(FModel.FModules.empty());
+  EXPECT_EQ(FState.IRModulation, 0x1234);
+  EXPECT_FALSE(FState.SourceTableChanged);
+  EXPECT_FALSE(FState.ControllersChanged);
   // The read ends there: no versions, no modules.
-  EXPECT_EQ(log_, (std::vector<std::string>{"status Retrieving status of controllers.", "wait 500",
+  EXPECT_EQ(FLog, (std::vector<std::string>{"status Retrieving status of controllers.", "wait 500",
                                             "wait 250"}));
 }
 

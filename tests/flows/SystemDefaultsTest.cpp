@@ -16,25 +16,25 @@ TEST_F(SystemDefaultsTest, DefaultsWithTheConnectedMarksTheRouterReports) {
   options.Controllers = 0x06;  // B and C; B with its sub-zone
   options.SubZones = 0x02;
   Start(options);
-  model_.FInputs[0]->Name = "TURNTABLE";
-  model_.FControllers[0]->Name = "DEN";
+  FModel.FInputs[0]->Name = "TURNTABLE";
+  FModel.FControllers[0]->Name = "DEN";
   const TCustomEQItem item;
-  model_.FCustomEQ[2] = &item;
-  model_.RoutePages = false;
+  FModel.FCustomEQ[2] = &item;
+  FModel.RoutePages = false;
 
-  RestoreDefaults(router_, model_);
+  RestoreDefaults(FRouter, FModel);
 
   std::vector<std::string> connected;
-  for (const auto& c : model_.FControllers)
+  for (const auto& c : FModel.FControllers)
     if (c->Connected) connected.push_back(test::Label(c->ID));
   EXPECT_EQ(connected, (std::vector<std::string>{"B", "B-Sub", "C"}));
-  EXPECT_EQ(model_.FInputs[0]->Name, "INPUT ONE");
-  EXPECT_EQ(model_.FControllers[0]->Name, "VOK A");
-  EXPECT_EQ(model_.FInputs.size(), 13u);
-  EXPECT_EQ(model_.FCustomEQ[2], &item);
-  EXPECT_FALSE(model_.RoutePages);
-  EXPECT_TRUE(state_.SourceTableChanged && state_.RouterOptionsChanged &&
-              state_.ControllersChanged);
+  EXPECT_EQ(FModel.FInputs[0]->Name, "INPUT ONE");
+  EXPECT_EQ(FModel.FControllers[0]->Name, "VOK A");
+  EXPECT_EQ(FModel.FInputs.size(), 13u);
+  EXPECT_EQ(FModel.FCustomEQ[2], &item);
+  EXPECT_FALSE(FModel.RoutePages);
+  EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged &&
+              FState.ControllersChanged);
   EXPECT_EQ(Seen("~FC"), std::vector<std::string>{"~FC"}) << "asked once";
 }
 

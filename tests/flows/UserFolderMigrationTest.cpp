@@ -22,26 +22,26 @@ namespace fs = std::filesystem;
 class UserFolderMigrationTest : public ::testing::Test {
  protected:
   UserFolderMigrationTest() {
-    folders_.ConfigHome = dir_.Path() + "/config";
-    folders_.DataHome = dir_.Path() + "/data";
-    folders_.CacheHome = dir_.Path() + "/cache";
+    FFolders.ConfigHome = FDir.Path() + "/config";
+    FFolders.DataHome = FDir.Path() + "/data";
+    FFolders.CacheHome = FDir.Path() + "/cache";
   }
   void Put(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
   }
   static std::string Text(const std::string& path) { return ReadInputText(path); }
-  std::string OldBackups() const { return folders_.DataHome + "/KEL AUDIO/KEL CONFIG/backups"; }
-  std::string OldSettings() const { return folders_.ConfigHome + "/KEL Audio/KEL Config.conf"; }
+  std::string OldBackups() const { return FFolders.DataHome + "/KEL AUDIO/KEL CONFIG/backups"; }
+  std::string OldSettings() const { return FFolders.ConfigHome + "/KEL Audio/KEL Config.conf"; }
   std::string OldIcons() const {
-    return folders_.ConfigHome + "/TANVER CORPORATION/KEL AUDIO/KEL CONFIG.conf";
+    return FFolders.ConfigHome + "/TANVER CORPORATION/KEL AUDIO/KEL CONFIG.conf";
   }
-  std::string NewBackups() const { return folders_.DataHome + "/kelconfig/backups"; }
-  std::string NewSettings() const { return folders_.ConfigHome + "/kelconfig/kelconfig.conf"; }
-  std::string NewIcons() const { return folders_.ConfigHome + "/kelconfig/icons.conf"; }
+  std::string NewBackups() const { return FFolders.DataHome + "/kelconfig/backups"; }
+  std::string NewSettings() const { return FFolders.ConfigHome + "/kelconfig/kelconfig.conf"; }
+  std::string NewIcons() const { return FFolders.ConfigHome + "/kelconfig/icons.conf"; }
 
-  TScratchDir dir_;
-  TUserFolders folders_;
+  TScratchDir FDir;
+  TUserFolders FFolders;
 };
 
 TEST_F(UserFolderMigrationTest, AllThreeOldPlacesMoveOnceAndEachMoveIsTold) {
@@ -50,7 +50,7 @@ TEST_F(UserFolderMigrationTest, AllThreeOldPlacesMoveOnceAndEachMoveIsTold) {
   Put(OldSettings(), "[Backups]\nEnabled=false\n");
   Put(OldIcons(), "[General]\nICONDIR=/home/u/Küche icons/\n");
 
-  const std::vector<std::string> told = MoveOldUserFolders(folders_);
+  const std::vector<std::string> told = MoveOldUserFolders(FFolders);
 
   ASSERT_EQ(told.size(), 3u);
   for (const auto& [line, from, to] : {std::tuple{told[0], OldBackups(), NewBackups()},
@@ -65,21 +65,21 @@ TEST_F(UserFolderMigrationTest, AllThreeOldPlacesMoveOnceAndEachMoveIsTold) {
   EXPECT_EQ(Text(NewIcons()), "[General]\nICONDIR=/home/u/Küche icons/\n");
   // The old names' folders were left empty, so they went; the bases stay.
   for (const std::string& gone :
-       {folders_.DataHome + "/KEL AUDIO", folders_.ConfigHome + "/KEL Audio",
-        folders_.ConfigHome + "/TANVER CORPORATION"})
+       {FFolders.DataHome + "/KEL AUDIO", FFolders.ConfigHome + "/KEL Audio",
+        FFolders.ConfigHome + "/TANVER CORPORATION"})
     EXPECT_FALSE(fs::exists(gone)) << gone;
-  EXPECT_TRUE(fs::is_directory(folders_.DataHome));
+  EXPECT_TRUE(fs::is_directory(FFolders.DataHome));
 
-  EXPECT_TRUE(MoveOldUserFolders(folders_).empty()) << "once";
+  EXPECT_TRUE(MoveOldUserFolders(FFolders).empty()) << "once";
 }
 
 TEST_F(UserFolderMigrationTest, ANewPlaceInUseIsNeverOverwrittenAndTheOldOneStays) {
   Put(OldSettings(), "old\n");
   Put(NewSettings(), "new\n");
   Put(OldBackups() + "/backups.idx", "old index\n");
-  Put(folders_.DataHome + "/KEL AUDIO/other.txt", "the user's own\n");
+  Put(FFolders.DataHome + "/KEL AUDIO/other.txt", "the user's own\n");
 
-  const std::vector<std::string> told = MoveOldUserFolders(folders_);
+  const std::vector<std::string> told = MoveOldUserFolders(FFolders);
 
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].rfind("Moved \"" + OldBackups(), 0), 0u) << told[0];
@@ -87,15 +87,15 @@ TEST_F(UserFolderMigrationTest, ANewPlaceInUseIsNeverOverwrittenAndTheOldOneStay
   EXPECT_EQ(Text(OldSettings()), "old\n");
   EXPECT_EQ(Text(NewBackups() + "/backups.idx"), "old index\n");
   // A folder that still holds something of the user's stays.
-  EXPECT_EQ(Text(folders_.DataHome + "/KEL AUDIO/other.txt"), "the user's own\n");
-  EXPECT_FALSE(fs::exists(folders_.DataHome + "/KEL AUDIO/KEL CONFIG"));
+  EXPECT_EQ(Text(FFolders.DataHome + "/KEL AUDIO/other.txt"), "the user's own\n");
+  EXPECT_FALSE(fs::exists(FFolders.DataHome + "/KEL AUDIO/KEL CONFIG"));
 }
 
 TEST_F(UserFolderMigrationTest, AMoveThatFailsIsToldAndLeavesTheOldPlace) {
   Put(OldSettings(), "old\n");
-  Put(folders_.ConfigHome + "/kelconfig", "a file where the folder belongs\n");
+  Put(FFolders.ConfigHome + "/kelconfig", "a file where the folder belongs\n");
 
-  const std::vector<std::string> told = MoveOldUserFolders(folders_);
+  const std::vector<std::string> told = MoveOldUserFolders(FFolders);
 
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].rfind("Could not move \"" + OldSettings() + "\"", 0), 0u) << told[0];

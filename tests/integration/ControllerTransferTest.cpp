@@ -58,7 +58,7 @@ class ControllerTransferTest : public PtyLineTest {
     return true;
   }
   size_t StatusCount(const std::string& text) const {
-    return static_cast<size_t>(std::count(statuses_.begin(), statuses_.end(), text));
+    return static_cast<size_t>(std::count(FStatuses.begin(), FStatuses.end(), text));
   }
   size_t Seen(const std::string& command) {
     const auto c = Sim().CommandsSeen();
@@ -74,9 +74,9 @@ TEST_F(ControllerTransferTest, SettingsUpdateDeliversTheRoutersTableOnBothKinds)
     // An edited table in the router, as a table upload would leave it.
     std::vector<uint8_t> table = Image(kVOKTableSize, 5);
     Sim().Router().WriteMemory(kVOKTableAddress[2], table);
-    EXPECT_TRUE(router_->ControllerTransfers().UpdateControllerSettings(V::VOKC));
+    EXPECT_TRUE(FRouter->ControllerTransfers().UpdateControllerSettings(V::VOKC));
     EXPECT_EQ(Controllers().Update(2).Settings, table);
-    EXPECT_TRUE(router_->ControllerTransfers().UpdateControllerSettings(V::VOKDE));
+    EXPECT_TRUE(FRouter->ControllerTransfers().UpdateControllerSettings(V::VOKDE));
     EXPECT_EQ(Controllers().Update(7).Settings,
               Sim().Router().ReadMemory(kSubZoneTableAddress[3], kSubZoneTableSize));
     EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
@@ -86,10 +86,10 @@ TEST_F(ControllerTransferTest, SettingsUpdateDeliversTheRoutersTableOnBothKinds)
 TEST_F(ControllerTransferTest, VolumeTableReachesMainAndSubZoneControllers) {
   Connect(1);
   const std::vector<uint8_t> table = Image(512, 1);
-  EXPECT_TRUE(router_->ControllerTransfers().SendVolumeTable(V::VOKAE, File(table, "vt-test.vtb")));
+  EXPECT_TRUE(FRouter->ControllerTransfers().SendVolumeTable(V::VOKAE, File(table, "vt-test.vtb")));
   EXPECT_EQ(Controllers().Update(4).VolumeTable,
             std::vector<uint8_t>(table.begin(), table.begin() + 512));
-  EXPECT_TRUE(router_->ControllerTransfers().SendVolumeTable(
+  EXPECT_TRUE(FRouter->ControllerTransfers().SendVolumeTable(
       V::VOKB, File(std::vector<uint8_t>(512, 0xFF), "vt-ff.vtb")));
   EXPECT_EQ(Controllers().Update(1).VolumeTable, std::vector<uint8_t>(512, 0xFF));
   EXPECT_EQ(Controllers().Update(1).SectorsErased, 1);
@@ -103,7 +103,7 @@ TEST_F(ControllerTransferTest, FirmwareBySectorsAndByStreamOnTheOlderRouter) {
   std::vector<uint8_t> big = Image(16384 + 40, 2);
   std::fill(big.begin() + 1024, big.begin() + 1536, 0xFF);
   EXPECT_TRUE(
-      router_->ControllerFirmware().UpdateControllerFirmware(V::VOKA, File(big, "fw-big.vok")));
+      FRouter->ControllerFirmware().UpdateControllerFirmware(V::VOKA, File(big, "fw-big.vok")));
   std::vector<uint8_t> want = big;
   want.resize(33 * 512, 0x88);
   EXPECT_EQ(Controllers().Update(0).Firmware, want);
@@ -112,14 +112,14 @@ TEST_F(ControllerTransferTest, FirmwareBySectorsAndByStreamOnTheOlderRouter) {
   // Zone B has standard memory: the stream of the size it reports.
   const std::vector<uint8_t> small = Image(15360, 3);
   EXPECT_TRUE(
-      router_->ControllerFirmware().UpdateControllerFirmware(V::VOKB, File(small, "fw-small.vok")));
+      FRouter->ControllerFirmware().UpdateControllerFirmware(V::VOKB, File(small, "fw-small.vok")));
   EXPECT_TRUE(WaitFor([&] { return Controllers().Update(1).Firmware == small; }));
   // The wrong file for each.
   EXPECT_FALSE(
-      router_->ControllerFirmware().UpdateControllerFirmware(V::VOKB, File(big, "fw-big.vok")));
+      FRouter->ControllerFirmware().UpdateControllerFirmware(V::VOKB, File(big, "fw-big.vok")));
   EXPECT_FALSE(
-      router_->ControllerFirmware().UpdateControllerFirmware(V::VOKA, File(small, "fw-small.vok")));
-  EXPECT_EQ(statuses_.back(),
+      FRouter->ControllerFirmware().UpdateControllerFirmware(V::VOKA, File(small, "fw-small.vok")));
+  EXPECT_EQ(FStatuses.back(),
             "This VOK upgrade file is not compatible with expanded memory controllers.");
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
 }
@@ -127,7 +127,7 @@ TEST_F(ControllerTransferTest, FirmwareBySectorsAndByStreamOnTheOlderRouter) {
 TEST_F(ControllerTransferTest, IRDataStreamedOnTheOlderRouter) {
   const std::vector<uint8_t> ir = Image(12288, 4);
   Connect(1);
-  EXPECT_TRUE(router_->ControllerFirmware().SendRAXDataToController(
+  EXPECT_TRUE(FRouter->ControllerFirmware().SendRAXDataToController(
       V::VOKB, File(ir, "ir-test.bin")));  // stream
   EXPECT_TRUE(WaitFor([&] { return Controllers().Update(1).IRData == ir; }));
 }
@@ -138,9 +138,9 @@ TEST_F(ControllerTransferTest, IRDataByBlocksSkipsErasedBlocks) {
   std::vector<uint8_t> sparse = ir;
   std::fill(sparse.begin() + 64, sparse.begin() + 64 * 150, 0xFF);
   EXPECT_TRUE(
-      router_->ControllerFirmware().SendRAXDataToController(V::VOKD, File(sparse, "ir-test.bin")));
+      FRouter->ControllerFirmware().SendRAXDataToController(V::VOKD, File(sparse, "ir-test.bin")));
   EXPECT_EQ(Controllers().Update(3).IRData, sparse);
-  EXPECT_EQ(statuses_.back(), "RAX Data Update Completed.");
+  EXPECT_EQ(FStatuses.back(), "RAX Data Update Completed.");
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
   const auto seen = Sim().CommandsSeen();
   EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
@@ -158,11 +158,11 @@ TEST_F(ControllerTransferTest, ProgressStepsArrivingTogetherAtTheRealReadInterva
   OpenLine(o, {0.1, 0, 50, {}});
   Controllers().SetProgressStep(std::chrono::milliseconds(20));
   std::vector<int> progress;
-  router_->OnFlashProgress = [&progress](int p) { progress.push_back(p); };
+  FRouter->OnFlashProgress = [&progress](int p) { progress.push_back(p); };
   // Two blocks carry data; the erased ones are not sent.
   std::vector<uint8_t> ir(12288, 0xFF);
   std::fill(ir.begin(), ir.begin() + 128, 0x5A);
-  EXPECT_TRUE(router_->ControllerFirmware().SendRAXDataToController(
+  EXPECT_TRUE(FRouter->ControllerFirmware().SendRAXDataToController(
       V::VOKA, File(ir, "ir-real-interval.bin")));
   EXPECT_EQ(Controllers().Update(0).IRData, ir);
   EXPECT_EQ(StatusCount("No progress reported."), 0u);
@@ -175,9 +175,9 @@ TEST_F(ControllerTransferTest, FirmwareBlockTransferToASubZoneController) {
   Connect(2);
   const std::vector<uint8_t> fw = Image(40448, 6);
   EXPECT_TRUE(
-      router_->ControllerFirmware().UpdateControllerFirmware(V::VOKBE, File(fw, "fw-block.vok")));
+      FRouter->ControllerFirmware().UpdateControllerFirmware(V::VOKBE, File(fw, "fw-block.vok")));
   EXPECT_EQ(Controllers().Update(5).Firmware, fw);
-  EXPECT_EQ(statuses_.back(), "Firmware Update Completed.");
+  EXPECT_EQ(FStatuses.back(), "Firmware Update Completed.");
   EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 0u);
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
@@ -191,7 +191,7 @@ TEST_F(ControllerTransferTest, WrongChecksumIsRecoveredAndTheSectorRepeated) {
   Controllers().SetUpdateFaults({.WrongChecksumSector = 2, .WrongChecksumTimes = 2});
   const std::vector<uint8_t> ir = Image(12288, 7);
   EXPECT_TRUE(
-      router_->ControllerFirmware().SendRAXDataToController(V::VOKAE, File(ir, "ir-fault.bin")));
+      FRouter->ControllerFirmware().SendRAXDataToController(V::VOKAE, File(ir, "ir-fault.bin")));
   EXPECT_EQ(StatusCount("Attempting F on sector 2."), 3u);
   EXPECT_EQ(StatusCount("Resqflow (tm) completed."), 2u);
   EXPECT_EQ(Controllers().Update(4).IRData, ir);
@@ -201,7 +201,7 @@ TEST_F(ControllerTransferTest, WrongChecksumIsRecoveredAndTheSectorRepeated) {
 TEST_F(ControllerTransferTest, SixFailedAttemptsFailTheTransferButItRunsToTheEnd) {
   Connect(1);
   Controllers().SetUpdateFaults({.WrongChecksumSector = 1, .WrongChecksumTimes = 12});
-  EXPECT_FALSE(router_->ControllerFirmware().SendRAXDataToController(
+  EXPECT_FALSE(FRouter->ControllerFirmware().SendRAXDataToController(
       V::VOKAE, File(Image(12288, 8), "ir-fault.bin")));
   EXPECT_EQ(StatusCount("Attempting F on sector 1."), 6u);
   EXPECT_EQ(StatusCount("Resqflow (tm) completed."), 6u);
@@ -214,21 +214,21 @@ TEST_F(ControllerTransferTest, ControllerFaultsEndTheTransfer) {
   // An "N" without acknowledgement is never repeated.
   Controllers().SetUpdateFaults({.WithholdAck = 'N', .WithholdAckTimes = 1});
   EXPECT_FALSE(
-      router_->ControllerTransfers().SendVolumeTable(V::VOKA, File(Image(512, 9), "vt.vtb")));
+      FRouter->ControllerTransfers().SendVolumeTable(V::VOKA, File(Image(512, 9), "vt.vtb")));
   EXPECT_EQ(StatusCount("Was about to retry an \"N\""), 1u);
   EXPECT_EQ(Seen("~Fq1N"), 1u);
   // A controller that does not enter the mode: three attempts.
   Controllers().SetUpdateFaults({.RefuseModes = true});
-  EXPECT_FALSE(router_->ControllerFirmware().SendRAXDataToController(
+  EXPECT_FALSE(FRouter->ControllerFirmware().SendRAXDataToController(
       V::VOKB, File(Image(12288, 1), "ir.bin")));
   EXPECT_EQ(Seen("~F2>X"), 3u);
-  EXPECT_EQ(statuses_.back(), "Unable to place VOK in firmware update mode.");
-  EXPECT_FALSE(router_->ControllerTransfers().UpdateControllerSettings(V::VOKD));
+  EXPECT_EQ(FStatuses.back(), "Unable to place VOK in firmware update mode.");
+  EXPECT_FALSE(FRouter->ControllerTransfers().UpdateControllerSettings(V::VOKD));
   EXPECT_EQ(Seen("~F4>C"), 3u);
-  EXPECT_EQ(statuses_.back(), "Unable to place VOK in settings update mode.");
+  EXPECT_EQ(FStatuses.back(), "Unable to place VOK in settings update mode.");
   EXPECT_FALSE(
-      router_->ControllerTransfers().SendVolumeTable(V::VOKD, File(Image(512, 1), "vt.vtb")));
-  EXPECT_EQ(statuses_.back(), "Unable to place VOK in volume update mode.");
+      FRouter->ControllerTransfers().SendVolumeTable(V::VOKD, File(Image(512, 1), "vt.vtb")));
+  EXPECT_EQ(FStatuses.back(), "Unable to place VOK in volume update mode.");
 }
 
 // A block confirmation that comes after its block's time-out answers that block: the next
@@ -240,9 +240,9 @@ TEST_F(ControllerTransferTest, ALateBlockReplyIsNotTakenForTheNextBlock) {
   OpenLine(o, {0.02, 0, 50, {}});  // the 10 s block time-out takes 200 ms
   Controllers().SetUpdateFaults(
       {.RejectBlock = 4, .DelayBlock = 3, .DelayBlockBy = std::chrono::milliseconds(300)});
-  EXPECT_FALSE(router_->ControllerFirmware().SendRAXDataToController(
+  EXPECT_FALSE(FRouter->ControllerFirmware().SendRAXDataToController(
       V::VOKA, File(Image(12288, 4), "ir-late.bin")));
-  EXPECT_EQ(statuses_.back(), "Failed to flash sector.");
+  EXPECT_EQ(FStatuses.back(), "Failed to flash sector.");
   EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 1u);
   size_t blocks = 0;
   for (const auto& c : Sim().CommandsSeen()) blocks += c.starts_with("~F#FS");
@@ -256,22 +256,22 @@ TEST_F(ControllerTransferTest, BlockTransferFaults) {
   // next block's reply is first taken as the late answer of the lost one, so that block's wait
   // times out too before the count is set straight.
   Sim().Faults().DropNext(1);
-  EXPECT_FALSE(router_->ControllerFirmware().SendRAXDataToController(V::VOKA, ir));
+  EXPECT_FALSE(FRouter->ControllerFirmware().SendRAXDataToController(V::VOKA, ir));
   EXPECT_EQ(StatusCount("No reply at all. Power cycle router and try again."), 2u);
-  EXPECT_EQ(statuses_.back(), "1 block(s) were never confirmed; update the IR data again.");
+  EXPECT_EQ(FStatuses.back(), "1 block(s) were never confirmed; update the IR data again.");
   EXPECT_EQ(StatusCount("RAX Data Update Completed."), 0u);
   // Garbage between replies changes nothing.
   Sim().Faults().GarbageBeforeNext({.Count = 12});
-  EXPECT_TRUE(router_->ControllerFirmware().SendRAXDataToController(V::VOKA, ir));
-  EXPECT_EQ(statuses_.back(), "RAX Data Update Completed.");
+  EXPECT_TRUE(FRouter->ControllerFirmware().SendRAXDataToController(V::VOKA, ir));
+  EXPECT_EQ(FStatuses.back(), "RAX Data Update Completed.");
   // A rejected block ends the update at once.
   Controllers().SetUpdateFaults({.RejectBlock = 5});
-  EXPECT_FALSE(router_->ControllerFirmware().SendRAXDataToController(V::VOKA, ir));
-  EXPECT_EQ(statuses_.back(), "Failed to flash sector.");
+  EXPECT_FALSE(FRouter->ControllerFirmware().SendRAXDataToController(V::VOKA, ir));
+  EXPECT_EQ(FStatuses.back(), "Failed to flash sector.");
   // A router that never reports its programming.
   Controllers().SetUpdateFaults({.SilentProgress = true});
-  EXPECT_FALSE(router_->ControllerFirmware().SendRAXDataToController(V::VOKA, ir));
-  EXPECT_EQ(statuses_.back(), "No progress reported.");
+  EXPECT_FALSE(FRouter->ControllerFirmware().SendRAXDataToController(V::VOKA, ir));
+  EXPECT_EQ(FStatuses.back(), "No progress reported.");
 }
 
 }  // namespace

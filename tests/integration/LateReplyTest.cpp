@@ -35,25 +35,25 @@ class LateReplyTest : public PtyLineTest {
     Bytes pattern(kLength);
     for (int i = 0; i < kLength; ++i) pattern[i] = static_cast<uint8_t>(i * 7 + 3);
     Sim().Bays().RAX(1)->WriteMemory(kBase, pattern);
-    router_->OnProtocolWrite = [this, late, delay](const char* pc, int len) {
-      if (std::string_view(pc, static_cast<size_t>(len)).starts_with("~EAR") && ++requests_ == late)
+    FRouter->OnProtocolWrite = [this, late, delay](const char* pc, int len) {
+      if (std::string_view(pc, static_cast<size_t>(len)).starts_with("~EAR") && ++FRequests == late)
         Sim().Faults().DelayNext(delay);
-      line_->Write(pc, len);
+      FLine->Write(pc, len);
     };
   }
 
   // The module read, and what the module holds there.
   void ExpectReadWhole() {
     Bytes read(kLength, 0);
-    ASSERT_TRUE(router_->Reading().ReadModuleMemory(read.data(), kLength, 1, kBase))
-        << router_->Channel().LastStatus();
+    ASSERT_TRUE(FRouter->Reading().ReadModuleMemory(read.data(), kLength, 1, kBase))
+        << FRouter->Channel().LastStatus();
     EXPECT_EQ(read, Sim().Bays().RAX(1)->ReadMemory(kBase, kLength));
-    EXPECT_EQ(requests_, kLength / 16 + 1) << "one repeat, for the request that timed out";
-    EXPECT_EQ(statuses_, std::vector<std::string>{"Unable to read memory. Retrying, #1"});
+    EXPECT_EQ(FRequests, kLength / 16 + 1) << "one repeat, for the request that timed out";
+    EXPECT_EQ(FStatuses, std::vector<std::string>{"Unable to read memory. Retrying, #1"});
     EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
   }
 
-  std::atomic<int> requests_{0};
+  std::atomic<int> FRequests{0};
 };
 
 // Time-outs a tenth of their length: the 5 s wait is 0.5 s, the late-reply window 0.2 s, and the
@@ -61,8 +61,8 @@ class LateReplyTest : public PtyLineTest {
 TEST_F(LateReplyTest, ALateModuleReplyNeverCompletesALaterRequest) {
   for (const int late : {1, 4, 10}) {
     SCOPED_TRACE(late);
-    requests_ = 0;
-    statuses_.clear();
+    FRequests = 0;
+    FStatuses.clear();
     Connect(0.1, late, 600ms);
     ExpectReadWhole();
     TearDown();
@@ -114,18 +114,18 @@ class LateQueryTest : public LateReplyTest {
     options.Bays = c.Bays;
     OpenLine(options, {timeScale, 1, 0, {}});
     bool delayed = false;
-    router_->OnProtocolWrite = [&](const char* pc, int len) {
+    FRouter->OnProtocolWrite = [&](const char* pc, int len) {
       if (!delayed && std::string_view(pc, static_cast<size_t>(len)) == c.LateCommand) {
         delayed = true;
         Sim().Faults().DelayNext(c.Delay);
       }
-      line_->Write(pc, len);
+      FLine->Write(pc, len);
     };
-    EXPECT_EQ(c.First(*router_), "") << "the first request must time out";
-    const std::string next = c.Next(*router_);
-    const std::string own = c.Next(*router_);
+    EXPECT_EQ(c.First(*FRouter), "") << "the first request must time out";
+    const std::string next = c.Next(*FRouter);
+    const std::string own = c.Next(*FRouter);
     EXPECT_EQ(next, own);
-    EXPECT_NE(own, c.First(*router_)) << "a late reply must be told from the next one's";
+    EXPECT_NE(own, c.First(*FRouter)) << "a late reply must be told from the next one's";
     EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
     TearDown();
   }

@@ -37,13 +37,13 @@ class ModuleBayTest : public PtyLineTest {
     TLine line;
     line.TimeScale = timeScale;
     line.Setup = [this](TRouterInterface& r) {
-      r.OnFlashProgress = [this](int p) { progress_.push_back(p); };
+      r.OnFlashProgress = [this](int p) { FProgress.push_back(p); };
     };
     OpenLine(options, line);
   }
-  kelsim::TSimRAX& RAX(int bay) { return *sim_->Sim().Bays().RAX(bay); }
+  kelsim::TSimRAX& RAX(int bay) { return *FSim->Sim().Bays().RAX(bay); }
 
-  std::vector<int> progress_;
+  std::vector<int> FProgress;
 };
 
 using K = kelsim::TSimModuleKind;
@@ -55,9 +55,9 @@ int Percent(int done) {
 
 TEST_F(ModuleBayTest, LightlyConfiguredRAXReadStopsEarly) {
   Connect({K::None, K::None, K::RAX232, K::None}, 1.0);
-  ASSERT_TRUE(router_->Reading().ReadRAXTables(image_, 3));
-  EXPECT_EQ(router_->Channel().LastStatus(), "Reading RAX Script Table.");
-  EXPECT_TRUE(sim_->Sim().ProtocolErrors().empty());
+  ASSERT_TRUE(FRouter->Reading().ReadRAXTables(FImage, 3));
+  EXPECT_EQ(FRouter->Channel().LastStatus(), "Reading RAX Script Table.");
+  EXPECT_TRUE(FSim->Sim().ProtocolErrors().empty());
 
   // The default module: 3 devices, 11 icon tiles, no strings, 2 learned keys and a 72-byte
   // script; each table is read up to and including its first free entry.
@@ -80,8 +80,8 @@ TEST_F(ModuleBayTest, LightlyConfiguredRAXReadStopsEarly) {
   }
   for (int piece = 0; piece < 6; ++piece) want.push_back(Percent(done += 16));
   want.push_back(100);
-  EXPECT_EQ(progress_, want);
-  EXPECT_EQ(sim_->Sim().CommandsSeen().size(), static_cast<size_t>(requests + 6));  // 79
+  EXPECT_EQ(FProgress, want);
+  EXPECT_EQ(FSim->Sim().CommandsSeen().size(), static_cast<size_t>(requests + 6));  // 79
 
   // Every table area holds the module's bytes (0xFF past what was read is what the module has
   // there too); the bytes between the tables were never touched.
@@ -90,9 +90,9 @@ TEST_F(ModuleBayTest, LightlyConfiguredRAXReadStopsEarly) {
       {0x0000, 2000}, {0x0800, 8160}, {0x2800, 8000}, {0x4800, 6000}, {0x6000, 4096}};
   for (const auto& [offset, size] : areas)
     for (int i = offset; i < offset + size; ++i)
-      ASSERT_EQ(image_.RAXImage[i], memory[i]) << std::hex << i;
-  EXPECT_EQ(image_.RAXImage[0x07D0], 0);
-  EXPECT_EQ(image_.RAXImage[0x5FFF], 0);
+      ASSERT_EQ(FImage.RAXImage[i], memory[i]) << std::hex << i;
+  EXPECT_EQ(FImage.RAXImage[0x07D0], 0);
+  EXPECT_EQ(FImage.RAXImage[0x5FFF], 0);
 }
 
 TEST_F(ModuleBayTest, ModuleReadsSurviveDroppedRepliesUpToTheBudget) {
@@ -101,25 +101,25 @@ TEST_F(ModuleBayTest, ModuleReadsSurviveDroppedRepliesUpToTheBudget) {
   const auto want = RAX(1).ReadMemory(0x8800, 40);
   std::vector<uint8_t> got(40, 0);
 
-  sim_->Sim().Faults().DropNext(29);
-  ASSERT_TRUE(router_->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
+  FSim->Sim().Faults().DropNext(29);
+  ASSERT_TRUE(FRouter->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
   EXPECT_EQ(got, want);
-  EXPECT_EQ(router_->Channel().LastStatus(), "Unable to read memory. Retrying, #29");
-  EXPECT_EQ(sim_->Sim().CommandsSeen().size(), 29u + 3u);
+  EXPECT_EQ(FRouter->Channel().LastStatus(), "Unable to read memory. Retrying, #29");
+  EXPECT_EQ(FSim->Sim().CommandsSeen().size(), 29u + 3u);
 
   // The 30th time-out ends the call.
-  sim_->Sim().ClearLogs();
-  sim_->Sim().Faults().DropNext(30);
+  FSim->Sim().ClearLogs();
+  FSim->Sim().Faults().DropNext(30);
   std::fill(got.begin(), got.end(), 0x55);
-  EXPECT_FALSE(router_->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
-  EXPECT_EQ(router_->Channel().LastStatus(),
+  EXPECT_FALSE(FRouter->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
+  EXPECT_EQ(FRouter->Channel().LastStatus(),
             "Unable to read memory from expansion module in bay 1.");
-  EXPECT_EQ(sim_->Sim().CommandsSeen().size(), 30u);
+  EXPECT_EQ(FSim->Sim().CommandsSeen().size(), 30u);
   EXPECT_EQ(got, std::vector<uint8_t>(40, 0x55));
   // The line is clean afterwards: the next read goes through at once.
-  EXPECT_TRUE(router_->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
+  EXPECT_TRUE(FRouter->Reading().ReadModuleMemory(got.data(), 40, 1, 0x8800));
   EXPECT_EQ(got, want);
-  EXPECT_TRUE(sim_->Sim().ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->Sim().ProtocolErrors().empty());
 }
 
 TEST_F(ModuleBayTest, EveryBayCommandReachesItsModule) {
@@ -127,44 +127,44 @@ TEST_F(ModuleBayTest, EveryBayCommandReachesItsModule) {
   auto& rax = RAX(1);
   rax.SetLearning(0, 50ms);
 
-  EXPECT_EQ(router_->Bays().SendIRKey(1, 1), 0);
-  EXPECT_EQ(router_->Bays().SendIRKey(0x63, 1), kelsim::kRAXUnknownKey);
-  EXPECT_EQ(router_->Bays().SendIRCode("04", "0037", 1, "09"), 0);
-  EXPECT_EQ(router_->Bays().StartLearnKey(30, 1), 0);
-  EXPECT_EQ(router_->Bays().SendIRKey(30, 1), 0);
-  EXPECT_EQ(router_->Bays().ReadLearnedKeyUpload(1),
+  EXPECT_EQ(FRouter->Bays().SendIRKey(1, 1), 0);
+  EXPECT_EQ(FRouter->Bays().SendIRKey(0x63, 1), kelsim::kRAXUnknownKey);
+  EXPECT_EQ(FRouter->Bays().SendIRCode("04", "0037", 1, "09"), 0);
+  EXPECT_EQ(FRouter->Bays().StartLearnKey(30, 1), 0);
+  EXPECT_EQ(FRouter->Bays().SendIRKey(30, 1), 0);
+  EXPECT_EQ(FRouter->Bays().ReadLearnedKeyUpload(1),
             "0000 006D 0022 0002 0155 00AA 0015 0015 0015 0040 "
             "0015 0015 0015 0040 0015 0040 0015 0015 0015 0040 "
             "0015 05ED 0155 0055 0015 0E47");
-  EXPECT_EQ(router_->Bays().SendSerialString("PWR ON\r\n", 1), 0);
-  EXPECT_EQ(router_->Bays().ExecuteDelay(100, 1), 0);
-  EXPECT_TRUE(router_->Bays().ClearLearnedKeys(1));
-  EXPECT_EQ(router_->Bays().SendIRKey(30, 1), kelsim::kRAXUnknownKey);
+  EXPECT_EQ(FRouter->Bays().SendSerialString("PWR ON\r\n", 1), 0);
+  EXPECT_EQ(FRouter->Bays().ExecuteDelay(100, 1), 0);
+  EXPECT_TRUE(FRouter->Bays().ClearLearnedKeys(1));
+  EXPECT_EQ(FRouter->Bays().SendIRKey(30, 1), kelsim::kRAXUnknownKey);
   EXPECT_EQ(rax.SerialSent(), std::vector<std::string>{"PWR ON\r\n"});
   EXPECT_EQ(rax.Delays(), std::vector<int>{100});
   // Five keys asked for; the two the module did not hold were refused, not sent.
   EXPECT_EQ(rax.IRSent(),
             (std::vector<std::string>{"00000000A00001", "040037098000", "00000000A0001E"}));
 
-  EXPECT_EQ(router_->Bays().ReadVoxDelay(2), 1024);
-  EXPECT_TRUE(router_->Bays().WriteVoxDelay(768, 2));
-  EXPECT_EQ(sim_->Sim().Bays().PGX(2)->VoxStep(), 3);
-  EXPECT_EQ(router_->Bays().ReadVoxDelay(2), 768);
-  EXPECT_TRUE(router_->Bays().WriteVoxDelay(8192, 2));
-  EXPECT_EQ(router_->Bays().ReadVoxDelay(2), 8192);
+  EXPECT_EQ(FRouter->Bays().ReadVoxDelay(2), 1024);
+  EXPECT_TRUE(FRouter->Bays().WriteVoxDelay(768, 2));
+  EXPECT_EQ(FSim->Sim().Bays().PGX(2)->VoxStep(), 3);
+  EXPECT_EQ(FRouter->Bays().ReadVoxDelay(2), 768);
+  EXPECT_TRUE(FRouter->Bays().WriteVoxDelay(8192, 2));
+  EXPECT_EQ(FRouter->Bays().ReadVoxDelay(2), 8192);
 
-  EXPECT_EQ(router_->Bays().ReadPlaybackLevel(3), 10);
-  EXPECT_TRUE(router_->Bays().WritePlaybackLevel(12, 3));
-  EXPECT_EQ(router_->Bays().ReadPlaybackLevel(3), 12);
-  EXPECT_TRUE(router_->Bays().TriggerPlayback(3, 3));
-  EXPECT_EQ(sim_->Sim().Bays().BLX(3)->Played(), std::vector<int>{3});
+  EXPECT_EQ(FRouter->Bays().ReadPlaybackLevel(3), 10);
+  EXPECT_TRUE(FRouter->Bays().WritePlaybackLevel(12, 3));
+  EXPECT_EQ(FRouter->Bays().ReadPlaybackLevel(3), 12);
+  EXPECT_TRUE(FRouter->Bays().TriggerPlayback(3, 3));
+  EXPECT_EQ(FSim->Sim().Bays().BLX(3)->Played(), std::vector<int>{3});
 
   // Nothing answers from the empty bay.
-  EXPECT_EQ(router_->Bays().ReadVoxDelay(4), -1);
-  EXPECT_FALSE(router_->Bays().TriggerPlayback(1, 4));
-  EXPECT_EQ(router_->Bays().SendIRKey(1, 4), -1);
+  EXPECT_EQ(FRouter->Bays().ReadVoxDelay(4), -1);
+  EXPECT_FALSE(FRouter->Bays().TriggerPlayback(1, 4));
+  EXPECT_EQ(FRouter->Bays().SendIRKey(1, 4), -1);
 
-  EXPECT_EQ(sim_->Sim().ProtocolErrors(), std::vector<std::string>{});
+  EXPECT_EQ(FSim->Sim().ProtocolErrors(), std::vector<std::string>{});
 }
 
 std::string Slurp(const std::string& path) {
@@ -174,11 +174,11 @@ std::string Slurp(const std::string& path) {
 
 TEST_F(ModuleBayTest, SummaryOfAReadSystemMatchesTheGoldenFile) {
   Connect({K::RAX232, K::None, K::None, K::None}, 1.0);
-  router_->Reading().ReadRouterOptionsTable(image_);
-  router_->Reading().ReadControllerTables(image_);
-  ASSERT_EQ(router_->Channel().LastStatus(), "Reading VOK D Table");  // no read failed
+  FRouter->Reading().ReadRouterOptionsTable(FImage);
+  FRouter->Reading().ReadControllerTables(FImage);
+  ASSERT_EQ(FRouter->Channel().LastStatus(), "Reading VOK D Table");  // no read failed
   const std::string path = ::testing::TempDir() + "kel_summary_" + std::to_string(::getpid());
-  WriteConfigurationSummary(image_, path, "6/11/2024 10:42:07 AM");
+  WriteConfigurationSummary(FImage, path, "6/11/2024 10:42:07 AM");
   const std::string got = Slurp(path);
   const std::string want = Slurp(KEL_TEST_DATA_DIR "/summary_default_system.txt");
   ::unlink(path.c_str());

@@ -41,17 +41,17 @@ class RealTimingTest : public PtyLineTest {
 // waits for the "E" of a blank first sector.
 TEST_F(RealTimingTest, TablesReachTheRouterAndTheModule) {
   Connect(2, true);
-  std::fill(image_.VOKTable[0].begin(), image_.VOKTable[0].end(), uint8_t{0x5A});
-  ASSERT_TRUE(router_->Uploads().FlashSourceTable(image_, TVOKID::VOKA))
-      << router_->Channel().LastStatus();
+  std::fill(FImage.VOKTable[0].begin(), FImage.VOKTable[0].end(), uint8_t{0x5A});
+  ASSERT_TRUE(FRouter->Uploads().FlashSourceTable(FImage, TVOKID::VOKA))
+      << FRouter->Channel().LastStatus();
   EXPECT_EQ(SimMemory(kVOKTableAddress[0], kVOKTableSize), Bytes(kVOKTableSize, 0x5A));
 
-  std::fill(image_.RAXImage.begin(), image_.RAXImage.end(), kErasedByte);
-  for (size_t i = 512; i < 1024; ++i) image_.RAXImage[i] = static_cast<uint8_t>(i * 7);
-  ASSERT_TRUE(router_->FirmwareLoading().LoadRAXCommandTable(image_, 1))
-      << router_->Channel().LastStatus();
+  std::fill(FImage.RAXImage.begin(), FImage.RAXImage.end(), kErasedByte);
+  for (size_t i = 512; i < 1024; ++i) FImage.RAXImage[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_TRUE(FRouter->FirmwareLoading().LoadRAXCommandTable(FImage, 1))
+      << FRouter->Channel().LastStatus();
   const auto stored = Sim().Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
-  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), image_.RAXImage.begin()));
+  EXPECT_TRUE(std::equal(stored.begin(), stored.end(), FImage.RAXImage.begin()));
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
   EXPECT_TRUE(Sim().FlashLoader().Errors().empty());
 }
@@ -60,15 +60,15 @@ TEST_F(RealTimingTest, TablesReachTheRouterAndTheModule) {
 // firmware whose first part streams on while the sector replies come back unawaited.
 TEST_F(RealTimingTest, ReadsAndRouterFirmwareOnTheOlderRouter) {
   Connect(1, false);
-  ASSERT_TRUE(router_->Reading().ReadControllerTable(image_, 0)) << router_->Channel().LastStatus();
+  ASSERT_TRUE(FRouter->Reading().ReadControllerTable(FImage, 0)) << FRouter->Channel().LastStatus();
   const auto want = SimMemory(kVOKTableAddress[0], kVOKTableSize);
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), image_.VOKTable[0].begin()));
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), FImage.VOKTable[0].begin()));
 
   TScratchDir dir;
   const Bytes comm = SyntheticImage(768, 5);
-  ASSERT_TRUE(router_->FirmwareLoading().LoadRouterFirmware(
+  ASSERT_TRUE(FRouter->FirmwareLoading().LoadRouterFirmware(
       dir.Write("real.qrf", QRFFile(comm, SyntheticImage(200))), false, false))
-      << router_->Channel().LastStatus();
+      << FRouter->Channel().LastStatus();
   Bytes wantComm = PaddedTo(Bytes(comm.begin(), comm.begin() + 256), 512);
   wantComm.insert(wantComm.end(), comm.begin() + 256, comm.end());
   EXPECT_EQ(Sim().FlashLoader().CommControllerImage(), wantComm);

@@ -41,18 +41,18 @@ class SystemReadTest : public PtyLineTest {
     return {block.begin(), block.end()};
   }
   void ReadSystem() {
-    router_->Reading().ReadControllerTables(image_);
-    router_->Reading().ReadSubZoneTables(image_);
-    router_->Reading().ReadRouterOptionsTable(image_);
+    FRouter->Reading().ReadControllerTables(FImage);
+    FRouter->Reading().ReadSubZoneTables(FImage);
+    FRouter->Reading().ReadRouterOptionsTable(FImage);
   }
   void ExpectImageMatchesSimulator() {
     for (int z = 0; z < 4; ++z) {
       SCOPED_TRACE(z);
-      EXPECT_EQ(Bytes(image_.VOKTable[z]), SimMemory(kVOKTableAddress[z], kVOKTableSize));
-      EXPECT_EQ(Bytes(image_.SubZoneTable[z]),
+      EXPECT_EQ(Bytes(FImage.VOKTable[z]), SimMemory(kVOKTableAddress[z], kVOKTableSize));
+      EXPECT_EQ(Bytes(FImage.SubZoneTable[z]),
                 SimMemory(kSubZoneTableAddress[z], kSubZoneTableSize));
     }
-    EXPECT_EQ(Bytes(image_.RouterOptionsTable),
+    EXPECT_EQ(Bytes(FImage.RouterOptionsTable),
               SimMemory(kRouterOptionsAddress, kRouterOptionsTableSize));
   }
 };
@@ -61,8 +61,8 @@ TEST_F(SystemReadTest, WholeSystemReadFillsTheImageWithTheSimulatorsBytes) {
   Connect(Kind(2));
   ReadSystem();
   ExpectImageMatchesSimulator();
-  EXPECT_TRUE(image_.HasOptionsSignature());
-  EXPECT_EQ(statuses_.size(), 9u) << "status texts only, no failures";
+  EXPECT_TRUE(FImage.HasOptionsSignature());
+  EXPECT_EQ(FStatuses.size(), 9u) << "status texts only, no failures";
   EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
   EXPECT_EQ(Sim().CommandsSeen().size(), 4u * 30 + 4u * 31 + 106);
 }
@@ -71,12 +71,12 @@ TEST_F(SystemReadTest, ErasedTablesAreReadAndRepaired) {
   Connect(Kind(2));
   const std::vector<uint8_t> erased(kSubZoneTableSize, 0xFF);
   Sim().Router().WriteMemory(kSubZoneTableAddress[2], erased);
-  router_->Reading().ReadSubZoneTables(image_);
-  EXPECT_EQ(image_.GetControllerWord(6, kOffsetBass), kToneFlat);
-  EXPECT_EQ(image_.GetControllerWord(6, kOffsetEQPosition), kEQPositionNone);
-  EXPECT_EQ(image_.GetPageGainDb(6), -6);
-  EXPECT_EQ(image_.GetControllerWord(6, kOffsetSourceCount), 0xFFFF);  // only tone is repaired
-  EXPECT_EQ(Bytes(image_.SubZoneTable[1]), SimMemory(kSubZoneTableAddress[1], kSubZoneTableSize));
+  FRouter->Reading().ReadSubZoneTables(FImage);
+  EXPECT_EQ(FImage.GetControllerWord(6, kOffsetBass), kToneFlat);
+  EXPECT_EQ(FImage.GetControllerWord(6, kOffsetEQPosition), kEQPositionNone);
+  EXPECT_EQ(FImage.GetPageGainDb(6), -6);
+  EXPECT_EQ(FImage.GetControllerWord(6, kOffsetSourceCount), 0xFFFF);  // only tone is repaired
+  EXPECT_EQ(Bytes(FImage.SubZoneTable[1]), SimMemory(kSubZoneTableAddress[1], kSubZoneTableSize));
 }
 
 TEST_F(SystemReadTest, ConnectStatusForBothRouterKinds) {
@@ -95,8 +95,8 @@ TEST_F(SystemReadTest, ConnectStatusForBothRouterKinds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Connect(c.options);
-    EXPECT_EQ(router_->Status().ReadConnectStatus(), c.want);
-    EXPECT_EQ(router_->Channel().LastStatus(), "");
+    EXPECT_EQ(FRouter->Status().ReadConnectStatus(), c.want);
+    EXPECT_EQ(FRouter->Channel().LastStatus(), "");
     EXPECT_EQ(Sim().ProtocolErrors(), std::vector<std::string>{});
     TearDown();
   }
@@ -124,7 +124,7 @@ TEST_F(SystemReadTest, ControllerVersionsForBothRouterKinds) {
     }
     int number = 42;
     std::string text;
-    router_->Status().ReadControllerVersion(c.id, number, text);
+    FRouter->Status().ReadControllerVersion(c.id, number, text);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(number, c.number);
   }
@@ -134,7 +134,7 @@ TEST_F(SystemReadTest, ControllerVersionsForBothRouterKinds) {
 TEST_F(SystemReadTest, StatusBlockDecodesToTheControllersLiveState) {
   Connect(Kind(2));
   std::array<uint8_t, kStatusBlockSize> block{};
-  router_->Status().ReadControllerStatusBlock(V::VOKDE, block);  // zone D's block
+  FRouter->Status().ReadControllerStatusBlock(V::VOKDE, block);  // zone D's block
   ASSERT_TRUE(IsValidStatusBlock(block.data()));
   const TVOKState s = DecodeVOKState(block.data());
   const kelsim::TSimController d = Sim().Controllers().Controller(3);
@@ -151,9 +151,9 @@ TEST_F(SystemReadTest, StatusBlockDecodesToTheControllersLiveState) {
   TearDown();
   Connect(Kind(1));
   block.fill(0xEE);
-  router_->Status().ReadControllerStatusBlock(V::VOKA, block);
+  FRouter->Status().ReadControllerStatusBlock(V::VOKA, block);
   EXPECT_EQ(block, (std::array<uint8_t, kStatusBlockSize>{}));
-  EXPECT_EQ(router_->Status().ReadRouterVersion(),
+  EXPECT_EQ(FRouter->Status().ReadRouterVersion(),
             "HQ 1.6.5");  // the line is idle: only this was sent
   EXPECT_EQ(Sim().CommandsSeen(), std::vector<std::string>{"~V"});
 }
@@ -161,22 +161,22 @@ TEST_F(SystemReadTest, StatusBlockDecodesToTheControllersLiveState) {
 TEST_F(SystemReadTest, ConfigureFPGAOverTheLine) {
   Connect(Kind(2), 0.1);  // 5 s and 30 s time-outs last 0.5 s and 3 s
   Sim().Router().SetFpgaProgramTime(300ms);
-  EXPECT_TRUE(router_->Status().ConfigureFPGA());
-  EXPECT_EQ(router_->Channel().LastStatus(), "FPGA Successfully Programmed.");
+  EXPECT_TRUE(FRouter->Status().ConfigureFPGA());
+  EXPECT_EQ(FRouter->Channel().LastStatus(), "FPGA Successfully Programmed.");
   Sim().Faults().DropNext(2);
-  EXPECT_FALSE(router_->Status().ConfigureFPGA());
-  EXPECT_EQ(router_->Channel().LastStatus(), "No reply after programming.");
+  EXPECT_FALSE(FRouter->Status().ConfigureFPGA());
+  EXPECT_EQ(FRouter->Channel().LastStatus(), "No reply after programming.");
   EXPECT_EQ(Sim().Router().FpgaStarts(), 2);
 }
 
 TEST_F(SystemReadTest, LiveControlsReachTheRouter) {
   Connect(Kind(2));
-  router_->Status().SetSourceB(TSourceCode::LocalInput);
-  router_->Status().SetSourceD(TSourceCode::MonitorB);
-  router_->Status().SelectDAP(TDAPID::DAPB);
-  router_->Status().SetMuteMode({TDAPID::DAPC});
-  router_->Status().SetPageMode({TDAPID::DAPA, TDAPID::DAPC});
-  ASSERT_EQ(router_->Status().ReadRouterVersion(), "HQ 2.0.3");  // everything before it has arrived
+  FRouter->Status().SetSourceB(TSourceCode::LocalInput);
+  FRouter->Status().SetSourceD(TSourceCode::MonitorB);
+  FRouter->Status().SelectDAP(TDAPID::DAPB);
+  FRouter->Status().SetMuteMode({TDAPID::DAPC});
+  FRouter->Status().SetPageMode({TDAPID::DAPA, TDAPID::DAPC});
+  ASSERT_EQ(FRouter->Status().ReadRouterVersion(), "HQ 2.0.3");  // everything before it has arrived
   auto& r = Sim().Router();
   EXPECT_EQ(r.XSourceWord(), 31 * 32);
   EXPECT_EQ(r.YSourceWord(), 11);

@@ -249,30 +249,30 @@ TEST(KeyFileTest, ReloadReplacesTheTableAndCountsBadLines) {
 class LibraryFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(::testing::TempDir()) /
+    FFolder = std::filesystem::path(::testing::TempDir()) /
               ("irlib_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    std::filesystem::remove_all(FFolder);
+    std::filesystem::create_directories(FFolder);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { std::filesystem::remove_all(FFolder); }
   void Write(const char* name, const std::string& text) {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
+    std::ofstream(FFolder / name, std::ios::binary) << text;
   }
 
-  std::filesystem::path folder_;
-  TScriptedPrompts prompts_;
-  TIRCodeLibrary library_;
+  std::filesystem::path FFolder;
+  TScriptedPrompts FPrompts;
+  TIRCodeLibrary FLibrary;
 };
 
 TEST_F(LibraryFolderTest, LoadsBothFilesFromTheFolder) {
   Write(kDeviceCodeFile, "TV,Acme,0001,0002\nProjector,Acme,0003\n");
   Write(kKeyCodeFile, "1,Power\n2\n");
-  EXPECT_EQ(1, library_.LoadDeviceCodes(folder_.string(), prompts_));
-  EXPECT_EQ(1, library_.LoadKeyCodes(folder_.string(), prompts_));
-  EXPECT_EQ(2, library_.DeviceCodeCount());
-  EXPECT_EQ(1, library_.KeyCodeCount());
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_EQ(1, FLibrary.LoadDeviceCodes(FFolder.string(), FPrompts));
+  EXPECT_EQ(1, FLibrary.LoadKeyCodes(FFolder.string(), FPrompts));
+  EXPECT_EQ(2, FLibrary.DeviceCodeCount());
+  EXPECT_EQ(1, FLibrary.KeyCodeCount());
+  EXPECT_TRUE(FPrompts.Shown().empty());
 }
 
 TEST_F(LibraryFolderTest, MissingFileIsReportedThenRaisesAndEmptiesTheTable) {
@@ -287,15 +287,15 @@ TEST_F(LibraryFolderTest, MissingFileIsReportedThenRaisesAndEmptiesTheTable) {
        "Error: The IR key file \"keycodes.csv\" could not be found."},
   };
   for (const auto& c : cases) {
-    LoadCodes(library_, "TV,Acme,0001\n");
-    LoadKeys(library_, "1,Power\n");
+    LoadCodes(FLibrary, "TV,Acme,0001\n");
+    LoadKeys(FLibrary, "1,Power\n");
     TScriptedPrompts prompts;
     try {
-      (library_.*c.load)(folder_.string(), prompts);
+      (FLibrary.*c.load)(FFolder.string(), prompts);
       ADD_FAILURE() << c.file << " loaded";
     } catch (const EIRError& e) {
       const std::string text = e.what();
-      EXPECT_EQ(text, "The file \"" + (folder_ / c.file).string() + "\" does not exist.");
+      EXPECT_EQ(text, "The file \"" + (FFolder / c.file).string() + "\" does not exist.");
     }
     ASSERT_EQ(1u, prompts.Shown().size()) << c.file;
     EXPECT_EQ(TMsgType::Error, prompts.Shown()[0].type);
@@ -303,14 +303,14 @@ TEST_F(LibraryFolderTest, MissingFileIsReportedThenRaisesAndEmptiesTheTable) {
     EXPECT_EQ(c.message, prompts.Shown()[0].text);
     // Only the table of the failed file is emptied.
     const bool codes = std::string(c.file) == kDeviceCodeFile;
-    EXPECT_EQ(codes ? 0 : 1, library_.DeviceCodeCount()) << c.file;
-    EXPECT_EQ(codes ? 1 : 0, library_.KeyCodeCount()) << c.file;
+    EXPECT_EQ(codes ? 0 : 1, FLibrary.DeviceCodeCount()) << c.file;
+    EXPECT_EQ(codes ? 1 : 0, FLibrary.KeyCodeCount()) << c.file;
   }
 }
 
 TEST_F(LibraryFolderTest, AnythingButARegularFileInPlaceOfTheFileRaisesWithoutWaiting) {
   // A FIFO would hang a plain read and /dev/zero would fill the memory: both are refused.
-  const std::string path = (folder_ / kKeyCodeFile).string();
+  const std::string path = (FFolder / kKeyCodeFile).string();
   const struct {
     const char* Name;
     std::function<void()> Make;
@@ -325,17 +325,17 @@ TEST_F(LibraryFolderTest, AnythingButARegularFileInPlaceOfTheFileRaisesWithoutWa
     SCOPED_TRACE(c.Name);
     std::filesystem::remove_all(path);
     c.Make();
-    LoadKeys(library_, "1,Power\n");
+    LoadKeys(FLibrary, "1,Power\n");
     TScriptedPrompts prompts;
     try {
-      library_.LoadKeyCodes(folder_.string(), prompts);
+      FLibrary.LoadKeyCodes(FFolder.string(), prompts);
       ADD_FAILURE() << "loaded";
     } catch (const EIRError& e) {
       EXPECT_NE(std::string(e.what()).find("The file \"" + path + "\" cannot be read: " + c.Reason),
                 std::string::npos)
           << e.what();
     }
-    EXPECT_EQ(0, library_.KeyCodeCount());
+    EXPECT_EQ(0, FLibrary.KeyCodeCount());
     EXPECT_TRUE(prompts.Shown().empty());  // the "could not be found" text is for a missing file
   }
 }

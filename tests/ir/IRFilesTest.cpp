@@ -38,38 +38,38 @@ void WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 class IRFilesTest : public ::testing::Test {
  protected:
-  IRFilesTest() : library_(MakeLibrary()) {
-    CreateDefaultInputs(inputs_);
+  IRFilesTest() : FLibrary(MakeLibrary()) {
+    CreateDefaultInputs(FInputs);
     std::string pattern = (fs::temp_directory_path() / "irfilesXXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
+    FDir = ::mkdtemp(pattern.data());
   }
-  ~IRFilesTest() override { fs::remove_all(dir_); }
+  ~IRFilesTest() override { fs::remove_all(FDir); }
 
-  std::string File(const std::string& name) const { return (dir_ / name).string(); }
+  std::string File(const std::string& name) const { return (FDir / name).string(); }
   std::vector<std::string> DirectoryEntries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_))
+    for (const auto& entry : fs::directory_iterator(FDir))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
   // A saved module configuration file of the nine example devices.
   std::vector<uint8_t> SavedConfiguration() {
-    MakeNineDevices(slots_);
-    EXPECT_TRUE(SaveModuleConfiguration(&image_, &slots_, inputs_, library_, File("saved.MCF")));
+    MakeNineDevices(FSlots);
+    EXPECT_TRUE(SaveModuleConfiguration(&FImage, &FSlots, FInputs, FLibrary, File("saved.MCF")));
     return ReadAll(File("saved.MCF"));
   }
   bool Load(const std::string& name) {
-    return LoadModuleConfiguration(&image_, inputs_, loaded_, library_, maxId_, File(name));
+    return LoadModuleConfiguration(&FImage, FInputs, FLoaded, FLibrary, FMaxId, File(name));
   }
 
-  fs::path dir_;
-  TInputList inputs_;
-  TIRCodeLibrary library_;
-  TIRDeviceList slots_;
-  TIRDeviceList loaded_;
-  TRouterImage image_;
-  int maxId_ = 0;
+  fs::path FDir;
+  TInputList FInputs;
+  TIRCodeLibrary FLibrary;
+  TIRDeviceList FSlots;
+  TIRDeviceList FLoaded;
+  TRouterImage FImage;
+  int FMaxId = 0;
 };
 
 TEST_F(IRFilesTest, ModuleFileIsHeaderAndImage) {
@@ -78,24 +78,24 @@ TEST_F(IRFilesTest, ModuleFileIsHeaderAndImage) {
   const std::vector<uint8_t> header = {0x51, 0x4A, 0x01, 0x00, 0x00, 0x01, 0x10, 0x00,
                                        0x00, 0x70, 0,    0,    0,    0,    0,    0};
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 16), header);
-  EXPECT_TRUE(std::equal(image_.RAXImage.begin(), image_.RAXImage.end(), bytes.begin() + 16));
-  EXPECT_NE(slots_[0]->Commands[0]->ActionCode, 0) << "the save converts first";
+  EXPECT_TRUE(std::equal(FImage.RAXImage.begin(), FImage.RAXImage.end(), bytes.begin() + 16));
+  EXPECT_NE(FSlots[0]->Commands[0]->ActionCode, 0) << "the save converts first";
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"saved.MCF"});
 }
 
 TEST_F(IRFilesTest, ControllerFileIsTheExtract) {
-  MakeNineDevices(slots_);
-  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("x.RCF")));
+  MakeNineDevices(FSlots);
+  ASSERT_TRUE(SaveControllerCommandFile(&FImage, &FSlots, FInputs, FLibrary, File("x.RCF")));
   const std::vector<uint8_t> bytes = ReadAll(File("x.RCF"));
   ASSERT_EQ(bytes.size(), 12288u);
-  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image_.VOKIRImage.begin()));
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), FImage.VOKIRImage.begin()));
   EXPECT_EQ(bytes[0x0100 + 42], 7);  // the first icon's action code
 }
 
 TEST_F(IRFilesTest, ControllerFileWithoutCommandsHoldsOnlySourceHeads) {
-  CreateDefaultIRDevices(slots_);
-  slots_[3]->UserDefined = true;
-  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("empty.RCF")));
+  CreateDefaultIRDevices(FSlots);
+  FSlots[3]->UserDefined = true;
+  ASSERT_TRUE(SaveControllerCommandFile(&FImage, &FSlots, FInputs, FLibrary, File("empty.RCF")));
   const std::vector<uint8_t> bytes = ReadAll(File("empty.RCF"));
   ASSERT_EQ(bytes.size(), 12288u);
   std::vector<uint8_t> want(12288, 0xFF);
@@ -125,12 +125,12 @@ TEST(ControllerCommandFileNameTest, ExtensionBecomesRCF) {
 
 TEST_F(IRFilesTest, SavedConfigurationLoadsBackIntoEqualDevices) {
   SavedConfiguration();
-  const auto saved = image_.RAXImage;
-  image_.RAXImage.fill(0);
+  const auto saved = FImage.RAXImage;
+  FImage.RAXImage.fill(0);
   ASSERT_TRUE(Load("saved.MCF"));
-  EXPECT_EQ(image_.RAXImage, saved);
-  EXPECT_EQ(Dump(loaded_, inputs_), Dump(slots_, inputs_));
-  EXPECT_EQ(maxId_, 31);
+  EXPECT_EQ(FImage.RAXImage, saved);
+  EXPECT_EQ(Dump(FLoaded, FInputs), Dump(FSlots, FInputs));
+  EXPECT_EQ(FMaxId, 31);
 }
 
 TEST_F(IRFilesTest, OnlyTheMarkerAndTheExactLengthDecideALoad) {
@@ -161,19 +161,19 @@ TEST_F(IRFilesTest, OnlyTheMarkerAndTheExactLengthDecideALoad) {
     std::vector<uint8_t> bytes = good;
     c.change(bytes);
     WriteAll(File("case.MCF"), bytes);
-    image_.RAXImage.fill(0x33);
-    loaded_.clear();
-    loaded_.push_back(std::make_unique<TIRDevice>());
-    TIRDevice* before = loaded_[0].get();
+    FImage.RAXImage.fill(0x33);
+    FLoaded.clear();
+    FLoaded.push_back(std::make_unique<TIRDevice>());
+    TIRDevice* before = FLoaded[0].get();
     ASSERT_EQ(Load("case.MCF"), c.loads);
     if (c.loads) {
-      EXPECT_TRUE(std::equal(image_.RAXImage.begin(), image_.RAXImage.end(), good.begin() + 16));
-      EXPECT_EQ(loaded_.size(), 9u);
+      EXPECT_TRUE(std::equal(FImage.RAXImage.begin(), FImage.RAXImage.end(), good.begin() + 16));
+      EXPECT_EQ(FLoaded.size(), 9u);
     } else {
-      EXPECT_EQ(image_.RAXImage[0], 0x33);
-      EXPECT_EQ(image_.RAXImage[kRAXImageSize - 1], 0x33);
-      ASSERT_EQ(loaded_.size(), 1u);
-      EXPECT_EQ(loaded_[0].get(), before);
+      EXPECT_EQ(FImage.RAXImage[0], 0x33);
+      EXPECT_EQ(FImage.RAXImage[kRAXImageSize - 1], 0x33);
+      ASSERT_EQ(FLoaded.size(), 1u);
+      EXPECT_EQ(FLoaded[0].get(), before);
     }
   }
 }
@@ -182,14 +182,14 @@ TEST_F(IRFilesTest, TableErrorsOfALoadedFileRaise) {
   std::vector<uint8_t> bytes = SavedConfiguration();
   bytes[16] = 0x77;  // the first source identifier: 0x4077, an input nobody has
   WriteAll(File("bad.MCF"), bytes);
-  loaded_.push_back(std::make_unique<TIRDevice>());
+  FLoaded.push_back(std::make_unique<TIRDevice>());
   try {
     Load("bad.MCF");
     FAIL() << "no error";
   } catch (const EIRError& e) {
     EXPECT_STREQ(e.what(), "Unknown source identifier 4077 in RAX table.");
   }
-  EXPECT_EQ(loaded_.size(), 1u);
+  EXPECT_EQ(FLoaded.size(), 1u);
 }
 
 TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
@@ -200,8 +200,8 @@ TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
     EXPECT_EQ(std::string(e.what()), "The file \"" + File("missing.MCF") + "\" does not exist.");
   }
   // Whether the file cannot be made or cannot be put in place, the message is the same.
-  CreateDefaultIRDevices(slots_);
-  fs::create_directory(dir_ / "taken.MCF");
+  CreateDefaultIRDevices(FSlots);
+  fs::create_directory(FDir / "taken.MCF");
   const struct {
     std::string path;
     const char* text;
@@ -211,7 +211,7 @@ TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
   };
   for (const auto& c : cases) {
     try {
-      SaveModuleConfiguration(&image_, &slots_, inputs_, library_, c.path);
+      SaveModuleConfiguration(&FImage, &FSlots, FInputs, FLibrary, c.path);
       ADD_FAILURE() << "no error for " << c.path;
     } catch (const EIRError& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + c.path + "\". " + c.text);
@@ -222,30 +222,30 @@ TEST_F(IRFilesTest, FileErrorsCarryTheSystemsText) {
 
 TEST_F(IRFilesTest, FailedSavesLeaveTheOldFiles) {
   const std::vector<uint8_t> old = SavedConfiguration();
-  ASSERT_TRUE(SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("saved.RCF")));
+  ASSERT_TRUE(SaveControllerCommandFile(&FImage, &FSlots, FInputs, FLibrary, File("saved.RCF")));
   const std::vector<uint8_t> oldRCF = ReadAll(File("saved.RCF"));
 
   // A conversion error: nothing is written.
-  for (int i = 0; i < 200; ++i) AddLearnedKey(*slots_[0], 100 + i, "K");
-  EXPECT_THROW(SaveModuleConfiguration(&image_, &slots_, inputs_, library_, File("saved.MCF")),
+  for (int i = 0; i < 200; ++i) AddLearnedKey(*FSlots[0], 100 + i, "K");
+  EXPECT_THROW(SaveModuleConfiguration(&FImage, &FSlots, FInputs, FLibrary, File("saved.MCF")),
                EIRError);
-  EXPECT_THROW(SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("saved.RCF")),
+  EXPECT_THROW(SaveControllerCommandFile(&FImage, &FSlots, FInputs, FLibrary, File("saved.RCF")),
                EIRError);
   EXPECT_EQ(ReadAll(File("saved.MCF")), old);
   EXPECT_EQ(ReadAll(File("saved.RCF")), oldRCF);
 
   // A write that stops half-way (the file size limit): false, and the old files stay.
-  MakeNineDevices(slots_);
-  slots_[0]->Description = "Changed";
+  MakeNineDevices(FSlots);
+  FSlots[0]->Description = "Changed";
   struct rlimit saved;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   struct rlimit small = saved;
   small.rlim_cur = 4096;
   const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool mcf = SaveModuleConfiguration(&image_, &slots_, inputs_, library_, File("saved.MCF"));
+  const bool mcf = SaveModuleConfiguration(&FImage, &FSlots, FInputs, FLibrary, File("saved.MCF"));
   const bool rcf =
-      SaveControllerCommandFile(&image_, &slots_, inputs_, library_, File("saved.RCF"));
+      SaveControllerCommandFile(&FImage, &FSlots, FInputs, FLibrary, File("saved.RCF"));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(mcf);

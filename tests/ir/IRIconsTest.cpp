@@ -39,20 +39,20 @@ class IRIconsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int count = 0;
-    root_ = fs::path(::testing::TempDir()) /
+    FRoot = fs::path(::testing::TempDir()) /
             ("iricons_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
-    fs::create_directories(root_ / "Icons");
-    program_ = root_.string() + "/";
-    icons_ = program_ + "Icons/";
+    fs::create_directories(FRoot / "Icons");
+    FProgram = FRoot.string() + "/";
+    FIcons = FProgram + "Icons/";
     for (const char* page : {kPageLeftFile, kPageRightFile, kPageExitFile})
-      bitmaps_[program_ + page] = Pattern(16, 16, static_cast<int>(bitmaps_.size()));
+      FBitmaps[FProgram + page] = Pattern(16, 16, static_cast<int>(FBitmaps.size()));
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override { fs::remove_all(FRoot); }
 
   // An empty file in `folder` that the fake decoder reads as `bitmap`; returns its path.
   std::string Add(const std::string& folder, const std::string& name, const TIRBitmap& bitmap) {
     const std::string path = Touch(folder, name);
-    bitmaps_[path] = bitmap;
+    FBitmaps[path] = bitmap;
     return path;
   }
   // A file the decoder cannot read.
@@ -64,8 +64,8 @@ class IRIconsTest : public ::testing::Test {
 
   TIconDecoder Decoder() {
     return [this](const std::string& name) {
-      const auto found = bitmaps_.find(name);
-      if (found == bitmaps_.end()) throw EIRError("Cannot open file \"" + name + "\".");
+      const auto found = FBitmaps.find(name);
+      if (found == FBitmaps.end()) throw EIRError("Cannot open file \"" + name + "\".");
       return found->second;
     };
   }
@@ -75,10 +75,10 @@ class IRIconsTest : public ::testing::Test {
            "\" could not be opened. It is either not a BMP file or has been corrupted.";
   }
 
-  fs::path root_;
-  std::string program_;
-  std::string icons_;
-  std::map<std::string, TIRBitmap> bitmaps_;
+  fs::path FRoot;
+  std::string FProgram;
+  std::string FIcons;
+  std::map<std::string, TIRBitmap> FBitmaps;
 };
 
 TEST(DisplayCopy, PlacesTheIconOnAWhiteSquare) {
@@ -103,11 +103,11 @@ TEST(DisplayCopy, PlacesTheIconOnAWhiteSquare) {
 }
 
 TEST_F(IRIconsTest, LoadsThePageBitmapsFromTheProgramFolder) {
-  for (const std::string& folder : {program_, root_.string()}) {  // with and without the slash
+  for (const std::string& folder : {FProgram, FRoot.string()}) {  // with and without the slash
     TIRIcons icons(folder, Decoder());
-    EXPECT_EQ(icons.PageLeft, bitmaps_[program_ + "pageleft.bmp"]);
-    EXPECT_EQ(icons.PageRight, bitmaps_[program_ + "pageright.bmp"]);
-    EXPECT_EQ(icons.PageExit, bitmaps_[program_ + "pageexit.bmp"]);
+    EXPECT_EQ(icons.PageLeft, FBitmaps[FProgram + "pageleft.bmp"]);
+    EXPECT_EQ(icons.PageRight, FBitmaps[FProgram + "pageright.bmp"]);
+    EXPECT_EQ(icons.PageExit, FBitmaps[FProgram + "pageexit.bmp"]);
     EXPECT_TRUE(icons.Icons.empty());
     EXPECT_EQ(icons.ImageList, nullptr);
   }
@@ -122,22 +122,22 @@ TEST_F(IRIconsTest, AnUnreadablePageBitmapIsDrawnBlankAndItsErrorKept) {
                {kPageExitFile, &TIRIcons::PageExit}};
   for (const auto& page : pages) {
     SCOPED_TRACE(page.File);
-    const auto saved = bitmaps_;
-    bitmaps_.erase(program_ + page.File);
-    TIRIcons icons(program_, Decoder());
+    const auto saved = FBitmaps;
+    FBitmaps.erase(FProgram + page.File);
+    TIRIcons icons(FProgram, Decoder());
     EXPECT_EQ(icons.PageErrors,
-              std::vector<std::string>{"Cannot open file \"" + program_ + page.File + "\"."});
+              std::vector<std::string>{"Cannot open file \"" + FProgram + page.File + "\"."});
     TIRBitmap blank(16, 16);
     blank.Transparent = true;
     EXPECT_EQ(icons.*page.Page, blank);
     for (const auto& other : pages) {  // the others load as they are
       if (other.Page != page.Page) {
-        EXPECT_EQ(icons.*other.Page, bitmaps_[program_ + other.File]);
+        EXPECT_EQ(icons.*other.Page, FBitmaps[FProgram + other.File]);
       }
     }
-    bitmaps_ = saved;
+    FBitmaps = saved;
   }
-  EXPECT_TRUE(TIRIcons(program_, Decoder()).PageErrors.empty());
+  EXPECT_TRUE(TIRIcons(FProgram, Decoder()).PageErrors.empty());
 }
 
 TEST_F(IRIconsTest, AcceptsOnly16HighAnd16Or32Wide) {
@@ -157,7 +157,7 @@ TEST_F(IRIconsTest, AcceptsOnly16HighAnd16Or32Wide) {
       {33, 16, "33 pixels in width." + rule},
       {8, 15, "15 pixels in height." + rule},
   };
-  TIRIcons icons(program_, Decoder());
+  TIRIcons icons(FProgram, Decoder());
   std::vector<TIRBitmap> images;
   icons.ImageList = &images;
   for (const Case& c : cases) {
@@ -165,7 +165,7 @@ TEST_F(IRIconsTest, AcceptsOnly16HighAnd16Or32Wide) {
     icons.Icons.clear();
     images.clear();
     const TIRBitmap bitmap = Pattern(c.width, c.height, c.width);
-    const std::string path = Add(icons_, "size.bmp", bitmap);
+    const std::string path = Add(FIcons, "size.bmp", bitmap);
     std::vector<std::string> errors;
     EXPECT_TRUE(icons.LoadIcon(path, &errors));
     if (c.message.empty()) {
@@ -185,8 +185,8 @@ TEST_F(IRIconsTest, AcceptsOnly16HighAnd16Or32Wide) {
 TEST_F(IRIconsTest, LoadedIconsAreTransparentInWhite) {
   TIRBitmap opaque = Pattern(16, 16, 1);
   opaque.Transparent = false;
-  TIRIcons icons(program_, Decoder());
-  icons.LoadIcon(Add(icons_, "a.bmp", opaque), nullptr);
+  TIRIcons icons(FProgram, Decoder());
+  icons.LoadIcon(Add(FIcons, "a.bmp", opaque), nullptr);
   ASSERT_EQ(icons.Icons.size(), 1u);
   EXPECT_TRUE(icons.Icons[0].Transparent);
 }
@@ -198,46 +198,46 @@ TEST_F(IRIconsTest, ScansOnlyBitmapFilesInNameOrderWhateverTheirCase) {
     want.push_back(Pattern(i % 2 ? 32 : 16, 16, i));
     wantCopies.push_back(DisplayCopy(want.back()));
   }
-  for (int i = 5; i >= 0; --i) Add(icons_, names[i], want[i]);
-  Touch(icons_, "notes.txt");
-  Touch(icons_, "old.bmp.bak");
-  fs::create_directories(icons_ + "sub.bmp");  // a folder is no icon
+  for (int i = 5; i >= 0; --i) Add(FIcons, names[i], want[i]);
+  Touch(FIcons, "notes.txt");
+  Touch(FIcons, "old.bmp.bak");
+  fs::create_directories(FIcons + "sub.bmp");  // a folder is no icon
 
-  TIRIcons icons(program_, Decoder());
+  TIRIcons icons(FProgram, Decoder());
   std::vector<TIRBitmap> images{TIRBitmap(32, 32)};  // left from an earlier scan
   icons.ImageList = &images;
   std::vector<std::string> errors{"old message"};
-  icons.LoadIconDirectory(icons_, &errors);
+  icons.LoadIconDirectory(FIcons, &errors);
 
   EXPECT_EQ(icons.Icons, want);
   EXPECT_EQ(images, wantCopies);
   EXPECT_TRUE(errors.empty());
 
-  icons.LoadIconDirectory(icons_, &errors);  // a rescan replaces, it does not append
+  icons.LoadIconDirectory(FIcons, &errors);  // a rescan replaces, it does not append
   EXPECT_EQ(icons.Icons, want);
   EXPECT_EQ(images, wantCopies);
 }
 
 TEST_F(IRIconsTest, AFolderWithoutBitmapsEmptiesTheSetAndIsTold) {
-  Add(icons_, "one.bmp", Pattern(16, 16));
-  TIRIcons icons(program_, Decoder());
+  Add(FIcons, "one.bmp", Pattern(16, 16));
+  TIRIcons icons(FProgram, Decoder());
   std::vector<TIRBitmap> images;
   icons.ImageList = &images;
-  icons.LoadIconDirectory(icons_, nullptr);
+  icons.LoadIconDirectory(FIcons, nullptr);
   ASSERT_EQ(icons.Icons.size(), 1u);
 
-  const std::string empty = root_.string() + "/Empty/";
+  const std::string empty = FRoot.string() + "/Empty/";
   Touch(empty, "readme.txt");
-  const std::string missing = root_.string() + "/NoSuchFolder/";
-  std::ofstream(root_.string() + "/AFile") << "x";  // a file where the folder should be
+  const std::string missing = FRoot.string() + "/NoSuchFolder/";
+  std::ofstream(FRoot.string() + "/AFile") << "x";  // a file where the folder should be
   const struct {
     std::string Folder;
     std::string Error;
   } cases[] = {
       {empty, "The icon folder \"" + empty + "\" holds no bitmap (.BMP) files."},
       {missing, "The icon folder \"" + missing + "\" does not exist."},
-      {root_.string() + "/AFile/",
-       "The icon folder \"" + root_.string() + "/AFile/\" cannot be read: Not a directory."},
+      {FRoot.string() + "/AFile/",
+       "The icon folder \"" + FRoot.string() + "/AFile/\" cannot be read: Not a directory."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Folder);
@@ -251,17 +251,17 @@ TEST_F(IRIconsTest, AFolderWithoutBitmapsEmptiesTheSetAndIsTold) {
 
 TEST_F(IRIconsTest, AnUnreadableFileIsLeftOutAndTheScanGoesOn) {
   const TIRBitmap first = Pattern(16, 16, 1);
-  Add(icons_, "1.bmp", first);
-  const std::string tall = Add(icons_, "2.bmp", Pattern(16, 48));
-  const std::string broken = Touch(icons_, "3.bmp");
+  Add(FIcons, "1.bmp", first);
+  const std::string tall = Add(FIcons, "2.bmp", Pattern(16, 48));
+  const std::string broken = Touch(FIcons, "3.bmp");
   const TIRBitmap fourth = Pattern(16, 16, 4);
-  Add(icons_, "4.bmp", fourth);
+  Add(FIcons, "4.bmp", fourth);
 
-  TIRIcons icons(program_, Decoder());
+  TIRIcons icons(FProgram, Decoder());
   std::vector<TIRBitmap> images;
   icons.ImageList = &images;
   std::vector<std::string> errors;
-  EXPECT_NO_THROW(icons.LoadIconDirectory(icons_, &errors));
+  EXPECT_NO_THROW(icons.LoadIconDirectory(FIcons, &errors));
   EXPECT_EQ(icons.Icons, (std::vector<TIRBitmap>{first, fourth}));
   EXPECT_EQ(images, (std::vector<TIRBitmap>{DisplayCopy(first), DisplayCopy(fourth)}));
   // Loaded alone, the unreadable file still raises.
@@ -273,14 +273,14 @@ TEST_F(IRIconsTest, AnUnreadableFileIsLeftOutAndTheScanGoesOn) {
 
 TEST_F(IRIconsTest, WithoutAListNoMessagesAreKeptAndNothingBreaks) {
   const TIRBitmap good = Pattern(32, 16, 2);
-  Add(icons_, "a.bmp", Pattern(24, 16));
-  Add(icons_, "b.bmp", good);
-  TIRIcons icons(program_, Decoder());  // no image list either
-  icons.LoadIconDirectory(icons_, nullptr);
+  Add(FIcons, "a.bmp", Pattern(24, 16));
+  Add(FIcons, "b.bmp", good);
+  TIRIcons icons(FProgram, Decoder());  // no image list either
+  icons.LoadIconDirectory(FIcons, nullptr);
   EXPECT_EQ(icons.Icons, std::vector<TIRBitmap>{good});
 
-  Touch(icons_, "c.bmp");
-  EXPECT_NO_THROW(icons.LoadIconDirectory(icons_, nullptr));
+  Touch(FIcons, "c.bmp");
+  EXPECT_NO_THROW(icons.LoadIconDirectory(FIcons, nullptr));
   EXPECT_EQ(icons.Icons, std::vector<TIRBitmap>{good});
 }
 
@@ -288,23 +288,23 @@ class IRDefaultsTest : public IRIconsTest {
  protected:
   void SetUp() override {
     IRIconsTest::SetUp();
-    CreateDefaultInputs(inputs_);
-    ir_.ProgramFolder = program_;
-    ir_.Decoder = Decoder();
+    CreateDefaultInputs(FInputs);
+    FIr.ProgramFolder = FProgram;
+    FIr.Decoder = Decoder();
   }
-  TInputList inputs_;
-  TIRSystem ir_;
-  FakeFolderStore store_;
+  TInputList FInputs;
+  TIRSystem FIr;
+  FakeFolderStore FStore;
 };
 
 TEST_F(IRDefaultsTest, ResetsTheDevicesAndLoadsTheIconsFromTheRightFolder) {
   const TIRBitmap standard = Pattern(16, 16, 1), chosen = Pattern(32, 16, 2);
-  Add(icons_, "standard.bmp", standard);
-  const std::string other = root_.string() + "/Mine";
+  Add(FIcons, "standard.bmp", standard);
+  const std::string other = FRoot.string() + "/Mine";
   Add(other + "/", "chosen.bmp", chosen);
   // The user's own icons in their data folder.
   const TIRBitmap users = Pattern(16, 16, 3);
-  const std::string user = root_.string() + "/user-data/kelconfig/Icons";
+  const std::string user = FRoot.string() + "/user-data/kelconfig/Icons";
   Add(user + "/", "own.bmp", users);
 
   struct Case {
@@ -316,128 +316,128 @@ TEST_F(IRDefaultsTest, ResetsTheDevicesAndLoadsTheIconsFromTheRightFolder) {
     TIRBitmap icon;
   };
   const Case cases[] = {
-      {"no store", false, "", "", icons_, standard},
-      {"nothing stored", true, "", "", icons_, standard},
+      {"no store", false, "", "", FIcons, standard},
+      {"nothing stored", true, "", "", FIcons, standard},
       {"stored folder", true, other, "", other, chosen},
       {"the user's icon folder before the shipped one", true, "", user, user + "/", users},
       {"a stored folder before the user's", true, other, user, other, chosen},
-      {"no user's folder there", true, "", root_.string() + "/none", icons_, standard},
+      {"no user's folder there", true, "", FRoot.string() + "/none", FIcons, standard},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ir_.FolderStore = c.withStore ? &store_ : nullptr;
-    store_.Value = c.stored;
-    ir_.UserIconFolder = c.userFolder;
-    ir_.MaxLearnedKeyID = 17;
-    ir_.IRDevices.clear();
+    FIr.FolderStore = c.withStore ? &FStore : nullptr;
+    FStore.Value = c.stored;
+    FIr.UserIconFolder = c.userFolder;
+    FIr.MaxLearnedKeyID = 17;
+    FIr.IRDevices.clear();
     std::vector<TIRBitmap> images;
     std::vector<std::string> errors{"old message"};
 
-    LoadIRDefaults(ir_, &errors, &images);
+    LoadIRDefaults(FIr, &errors, &images);
 
-    EXPECT_EQ(ir_.IRDevices.size(), static_cast<size_t>(kIRDeviceSlots));
-    EXPECT_EQ(ir_.MaxLearnedKeyID, 0);
-    EXPECT_EQ(ir_.IconDirectory, c.folder);
-    ASSERT_TRUE(ir_.IRIconSet);
-    EXPECT_EQ(ir_.IRIconSet->ImageList, &images);
-    EXPECT_EQ(ir_.IRIconSet->PageExit, bitmaps_[program_ + "pageexit.bmp"]);
-    EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{c.icon});
+    EXPECT_EQ(FIr.IRDevices.size(), static_cast<size_t>(kIRDeviceSlots));
+    EXPECT_EQ(FIr.MaxLearnedKeyID, 0);
+    EXPECT_EQ(FIr.IconDirectory, c.folder);
+    ASSERT_TRUE(FIr.IRIconSet);
+    EXPECT_EQ(FIr.IRIconSet->ImageList, &images);
+    EXPECT_EQ(FIr.IRIconSet->PageExit, FBitmaps[FProgram + "pageexit.bmp"]);
+    EXPECT_EQ(FIr.IRIconSet->Icons, std::vector<TIRBitmap>{c.icon});
     EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(c.icon)});
     EXPECT_TRUE(errors.empty());
   }
 }
 
 TEST_F(IRDefaultsTest, ReportsIconErrorsIntoTheGivenList) {
-  const std::string wide = Add(icons_, "wide.bmp", Pattern(48, 16));
+  const std::string wide = Add(FIcons, "wide.bmp", Pattern(48, 16));
   std::vector<std::string> errors;
-  LoadIRDefaults(ir_, &errors, nullptr);
+  LoadIRDefaults(FIr, &errors, nullptr);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "The file \"" + wide +
                            "\" contains a bitmap which is 48 pixels in width. Bitmaps for use "
                            "with the RAX-232 must always be 16 pixels high, and 16 or 32 pixels "
                            "in width.");
-  EXPECT_TRUE(ir_.IRIconSet->Icons.empty());
+  EXPECT_TRUE(FIr.IRIconSet->Icons.empty());
 }
 
 TEST_F(IRDefaultsTest, AMissingPageBitmapStillLeavesTheIconSetAndIsTold) {
   const TIRBitmap icon = Pattern(16, 16, 3);
-  Add(icons_, "x.bmp", icon);
-  const std::string wide = Add(icons_, "y.bmp", Pattern(48, 16));
-  bitmaps_.erase(program_ + "pageright.bmp");
-  ir_.MaxLearnedKeyID = 5;
+  Add(FIcons, "x.bmp", icon);
+  const std::string wide = Add(FIcons, "y.bmp", Pattern(48, 16));
+  FBitmaps.erase(FProgram + "pageright.bmp");
+  FIr.MaxLearnedKeyID = 5;
   std::vector<std::string> errors;
-  LoadIRDefaults(ir_, &errors, nullptr);
-  ASSERT_TRUE(ir_.IRIconSet);
-  EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
-  EXPECT_EQ(ir_.MaxLearnedKeyID, 0);
+  LoadIRDefaults(FIr, &errors, nullptr);
+  ASSERT_TRUE(FIr.IRIconSet);
+  EXPECT_EQ(FIr.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
+  EXPECT_EQ(FIr.MaxLearnedKeyID, 0);
   ASSERT_EQ(errors.size(), 2u);  // the page bitmap's first
-  EXPECT_EQ(errors[0], "Cannot open file \"" + program_ + "pageright.bmp\".");
+  EXPECT_EQ(errors[0], "Cannot open file \"" + FProgram + "pageright.bmp\".");
   EXPECT_NE(errors[1].find(wide), std::string::npos);
 }
 
 TEST_F(IRDefaultsTest, ProgramFolderWithoutSlashStillFindsTheIcons) {
   const TIRBitmap icon = Pattern(16, 16, 9);
-  Add(icons_, "x.bmp", icon);
-  ir_.ProgramFolder = root_.string();
-  LoadIRDefaults(ir_, nullptr, nullptr);
-  EXPECT_EQ(ir_.IconDirectory, icons_);
-  EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
+  Add(FIcons, "x.bmp", icon);
+  FIr.ProgramFolder = FRoot.string();
+  LoadIRDefaults(FIr, nullptr, nullptr);
+  EXPECT_EQ(FIr.IconDirectory, FIcons);
+  EXPECT_EQ(FIr.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
 }
 
 TEST_F(IRDefaultsTest, SettingTheFolderReloadsTheSetIntoItsImageList) {
-  Add(icons_, "standard.bmp", Pattern(16, 16, 1));
+  Add(FIcons, "standard.bmp", Pattern(16, 16, 1));
   const TIRBitmap chosen = Pattern(32, 16, 2);
-  const std::string other = root_.string() + "/Mine";
+  const std::string other = FRoot.string() + "/Mine";
   Add(other + "/", "chosen.BMP", chosen);
-  ir_.FolderStore = &store_;
+  FIr.FolderStore = &FStore;
   std::vector<TIRBitmap> images;
-  LoadIRDefaults(ir_, nullptr, &images);
+  LoadIRDefaults(FIr, nullptr, &images);
   ASSERT_EQ(images.size(), 1u);
 
-  SetIconDirectory(ir_, other);
-  EXPECT_EQ(ir_.IconDirectory, other);
-  EXPECT_EQ(store_.Value, other);
-  EXPECT_EQ(ir_.IRIconSet->ImageList, &images);
-  EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{chosen});
+  SetIconDirectory(FIr, other);
+  EXPECT_EQ(FIr.IconDirectory, other);
+  EXPECT_EQ(FStore.Value, other);
+  EXPECT_EQ(FIr.IRIconSet->ImageList, &images);
+  EXPECT_EQ(FIr.IRIconSet->Icons, std::vector<TIRBitmap>{chosen});
   EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(chosen)});
 
   // The next defaults load comes back to the folder chosen.
   images.clear();
-  LoadIRDefaults(ir_, nullptr, &images);
+  LoadIRDefaults(FIr, nullptr, &images);
   EXPECT_EQ(images, std::vector<TIRBitmap>{DisplayCopy(chosen)});
 }
 
 // Devices read from a module or a file come without the defaults' icon set: choosing a folder
 // then makes the set, from that folder.
 TEST_F(IRDefaultsTest, SettingTheFolderBeforeAnySetMakesItFromThatFolder) {
-  Add(icons_, "standard.bmp", Pattern(16, 16, 1));
-  const std::string other = root_.string() + "/Mine/";
+  Add(FIcons, "standard.bmp", Pattern(16, 16, 1));
+  const std::string other = FRoot.string() + "/Mine/";
   const TIRBitmap chosen = Pattern(16, 16, 2);
   Add(other, "chosen.bmp", chosen);
   for (TIconFolderStore* store :
-       {static_cast<TIconFolderStore*>(&store_), static_cast<TIconFolderStore*>(nullptr)}) {
-    ir_.IRIconSet.reset();
-    ir_.FolderStore = store;
-    SetIconDirectory(ir_, other);
-    EXPECT_EQ(ir_.IconDirectory, other);
-    ASSERT_TRUE(ir_.IRIconSet);
-    EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{chosen});
+       {static_cast<TIconFolderStore*>(&FStore), static_cast<TIconFolderStore*>(nullptr)}) {
+    FIr.IRIconSet.reset();
+    FIr.FolderStore = store;
+    SetIconDirectory(FIr, other);
+    EXPECT_EQ(FIr.IconDirectory, other);
+    ASSERT_TRUE(FIr.IRIconSet);
+    EXPECT_EQ(FIr.IRIconSet->Icons, std::vector<TIRBitmap>{chosen});
   }
-  EXPECT_EQ(store_.Value, other);
+  EXPECT_EQ(FStore.Value, other);
 }
 
 // The set is made once, when there is none, from the folder the defaults would use.
 TEST_F(IRDefaultsTest, EnsureIconSetMakesTheSetOnlyWhenThereIsNone) {
   const TIRBitmap icon = Pattern(16, 16, 1);
-  Add(icons_, "standard.bmp", icon);
+  Add(FIcons, "standard.bmp", icon);
   std::vector<std::string> errors;
-  EXPECT_TRUE(EnsureIconSet(ir_, &errors));
-  ASSERT_TRUE(ir_.IRIconSet);
-  EXPECT_EQ(ir_.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
-  EXPECT_TRUE(ir_.IRDevices.empty());  // the devices are not touched
-  const TIRIcons* made = ir_.IRIconSet.get();
-  EXPECT_FALSE(EnsureIconSet(ir_, &errors));
-  EXPECT_EQ(ir_.IRIconSet.get(), made);
+  EXPECT_TRUE(EnsureIconSet(FIr, &errors));
+  ASSERT_TRUE(FIr.IRIconSet);
+  EXPECT_EQ(FIr.IRIconSet->Icons, std::vector<TIRBitmap>{icon});
+  EXPECT_TRUE(FIr.IRDevices.empty());  // the devices are not touched
+  const TIRIcons* made = FIr.IRIconSet.get();
+  EXPECT_FALSE(EnsureIconSet(FIr, &errors));
+  EXPECT_EQ(FIr.IRIconSet.get(), made);
 }
 
 }  // namespace

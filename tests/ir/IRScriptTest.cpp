@@ -64,13 +64,13 @@ class ScriptFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     std::istringstream codes("TV,Acme,0012\nDVD,Disco,0900\n");
-    library_.LoadDeviceCodes(codes);
+    FLibrary.LoadDeviceCodes(codes);
     std::istringstream keys("7,Volume Up\n0A,Menu\n01,Power\n0a,Menu Again\n");
-    library_.LoadKeyCodes(keys);
-    tv_.CodeIndex = 0;
+    FLibrary.LoadKeyCodes(keys);
+    FTv.CodeIndex = 0;
     for (int id : {7, 42, 30000}) {
-      tv_.LearnedKeys.push_back(std::make_unique<TLearnedKey>());
-      tv_.LearnedKeys.back()->ID = id;
+      FTv.LearnedKeys.push_back(std::make_unique<TLearnedKey>());
+      FTv.LearnedKeys.back()->ID = id;
     }
   }
 
@@ -98,9 +98,9 @@ class ScriptFixture : public ::testing::Test {
     return delay;
   }
 
-  TIRCodeLibrary library_;
-  TIRDevice tv_;
-  TIRDevice noCode_;
+  TIRCodeLibrary FLibrary;
+  TIRDevice FTv;
+  TIRDevice FNoCode;
 };
 
 TEST_F(ScriptFixture, EncodesEachKindOfCommand) {
@@ -129,23 +129,23 @@ TEST_F(ScriptFixture, EncodesEachKindOfCommand) {
       {[] { return Serial(true, "", 0); }, "CW"},
       {[] { return Delay(1500); }, "CD1500"},
       {[] { return Delay(0); }, "CD0"},
-      {[&] { return Key(&tv_, 1, true); }, "ISK00000000A0002A"},
-      {[&] { return Key(&tv_, 2, true); }, "ISK00000000A07530"},
-      {[&] { return Key(&tv_, 3, true); }, ""},
-      {[&] { return Key(&tv_, -1, true); }, ""},
+      {[&] { return Key(&FTv, 1, true); }, "ISK00000000A0002A"},
+      {[&] { return Key(&FTv, 2, true); }, "ISK00000000A07530"},
+      {[&] { return Key(&FTv, 3, true); }, ""},
+      {[&] { return Key(&FTv, -1, true); }, ""},
       {[&] { return Key(nullptr, 0, true); }, ""},
-      {[&] { return Key(&tv_, 0, false); }, "ISK000012078000"},
-      {[&] { return Key(&tv_, 1, false); }, "ISK0000120A8000"},
-      {[&] { return Key(&tv_, 4, false); }, ""},
-      {[&] { return Key(&tv_, -1, false); }, ""},
-      {[&] { return Key(&noCode_, 0, false); }, ""},
+      {[&] { return Key(&FTv, 0, false); }, "ISK000012078000"},
+      {[&] { return Key(&FTv, 1, false); }, "ISK0000120A8000"},
+      {[&] { return Key(&FTv, 4, false); }, ""},
+      {[&] { return Key(&FTv, -1, false); }, ""},
+      {[&] { return Key(&FNoCode, 0, false); }, ""},
       {[&] { return Key(&badCode, 0, false); }, ""},
       {[&] { return Key(nullptr, 0, false); }, ""},
       {[] { return std::make_unique<TIRScriptCommand>(); }, ""},
   };
   int row = 0;
   for (const auto& c : cases) {
-    EXPECT_EQ(c.text, EncodeScriptCommand(*c.make(), library_)) << "row " << row;
+    EXPECT_EQ(c.text, EncodeScriptCommand(*c.make(), FLibrary)) << "row " << row;
     ++row;
   }
 }
@@ -179,7 +179,7 @@ TEST_F(ScriptFixture, DecodesSerialAndDelayRecords) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto command = DecodeScriptCommand(c.text, tv_, library_);
+    const auto command = DecodeScriptCommand(c.text, FTv, FLibrary);
     ASSERT_TRUE(command);
     EXPECT_EQ(c.flags, command->Flags);
     if (c.kind == kDelay) {
@@ -208,32 +208,32 @@ TEST_F(ScriptFixture, DecodesKeyRecordsAndBindsThemWhenTheOwnerFits) {
     int keyIndex;
     bool bound;
   } const cases[] = {
-      {"ISK00000000A0002A", &tv_, true, 1, true},
-      {"isk00000000a0002a", &tv_, true, 1, true},
-      {"ISK00000000A00007", &tv_, true, 0, true},
-      {"ISK00000000A00063", &tv_, true, 99, false},  // resolved later across devices
+      {"ISK00000000A0002A", &FTv, true, 1, true},
+      {"isk00000000a0002a", &FTv, true, 1, true},
+      {"ISK00000000A00007", &FTv, true, 0, true},
+      {"ISK00000000A00063", &FTv, true, 99, false},  // resolved later across devices
       {"ISK00000000A0002A", &dvd, true, 42, false},
-      {"ISK00000000A0zz", &tv_, true, -1, false},
-      {"ISK00000000A0", &tv_, true, -1, false},
-      {"ISK000000", &tv_, true, -1, false},
-      {"ISK000012078000", &tv_, false, 0, true},
-      {"isk000012078000", &tv_, false, 0, true},
-      {"ISK0000120A8000", &tv_, false, 3, true},  // the last key of that code, any case
-      {"ISK000012018000", &tv_, false, 2, true},
-      {"ISK000012998000", &tv_, false, -1, true},
-      {"ISK000013078000", &tv_, false, 0, false},  // another device's code
-      {"ISK010012078000", &tv_, false, 0, false},  // another type
+      {"ISK00000000A0zz", &FTv, true, -1, false},
+      {"ISK00000000A0", &FTv, true, -1, false},
+      {"ISK000000", &FTv, true, -1, false},
+      {"ISK000012078000", &FTv, false, 0, true},
+      {"isk000012078000", &FTv, false, 0, true},
+      {"ISK0000120A8000", &FTv, false, 3, true},  // the last key of that code, any case
+      {"ISK000012018000", &FTv, false, 2, true},
+      {"ISK000012998000", &FTv, false, -1, true},
+      {"ISK000013078000", &FTv, false, 0, false},  // another device's code
+      {"ISK010012078000", &FTv, false, 0, false},  // another type
       {"ISK000012078000", &dvd, false, 0, false},
       {"ISK060900078000", &dvd, false, 0, true},
-      {"ISK060900078000", &noCode_, false, 0, true},  // no library code: always the owner's
+      {"ISK060900078000", &FNoCode, false, 0, true},  // no library code: always the owner's
       {"ISK060900078000", &outOfTable, false, 0, false},
-      {"ISK00", &tv_, false, -1, false},
-      {"ISK", &noCode_, false, -1, true},
-      {"ISK0000120", &tv_, false, -1, true},
+      {"ISK00", &FTv, false, -1, false},
+      {"ISK", &FNoCode, false, -1, true},
+      {"ISK0000120", &FTv, false, -1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto command = DecodeScriptCommand(c.text, *c.owner, library_);
+    const auto command = DecodeScriptCommand(c.text, *c.owner, FLibrary);
     const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(command.get());
     ASSERT_TRUE(key);
     EXPECT_EQ(0u, key->Flags);
@@ -281,16 +281,16 @@ TEST(ScriptCodeTest, EveryLoadedCodeSurvivesItsRecord) {
 
 TEST_F(ScriptFixture, OtherTextsYieldNoCommand) {
   for (const char* text : {"", "C", "IS", "XY123", "ICD5", " CD5", "SK00"})
-    EXPECT_FALSE(DecodeScriptCommand(text, tv_, library_)) << text;
+    EXPECT_FALSE(DecodeScriptCommand(text, FTv, FLibrary)) << text;
 }
 
 TEST_F(ScriptFixture, EncodedCommandsDecodeToTheSameCommand) {
   const auto same = [&](const TIRScriptCommand& original) {
-    const std::string text = EncodeScriptCommand(original, library_);
+    const std::string text = EncodeScriptCommand(original, FLibrary);
     SCOPED_TRACE(text);
-    const auto copy = DecodeScriptCommand(text, tv_, library_);
+    const auto copy = DecodeScriptCommand(text, FTv, FLibrary);
     ASSERT_TRUE(copy);
-    EXPECT_EQ(text, EncodeScriptCommand(*copy, library_));
+    EXPECT_EQ(text, EncodeScriptCommand(*copy, FLibrary));
     EXPECT_EQ(typeid(original), typeid(*copy));
     if (const auto* key = dynamic_cast<const TIRScriptCommand_SendKey*>(&original)) {
       const auto& decoded = dynamic_cast<const TIRScriptCommand_SendKey&>(*copy);
@@ -311,8 +311,8 @@ TEST_F(ScriptFixture, EncodedCommandsDecodeToTheSameCommand) {
   for (uint32_t flags : {0u, unsigned(kSerialTermCR), unsigned(kSerialTermCRLF)})
     same(*Serial(false, "PWR ON", flags));
   same(*Serial(true, "READY", 0));
-  for (int learned = 0; learned < 3; ++learned) same(*Key(&tv_, learned, true));
-  for (int key : {0, 2, 3}) same(*Key(&tv_, key, false));
+  for (int learned = 0; learned < 3; ++learned) same(*Key(&FTv, learned, true));
+  for (int key : {0, 2, 3}) same(*Key(&FTv, key, false));
 }
 
 }  // namespace

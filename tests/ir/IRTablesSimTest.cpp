@@ -24,28 +24,28 @@ class IRTablesSimTest : public ::testing::Test {
     const std::string data = std::string(KEL_SOURCE_DIR) + "/data";
     std::ifstream codes(data + "/devicecodes.csv");
     std::ifstream keys(data + "/keycodes.csv");
-    EXPECT_EQ(library_.LoadDeviceCodes(codes), 0);
-    EXPECT_EQ(library_.LoadKeyCodes(keys), 0);
-    CreateDefaultInputs(inputs_);
-    sim_ = std::make_unique<kelsim::TSimulator>(kelsim::TSimOptions{});  // a RAX-232 in bay A
-    test::LinkInProcess(router_, *sim_);
+    EXPECT_EQ(FLibrary.LoadDeviceCodes(codes), 0);
+    EXPECT_EQ(FLibrary.LoadKeyCodes(keys), 0);
+    CreateDefaultInputs(FInputs);
+    FSim = std::make_unique<kelsim::TSimulator>(kelsim::TSimOptions{});  // a RAX-232 in bay A
+    test::LinkInProcess(FRouter, *FSim);
   }
-  ~IRTablesSimTest() override { sim_.reset(); }  // no reply after the router is gone
+  ~IRTablesSimTest() override { FSim.reset(); }  // no reply after the router is gone
 
-  testing::TVirtualTiming timing_{0.01};
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  std::unique_ptr<kelsim::TSimulator> sim_;
-  TInputList inputs_;
-  TIRCodeLibrary library_;
+  testing::TVirtualTiming FTiming{0.01};
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  std::unique_ptr<kelsim::TSimulator> FSim;
+  TInputList FInputs;
+  TIRCodeLibrary FLibrary;
 };
 
 TEST_F(IRTablesSimTest, ModuleTablesBecomeDevicesAndTheSameBytesAgain) {
-  ASSERT_TRUE(router_.Reading().ReadRAXTables(image_, 1));
+  ASSERT_TRUE(FRouter.Reading().ReadRAXTables(FImage, 1));
   TIRDeviceList devices;
   int maxId = 0;
-  ConvertRouterFormatToIRData(&image_, inputs_, devices, library_, maxId);
+  ConvertRouterFormatToIRData(&FImage, FInputs, devices, FLibrary, maxId);
 
   const kelsim::TSimRAXConfiguration module = kelsim::DefaultRAXConfiguration();
   ASSERT_EQ(devices.size(), module.Devices.size());
@@ -54,13 +54,13 @@ TEST_F(IRTablesSimTest, ModuleTablesBecomeDevicesAndTheSameBytesAgain) {
     const kelsim::TSimRAXDevice& want = module.Devices[d];
     SCOPED_TRACE(want.Description);
     EXPECT_EQ(device.Description, want.Description);
-    ASSERT_NE(DeviceInput(device, inputs_), nullptr);
+    ASSERT_NE(DeviceInput(device, FInputs), nullptr);
     EXPECT_EQ(Ord(device.Input), want.SourceOrdinal);
     EXPECT_EQ(device.UserDefined, want.TypeCode.empty());
     if (!want.TypeCode.empty()) {
       ASSERT_NE(device.CodeIndex, -1);
-      EXPECT_EQ(library_.DeviceCodes[device.CodeIndex].DeviceType, want.TypeCode);
-      EXPECT_EQ(library_.DeviceCodes[device.CodeIndex].Code, want.DeviceCode);
+      EXPECT_EQ(FLibrary.DeviceCodes[device.CodeIndex].DeviceType, want.TypeCode);
+      EXPECT_EQ(FLibrary.DeviceCodes[device.CodeIndex].Code, want.DeviceCode);
     }
     ASSERT_EQ(device.LearnedKeys.size(), want.LearnedKeys.size());
     for (size_t k = 0; k < want.LearnedKeys.size(); ++k) {
@@ -91,7 +91,7 @@ TEST_F(IRTablesSimTest, ModuleTablesBecomeDevicesAndTheSameBytesAgain) {
       }
       if (!icon.KeyCode.empty()) {
         ASSERT_GE(command.KeyIndex, 0);
-        EXPECT_EQ(library_.KeyCodes[command.KeyIndex].KeyCode, icon.KeyCode);
+        EXPECT_EQ(FLibrary.KeyCodes[command.KeyIndex].KeyCode, icon.KeyCode);
       }
     }
     EXPECT_EQ(c, device.Commands.size());
@@ -112,9 +112,9 @@ TEST_F(IRTablesSimTest, ModuleTablesBecomeDevicesAndTheSameBytesAgain) {
   }
 
   TRouterImage again;
-  ConvertIRDataToRouterFormat(&again, &devices, inputs_, library_);
+  ConvertIRDataToRouterFormat(&again, &devices, FInputs, FLibrary);
   const std::vector<uint8_t> memory =
-      sim_->Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
+      FSim->Bays().RAX(1)->ReadMemory(kelsim::kRAXTablesAddress, kRAXImageSize);
   const auto [mine, theirs] =
       std::mismatch(again.RAXImage.begin(), again.RAXImage.end(), memory.begin());
   EXPECT_EQ(mine, again.RAXImage.end())

@@ -43,36 +43,36 @@ std::string Raised(const std::function<void()>& action) {
 
 // Inputs, library, the nine slots and an image, with access to the image's entries.
 struct Scene {
-  Scene() : library_(MakeLibrary()) {
-    CreateDefaultInputs(inputs_);
-    CreateDefaultIRDevices(slots_);
+  Scene() : FLibrary(MakeLibrary()) {
+    CreateDefaultInputs(FInputs);
+    CreateDefaultIRDevices(FSlots);
   }
 
-  uint8_t* Source(int k) { return image_.RAXImage.data() + 50 * k; }
-  uint8_t* IconEntry(int k) { return image_.RAXImage.data() + kIconBase + 60 * k; }
-  uint8_t* LearnedEntry(int k) { return image_.RAXImage.data() + kLearnedBase + 30 * k; }
-  uint8_t* Script(int offset) { return image_.RAXImage.data() + kScriptBase + offset; }
+  uint8_t* Source(int k) { return FImage.RAXImage.data() + 50 * k; }
+  uint8_t* IconEntry(int k) { return FImage.RAXImage.data() + kIconBase + 60 * k; }
+  uint8_t* LearnedEntry(int k) { return FImage.RAXImage.data() + kLearnedBase + 30 * k; }
+  uint8_t* Script(int offset) { return FImage.RAXImage.data() + kScriptBase + offset; }
 
   void Convert(TIRDeviceList& devices) {
-    ConvertIRDataToRouterFormat(&image_, &devices, inputs_, library_);
+    ConvertIRDataToRouterFormat(&FImage, &devices, FInputs, FLibrary);
   }
-  void Convert() { Convert(slots_); }
+  void Convert() { Convert(FSlots); }
   TIRDeviceList ReadBack() {
     TIRDeviceList devices;
-    ConvertRouterFormatToIRData(&image_, inputs_, devices, library_, maxLearnedKeyID_);
+    ConvertRouterFormatToIRData(&FImage, FInputs, devices, FLibrary, FMaxLearnedKeyID);
     return devices;
   }
   // Fills the image with a pattern no conversion writes.
   void Scribble() {
-    for (size_t i = 0; i < image_.RAXImage.size(); ++i)
-      image_.RAXImage[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (size_t i = 0; i < FImage.RAXImage.size(); ++i)
+      FImage.RAXImage[i] = static_cast<uint8_t>(i * 7 + 3);
   }
 
-  TInputList inputs_;
-  TIRCodeLibrary library_;
-  TIRDeviceList slots_;
-  TRouterImage image_;
-  int maxLearnedKeyID_ = 0;
+  TInputList FInputs;
+  TIRCodeLibrary FLibrary;
+  TIRDeviceList FSlots;
+  TRouterImage FImage;
+  int FMaxLearnedKeyID = 0;
 };
 
 class IRTablesTest : public ::testing::Test, public Scene {};
@@ -80,28 +80,28 @@ class IRTablesTest : public ::testing::Test, public Scene {};
 // ---- Whole configurations -----------------------------------------------------------------------
 
 TEST_F(IRTablesTest, NineDevicesComeBackEqualInEveryStoredField) {
-  MakeNineDevices(slots_);
+  MakeNineDevices(FSlots);
   Convert();
-  const auto first = image_.RAXImage;
+  const auto first = FImage.RAXImage;
 
   const TIRDeviceList back = ReadBack();
-  EXPECT_EQ(Dump(back, inputs_), Dump(slots_, inputs_));
-  EXPECT_EQ(maxLearnedKeyID_, 31);
+  EXPECT_EQ(Dump(back, FInputs), Dump(FSlots, FInputs));
+  EXPECT_EQ(FMaxLearnedKeyID, 31);
 
   // The devices read back make the same tables; so does converting the originals again.
   TIRDeviceList copy = ReadBack();
   Convert(copy);
-  EXPECT_EQ(image_.RAXImage, first);
+  EXPECT_EQ(FImage.RAXImage, first);
   Convert();
-  EXPECT_EQ(image_.RAXImage, first);
+  EXPECT_EQ(FImage.RAXImage, first);
 }
 
 TEST_F(IRTablesTest, ActionCodesAreGivenOnceAndKept) {
-  MakeNineDevices(slots_);
-  slots_[1]->Commands[0]->ActionCode = 2;
+  MakeNineDevices(FSlots);
+  FSlots[1]->Commands[0]->ActionCode = 2;
   Convert();
   std::vector<uint16_t> codes;
-  for (const auto& d : slots_)
+  for (const auto& d : FSlots)
     for (const auto& c : d->Commands) codes.push_back(c->ActionCode);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
   auto sorted = codes;
@@ -115,7 +115,7 @@ TEST_F(IRTablesTest, ActionCodesAreGivenOnceAndKept) {
 
   Convert();
   std::vector<uint16_t> again;
-  for (const auto& d : slots_)
+  for (const auto& d : FSlots)
     for (const auto& c : d->Commands) again.push_back(c->ActionCode);
   EXPECT_EQ(again, codes);
 }
@@ -132,12 +132,12 @@ TEST_F(IRTablesTest, NineEmptyDevicesAreNineSourceEntriesAndNothingElse) {
     std::fill(e + 14, e + 44, 0);
     std::copy_n("Undefined Device", 16, e + 14);
   }
-  EXPECT_EQ(image_.RAXImage, want);
+  EXPECT_EQ(FImage.RAXImage, want);
 
   const TIRDeviceList back = ReadBack();
   ASSERT_EQ(back.size(), 9u);
   for (int k = 0; k < 9; ++k) {
-    EXPECT_EQ(back[k]->Input, slots_[k]->Input);
+    EXPECT_EQ(back[k]->Input, FSlots[k]->Input);
     EXPECT_EQ(back[k]->Description, "Undefined Device");
     EXPECT_EQ(back[k]->CodeIndex, -1);
     EXPECT_TRUE(back[k]->Commands.empty());
@@ -160,9 +160,9 @@ TEST_F(IRTablesTest, SourceEntryFlagsAndLibraryCode) {
       {99, false, true, 0x0001, "\0\0", "\0\0\0\0"},  // outside the code table
   };
   for (const auto& c : cases) {
-    slots_[4]->CodeIndex = c.codeIndex;
-    slots_[4]->UserDefined = c.userDefined;
-    slots_[4]->IconMode = c.iconMode;
+    FSlots[4]->CodeIndex = c.codeIndex;
+    FSlots[4]->UserDefined = c.userDefined;
+    FSlots[4]->IconMode = c.iconMode;
     Convert();
     EXPECT_EQ(U16(Source(4) + 4), c.flags) << c.codeIndex;
     EXPECT_EQ(Bytes(Source(4) + 6, 2), std::string(c.type, 2)) << c.codeIndex;
@@ -173,12 +173,12 @@ TEST_F(IRTablesTest, SourceEntryFlagsAndLibraryCode) {
 }
 
 TEST_F(IRTablesTest, TextsAreCutToTheirFieldsAndZeroPadded) {
-  slots_[0]->Description = "A description longer than thirty";
-  slots_[1]->Description = "TV";
-  slots_[0]->Commands.push_back(Icon("ABCDEFGHIJ", -1));
-  slots_[0]->Commands.push_back(Icon("UP", -1));
-  AddLearnedKey(*slots_[0], 1, "A learned key name over twenty");
-  AddLearnedKey(*slots_[0], 2, "K");
+  FSlots[0]->Description = "A description longer than thirty";
+  FSlots[1]->Description = "TV";
+  FSlots[0]->Commands.push_back(Icon("ABCDEFGHIJ", -1));
+  FSlots[0]->Commands.push_back(Icon("UP", -1));
+  AddLearnedKey(*FSlots[0], 1, "A learned key name over twenty");
+  AddLearnedKey(*FSlots[0], 2, "K");
   Convert();
   EXPECT_EQ(Bytes(Source(0) + 14, 30), "A description longer than thir");
   EXPECT_EQ(Bytes(Source(1) + 14, 30), std::string("TV") + std::string(28, '\0'));
@@ -196,21 +196,21 @@ TEST_F(IRTablesTest, TextsAreCutToTheirFieldsAndZeroPadded) {
 }
 
 TEST_F(IRTablesTest, FirstCommandIndexIsNoneWithoutEntries) {
-  slots_[0]->Commands.push_back(Icon("A", -1));
-  slots_[1]->Commands.push_back(Spacer());
-  slots_[1]->Commands.push_back(Divider());
-  slots_[2]->Commands.push_back(Icon("B", -1, 32));
-  slots_[3]->IconMode = false;  // string mode: its commands are not stored
-  slots_[3]->Commands.push_back(Icon("C", -1));
-  slots_[4]->Commands.push_back(Icon("D", -1));
-  slots_[4]->Commands.push_back(Spacer());  // after the last icon: no trace
+  FSlots[0]->Commands.push_back(Icon("A", -1));
+  FSlots[1]->Commands.push_back(Spacer());
+  FSlots[1]->Commands.push_back(Divider());
+  FSlots[2]->Commands.push_back(Icon("B", -1, 32));
+  FSlots[3]->IconMode = false;  // string mode: its commands are not stored
+  FSlots[3]->Commands.push_back(Icon("C", -1));
+  FSlots[4]->Commands.push_back(Icon("D", -1));
+  FSlots[4]->Commands.push_back(Spacer());  // after the last icon: no trace
   Convert();
   const uint16_t want[] = {0, 0xFFFF, 1, 0xFFFF, 3, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   for (int k = 0; k < 9; ++k) EXPECT_EQ(U16(Source(k) + 2), want[k]) << k;
   EXPECT_EQ(U16(Source(3) + 4), 0x0002);
   EXPECT_EQ(U16(IconEntry(4)), 0xFFFF);
-  EXPECT_NE(slots_[3]->Commands[0]->ActionCode, 0) << "string-mode commands get codes too";
-  EXPECT_NE(slots_[1]->Commands[1]->ActionCode, 0) << "so do dividers";
+  EXPECT_NE(FSlots[3]->Commands[0]->ActionCode, 0) << "string-mode commands get codes too";
+  EXPECT_NE(FSlots[1]->Commands[1]->ActionCode, 0) << "so do dividers";
 
   const TIRDeviceList back = ReadBack();
   EXPECT_FALSE(back[3]->IconMode);
@@ -246,8 +246,8 @@ TEST_F(IRTablesTest, IconFlagsCarryFirstPageAndSpacers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.commands);
-    CreateDefaultIRDevices(slots_);
-    AddCommands(*slots_[0], c.commands);
+    CreateDefaultIRDevices(FSlots);
+    AddCommands(*FSlots[0], c.commands);
     Convert();
     for (size_t i = 0; i < c.flags.size(); ++i)
       EXPECT_EQ(U16(IconEntry(static_cast<int>(i))), c.flags[i] | 0x0100) << i;
@@ -266,7 +266,7 @@ class SourceGroupOfSlot : public IRTablesTest,
 
 TEST_P(SourceGroupOfSlot, IconsAndScriptKeysCarryTheInputsGroup) {
   const auto [slot, mask] = GetParam();
-  TIRDevice& device = *slots_[slot];
+  TIRDevice& device = *FSlots[slot];
   device.CodeIndex = 0;
   device.Commands.push_back(Spacer());
   device.Commands.push_back(Spacer());
@@ -305,15 +305,15 @@ TEST(SourceGroupMaskTest, FollowsTheSourceCode) {
 }
 
 TEST_F(IRTablesTest, WideIconTakesTwoTilesAndComesBackWhole) {
-  slots_[2]->CodeIndex = 0;
-  slots_[2]->Commands.push_back(Icon("FIRST", 1));
-  slots_[2]->Commands.push_back(Divider());
+  FSlots[2]->CodeIndex = 0;
+  FSlots[2]->Commands.push_back(Icon("FIRST", 1));
+  FSlots[2]->Commands.push_back(Divider());
   auto wide = ScriptIcon("WIDE", Steps(Delay(5)), 3);
   wide->Bitmap = Pattern(32, 3);
   wide->ActionCode = 0x1234;
-  slots_[2]->Commands.push_back(std::move(wide));
-  slots_[2]->Commands.push_back(LearnedIcon("NEXT", 4, 32, 5));
-  AddLearnedKey(*slots_[2], 9, "K");
+  FSlots[2]->Commands.push_back(std::move(wide));
+  FSlots[2]->Commands.push_back(LearnedIcon("NEXT", 4, 32, 5));
+  AddLearnedKey(*FSlots[2], 9, "K");
   Convert();
 
   EXPECT_EQ(U16(IconEntry(1)), 0x0214);
@@ -346,11 +346,11 @@ TEST_F(IRTablesTest, PixelBitsAreColumnsOfRows) {
       {32, 5, 12, 0, 18 + 5, 0x10},
   };
   for (const auto& c : cases) {
-    CreateDefaultIRDevices(slots_);
+    CreateDefaultIRDevices(FSlots);
     auto icon = Icon("P", -1, c.width);
     icon->Bitmap = TIRBitmap(c.width, 16, kIRBlack);
     icon->Bitmap.SetPixel(c.x, c.y, kIRWhite);
-    slots_[0]->Commands.push_back(std::move(icon));
+    FSlots[0]->Commands.push_back(std::move(icon));
     Convert();
     for (int e = 0; e < c.width / 16; ++e)
       for (int b = 2; b < 34; ++b)
@@ -362,8 +362,8 @@ TEST_F(IRTablesTest, PixelBitsAreColumnsOfRows) {
 TEST_F(IRTablesTest, PixelsOutsideASmallBitmapAreWhite) {
   auto icon = Icon("P", -1);
   icon->Bitmap = TIRBitmap(12, 8, kIRBlack);
-  slots_[0]->Commands.push_back(std::move(icon));
-  slots_[0]->Commands.push_back(std::make_unique<TIRCommand>());  // no bitmap at all
+  FSlots[0]->Commands.push_back(std::move(icon));
+  FSlots[0]->Commands.push_back(std::make_unique<TIRCommand>());  // no bitmap at all
   Convert();
   for (int j = 0; j < 16; ++j) {
     EXPECT_EQ(IconEntry(0)[2 + j], j < 12 ? 0x00 : 0xFF) << j;
@@ -384,10 +384,10 @@ TEST_F(IRTablesTest, KeyFieldsOfLibraryLearnedAndMissingKeys) {
       {-1, true, "\xFF\xFF\xFF\xFF"}, {8, false, "\xFF\xFF\xFF\xFF"},  // outside the key table
   };
   for (const auto& c : cases) {
-    CreateDefaultIRDevices(slots_);
+    CreateDefaultIRDevices(FSlots);
     auto icon = Icon("K", c.keyIndex);
     icon->Learned = c.learned;
-    slots_[0]->Commands.push_back(std::move(icon));
+    FSlots[0]->Commands.push_back(std::move(icon));
     Convert();
     EXPECT_EQ(Bytes(IconEntry(0) + 44, 4), std::string(c.bytes, 4))
         << c.keyIndex << " " << c.learned;
@@ -398,9 +398,9 @@ TEST_F(IRTablesTest, KeyFieldsOfLibraryLearnedAndMissingKeys) {
 // ---- Learned keys ---------------------------------------------------------------------------
 
 TEST_F(IRTablesTest, LearnedKeysOfTwoDevicesFollowEachOther) {
-  AddLearnedKey(*slots_[1], 40, "ONE");
-  AddLearnedKey(*slots_[1], 41, "TWO");
-  for (int id : {50, 51, 52}) AddLearnedKey(*slots_[3], id, "K" + std::to_string(id));
+  AddLearnedKey(*FSlots[1], 40, "ONE");
+  AddLearnedKey(*FSlots[1], 41, "TWO");
+  for (int id : {50, 51, 52}) AddLearnedKey(*FSlots[3], id, "K" + std::to_string(id));
   Convert();
   const uint16_t firstWords[] = {0x0002, 0, 0x0002, 0, 0};
   const uint16_t ids[] = {40, 41, 50, 51, 52};
@@ -418,7 +418,7 @@ TEST_F(IRTablesTest, LearnedKeysOfTwoDevicesFollowEachOther) {
   ASSERT_EQ(back[1]->LearnedKeys.size(), 2u);
   ASSERT_EQ(back[3]->LearnedKeys.size(), 3u);
   EXPECT_EQ(back[3]->LearnedKeys[2]->Name, "K52");
-  EXPECT_EQ(maxLearnedKeyID_, 52);
+  EXPECT_EQ(FMaxLearnedKeyID, 52);
 }
 
 TEST_F(IRTablesTest, TheLearnedKeyTableHolds199Keys) {
@@ -427,9 +427,9 @@ TEST_F(IRTablesTest, TheLearnedKeyTableHolds199Keys) {
     bool fits;
   } const cases[] = {{199, 0, true}, {100, 99, true}, {200, 0, false}, {100, 100, false}};
   for (const auto& c : cases) {
-    CreateDefaultIRDevices(slots_);
-    for (int i = 0; i < c.first; ++i) AddLearnedKey(*slots_[0], i + 1, "A");
-    for (int i = 0; i < c.second; ++i) AddLearnedKey(*slots_[5], 1000 + i, "B");
+    CreateDefaultIRDevices(FSlots);
+    for (int i = 0; i < c.first; ++i) AddLearnedKey(*FSlots[0], i + 1, "A");
+    for (int i = 0; i < c.second; ++i) AddLearnedKey(*FSlots[5], 1000 + i, "B");
     EXPECT_EQ(Raised([&] { Convert(); }), c.fits ? "" : "RAX Learned Key Table overflow")
         << c.first << "+" << c.second;
   }
@@ -439,12 +439,12 @@ TEST_F(IRTablesTest, TheLearnedKeyTableHolds199Keys) {
 // ---- Scripts --------------------------------------------------------------------------------
 
 TEST_F(IRTablesTest, ScriptRecordsAreControlByteTextAndZero) {
-  TIRDevice& tv = *slots_[0];
+  TIRDevice& tv = *FSlots[0];
   AddLearnedKey(tv, 1, "POWER");
   tv.Commands.push_back(Icon("PLAIN", -1));
   tv.Commands.push_back(ScriptIcon("S1", Steps(Delay(500), SendKey(&tv, 0, true))));
-  tv.Commands.push_back(ScriptIcon("S2", Steps(SendKey(slots_[8].get(), 0, true))));
-  AddLearnedKey(*slots_[8], 0x2A, "X");
+  tv.Commands.push_back(ScriptIcon("S2", Steps(SendKey(FSlots[8].get(), 0, true))));
+  AddLearnedKey(*FSlots[8], 0x2A, "X");
   Convert();
 
   const std::string first = std::string(
@@ -462,10 +462,10 @@ TEST_F(IRTablesTest, ScriptRecordsAreControlByteTextAndZero) {
 
 TEST_F(IRTablesTest, EmptyScriptPointsOutsideTheTable) {
   // Its offset must not name the next icon's script.
-  slots_[0]->Commands.push_back(ScriptIcon("EMPTY", {}));
-  slots_[0]->Commands.push_back(
+  FSlots[0]->Commands.push_back(ScriptIcon("EMPTY", {}));
+  FSlots[0]->Commands.push_back(
       ScriptIcon("NOTEXT", Steps(Serial("", 0), SendKey(nullptr, 1, false))));
-  slots_[0]->Commands.push_back(ScriptIcon("FULL", Steps(Delay(9))));
+  FSlots[0]->Commands.push_back(ScriptIcon("FULL", Steps(Delay(9))));
   Convert();
   EXPECT_EQ(U16(IconEntry(0) + 48), 0xFFFF);
   EXPECT_EQ(U16(IconEntry(1) + 48), 0xFFFF);
@@ -480,8 +480,8 @@ TEST_F(IRTablesTest, EmptyScriptPointsOutsideTheTable) {
 TEST_F(IRTablesTest, ScriptTableHolds4096Bytes) {
   // One record: control byte, "CSN", the text, zero.
   for (const auto& [length, fits] : {std::pair{4091, true}, std::pair{4092, false}}) {
-    CreateDefaultIRDevices(slots_);
-    slots_[0]->Commands.push_back(ScriptIcon("S", Steps(Serial(std::string(length, 'x'), 0))));
+    CreateDefaultIRDevices(FSlots);
+    FSlots[0]->Commands.push_back(ScriptIcon("S", Steps(Serial(std::string(length, 'x'), 0))));
     EXPECT_EQ(Raised([&] { Convert(); }), fits ? "" : "RAX Script table overflow.") << length;
   }
   EXPECT_EQ(Script(4095)[0], 0);
@@ -500,12 +500,12 @@ TEST_F(IRTablesTest, OverflowsRaiseAndLeaveTheImageAsItWas) {
   } const cases[] = {
       {"40 devices",
        [&](TIRDeviceList& d) {
-         while (d.size() < 40) d.push_back(std::make_unique<TIRDevice>(inputs_[0]->SourceCode));
+         while (d.size() < 40) d.push_back(std::make_unique<TIRDevice>(FInputs[0]->SourceCode));
        },
        ""},
       {"41 devices",
        [&](TIRDeviceList& d) {
-         while (d.size() < 41) d.push_back(std::make_unique<TIRDevice>(inputs_[0]->SourceCode));
+         while (d.size() < 41) d.push_back(std::make_unique<TIRDevice>(FInputs[0]->SourceCode));
        },
        "RAX Source Lookup Table overflow"},
       {"136 icons", [&](TIRDeviceList& d) { icons(*d[0], 100), icons(*d[8], 36); }, ""},
@@ -531,37 +531,37 @@ TEST_F(IRTablesTest, OverflowsRaiseAndLeaveTheImageAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CreateDefaultIRDevices(slots_);
-    c.build(slots_);
+    CreateDefaultIRDevices(FSlots);
+    c.build(FSlots);
     Scribble();
-    const auto before = image_.RAXImage;
+    const auto before = FImage.RAXImage;
     EXPECT_EQ(Raised([&] { Convert(); }), c.message);
     if (*c.message) {
-      EXPECT_EQ(image_.RAXImage, before);
+      EXPECT_EQ(FImage.RAXImage, before);
     }
   }
 }
 
 TEST_F(IRTablesTest, MissingImageOrDevices) {
-  EXPECT_EQ(Raised([&] { ConvertIRDataToRouterFormat(nullptr, &slots_, inputs_, library_); }),
+  EXPECT_EQ(Raised([&] { ConvertIRDataToRouterFormat(nullptr, &FSlots, FInputs, FLibrary); }),
             "ConvertIRDataToRouterFormat: RI must not be NULL.");
   Scribble();
-  const auto before = image_.RAXImage;
+  const auto before = FImage.RAXImage;
   TIRDeviceList none;
-  ConvertIRDataToRouterFormat(&image_, nullptr, inputs_, library_);
-  ConvertIRDataToRouterFormat(&image_, &none, inputs_, library_);
-  EXPECT_EQ(image_.RAXImage, before);
-  slots_[4].reset();
+  ConvertIRDataToRouterFormat(&FImage, nullptr, FInputs, FLibrary);
+  ConvertIRDataToRouterFormat(&FImage, &none, FInputs, FLibrary);
+  EXPECT_EQ(FImage.RAXImage, before);
+  FSlots[4].reset();
   EXPECT_EQ(Raised([&] { Convert(); }),
             "ConvertIRDataToRouterFormat: Device List is not of correct type.");
-  EXPECT_EQ(image_.RAXImage, before);
+  EXPECT_EQ(FImage.RAXImage, before);
 }
 
 TEST_F(IRTablesTest, DeviceWithoutInputIsLeftOutOnlyWhenItHoldsNothing) {
   // No router input in the list: slot 8 has no input.
-  inputs_.erase(inputs_.begin() + 8);
-  CreateDefaultIRDevices(slots_);
-  ASSERT_EQ(DeviceInput(*slots_[8], inputs_), nullptr);
+  FInputs.erase(FInputs.begin() + 8);
+  CreateDefaultIRDevices(FSlots);
+  ASSERT_EQ(DeviceInput(*FSlots[8], FInputs), nullptr);
   Convert();
   EXPECT_EQ(U16(Source(7)), 0x4008);
   EXPECT_EQ(Bytes(Source(8), 50), std::string(50, '\xFF'));
@@ -574,14 +574,14 @@ TEST_F(IRTablesTest, DeviceWithoutInputIsLeftOutOnlyWhenItHoldsNothing) {
       [](TIRDevice& d) { d.Commands.push_back(Spacer()); },
   };
   for (const auto& edit : edits) {
-    CreateDefaultIRDevices(slots_);
-    edit(*slots_[8]);
+    CreateDefaultIRDevices(FSlots);
+    edit(*FSlots[8]);
     Scribble();
-    const auto before = image_.RAXImage;
+    const auto before = FImage.RAXImage;
     const std::string message = Raised([&] { Convert(); });
-    EXPECT_EQ(message, "IR device \"" + slots_[8]->Description +
+    EXPECT_EQ(message, "IR device \"" + FSlots[8]->Description +
                            "\" (Local) has no input in the source table and cannot be stored.");
-    EXPECT_EQ(image_.RAXImage, before);
+    EXPECT_EQ(FImage.RAXImage, before);
   }
 }
 
@@ -591,10 +591,10 @@ TEST_F(IRTablesTest, DevicesConvertAgainstTheInputsOfAReloadedFile) {
   TAppState state;
   TSystemModel model(state);
   model.CreateDefaultModel();
-  CreateDefaultIRDevices(slots_);
-  ASSERT_NE(DeviceInput(*slots_[2], model.FInputs), nullptr);
-  slots_[2]->Description = "DVD";
-  slots_[8]->Description = "Tuner";
+  CreateDefaultIRDevices(FSlots);
+  ASSERT_NE(DeviceInput(*FSlots[2], model.FInputs), nullptr);
+  FSlots[2]->Description = "DVD";
+  FSlots[8]->Description = "Tuner";
 
   TIniFile file;
   file.SetText(
@@ -603,7 +603,7 @@ TEST_F(IRTablesTest, DevicesConvertAgainstTheInputsOfAReloadedFile) {
   ReadSources(file, model);
   ASSERT_EQ(model.FInputs.size(), 3u);
 
-  ConvertIRDataToRouterFormat(&image_, &slots_, model.FInputs, library_);
+  ConvertIRDataToRouterFormat(&FImage, &FSlots, model.FInputs, FLibrary);
   EXPECT_EQ(U16(Source(0)), 0x4003);
   EXPECT_EQ(Bytes(Source(0) + 14, 3), "DVD");
   EXPECT_EQ(U16(Source(1)), 0x4005);
@@ -615,24 +615,24 @@ TEST_F(IRTablesTest, DevicesConvertAgainstTheInputsOfAReloadedFile) {
 // ---- The controllers' extract -------------------------------------------------------------------
 
 TEST_F(IRTablesTest, ControllerExtractCopiesTheHeadsOfTheEntries) {
-  MakeNineDevices(slots_);
-  BuildVOKIRImage(&image_, &slots_, inputs_, library_);
+  MakeNineDevices(FSlots);
+  BuildVOKIRImage(&FImage, &FSlots, FInputs, FLibrary);
   std::array<uint8_t, kVOKIRImageSize> want;
   want.fill(0xFF);
   for (int i = 0; i < 40; ++i) std::copy_n(Source(i), 6, want.data() + 6 * i);
   for (int i = 0; i < 136; ++i) std::copy_n(IconEntry(i), 44, want.data() + 0x0100 + 44 * i);
   for (int i = 0; i < 200; ++i)
-    std::copy_n(image_.RAXImage.data() + kStringBase + 40 * i, 28, want.data() + 0x1900 + 28 * i);
-  EXPECT_EQ(image_.VOKIRImage, want);
-  EXPECT_EQ(U16(image_.VOKIRImage.data() + 6 * 2), 0x4003);
-  EXPECT_EQ(U16(image_.VOKIRImage.data() + 0x0100 + 42), 7);  // the first icon's action code
+    std::copy_n(FImage.RAXImage.data() + kStringBase + 40 * i, 28, want.data() + 0x1900 + 28 * i);
+  EXPECT_EQ(FImage.VOKIRImage, want);
+  EXPECT_EQ(U16(FImage.VOKIRImage.data() + 6 * 2), 0x4003);
+  EXPECT_EQ(U16(FImage.VOKIRImage.data() + 0x0100 + 42), 7);  // the first icon's action code
 
   // A failed conversion leaves both images alone.
-  for (int i = 0; i < 200; ++i) AddLearnedKey(*slots_[0], i, "K");
-  image_.VOKIRImage.fill(0x11);
-  EXPECT_EQ(Raised([&] { BuildVOKIRImage(&image_, &slots_, inputs_, library_); }),
+  for (int i = 0; i < 200; ++i) AddLearnedKey(*FSlots[0], i, "K");
+  FImage.VOKIRImage.fill(0x11);
+  EXPECT_EQ(Raised([&] { BuildVOKIRImage(&FImage, &FSlots, FInputs, FLibrary); }),
             "RAX Learned Key Table overflow");
-  EXPECT_EQ(image_.VOKIRImage[0], 0x11);
+  EXPECT_EQ(FImage.VOKIRImage[0], 0x11);
 }
 
 // ---- Reading back -------------------------------------------------------------------------------
@@ -641,16 +641,16 @@ TEST_F(IRTablesTest, ControllerExtractCopiesTheHeadsOfTheEntries) {
 // a user-defined tuner on the router input.
 struct ReadBackScene : Scene {
   ReadBackScene() {
-    TIRDevice& tv = *slots_[0];
+    TIRDevice& tv = *FSlots[0];
     tv.CodeIndex = 3;
     tv.Description = "TV";
     AddLearnedKey(tv, 5, "K");
     tv.Commands.push_back(Icon("POWER", 0));
     tv.Commands.push_back(ScriptIcon("S", Steps(Delay(100), Delay(200))));
     tv.Commands.push_back(Icon("WIDE", 1, 32));
-    slots_[8]->UserDefined = true;
-    slots_[8]->Commands.push_back(LearnedIcon("L", 0));
-    slots_[8]->Commands.push_back(Icon("NONE", -1));
+    FSlots[8]->UserDefined = true;
+    FSlots[8]->Commands.push_back(LearnedIcon("L", 0));
+    FSlots[8]->Commands.push_back(Icon("NONE", -1));
     Convert();
   }
 };
@@ -663,16 +663,16 @@ TEST_F(ReadBackTest, TablesThatDoNotHoldTogetherRaiseAndChangeNothing) {
     std::function<void(ReadBackScene&)> spoil;
   } const cases[] = {
       {"Unknown source identifier 4009 in RAX table.",
-       [](ReadBackScene& t) { t.inputs_.erase(t.inputs_.begin() + 8); }},
+       [](ReadBackScene& t) { t.FInputs.erase(t.FInputs.begin() + 8); }},
       {"Unknown source identifier 40AB in RAX table.",
        [](ReadBackScene& t) { Set16(t.Source(3), 0x40AB); }},
       {"Code table not present or is empty.",
-       [](ReadBackScene& t) { t.library_.DeviceCodes.clear(); }},
+       [](ReadBackScene& t) { t.FLibrary.DeviceCodes.clear(); }},
       {"Learned key table index invalid.", [](ReadBackScene& t) { Set16(t.Source(0) + 12, 200); }},
       {"Icon command table index invalid.", [](ReadBackScene& t) { Set16(t.Source(0) + 2, 136); }},
       {"Error in icon table, icon continuation marked on first icon.",
        [](ReadBackScene& t) { Set16(t.Source(0) + 2, 3); }},
-      {"No key table loaded.", [](ReadBackScene& t) { t.library_.KeyCodes.clear(); }},
+      {"No key table loaded.", [](ReadBackScene& t) { t.FLibrary.KeyCodes.clear(); }},
       {"Script index pointed to non-start index.",
        [](ReadBackScene& t) { Set16(t.IconEntry(1) + 48, 7); }},
   };
@@ -685,7 +685,7 @@ TEST_F(ReadBackTest, TablesThatDoNotHoldTogetherRaiseAndChangeNothing) {
     TIRDevice* kept = devices[0].get();
     int maxId = 3;
     EXPECT_EQ(Raised([&] {
-                ConvertRouterFormatToIRData(&t.image_, t.inputs_, devices, t.library_, maxId);
+                ConvertRouterFormatToIRData(&t.FImage, t.FInputs, devices, t.FLibrary, maxId);
               }),
               c.message);
     ASSERT_EQ(devices.size(), 1u);
@@ -702,26 +702,26 @@ TEST_F(ReadBackTest, OddButReadableTables) {
   } const cases[] = {
       {"user-defined devices need no code table",
        [](ReadBackScene& t) {
-         t.library_.DeviceCodes.clear();
+         t.FLibrary.DeviceCodes.clear();
          for (int k = 0; k < 8; ++k) Set16(t.Source(k) + 4, 0x0005);
        },
        [](const TIRDeviceList& d) { EXPECT_EQ(d[0]->CodeIndex, -1); }},
       {"icons without a library key need no key table",
        [](ReadBackScene& t) {
-         t.library_.KeyCodes.clear();
+         t.FLibrary.KeyCodes.clear();
          Set16(t.Source(0) + 2, 0xFFFF);
        },
        [](const TIRDeviceList& d) { EXPECT_EQ(d[8]->Commands.size(), 2u); }},
       {"type and code in other letter case, the last match",
        [](ReadBackScene& t) {
-         t.library_.DeviceCodes.push_back({"06", "Other", "a7b9"});
-         t.library_.DeviceCodes.push_back({"07", "Other", "a7b9"});
+         t.FLibrary.DeviceCodes.push_back({"06", "Other", "a7b9"});
+         t.FLibrary.DeviceCodes.push_back({"07", "Other", "a7b9"});
        },
        [](const TIRDeviceList& d) { EXPECT_EQ(d[0]->CodeIndex, 5); }},
       {"key codes in other letter case, the last match",
        [](ReadBackScene& t) {
-         t.library_.KeyCodes[0].KeyCode = "0c";
-         t.library_.KeyCodes.push_back(t.library_.KeyCodes[0]);
+         t.FLibrary.KeyCodes[0].KeyCode = "0c";
+         t.FLibrary.KeyCodes.push_back(t.FLibrary.KeyCodes[0]);
        },
        [](const TIRDeviceList& d) { EXPECT_EQ(d[0]->Commands[0]->KeyIndex, 8); }},
       {"an unknown key", [](ReadBackScene& t) { t.IconEntry(0)[44] = 'Z'; },
@@ -799,7 +799,7 @@ TEST_F(ReadBackTest, OddButReadableTables) {
     TIRDeviceList devices;
     int maxId = 0;
     ASSERT_EQ(Raised([&] {
-                ConvertRouterFormatToIRData(&t.image_, t.inputs_, devices, t.library_, maxId);
+                ConvertRouterFormatToIRData(&t.FImage, t.FInputs, devices, t.FLibrary, maxId);
               }),
               "");
     c.check(devices);
@@ -808,18 +808,18 @@ TEST_F(ReadBackTest, OddButReadableTables) {
 
 TEST_F(ReadBackTest, MaxLearnedKeyIDIsOnlyRaised) {
   for (const auto& [before, after] : {std::pair{0, 5}, std::pair{4, 5}, std::pair{500, 500}}) {
-    maxLearnedKeyID_ = before;
+    FMaxLearnedKeyID = before;
     ReadBack();
-    EXPECT_EQ(maxLearnedKeyID_, after);
+    EXPECT_EQ(FMaxLearnedKeyID, after);
   }
 }
 
 TEST_F(IRTablesTest, ScriptKeysOfOtherDevicesAreBoundToThemAgain) {
-  TIRDevice& tv = *slots_[0];      // Input1A, 01/0123
-  TIRDevice& dvd = *slots_[2];     // Input2A, 03/0456
-  TIRDevice& custom = *slots_[3];  // user-defined
-  TIRDevice& tv2 = *slots_[4];     // Input3A, the same code as the first TV
-  TIRDevice& tuner = *slots_[8];
+  TIRDevice& tv = *FSlots[0];      // Input1A, 01/0123
+  TIRDevice& dvd = *FSlots[2];     // Input2A, 03/0456
+  TIRDevice& custom = *FSlots[3];  // user-defined
+  TIRDevice& tv2 = *FSlots[4];     // Input3A, the same code as the first TV
+  TIRDevice& tuner = *FSlots[8];
   tv.CodeIndex = tv2.CodeIndex = 1;
   dvd.CodeIndex = 2;
   tuner.UserDefined = custom.UserDefined = true;
@@ -855,8 +855,8 @@ TEST_F(IRTablesTest, ScriptKeysOfOtherDevicesAreBoundToThemAgain) {
 }
 
 TEST_F(IRTablesTest, ScriptKeyOfACodeNoDeviceHasStaysWithItsOwnDevice) {
-  slots_[0]->CodeIndex = 1;
-  slots_[0]->Commands.push_back(ScriptIcon("S", Steps(Delay(1))));
+  FSlots[0]->CodeIndex = 1;
+  FSlots[0]->Commands.push_back(ScriptIcon("S", Steps(Delay(1))));
   Convert();
   // A library key of a device that is not configured (03/0999), and a learned key nobody has.
   const std::string records = std::string(

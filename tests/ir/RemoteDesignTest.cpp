@@ -31,13 +31,13 @@ std::string Shape(const TIRDevice& device) {
 class RemoteDesignTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* label : {"A", "B", "C", "D"}) device_.Commands.push_back(Icon(label, 0));
-    design_.Load(device_);
+    for (const char* label : {"A", "B", "C", "D"}) FDevice.Commands.push_back(Icon(label, 0));
+    FDesign.Load(FDevice);
   }
   std::unique_ptr<TIRCommand> Labelled(const char* label) { return Icon(label, -1); }
 
-  TIRDevice device_;
-  TRemoteDesign design_;
+  TIRDevice FDevice;
+  TRemoteDesign FDesign;
 };
 
 TEST_F(RemoteDesignTest, EditsChangeOnlyTheWorkingListAndReturnTheNewSelection) {
@@ -63,49 +63,49 @@ TEST_F(RemoteDesignTest, EditsChangeOnlyTheWorkingListAndReturnTheNewSelection) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    design_.Load(device_);
-    EXPECT_EQ(c.edit(design_), c.selected);
-    EXPECT_EQ(Shape(design_.Items()), c.shape);
-    EXPECT_EQ(Shape(device_), "ABCD");  // untouched until committed
+    FDesign.Load(FDevice);
+    EXPECT_EQ(c.edit(FDesign), c.selected);
+    EXPECT_EQ(Shape(FDesign.Items()), c.shape);
+    EXPECT_EQ(Shape(FDevice), "ABCD");  // untouched until committed
   }
 }
 
 TEST_F(RemoteDesignTest, DeletingEverythingLeavesNoSelection) {
-  for (int i = 0; i < 3; ++i) design_.Delete(0);
-  EXPECT_EQ(design_.Delete(0), -1);
-  EXPECT_EQ(design_.Count(), 0);
-  EXPECT_EQ(design_.Delete(0), -1);  // nothing left to delete
+  for (int i = 0; i < 3; ++i) FDesign.Delete(0);
+  EXPECT_EQ(FDesign.Delete(0), -1);
+  EXPECT_EQ(FDesign.Count(), 0);
+  EXPECT_EQ(FDesign.Delete(0), -1);  // nothing left to delete
 }
 
 TEST_F(RemoteDesignTest, CommitHandsTheDeviceTheWorkingListAndTheSameCommands) {
-  TIRCommand* b = device_.Commands[1].get();
-  design_.Delete(0);                                 // A goes
-  design_.InsertAfter(NewPageDivider(), 0);          // B |
-  const int x = design_.Insert(Labelled("X"), -1);   // ... X
-  design_.Delete(design_.Insert(Labelled("Y"), 0));  // added and deleted again
-  TIRCommand* added = design_.Item(x);
-  design_.Commit();
-  EXPECT_EQ(Shape(device_), "B|CDX");
-  EXPECT_EQ(device_.Commands[0].get(), b);  // the same object, edits made to it kept
-  EXPECT_EQ(device_.Commands[4].get(), added);
+  TIRCommand* b = FDevice.Commands[1].get();
+  FDesign.Delete(0);                                 // A goes
+  FDesign.InsertAfter(NewPageDivider(), 0);          // B |
+  const int x = FDesign.Insert(Labelled("X"), -1);   // ... X
+  FDesign.Delete(FDesign.Insert(Labelled("Y"), 0));  // added and deleted again
+  TIRCommand* added = FDesign.Item(x);
+  FDesign.Commit();
+  EXPECT_EQ(Shape(FDevice), "B|CDX");
+  EXPECT_EQ(FDevice.Commands[0].get(), b);  // the same object, edits made to it kept
+  EXPECT_EQ(FDevice.Commands[4].get(), added);
   // The design goes on over the committed list: a second commit changes nothing, a new edit
   // commits again.
-  EXPECT_EQ(design_.Items()[0], b);
-  design_.Commit();
-  EXPECT_EQ(Shape(device_), "B|CDX");
-  design_.Move(4, 0);
-  design_.Commit();
-  EXPECT_EQ(Shape(device_), "XB|CD");
+  EXPECT_EQ(FDesign.Items()[0], b);
+  FDesign.Commit();
+  EXPECT_EQ(Shape(FDevice), "B|CDX");
+  FDesign.Move(4, 0);
+  FDesign.Commit();
+  EXPECT_EQ(Shape(FDevice), "XB|CD");
 }
 
 TEST_F(RemoteDesignTest, ClearLeavesTheDeviceAsItWasButKeepsInPlaceEdits) {
-  design_.Item(2)->LabelText = "EDITED";  // as the command dialog changes a command
-  design_.Delete(0);
-  design_.Insert(Labelled("X"), 0);
-  design_.Clear();
-  EXPECT_EQ(Shape(device_), "ABEDITEDD");
-  EXPECT_EQ(design_.Count(), 0);
-  EXPECT_EQ(design_.Device(), nullptr);
+  FDesign.Item(2)->LabelText = "EDITED";  // as the command dialog changes a command
+  FDesign.Delete(0);
+  FDesign.Insert(Labelled("X"), 0);
+  FDesign.Clear();
+  EXPECT_EQ(Shape(FDevice), "ABEDITEDD");
+  EXPECT_EQ(FDesign.Count(), 0);
+  EXPECT_EQ(FDesign.Device(), nullptr);
 }
 
 TEST(RemoteDesignRules, DropMarkFollowsTheDragDirection) {
@@ -176,11 +176,11 @@ TEST(RemoteDesignRules, IconKeyTestSendsTheDevicesKey) {
 class PreviewPageTest : public ::testing::Test {
  protected:
   void Add(std::unique_ptr<TIRCommand> command) {
-    items_.push_back(command.get());
-    owned_.push_back(std::move(command));
+    FItems.push_back(command.get());
+    FOwned.push_back(std::move(command));
   }
-  std::vector<std::unique_ptr<TIRCommand>> owned_;
-  std::vector<TIRCommand*> items_;
+  std::vector<std::unique_ptr<TIRCommand>> FOwned;
+  std::vector<TIRCommand*> FItems;
 };
 
 TEST_F(PreviewPageTest, TheSelectedIconsPageWithItsArrowsAndPlaces) {
@@ -190,11 +190,11 @@ TEST_F(PreviewPageTest, TheSelectedIconsPageWithItsArrowsAndPlaces) {
   Add(Icon("B", 0, 16));
   Add(Spacer());
   Add(Icon("C", 0, 32));
-  const TPreviewPage page = ChoosePreviewPage(items_, 2, -1);
+  const TPreviewPage page = ChoosePreviewPage(FItems, 2, -1);
   EXPECT_EQ(page.Current, 2);
   EXPECT_TRUE(page.ShowLeft);
   EXPECT_FALSE(page.ShowRight);
-  const auto placed = PlacePageIcons(items_, page.Current);
+  const auto placed = PlacePageIcons(FItems, page.Current);
   ASSERT_EQ(placed.size(), 2u);
   EXPECT_EQ(placed[0].Index, 2);
   EXPECT_EQ(placed[0].X, 10);
@@ -202,21 +202,21 @@ TEST_F(PreviewPageTest, TheSelectedIconsPageWithItsArrowsAndPlaces) {
   EXPECT_EQ(placed[1].X, 10 + 16 + 3 + 8);
 
   // A's page: only the right arrow, A alone.
-  const TPreviewPage first = ChoosePreviewPage(items_, 0, 2);
+  const TPreviewPage first = ChoosePreviewPage(FItems, 0, 2);
   EXPECT_EQ(first.Current, 0);
   EXPECT_FALSE(first.ShowLeft);
   EXPECT_TRUE(first.ShowRight);
-  ASSERT_EQ(PlacePageIcons(items_, 0).size(), 1u);
+  ASSERT_EQ(PlacePageIcons(FItems, 0).size(), 1u);
 
   // The divider keeps the page shown; no selection keeps it too, without arrows.
-  const TPreviewPage divider = ChoosePreviewPage(items_, 1, 2);
+  const TPreviewPage divider = ChoosePreviewPage(FItems, 1, 2);
   EXPECT_EQ(divider.Current, 2);
   EXPECT_TRUE(divider.ShowLeft);
-  const TPreviewPage none = ChoosePreviewPage(items_, -1, 2);
+  const TPreviewPage none = ChoosePreviewPage(FItems, -1, 2);
   EXPECT_EQ(none.Current, 2);
   EXPECT_FALSE(none.ShowLeft || none.ShowRight);
   // An index beyond the list stands for the first item.
-  EXPECT_EQ(ChoosePreviewPage(items_, 9, 2).Current, 0);
+  EXPECT_EQ(ChoosePreviewPage(FItems, 9, 2).Current, 0);
 }
 
 TEST_F(PreviewPageTest, ADividerAfterTheShownIconWasDeletedFallsBackToTheLastIcon) {
@@ -225,12 +225,12 @@ TEST_F(PreviewPageTest, ADividerAfterTheShownIconWasDeletedFallsBackToTheLastIco
   Add(Divider());
   Add(Spacer());
   // The page shown was item 6, gone: from the end, over spacers and dividers, to A.
-  const TPreviewPage page = ChoosePreviewPage(items_, 2, 6);
+  const TPreviewPage page = ChoosePreviewPage(FItems, 2, 6);
   EXPECT_EQ(page.Current, 0);
   EXPECT_FALSE(page.ShowLeft);
   EXPECT_TRUE(page.ShowRight);
   // A divider with no page shown yet shows none.
-  EXPECT_EQ(ChoosePreviewPage(items_, 2, -1).Current, -1);
+  EXPECT_EQ(ChoosePreviewPage(FItems, 2, -1).Current, -1);
 }
 
 TEST_F(PreviewPageTest, IconsStopAtTheRightLimit) {
@@ -238,17 +238,17 @@ TEST_F(PreviewPageTest, IconsStopAtTheRightLimit) {
   // does not, and nothing after it is placed even when it would fit.
   for (int i = 0; i < 7; ++i) Add(Icon(std::to_string(i), 0));
   Add(Icon("small", 0, 1));
-  const auto placed = PlacePageIcons(items_, 0);
+  const auto placed = PlacePageIcons(FItems, 0);
   ASSERT_EQ(placed.size(), 6u);
   EXPECT_EQ(placed.back().X, 105);
   // Ending exactly at the limit still fits: 32-wide icons at 10, 45, 80, then an 8-wide one at
   // 115 ends at 123; a 1-wide one at 126 is past it.
-  items_.clear();
-  owned_.clear();
+  FItems.clear();
+  FOwned.clear();
   for (int i = 0; i < 3; ++i) Add(Icon(std::to_string(i), 0, 32));
   Add(Icon("fits", 0, 8));
   Add(Icon("over", 0, 1));
-  const auto edge = PlacePageIcons(items_, 0);
+  const auto edge = PlacePageIcons(FItems, 0);
   ASSERT_EQ(edge.size(), 4u);
   EXPECT_EQ(edge.back().X, 115);
 }

@@ -27,80 +27,80 @@ namespace {
 class LineOnPortTest : public ::testing::Test {
  protected:
   void StartSimulatorBehindLink() {
-    sim_ = std::make_unique<kelsim::TPtySimulator>();
-    std::filesystem::remove(link_);
-    std::filesystem::create_symlink(sim_->SlavePath(), link_);
+    FSim = std::make_unique<kelsim::TPtySimulator>();
+    std::filesystem::remove(FLink);
+    std::filesystem::create_symlink(FSim->SlavePath(), FLink);
   }
 
-  test::TTempFolder folder_{"line-test"};
-  const std::string link_ = folder_.Path("ttyKEL");
-  TRealTiming timing_;
-  TBlockingPump pump_;
-  std::unique_ptr<kelsim::TPtySimulator> sim_;
-  TRouterInterface router_{timing_, pump_};
-  TLine line_{router_};  // after the router: goes first
-  std::vector<std::string> statuses_;
+  test::TTempFolder FFolder{"line-test"};
+  const std::string FLink = FFolder.Path("ttyKEL");
+  TRealTiming FTiming;
+  TBlockingPump FPump;
+  std::unique_ptr<kelsim::TPtySimulator> FSim;
+  TRouterInterface FRouter{FTiming, FPump};
+  TLine FLine{FRouter};  // after the router: goes first
+  std::vector<std::string> FStatuses;
 };
 
 // The simulator goes away while a command waits for a reply that will never come: the wait
 // fails with the port's own text long before its time-out, and the next open of the same name
 // makes a new port that talks to the router behind it now.
 TEST_F(LineOnPortTest, ALostLineFailsTheWaitAtOnceAndTheNextOpenStartsAfresh) {
-  router_.OnStatusMessage = [this](const std::string& text) { statuses_.push_back(text); };
+  FRouter.OnStatusMessage = [this](const std::string& text) { FStatuses.push_back(text); };
   std::atomic<int> lostCalls{0};
-  line_.OnLineLost = [&] { ++lostCalls; };
+  FLine.OnLineLost = [&] { ++lostCalls; };
   StartSimulatorBehindLink();
-  sim_->Sim().Faults().DropNext(1);
-  ASSERT_TRUE(line_.OpenPort(link_));
-  const TkxSerial* first = line_.Port();
+  FSim->Sim().Faults().DropNext(1);
+  ASSERT_TRUE(FLine.OpenPort(FLink));
+  const TkxSerial* first = FLine.Port();
   ASSERT_NE(first, nullptr);
 
   std::thread unplug([this] {
-    while (router_.Channel().PendingCommand() == pcNone)
+    while (FRouter.Channel().PendingCommand() == pcNone)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    sim_.reset();
+    FSim.reset();
   });
   const auto start = std::chrono::steady_clock::now();
-  const std::string version = router_.Status().ReadRouterVersion();
+  const std::string version = FRouter.Status().ReadRouterVersion();
   const auto waited = std::chrono::steady_clock::now() - start;
   unplug.join();
 
-  const std::string lost = link_ + ": " + TkxSerial::kConnectionLost;
+  const std::string lost = FLink + ": " + TkxSerial::kConnectionLost;
   EXPECT_EQ(version, "");
   EXPECT_LT(waited, std::chrono::milliseconds(TRouterChannel::kDefaultTimeout))
       << "the loss ends the wait, not its time-out";
-  EXPECT_TRUE(router_.LineIsLost());
-  EXPECT_EQ(router_.LostLineText(), lost);
-  EXPECT_EQ(statuses_, std::vector<std::string>{lost});
+  EXPECT_TRUE(FRouter.LineIsLost());
+  EXPECT_EQ(FRouter.LostLineText(), lost);
+  EXPECT_EQ(FStatuses, std::vector<std::string>{lost});
   EXPECT_EQ(lostCalls.load(), 1);
-  EXPECT_FALSE(line_.Port()->Reading());
+  EXPECT_FALSE(FLine.Port()->Reading());
 
   StartSimulatorBehindLink();
-  EXPECT_TRUE(line_.OpenPort(link_)) << "the dead port is not kept under its name";
-  EXPECT_FALSE(router_.LineIsLost());
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
-  EXPECT_FALSE(line_.OpenPort(link_)) << "a live port under the same name is kept";
-  EXPECT_FALSE(line_.ReleaseIfLost());
-  EXPECT_TRUE(line_.IsOpen());
+  EXPECT_TRUE(FLine.OpenPort(FLink)) << "the dead port is not kept under its name";
+  EXPECT_FALSE(FRouter.LineIsLost());
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_FALSE(FLine.OpenPort(FLink)) << "a live port under the same name is kept";
+  EXPECT_FALSE(FLine.ReleaseIfLost());
+  EXPECT_TRUE(FLine.IsOpen());
 }
 
 TEST_F(LineOnPortTest, ALostPortIsReleasedForTheNextOpen) {
   StartSimulatorBehindLink();
-  ASSERT_TRUE(line_.OpenPort(link_));
-  EXPECT_FALSE(line_.ReleaseIfLost()) << "a live line stays";
-  sim_.reset();
+  ASSERT_TRUE(FLine.OpenPort(FLink));
+  EXPECT_FALSE(FLine.ReleaseIfLost()) << "a live line stays";
+  FSim.reset();
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (line_.Port()->Reading() && std::chrono::steady_clock::now() < end)
+  while (FLine.Port()->Reading() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(line_.ReleaseIfLost());
-  EXPECT_FALSE(line_.IsOpen());
-  EXPECT_EQ(line_.Port(), nullptr);
+  EXPECT_TRUE(FLine.ReleaseIfLost());
+  EXPECT_FALSE(FLine.IsOpen());
+  EXPECT_EQ(FLine.Port(), nullptr);
 }
 
 TEST_F(LineOnPortTest, AFailedOpenLeavesNoPort) {
-  EXPECT_THROW(line_.OpenPort(folder_.Path("nothing-here")), ESerialError);
-  EXPECT_FALSE(line_.IsOpen());
-  line_.Write("x", 1);  // nowhere to go: dropped, not a crash
+  EXPECT_THROW(FLine.OpenPort(FFolder.Path("nothing-here")), ESerialError);
+  EXPECT_FALSE(FLine.IsOpen());
+  FLine.Write("x", 1);  // nowhere to go: dropped, not a crash
 }
 
 // The character delay is given in real milliseconds and reaches the port under the time scale,
@@ -139,40 +139,40 @@ INSTANTIATE_TEST_SUITE_P(, CharDelayTest,
 
 class LineInProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override { line_.Attach(test::InProcessEnd(sim_)); }
-  void TearDown() override { sim_.SetOutput({}); }
+  void SetUp() override { FLine.Attach(test::InProcessEnd(FSim)); }
+  void TearDown() override { FSim.SetOutput({}); }
 
-  TScaledTiming timing_{0.01};
-  TBlockingPump pump_;
-  TRouterInterface router_{timing_, pump_};
-  TLine line_{router_};
-  kelsim::TSimulator sim_;
+  TScaledTiming FTiming{0.01};
+  TBlockingPump FPump;
+  TRouterInterface FRouter{FTiming, FPump};
+  TLine FLine{FRouter};
+  kelsim::TSimulator FSim;
 };
 
 TEST_F(LineInProcessTest, BoundToAFileNothingReachesTheRouter) {
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
-  const size_t seen = sim_.CommandsSeen().size();
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "HQ 2.0.3");
+  const size_t seen = FSim.CommandsSeen().size();
 
-  line_.SetBoundToFile(true);
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "");
-  EXPECT_EQ(sim_.CommandsSeen().size(), seen) << "not a byte was sent";
+  FLine.SetBoundToFile(true);
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "");
+  EXPECT_EQ(FSim.CommandsSeen().size(), seen) << "not a byte was sent";
 
-  line_.SetBoundToFile(false);
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
+  FLine.SetBoundToFile(false);
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "HQ 2.0.3");
 }
 
 TEST_F(LineInProcessTest, TheTrafficLogRecordsUntilStopped) {
   test::TTempFolder folder("line-log");
   const std::string file = folder.Path("traffic.log");
-  line_.StartTrafficLog(file, "line test");
-  EXPECT_TRUE(line_.RecordingTraffic());
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
-  const std::shared_ptr<TTrafficLog> log = line_.StopTrafficLog();
+  FLine.StartTrafficLog(file, "line test");
+  EXPECT_TRUE(FLine.RecordingTraffic());
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "HQ 2.0.3");
+  const std::shared_ptr<TTrafficLog> log = FLine.StopTrafficLog();
   ASSERT_NE(log, nullptr);
-  EXPECT_FALSE(line_.RecordingTraffic());
-  EXPECT_EQ(router_.TrafficLog(), nullptr);
+  EXPECT_FALSE(FLine.RecordingTraffic());
+  EXPECT_EQ(FRouter.TrafficLog(), nullptr);
   EXPECT_EQ(log->WriteError(), "");
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");  // after the stop: not recorded
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "HQ 2.0.3");  // after the stop: not recorded
 
   const TTrafficLogRead read = ReadTrafficLog(test::ReadRaw(file));
   EXPECT_EQ(read.Error, "");
@@ -180,14 +180,14 @@ TEST_F(LineInProcessTest, TheTrafficLogRecordsUntilStopped) {
   for (const auto& record : read.Records)
     if (record.Kind == TTrafficKind::Sent) ++sent;
   EXPECT_EQ(sent, 1) << "one version request while recording";
-  EXPECT_EQ(line_.StopTrafficLog(), nullptr) << "nothing runs any more";
+  EXPECT_EQ(FLine.StopTrafficLog(), nullptr) << "nothing runs any more";
 }
 
 TEST_F(LineInProcessTest, ALogThatCannotBeMadeLeavesNoneRunning) {
-  EXPECT_THROW(line_.StartTrafficLog("/nonexistent-folder/x/traffic.log", "line test"),
+  EXPECT_THROW(FLine.StartTrafficLog("/nonexistent-folder/x/traffic.log", "line test"),
                ETrafficLogError);
-  EXPECT_FALSE(line_.RecordingTraffic());
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_FALSE(FLine.RecordingTraffic());
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "HQ 2.0.3");
 }
 
 }  // namespace

@@ -32,15 +32,15 @@ class CustomEQFileTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& text) {
     const auto path = std::filesystem::path(::testing::TempDir()) /
-                      ("customeq_" + std::to_string(::getpid()) + "_" + std::to_string(++files_));
+                      ("customeq_" + std::to_string(::getpid()) + "_" + std::to_string(++FFiles));
     std::ofstream(path, std::ios::binary) << text;
-    written_.push_back(path);
+    FWritten.push_back(path);
     return path.string();
   }
   // Loads text written to a file; returns the message of the exception, empty when none.
   std::string Load(const std::string& text) {
     try {
-      LoadCustomEQList(Write(text), list_);
+      LoadCustomEQList(Write(text), FList);
     } catch (const EModelError& e) {
       return e.what();
     }
@@ -55,22 +55,22 @@ class CustomEQFileTest : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& item : *list_) names.push_back(item->Name);
+    for (const auto& item : *FList) names.push_back(item->Name);
     return names;
   }
   ~CustomEQFileTest() override {
-    for (const auto& p : written_) std::filesystem::remove(p);
+    for (const auto& p : FWritten) std::filesystem::remove(p);
   }
 
-  std::unique_ptr<TCustomEQList> list_;
-  std::vector<std::filesystem::path> written_;
-  int files_ = 0;
+  std::unique_ptr<TCustomEQList> FList;
+  std::vector<std::filesystem::path> FWritten;
+  int FFiles = 0;
 };
 
 TEST_F(CustomEQFileTest, BuiltInItemHeadsTheList) {
   EXPECT_EQ(Load("; nothing but comments\n;\n; more\n"), "");
-  ASSERT_EQ(list_->size(), 1u);
-  const auto& item = *list_->front();
+  ASSERT_EQ(FList->size(), 1u);
+  const auto& item = *FList->front();
   EXPECT_EQ(item.Identifier, 0);
   EXPECT_EQ(item.Name, "No Equalization");
   EXPECT_EQ(item.Description, "Apply no custom equaliation to this zone.");
@@ -108,11 +108,11 @@ TEST_F(CustomEQFileTest, ADamagedFileIsNamedWithWhereAndWhatIsWrong) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string said = Load(c.text);
-    const std::string path = written_.back().string();
+    const std::string path = FWritten.back().string();
     EXPECT_EQ(said.rfind("The custom EQ list \"" + path + "\" ", 0), 0u) << said;
     for (const auto& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
-    ASSERT_TRUE(list_);
-    EXPECT_EQ(list_->size(), c.kept + 1);
+    ASSERT_TRUE(FList);
+    EXPECT_EQ(FList->size(), c.kept + 1);
   }
   // Tabs and text beyond ASCII are text: "Küche" as a description loads.
   std::string tabbed = Entry(
@@ -121,28 +121,28 @@ TEST_F(CustomEQFileTest, ADamagedFileIsNamedWithWhereAndWhatIsWrong) {
       "4");
   tabbed.replace(tabbed.find("Maker"), 5, "\tMaker");
   EXPECT_EQ(Load(tabbed), "");
-  EXPECT_EQ(list_->size(), 2u);
+  EXPECT_EQ(FList->size(), 2u);
 }
 
 TEST_F(CustomEQFileTest, ReadsEntriesInFileOrderWithBothBlocks) {
   EXPECT_EQ(Load("; header\n" + Entry("FIRST", "101", 0x10) + Entry("SECOND", "7", 0x7FFF0000)),
             "");
   ASSERT_EQ(Names(), (std::vector<std::string>{"No Equalization", "FIRST", "SECOND"}));
-  const auto& first = *(*list_)[1];
+  const auto& first = *(*FList)[1];
   EXPECT_EQ(first.Manufacturer, "Maker FIRST");
   EXPECT_EQ(first.Description, "About FIRST");
   EXPECT_EQ(first.Identifier, 101);
   for (int i = 0; i < kCustomEQCoefficients; ++i) EXPECT_EQ(first.Coefficients[i], 0x10 + i);
   // Values are 32-bit patterns: 0x7FFF0000 + 46 and beyond read as negative numbers.
-  EXPECT_EQ((*list_)[2]->Coefficients[69], static_cast<int32_t>(0x7FFF0000u + 69));
+  EXPECT_EQ((*FList)[2]->Coefficients[69], static_cast<int32_t>(0x7FFF0000u + 69));
 }
 
 TEST_F(CustomEQFileTest, CommentsAnywhereAndWindowsLineEndsAreNoDataLines) {
   std::string text = "; top\r\nNAME\r\n;between name and maker\r\nMAKER\r\nDESC\r\n; x\r\n12\r\n";
   for (int row = 0; row < 14; ++row) text += Row(5 * row) + "\r\n;row comment\r\n";
   EXPECT_EQ(Load(text + "; trailer\r\n"), "");
-  ASSERT_EQ(list_->size(), 2u);
-  const auto& item = *(*list_)[1];
+  ASSERT_EQ(FList->size(), 2u);
+  const auto& item = *(*FList)[1];
   EXPECT_EQ(item.Name, "NAME");
   EXPECT_EQ(item.Manufacturer, "MAKER");
   EXPECT_EQ(item.Identifier, 12);
@@ -168,8 +168,8 @@ TEST_F(CustomEQFileTest, IdentifierLine) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Load(Entry("E", c.line)), "") << c.line;
-    ASSERT_EQ(list_->size(), 2u);
-    EXPECT_EQ((*list_)[1]->Identifier, c.want) << '"' << c.line << '"';
+    ASSERT_EQ(FList->size(), 2u);
+    EXPECT_EQ((*FList)[1]->Identifier, c.want) << '"' << c.line << '"';
   }
 }
 
@@ -197,14 +197,14 @@ TEST_F(CustomEQFileTest, CoefficientValues) {
     std::string text = "E\nM\nD\n1\n" + std::string(c.value) + ",1,2,3,4\n";
     for (int row = 1; row < 14; ++row) text += Row(0) + "\n";
     const std::string error = Load(text);
-    ASSERT_TRUE(list_);
+    ASSERT_TRUE(FList);
     if (c.ok) {
       EXPECT_EQ(error, "");
-      ASSERT_EQ(list_->size(), 2u);
-      EXPECT_EQ((*list_)[1]->Coefficients[0], c.want);
+      ASSERT_EQ(FList->size(), 2u);
+      EXPECT_EQ((*FList)[1]->Coefficients[0], c.want);
     } else {
       EXPECT_NE(error.find("is not a valid integer value"), std::string::npos) << error;
-      EXPECT_EQ(list_->size(), 1u);
+      EXPECT_EQ(FList->size(), 1u);
     }
   }
 }
@@ -225,7 +225,7 @@ TEST_F(CustomEQFileTest, RowSplitting) {
     for (int row = 0; row < 14; ++row) text += (row == 9 ? std::string(c.row) : Row(0)) + "\n";
     const std::string error = Load(text);
     EXPECT_EQ(Reason(error), c.ok ? "" : "Bad number of coefficients in file.");
-    EXPECT_EQ(list_->size(), c.ok ? 2u : 1u);
+    EXPECT_EQ(FList->size(), c.ok ? 2u : 1u);
   }
 }
 
@@ -253,23 +253,23 @@ TEST_F(CustomEQFileTest, AnEntryCutShortFailsAtItsFirstMissingRow) {
     SCOPED_TRACE(cut);
     const std::string error = Load(whole.substr(0, cut));
     EXPECT_FALSE(error.empty());
-    ASSERT_TRUE(list_);
+    ASSERT_TRUE(FList);
     EXPECT_EQ(Names(), (std::vector<std::string>{"No Equalization", "ONE"}));
   }
 }
 
 TEST_F(CustomEQFileTest, MissingFileLeavesNoList) {
-  list_ = std::make_unique<TCustomEQList>();
+  FList = std::make_unique<TCustomEQList>();
   const std::string path = ::testing::TempDir() + "/no_such_dir/CUSTOMEQ.TXT";
   try {
-    LoadCustomEQList(path, list_);
+    LoadCustomEQList(path, FList);
     ADD_FAILURE() << "loaded";
   } catch (const EModelError& e) {
     EXPECT_EQ(std::string(e.what()), "Could not find file: " + path + ".");
   }
-  EXPECT_FALSE(list_);
-  EXPECT_THROW(LoadCustomEQList(::testing::TempDir(), list_), EModelError);  // a folder
-  EXPECT_FALSE(list_);
+  EXPECT_FALSE(FList);
+  EXPECT_THROW(LoadCustomEQList(::testing::TempDir(), FList), EModelError);  // a folder
+  EXPECT_FALSE(FList);
 }
 
 TEST_F(CustomEQFileTest, GarbageNeverCrashesAndOnlyRaisesModelErrors) {
@@ -284,9 +284,9 @@ TEST_F(CustomEQFileTest, GarbageNeverCrashesAndOnlyRaisesModelErrors) {
       text += (random() % 2) ? pick[random() % sizeof pick] : static_cast<char>(random());
     }
     Load(text);  // an exception other than EModelError fails the test
-    ASSERT_TRUE(list_);
-    ASSERT_GE(list_->size(), 2u);
-    EXPECT_EQ((*list_)[1]->Name, "ONE");
+    ASSERT_TRUE(FList);
+    ASSERT_GE(FList->size(), 2u);
+    EXPECT_EQ((*FList)[1]->Name, "ONE");
   }
 }
 

@@ -57,11 +57,11 @@ class BayScript {
   struct TAnswer {
     std::string typeCode, name, version;
   };
-  void Add(int bay, TAnswer answer) { answers_[bay].push_back(std::move(answer)); }
+  void Add(int bay, TAnswer answer) { FAnswers[bay].push_back(std::move(answer)); }
   TModuleIdentify Identify() {
     return [this](int bay, std::string& typeCode, std::string& version, std::string& name) {
-      ++asked_[bay];
-      auto& queue = answers_[bay];
+      ++FAsked[bay];
+      auto& queue = FAnswers[bay];
       if (queue.empty()) {
         typeCode.clear();
         version.clear();
@@ -73,11 +73,11 @@ class BayScript {
       queue.erase(queue.begin());
     };
   }
-  int Asked(int bay) { return asked_[bay]; }
+  int Asked(int bay) { return FAsked[bay]; }
 
  private:
-  std::map<int, std::vector<TAnswer>> answers_;
-  std::map<int, int> asked_;
+  std::map<int, std::vector<TAnswer>> FAnswers;
+  std::map<int, int> FAsked;
 };
 
 TEST(ReadExpansionModules, IdentifiesEachBayAsksASilentBayTwiceAndReportsUnknownModules) {

@@ -89,11 +89,11 @@ TEST(Inputs, DefaultListReplacesTheOldOneWithThirteenInputs) {
 class MonitorLinkTest : public ::testing::Test {
  protected:
   MonitorLinkTest() {
-    CreateDefaultControllers(controllers_, {});
-    inputs_.push_back(std::make_unique<TNIVInput>(1));
-    inputs_.push_back(MakeVOKInput(2, "DEN", true));
-    inputs_.push_back(MakeVOKInput(2, "SECOND DEN", false));  // never used: the first wins
-    inputs_.push_back(MakeVOKInput(4, "PATIO", false));
+    CreateDefaultControllers(FControllers, {});
+    FInputs.push_back(std::make_unique<TNIVInput>(1));
+    FInputs.push_back(MakeVOKInput(2, "DEN", true));
+    FInputs.push_back(MakeVOKInput(2, "SECOND DEN", false));  // never used: the first wins
+    FInputs.push_back(MakeVOKInput(4, "PATIO", false));
   }
   static std::unique_ptr<TInput> MakeVOKInput(int n, const char* name, bool active) {
     auto input = std::make_unique<TVOKInput>(n);
@@ -102,18 +102,18 @@ class MonitorLinkTest : public ::testing::Test {
     return input;
   }
   TVOK& Controller(TVOKID id) {
-    for (auto& c : controllers_)
+    for (auto& c : FControllers)
       if (c->ID == id) return *c;
     throw std::logic_error("no such controller");
   }
 
-  TControllerList controllers_;
-  TInputList inputs_;
+  TControllerList FControllers;
+  TInputList FInputs;
 };
 
 TEST_F(MonitorLinkTest, InputsToControllersTakesTheFirstMatchingMonitorInput) {
   Controller(TVOKID::VOKD).AllowMonitor = true;
-  CopyInputsToControllers(controllers_, inputs_);
+  CopyInputsToControllers(FControllers, FInputs);
   EXPECT_EQ(Controller(TVOKID::VOKB).Name, "DEN");
   EXPECT_TRUE(Controller(TVOKID::VOKB).AllowMonitor);
   EXPECT_EQ(Controller(TVOKID::VOKD).Name, "PATIO");
@@ -127,13 +127,13 @@ TEST_F(MonitorLinkTest, ControllersToInputsFillsEveryMonitorInputFromItsControll
   Controller(TVOKID::VOKB).Name = "STUDY";
   Controller(TVOKID::VOKB).AllowMonitor = false;
   Controller(TVOKID::VOKD).AllowMonitor = true;
-  CopyControllersToInputs(controllers_, inputs_);
-  EXPECT_EQ(inputs_[0]->Name, "INPUT ONE");  // not a monitor input
-  EXPECT_EQ(inputs_[1]->Name, "STUDY");
-  EXPECT_FALSE(inputs_[1]->Active);
-  EXPECT_EQ(inputs_[2]->Name, "STUDY");  // every VOK input of B, not only the first
-  EXPECT_EQ(inputs_[3]->Name, "VOK D");
-  EXPECT_TRUE(inputs_[3]->Active);
+  CopyControllersToInputs(FControllers, FInputs);
+  EXPECT_EQ(FInputs[0]->Name, "INPUT ONE");  // not a monitor input
+  EXPECT_EQ(FInputs[1]->Name, "STUDY");
+  EXPECT_FALSE(FInputs[1]->Active);
+  EXPECT_EQ(FInputs[2]->Name, "STUDY");  // every VOK input of B, not only the first
+  EXPECT_EQ(FInputs[3]->Name, "VOK D");
+  EXPECT_TRUE(FInputs[3]->Active);
 }
 
 }  // namespace

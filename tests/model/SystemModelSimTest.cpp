@@ -17,42 +17,42 @@ namespace {
 class SimulatedRouterTest : public ::testing::Test {
  protected:
   void Start(kelsim::TSimOptions options) {
-    sim_ = std::make_unique<kelsim::TSimulator>(std::move(options));
-    test::LinkInProcess(router_, *sim_);
-    LoadCustomEQList(std::string(KEL_SOURCE_DIR) + "/data/CUSTOMEQ.TXT", state_.CustomEQList);
+    FSim = std::make_unique<kelsim::TSimulator>(std::move(options));
+    test::LinkInProcess(FRouter, *FSim);
+    LoadCustomEQList(std::string(KEL_SOURCE_DIR) + "/data/CUSTOMEQ.TXT", FState.CustomEQList);
   }
-  void TearDown() override { sim_.reset(); }  // no reply after the router is gone
+  void TearDown() override { FSim.reset(); }  // no reply after the router is gone
 
   // Reads the system as connecting does.
   void ReadSystem() {
-    const int firmware = VersionToNumber(router_.Status().ReadRouterVersion());
-    model_.FConnectedSet = router_.Status().ReadConnectStatus();
-    router_.Reading().ReadControllerTables(image_);
-    if (firmware > 160) router_.Reading().ReadSubZoneTables(image_);
-    router_.Reading().ReadRouterOptionsTable(image_);
-    ASSERT_TRUE(image_.HasOptionsSignature());
-    model_.LoadInputsFromRouter(image_);
-    model_.LoadControllersFromRouter(image_, firmware);
-    model_.LoadRouterOptionsFromRouter(image_);
-    CopyInputsToControllers(model_.FControllers, model_.FInputs);
-    model_.LoadCustomEQFromRouter(image_);
+    const int firmware = VersionToNumber(FRouter.Status().ReadRouterVersion());
+    FModel.FConnectedSet = FRouter.Status().ReadConnectStatus();
+    FRouter.Reading().ReadControllerTables(FImage);
+    if (firmware > 160) FRouter.Reading().ReadSubZoneTables(FImage);
+    FRouter.Reading().ReadRouterOptionsTable(FImage);
+    ASSERT_TRUE(FImage.HasOptionsSignature());
+    FModel.LoadInputsFromRouter(FImage);
+    FModel.LoadControllersFromRouter(FImage, firmware);
+    FModel.LoadRouterOptionsFromRouter(FImage);
+    CopyInputsToControllers(FModel.FControllers, FModel.FInputs);
+    FModel.LoadCustomEQFromRouter(FImage);
   }
   std::vector<uint8_t> SimMemory(uint16_t address, size_t count) {
-    return sim_->Router().ReadMemory(address, count);
+    return FSim->Router().ReadMemory(address, count);
   }
   TVOK& Controller(TVOKID id) {
-    for (auto& c : model_.FControllers)
+    for (auto& c : FModel.FControllers)
       if (c->ID == id) return *c;
     throw std::logic_error("no such controller");
   }
 
-  testing::TVirtualTiming timing_{0.01};
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  std::unique_ptr<kelsim::TSimulator> sim_;
-  TAppState state_;
-  TSystemModel model_{state_};
+  testing::TVirtualTiming FTiming{0.01};
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  std::unique_ptr<kelsim::TSimulator> FSim;
+  TAppState FState;
+  TSystemModel FModel{FState};
 };
 
 TEST_F(SimulatedRouterTest, ReadsTheInstallationIntoTheModel) {
@@ -60,10 +60,10 @@ TEST_F(SimulatedRouterTest, ReadsTheInstallationIntoTheModel) {
   ReadSystem();
   const auto installation = kelsim::DefaultInstallation();
 
-  ASSERT_EQ(model_.FInputs.size(), installation.Sources.size());
+  ASSERT_EQ(FModel.FInputs.size(), installation.Sources.size());
   for (size_t i = 0; i < installation.Sources.size(); ++i) {
     const auto& want = installation.Sources[i];
-    const TInput& input = *model_.FInputs[i];
+    const TInput& input = *FModel.FInputs[i];
     SCOPED_TRACE(want.Name);
     EXPECT_EQ(Ord(input.SourceCode), want.Ordinal);
     EXPECT_EQ(input.Name, want.Name);
@@ -72,7 +72,7 @@ TEST_F(SimulatedRouterTest, ReadsTheInstallationIntoTheModel) {
     EXPECT_EQ(input.Restrict.Mask(), want.Restrict);
   }
 
-  ASSERT_EQ(model_.FControllers.size(), 8u);  // HQ 2.0.3: firmware 203
+  ASSERT_EQ(FModel.FControllers.size(), 8u);  // HQ 2.0.3: firmware 203
   const TVOK& a = Controller(TVOKID::VOKA);
   EXPECT_EQ(a.Name, "KITCHEN");  // from its monitor input
   EXPECT_TRUE(a.AllowMonitor);
@@ -93,15 +93,15 @@ TEST_F(SimulatedRouterTest, ReadsTheInstallationIntoTheModel) {
     EXPECT_EQ(sub.RepeatIR, z != 2);
     EXPECT_EQ(sub.Options, z == 3 ? 39u : 7u);
   }
-  for (const auto& c : model_.FControllers)
-    EXPECT_EQ(c->Connected, model_.FConnectedSet.Contains(c->ID)) << c->Name;
+  for (const auto& c : FModel.FControllers)
+    EXPECT_EQ(c->Connected, FModel.FConnectedSet.Contains(c->ID)) << c->Name;
 
-  EXPECT_TRUE(model_.RoutePages);
-  EXPECT_TRUE(model_.ReceivePages);
-  EXPECT_EQ(state_.IRModulation, 26);
-  ASSERT_NE(model_.FCustomEQ[0], nullptr);
-  EXPECT_EQ(model_.FCustomEQ[0]->Identifier, 101);
-  EXPECT_EQ(model_.FCustomEQ[1], nullptr);
+  EXPECT_TRUE(FModel.RoutePages);
+  EXPECT_TRUE(FModel.ReceivePages);
+  EXPECT_EQ(FState.IRModulation, 26);
+  ASSERT_NE(FModel.FCustomEQ[0], nullptr);
+  EXPECT_EQ(FModel.FCustomEQ[0]->Identifier, 101);
+  EXPECT_EQ(FModel.FCustomEQ[1], nullptr);
 }
 
 TEST_F(SimulatedRouterTest, TablesBuiltFromTheModelMatchTheRoutersOwn) {
@@ -109,20 +109,20 @@ TEST_F(SimulatedRouterTest, TablesBuiltFromTheModelMatchTheRoutersOwn) {
   ReadSystem();
   // Monitoring words 3 and 1 come from the controllers' firmware, which connecting reads: VOK A
   // runs 2.05, VOK B is given 2.04.
-  auto b = sim_->Controllers().Controller(1);
+  auto b = FSim->Controllers().Controller(1);
   b.Version = "2.04";
-  sim_->Controllers().SetController(1, b);
+  FSim->Controllers().SetController(1, b);
   for (TVOKID id : {TVOKID::VOKA, TVOKID::VOKB}) {
     int hardware = 0;
     std::string text;
-    router_.Status().ReadControllerVersion(id, hardware, text);
+    FRouter.Status().ReadControllerVersion(id, hardware, text);
     ASSERT_FALSE(text.empty());
     Controller(id).Version = text;
   }
 
   TRouterImage built;
-  model_.BuildRouterOptionsTable(built);
-  model_.BuildControllerTables(built);
+  FModel.BuildRouterOptionsTable(built);
+  FModel.BuildControllerTables(built);
   for (int z = 0; z < 4; ++z) {
     SCOPED_TRACE(z);
     const auto vok = SimMemory(kVOKTableAddress[z], kVOKTableSize);
@@ -136,7 +136,7 @@ TEST_F(SimulatedRouterTest, TablesBuiltFromTheModelMatchTheRoutersOwn) {
   const int words = kOffsetCustomEQBlocks + kCustomEQWordsOffset;
   for (int i = 0; i < kCustomEQWordCount; ++i) {
     EXPECT_EQ(built.GetCustomEQWord(0, i),
-              static_cast<uint32_t>(model_.FCustomEQ[0]->Coefficients[i]));
+              static_cast<uint32_t>(FModel.FCustomEQ[0]->Coefficients[i]));
   }
   std::copy_n(built.RouterOptionsTable.begin() + words, 4 * kCustomEQWordCount,
               options.begin() + words);
@@ -149,8 +149,8 @@ TEST_F(SimulatedRouterTest, OlderRouterGivesMainControllersOnly) {
   options.RouterVersion = "HQ 1.5.9";
   Start(options);
   ReadSystem();
-  ASSERT_EQ(model_.FControllers.size(), 4u);
-  for (const auto& c : model_.FControllers) EXPECT_FALSE(c->IsSubZone());
+  ASSERT_EQ(FModel.FControllers.size(), 4u);
+  for (const auto& c : FModel.FControllers) EXPECT_FALSE(c->IsSubZone());
 }
 
 TEST_F(SimulatedRouterTest, IdentifiesTheModulesInTheBays) {
@@ -159,16 +159,16 @@ TEST_F(SimulatedRouterTest, IdentifiesTheModulesInTheBays) {
                   kelsim::TSimModuleKind::PGX11, kelsim::TSimModuleKind::Unknown};
   Start(options);
   TScriptedPrompts prompts;
-  model_.ReadExpansionModules(router_, prompts);
-  ASSERT_EQ(model_.FModules.size(), 4u);
+  FModel.ReadExpansionModules(FRouter, prompts);
+  ASSERT_EQ(FModel.FModules.size(), 4u);
   const int types[] = {mtRAX232, mtNone, mtPGX11, mtUnknown};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(model_.FModules[i]->ModuleType, types[i]) << i;
-  EXPECT_EQ(model_.FModules[0]->ModuleName, "RAX-232");
-  EXPECT_EQ(model_.FModules[0]->Version, "1.3.2");
-  EXPECT_EQ(model_.FModules[2]->TypeName, "PGX-11 Page Interface Module");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(FModel.FModules[i]->ModuleType, types[i]) << i;
+  EXPECT_EQ(FModel.FModules[0]->ModuleName, "RAX-232");
+  EXPECT_EQ(FModel.FModules[0]->Version, "1.3.2");
+  EXPECT_EQ(FModel.FModules[2]->TypeName, "PGX-11 Page Interface Module");
   ASSERT_EQ(prompts.Shown().size(), 1u);
   EXPECT_EQ(prompts.Shown()[0].text, UnsupportedModuleText(4));
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 }  // namespace

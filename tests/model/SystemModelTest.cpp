@@ -14,18 +14,18 @@ namespace {
 class SystemModelTest : public ::testing::Test {
  protected:
   SystemModelTest() {
-    state_.CustomEQList = std::make_unique<TCustomEQList>();
-    state_.CustomEQList->push_back(NoEqualizationItem());
+    FState.CustomEQList = std::make_unique<TCustomEQList>();
+    FState.CustomEQList->push_back(NoEqualizationItem());
     for (uint16_t id : {102, 205, 102}) {  // a repeated identifier: the first item wins
       auto item = std::make_unique<TCustomEQItem>();
       item->Identifier = id;
       item->Name =
-          "CURVE " + std::to_string(id) + "/" + std::to_string(state_.CustomEQList->size());
+          "CURVE " + std::to_string(id) + "/" + std::to_string(FState.CustomEQList->size());
       for (int i = 0; i < kCustomEQCoefficients; ++i) item->Coefficients[i] = id * 1000 - i;
-      state_.CustomEQList->push_back(std::move(item));
+      FState.CustomEQList->push_back(std::move(item));
     }
   }
-  const TCustomEQItem* Curve(size_t index) { return (*state_.CustomEQList)[index].get(); }
+  const TCustomEQItem* Curve(size_t index) { return (*FState.CustomEQList)[index].get(); }
 
   TVOK& Controller(TSystemModel& model, TVOKID id) {
     for (auto& c : model.FControllers)
@@ -38,7 +38,7 @@ class SystemModelTest : public ::testing::Test {
   // The (code, name) pairs of a controller table's source list.
   std::vector<std::pair<TSourceCode, std::string>> SourceList(TVOKID id) {
     std::vector<std::pair<TSourceCode, std::string>> list;
-    const uint8_t* t = image_.ControllerTable(Ord(id));
+    const uint8_t* t = FImage.ControllerTable(Ord(id));
     const int count = GetU16(t + kOffsetSourceCount);
     for (int k = 0; k < count && k < kMaxControllerSources; ++k) {
       const uint8_t* entry = t + kOffsetFirstSourceCode + kSourceEntryStride * k;
@@ -50,44 +50,44 @@ class SystemModelTest : public ::testing::Test {
   // A master source entry k written by hand.
   void PutEntry(int k, uint16_t code, const std::string& name, bool active = true, int trim = 0,
                 uint32_t mask = 0) {
-    image_.SetMasterSourceCode(k, code);
-    image_.SetMasterSourceName(k, name);
-    image_.SetMasterSourceActive(k, active);
-    image_.SetMasterSourceTrim(k, trim);
-    image_.SetSourceRestriction(k, mask);
+    FImage.SetMasterSourceCode(k, code);
+    FImage.SetMasterSourceName(k, name);
+    FImage.SetMasterSourceActive(k, active);
+    FImage.SetMasterSourceTrim(k, trim);
+    FImage.SetSourceRestriction(k, mask);
   }
 
-  TAppState state_;
-  TSystemModel model_{state_};
-  TRouterImage image_;
+  TAppState FState;
+  TSystemModel FModel{FState};
+  TRouterImage FImage;
 };
 
 // ---- Model -> tables -> model ------------------------------------------------------------------
 
 TEST_F(SystemModelTest, DefaultModelSurvivesTheTables) {
-  model_.CreateDefaultModel();
-  EXPECT_EQ(model_.FInputs.size(), 13u);
-  EXPECT_EQ(model_.FControllers.size(), 8u);
-  for (const auto& c : model_.FControllers) EXPECT_FALSE(c->Connected);
-  EXPECT_TRUE(model_.FModules.empty());
-  for (const auto* eq : model_.FCustomEQ) EXPECT_EQ(eq, nullptr);
+  FModel.CreateDefaultModel();
+  EXPECT_EQ(FModel.FInputs.size(), 13u);
+  EXPECT_EQ(FModel.FControllers.size(), 8u);
+  for (const auto& c : FModel.FControllers) EXPECT_FALSE(c->Connected);
+  EXPECT_TRUE(FModel.FModules.empty());
+  for (const auto* eq : FModel.FCustomEQ) EXPECT_EQ(eq, nullptr);
 
-  model_.BuildRouterOptionsTable(image_);
-  model_.BuildControllerTables(image_);
-  EXPECT_TRUE(image_.HasOptionsSignature());
-  EXPECT_EQ(image_.GetOptionsFormat(), 10);
-  EXPECT_EQ(image_.GetRouterPageOptions(), 3);
+  FModel.BuildRouterOptionsTable(FImage);
+  FModel.BuildControllerTables(FImage);
+  EXPECT_TRUE(FImage.HasOptionsSignature());
+  EXPECT_EQ(FImage.GetOptionsFormat(), 10);
+  EXPECT_EQ(FImage.GetRouterPageOptions(), 3);
 
-  TSystemModel back(state_);
-  back.LoadInputsFromRouter(image_);
-  back.LoadControllersFromRouter(image_, 200);
-  back.LoadRouterOptionsFromRouter(image_);
-  back.LoadCustomEQFromRouter(image_);
+  TSystemModel back(FState);
+  back.LoadInputsFromRouter(FImage);
+  back.LoadControllersFromRouter(FImage, 200);
+  back.LoadRouterOptionsFromRouter(FImage);
+  back.LoadCustomEQFromRouter(FImage);
   CopyInputsToControllers(back.FControllers, back.FInputs);
 
-  ASSERT_EQ(back.FInputs.size(), model_.FInputs.size());
+  ASSERT_EQ(back.FInputs.size(), FModel.FInputs.size());
   for (size_t i = 0; i < back.FInputs.size(); ++i) {
-    const TInput &a = *model_.FInputs[i], &b = *back.FInputs[i];
+    const TInput &a = *FModel.FInputs[i], &b = *back.FInputs[i];
     SCOPED_TRACE(a.Name);
     EXPECT_EQ(b.SourceCode, a.SourceCode);
     EXPECT_EQ(b.Kind, a.Kind);
@@ -100,7 +100,7 @@ TEST_F(SystemModelTest, DefaultModelSurvivesTheTables) {
   }
   ASSERT_EQ(back.FControllers.size(), 8u);
   for (size_t i = 0; i < 8; ++i) {
-    const TVOK &a = *model_.FControllers[i], &b = *back.FControllers[i];
+    const TVOK &a = *FModel.FControllers[i], &b = *back.FControllers[i];
     SCOPED_TRACE(a.Name);
     EXPECT_EQ(b.ID, a.ID);
     EXPECT_EQ(b.Name, a.Name);
@@ -115,8 +115,8 @@ TEST_F(SystemModelTest, DefaultModelSurvivesTheTables) {
 }
 
 TEST_F(SystemModelTest, EditedModelKeepsWhatTheTablesCarryAndDropsTheRest) {
-  model_.CreateDefaultModel();
-  auto& in = model_.FInputs;
+  FModel.CreateDefaultModel();
+  auto& in = FModel.FInputs;
   in[0]->Name = "CD PLAYER";
   in[1]->Trim = -2.5f;  // the table holds whole dB
   in[1]->Restrict = {TVOKID::VOKB, TVOKID::VOKD};
@@ -125,9 +125,9 @@ TEST_F(SystemModelTest, EditedModelKeepsWhatTheTablesCarryAndDropsTheRest) {
   in[3]->ConnectionName = "not stored";
   in[9]->Active = true;  // monitor VOK A
   in[9]->Name = "KITCHEN";
-  CopyInputsToControllers(model_.FControllers, model_.FInputs);
+  CopyInputsToControllers(FModel.FControllers, FModel.FInputs);
 
-  TVOK& a = Controller(model_, TVOKID::VOKA);
+  TVOK& a = Controller(FModel, TVOKID::VOKA);
   a.PageLevel = -10;
   a.Bass = 30;
   a.Treble = 12;
@@ -137,10 +137,10 @@ TEST_F(SystemModelTest, EditedModelKeepsWhatTheTablesCarryAndDropsTheRest) {
   a.Version = "2.10";
   a.Connected = true;  // connection and versions come from queries, not tables
   a.NeedsReboot = true;
-  TVOK& c = Controller(model_, TVOKID::VOKC);
+  TVOK& c = Controller(FModel, TVOKID::VOKC);
   c.DenyPages = true;
   c.PageLevel = 12;
-  TVOK30& bs = SubZone(model_, TVOKID::VOKBE);
+  TVOK30& bs = SubZone(FModel, TVOKID::VOKBE);
   bs.Name = "BACK PATIO";
   bs.RepeatIR = false;
   bs.Options = kOptionLocalIR | kOptionFourOhm;
@@ -150,24 +150,24 @@ TEST_F(SystemModelTest, EditedModelKeepsWhatTheTablesCarryAndDropsTheRest) {
   bs.Bass = 0;
   bs.EQ = 2;
   bs.AllowMonitor = true;  // a sub-zone has no monitoring of its own
-  SubZone(model_, TVOKID::VOKDE).Name = "EIGHTEEN CHARS LONG";
-  model_.FCustomEQ = {nullptr, Curve(1), nullptr, Curve(2)};
-  model_.RoutePages = false;
-  state_.IRModulation = 26;
+  SubZone(FModel, TVOKID::VOKDE).Name = "EIGHTEEN CHARS LONG";
+  FModel.FCustomEQ = {nullptr, Curve(1), nullptr, Curve(2)};
+  FModel.RoutePages = false;
+  FState.IRModulation = 26;
 
-  model_.BuildRouterOptionsTable(image_);
-  model_.BuildControllerTables(image_);
+  FModel.BuildRouterOptionsTable(FImage);
+  FModel.BuildControllerTables(FImage);
 
   const TCustomEQItem* curve1 = Curve(1);
   const TCustomEQItem* curve2 = Curve(2);
   TAppState backState;  // the list lives for the whole run: the same items are found again
-  backState.CustomEQList = std::move(state_.CustomEQList);
+  backState.CustomEQList = std::move(FState.CustomEQList);
   TSystemModel back(backState);
   back.FConnectedSet = {TVOKID::VOKB};
-  back.LoadInputsFromRouter(image_);
-  back.LoadControllersFromRouter(image_, 203);
-  back.LoadRouterOptionsFromRouter(image_);
-  back.LoadCustomEQFromRouter(image_);
+  back.LoadInputsFromRouter(FImage);
+  back.LoadControllersFromRouter(FImage, 203);
+  back.LoadRouterOptionsFromRouter(FImage);
+  back.LoadCustomEQFromRouter(FImage);
 
   ASSERT_EQ(back.FInputs.size(), 13u);
   EXPECT_EQ(back.FInputs[0]->Name, "CD PLAYER");
@@ -187,7 +187,7 @@ TEST_F(SystemModelTest, EditedModelKeepsWhatTheTablesCarryAndDropsTheRest) {
   EXPECT_EQ(a2.EQ, 1);
   EXPECT_TRUE(a2.DenyMenu);
   EXPECT_TRUE(a2.AllowMonitor);
-  EXPECT_EQ(image_.GetControllerWord(0, kOffsetAllowMonitor), 3);  // firmware 2.10
+  EXPECT_EQ(FImage.GetControllerWord(0, kOffsetAllowMonitor), 3);  // firmware 2.10
   // A main controller's name travels as its monitor input's name.
   EXPECT_EQ(a2.Name, "VOK A");
   CopyInputsToControllers(back.FControllers, back.FInputs);
@@ -233,7 +233,7 @@ TEST_F(SystemModelTest, MasterSourceEntriesBecomeInputs) {
   PutEntry(7, 0x4015, "PATIO", true, 0, 0x10);
   PutEntry(8, 0x0000, "EMPTY");
   PutEntry(20, 0x4001, "LAST ENTRY");
-  model_.LoadInputsFromRouter(image_);
+  FModel.LoadInputsFromRouter(FImage);
 
   struct Want {
     TSourceCode code;
@@ -250,9 +250,9 @@ TEST_F(SystemModelTest, MasterSourceEntriesBecomeInputs) {
       {TSourceCode::MonitorD, ikVOK, "PATIO", true, 0, {}},
       {TSourceCode::Input1A, ikNIV, "LAST ENTRY", true, 0, {}},
   };
-  ASSERT_EQ(model_.FInputs.size(), std::size(want));
+  ASSERT_EQ(FModel.FInputs.size(), std::size(want));
   for (size_t i = 0; i < std::size(want); ++i) {
-    const TInput& input = *model_.FInputs[i];
+    const TInput& input = *FModel.FInputs[i];
     SCOPED_TRACE(want[i].name);
     EXPECT_EQ(input.SourceCode, want[i].code);
     EXPECT_EQ(input.Kind, want[i].kind);
@@ -261,8 +261,8 @@ TEST_F(SystemModelTest, MasterSourceEntriesBecomeInputs) {
     EXPECT_EQ(input.Trim, want[i].trim);
     EXPECT_EQ(input.Restrict, want[i].restrict);
   }
-  EXPECT_EQ(dynamic_cast<const TVOKInput&>(*model_.FInputs[2]).Controller, TVOKID::VOKB);
-  EXPECT_EQ(model_.FInputs[4]->ConnectionName, "KeL Input Module #1");
+  EXPECT_EQ(dynamic_cast<const TVOKInput&>(*FModel.FInputs[2]).Controller, TVOKID::VOKB);
+  EXPECT_EQ(FModel.FInputs[4]->ConnectionName, "KeL Input Module #1");
 }
 
 TEST_F(SystemModelTest, SubZoneNameField) {
@@ -280,10 +280,10 @@ TEST_F(SystemModelTest, SubZoneNameField) {
       {std::vector<uint8_t>(18, 'Z'), "ZZZZZZZZZZZZZZZZZZ"},  // no terminator: the whole field
   };
   for (const auto& c : cases) {
-    std::fill_n(image_.SubZoneTable[0].begin() + kOffsetSubZoneName, kSubZoneNameFieldSize, 0);
-    std::copy(c.field.begin(), c.field.end(), image_.SubZoneTable[0].begin() + kOffsetSubZoneName);
-    model_.LoadControllersFromRouter(image_, 200);
-    EXPECT_EQ(SubZone(model_, TVOKID::VOKAE).Name, c.want);
+    std::fill_n(FImage.SubZoneTable[0].begin() + kOffsetSubZoneName, kSubZoneNameFieldSize, 0);
+    std::copy(c.field.begin(), c.field.end(), FImage.SubZoneTable[0].begin() + kOffsetSubZoneName);
+    FModel.LoadControllersFromRouter(FImage, 200);
+    EXPECT_EQ(SubZone(FModel, TVOKID::VOKAE).Name, c.want);
   }
 }
 
@@ -314,9 +314,9 @@ TEST_F(SystemModelTest, OutOfRangeSubZoneValuesTakeDefaultsWhileMainValuesStandA
       else
         image.SetControllerWord(id, c.offset, static_cast<uint16_t>(c.stored));
     }
-    model_.LoadControllersFromRouter(image, 160);
-    const TVOK30& sub = SubZone(model_, TVOKID::VOKBE);
-    const TVOK& main = Controller(model_, TVOKID::VOKB);
+    FModel.LoadControllersFromRouter(image, 160);
+    const TVOK30& sub = SubZone(FModel, TVOKID::VOKBE);
+    const TVOK& main = Controller(FModel, TVOKID::VOKB);
     switch (c.offset) {
       case kOffsetBass:
         EXPECT_EQ(sub.Bass, c.want);
@@ -351,12 +351,12 @@ TEST_F(SystemModelTest, FlagWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     for (int offset : {kOffsetAllowMonitor, kOffsetDenyPages, kOffsetDenyMenu}) {
-      image_.SetControllerWord(0, offset, c.word);
-      image_.SetControllerWord(4, offset, c.word);
+      FImage.SetControllerWord(0, offset, c.word);
+      FImage.SetControllerWord(4, offset, c.word);
     }
-    model_.LoadControllersFromRouter(image_, 200);
-    const TVOK& a = Controller(model_, TVOKID::VOKA);
-    const TVOK30& ae = SubZone(model_, TVOKID::VOKAE);
+    FModel.LoadControllersFromRouter(FImage, 200);
+    const TVOK& a = Controller(FModel, TVOKID::VOKA);
+    const TVOK30& ae = SubZone(FModel, TVOKID::VOKAE);
     EXPECT_EQ(a.AllowMonitor, c.allowMonitor);
     EXPECT_EQ(a.DenyPages, c.deny);
     EXPECT_EQ(a.DenyMenu, c.deny);
@@ -378,11 +378,11 @@ TEST_F(SystemModelTest, SubZonesOnlyFromRouterFirmware160) {
       {160, {VOKA, VOKAE, VOKB, VOKBE, VOKC, VOKCE, VOKD, VOKDE}},
       {200, {VOKA, VOKAE, VOKB, VOKBE, VOKC, VOKCE, VOKD, VOKDE}},
   };
-  model_.FConnectedSet = {VOKC, VOKAE};
+  FModel.FConnectedSet = {VOKC, VOKAE};
   for (const auto& c : cases) {
-    model_.LoadControllersFromRouter(image_, c.firmware);
+    FModel.LoadControllersFromRouter(FImage, c.firmware);
     std::vector<TVOKID> ids;
-    for (const auto& controller : model_.FControllers) {
+    for (const auto& controller : FModel.FControllers) {
       ids.push_back(controller->ID);
       EXPECT_EQ(controller->Connected, controller->ID == VOKC || controller->ID == VOKAE);
     }
@@ -392,33 +392,33 @@ TEST_F(SystemModelTest, SubZonesOnlyFromRouterFirmware160) {
 
 TEST_F(SystemModelTest, CustomEQIsFoundAgainByIdentifier) {
   const std::vector<uint32_t> words(70, 0xAB);
-  image_.SetCustomEQBlock(0, 7, 205, words);
-  image_.SetCustomEQBlock(1, 7, 0, words);    // identifier 0: none
-  image_.SetCustomEQBlock(2, 6, 102, words);  // not assigned
-  image_.SetCustomEQBlock(3, 7, 102, words);  // the first item with 102
-  model_.LoadCustomEQFromRouter(image_);
-  EXPECT_EQ(model_.FCustomEQ[0], Curve(2));
-  EXPECT_EQ(model_.FCustomEQ[1], nullptr);
-  EXPECT_EQ(model_.FCustomEQ[2], nullptr);
-  EXPECT_EQ(model_.FCustomEQ[3], Curve(1));
+  FImage.SetCustomEQBlock(0, 7, 205, words);
+  FImage.SetCustomEQBlock(1, 7, 0, words);    // identifier 0: none
+  FImage.SetCustomEQBlock(2, 6, 102, words);  // not assigned
+  FImage.SetCustomEQBlock(3, 7, 102, words);  // the first item with 102
+  FModel.LoadCustomEQFromRouter(FImage);
+  EXPECT_EQ(FModel.FCustomEQ[0], Curve(2));
+  EXPECT_EQ(FModel.FCustomEQ[1], nullptr);
+  EXPECT_EQ(FModel.FCustomEQ[2], nullptr);
+  EXPECT_EQ(FModel.FCustomEQ[3], Curve(1));
 
-  image_.SetCustomEQBlock(0, 7, 999, words);  // unknown identifier
-  model_.LoadCustomEQFromRouter(image_);
-  EXPECT_EQ(model_.FCustomEQ[0], nullptr);
+  FImage.SetCustomEQBlock(0, 7, 999, words);  // unknown identifier
+  FModel.LoadCustomEQFromRouter(FImage);
+  EXPECT_EQ(FModel.FCustomEQ[0], nullptr);
 
-  state_.CustomEQList.reset();  // CUSTOMEQ.TXT failed to load
-  model_.LoadCustomEQFromRouter(image_);
-  for (const auto* eq : model_.FCustomEQ) EXPECT_EQ(eq, nullptr);
+  FState.CustomEQList.reset();  // CUSTOMEQ.TXT failed to load
+  FModel.LoadCustomEQFromRouter(FImage);
+  for (const auto* eq : FModel.FCustomEQ) EXPECT_EQ(eq, nullptr);
 }
 
 TEST_F(SystemModelTest, PageOptionsWord) {
   for (uint16_t word = 0; word < 8; ++word) {
-    image_.SetRouterPageOptions(word);
-    model_.LoadRouterOptionsFromRouter(image_);
-    EXPECT_EQ(model_.RoutePages, (word & 1) != 0);
-    EXPECT_EQ(model_.ReceivePages, (word & 2) != 0);
+    FImage.SetRouterPageOptions(word);
+    FModel.LoadRouterOptionsFromRouter(FImage);
+    EXPECT_EQ(FModel.RoutePages, (word & 1) != 0);
+    EXPECT_EQ(FModel.ReceivePages, (word & 2) != 0);
     TRouterImage built;
-    model_.BuildRouterOptionsTable(built);
+    FModel.BuildRouterOptionsTable(built);
     EXPECT_EQ(built.GetRouterPageOptions(), word & 3);
   }
 }
@@ -453,55 +453,55 @@ TEST(TrimToTableDb, RoundsToNearestWithTiesToEven) {
 }
 
 TEST_F(SystemModelTest, MasterSourceEntriesFromInputs) {
-  model_.CreateDefaultModel();
-  model_.FInputs[0]->Trim = -2.5f;
-  model_.FInputs[1]->Trim = 6;
-  model_.FInputs[1]->Restrict = {TVOKID::VOKA, TVOKID::VOKD, TVOKID::VOKAE};
-  model_.FInputs[2]->Active = false;
+  FModel.CreateDefaultModel();
+  FModel.FInputs[0]->Trim = -2.5f;
+  FModel.FInputs[1]->Trim = 6;
+  FModel.FInputs[1]->Restrict = {TVOKID::VOKA, TVOKID::VOKD, TVOKID::VOKAE};
+  FModel.FInputs[2]->Active = false;
   auto generic = std::make_unique<TInput>();  // from a file; has no source code of its own
   generic->Name = "GENERIC";
-  model_.FInputs.push_back(std::move(generic));
-  image_.SetMasterSourceCode(20, 0x4001);  // stale: cleared by the build
-  model_.BuildRouterOptionsTable(image_);
+  FModel.FInputs.push_back(std::move(generic));
+  FImage.SetMasterSourceCode(20, 0x4001);  // stale: cleared by the build
+  FModel.BuildRouterOptionsTable(FImage);
 
-  EXPECT_EQ(image_.GetMasterSourceCode(0), 0x4001);
-  EXPECT_EQ(image_.GetMasterSourceTrim(0), -2);
-  EXPECT_EQ(image_.GetMasterSourceTrim(1), 6);
-  EXPECT_EQ(image_.GetSourceRestriction(1), 0x9u);  // bits of VOKA..VOKD only
-  EXPECT_FALSE(image_.IsMasterSourceActive(2));
-  EXPECT_TRUE(image_.IsMasterSourceActive(3));
-  EXPECT_EQ(image_.GetMasterSourceCode(8), 0x4009);   // LOCAL INPUT
-  EXPECT_EQ(image_.GetMasterSourceCode(12), 0x4015);  // VOK D
-  EXPECT_EQ(image_.GetMasterSourceCode(13), 0x4000);  // the generic input
-  EXPECT_EQ(image_.GetMasterSourceCode(20), 0);
-  EXPECT_EQ(image_.GetCustomEQMarker(0), 0);
+  EXPECT_EQ(FImage.GetMasterSourceCode(0), 0x4001);
+  EXPECT_EQ(FImage.GetMasterSourceTrim(0), -2);
+  EXPECT_EQ(FImage.GetMasterSourceTrim(1), 6);
+  EXPECT_EQ(FImage.GetSourceRestriction(1), 0x9u);  // bits of VOKA..VOKD only
+  EXPECT_FALSE(FImage.IsMasterSourceActive(2));
+  EXPECT_TRUE(FImage.IsMasterSourceActive(3));
+  EXPECT_EQ(FImage.GetMasterSourceCode(8), 0x4009);   // LOCAL INPUT
+  EXPECT_EQ(FImage.GetMasterSourceCode(12), 0x4015);  // VOK D
+  EXPECT_EQ(FImage.GetMasterSourceCode(13), 0x4000);  // the generic input
+  EXPECT_EQ(FImage.GetMasterSourceCode(20), 0);
+  EXPECT_EQ(FImage.GetCustomEQMarker(0), 0);
 }
 
 TEST_F(SystemModelTest, OnlyTheFirst21InputsReachTheTables) {
-  model_.FInputs.clear();
+  FModel.FInputs.clear();
   for (int i = 0; i < 25; ++i) {
     auto input = std::make_unique<TNIVInput>(i % 8 + 1);
     input->Name = "IN" + std::to_string(i);
-    model_.FInputs.push_back(std::move(input));
+    FModel.FInputs.push_back(std::move(input));
   }
-  model_.FControllers.push_back(std::make_unique<TVOK>(1));
-  model_.BuildRouterOptionsTable(image_);
-  model_.BuildControllerTables(image_);
-  EXPECT_EQ(image_.GetMasterSourceName(20), "IN20");
-  EXPECT_EQ(GetU16(image_.VOKTable[0].data()), 21);
+  FModel.FControllers.push_back(std::make_unique<TVOK>(1));
+  FModel.BuildRouterOptionsTable(FImage);
+  FModel.BuildControllerTables(FImage);
+  EXPECT_EQ(FImage.GetMasterSourceName(20), "IN20");
+  EXPECT_EQ(GetU16(FImage.VOKTable[0].data()), 21);
   const auto list = SourceList(TVOKID::VOKA);
   ASSERT_EQ(list.size(), 21u);
   EXPECT_EQ(list.back().second, "IN20");
 }
 
 TEST_F(SystemModelTest, SourceListsCloseUpAroundBarredInactiveAndOwnMonitorInputs) {
-  model_.CreateDefaultModel();
-  auto& in = model_.FInputs;
+  FModel.CreateDefaultModel();
+  auto& in = FModel.FInputs;
   in[1]->Active = false;                              // INPUT TWO: nowhere
   in[3]->Restrict = {TVOKID::VOKB};                   // INPUT FOUR: not in B or its sub-zone
   in[4]->Name = "a long lower-case name";             // upper case, 14 characters
   for (int i = 9; i < 13; ++i) in[i]->Active = true;  // every monitor input active
-  model_.BuildControllerTables(image_);
+  FModel.BuildControllerTables(FImage);
 
   using S = TSourceCode;
   const std::vector<std::pair<S, std::string>> forB = {
@@ -511,7 +511,7 @@ TEST_F(SystemModelTest, SourceListsCloseUpAroundBarredInactiveAndOwnMonitorInput
       {S::MonitorD, "VOK D"}};
   EXPECT_EQ(SourceList(TVOKID::VOKB), forB);
   EXPECT_EQ(SourceList(TVOKID::VOKBE), forB);
-  EXPECT_EQ(GetU16(image_.SubZoneTable[1].data()), forB.size());
+  EXPECT_EQ(GetU16(FImage.SubZoneTable[1].data()), forB.size());
 
   const auto forA = SourceList(TVOKID::VOKA);
   ASSERT_EQ(forA.size(), 11u);
@@ -536,21 +536,21 @@ TEST_F(SystemModelTest, MonitoringWordDependsOnTheControllerFirmware) {
       {true, "Not Connected", 1}, {true, "205", 1},  // no point: not a version text
   };
   for (const auto& c : cases) {
-    model_.FControllers.clear();
+    FModel.FControllers.clear();
     auto vok = std::make_unique<TVOK>(3);
     vok->AllowMonitor = c.allow;
     vok->Version = c.version;
-    model_.FControllers.push_back(std::move(vok));
-    model_.BuildControllerTables(image_);
-    EXPECT_EQ(image_.GetControllerWord(2, kOffsetAllowMonitor), c.want) << '"' << c.version << '"';
+    FModel.FControllers.push_back(std::move(vok));
+    FModel.BuildControllerTables(FImage);
+    EXPECT_EQ(FImage.GetControllerWord(2, kOffsetAllowMonitor), c.want) << '"' << c.version << '"';
   }
 }
 
 TEST_F(SystemModelTest, ControllerTablesAreRebuiltFromScratch) {
-  std::fill(image_.VOKTable[0].begin(), image_.VOKTable[0].end(), 0xFF);
-  std::fill(image_.SubZoneTable[0].begin(), image_.SubZoneTable[0].end(), 0xFF);
-  CreateDefaultControllers(model_.FControllers, {});
-  model_.BuildControllerTables(image_);
+  std::fill(FImage.VOKTable[0].begin(), FImage.VOKTable[0].end(), 0xFF);
+  std::fill(FImage.SubZoneTable[0].begin(), FImage.SubZoneTable[0].end(), 0xFF);
+  CreateDefaultControllers(FModel.FControllers, {});
+  FModel.BuildControllerTables(FImage);
   TRouterImage fresh;
   for (int id : {0, 4}) fresh.ClearControllerTable(id);
   fresh.SetPageGain(0, 0);
@@ -563,28 +563,28 @@ TEST_F(SystemModelTest, ControllerTablesAreRebuiltFromScratch) {
   fresh.SetControllerWord(4, kOffsetRepeatIR, 1);
   fresh.SetSubZoneOptions(4, 7);
   fresh.SetSubZoneName(4, "VOK A SUBZONE");
-  EXPECT_EQ(image_.VOKTable[0], fresh.VOKTable[0]);
-  EXPECT_EQ(image_.SubZoneTable[0], fresh.SubZoneTable[0]);
+  EXPECT_EQ(FImage.VOKTable[0], fresh.VOKTable[0]);
+  EXPECT_EQ(FImage.SubZoneTable[0], fresh.SubZoneTable[0]);
 }
 
 TEST_F(SystemModelTest, CustomEQBlocksAndIRModulation) {
-  model_.FCustomEQ = {Curve(2), nullptr, Curve(0), nullptr};
-  state_.IRModulation = 0xBEEF;
-  model_.BuildRouterOptionsTable(image_);
-  EXPECT_EQ(image_.GetCustomEQMarker(0), 7);
-  EXPECT_EQ(image_.GetCustomEQId(0), 205);
+  FModel.FCustomEQ = {Curve(2), nullptr, Curve(0), nullptr};
+  FState.IRModulation = 0xBEEF;
+  FModel.BuildRouterOptionsTable(FImage);
+  EXPECT_EQ(FImage.GetCustomEQMarker(0), 7);
+  EXPECT_EQ(FImage.GetCustomEQId(0), 205);
   for (int i = 0; i < 70; ++i)
-    EXPECT_EQ(image_.GetCustomEQWord(0, i), static_cast<uint32_t>(205 * 1000 - i)) << i;
-  EXPECT_EQ(image_.GetCustomEQMarker(1), 0);
-  EXPECT_EQ(image_.GetCustomEQWord(1, 0), 0u);
+    EXPECT_EQ(FImage.GetCustomEQWord(0, i), static_cast<uint32_t>(205 * 1000 - i)) << i;
+  EXPECT_EQ(FImage.GetCustomEQMarker(1), 0);
+  EXPECT_EQ(FImage.GetCustomEQWord(1, 0), 0u);
   // The built-in item is a choice like any other: assigned, identifier 0.
-  EXPECT_EQ(image_.GetCustomEQMarker(2), 7);
-  EXPECT_EQ(image_.GetCustomEQId(2), 0);
-  EXPECT_EQ(image_.GetIRModulation(), 0xBEEF);
+  EXPECT_EQ(FImage.GetCustomEQMarker(2), 7);
+  EXPECT_EQ(FImage.GetCustomEQId(2), 0);
+  EXPECT_EQ(FImage.GetIRModulation(), 0xBEEF);
   // Read back, identifier 0 means none.
-  model_.LoadCustomEQFromRouter(image_);
-  EXPECT_EQ(model_.FCustomEQ[0], Curve(2));
-  EXPECT_EQ(model_.FCustomEQ[2], nullptr);
+  FModel.LoadCustomEQFromRouter(FImage);
+  EXPECT_EQ(FModel.FCustomEQ[0], Curve(2));
+  EXPECT_EQ(FModel.FCustomEQ[2], nullptr);
 }
 
 }  // namespace

@@ -26,17 +26,17 @@ class SummaryTest : public ::testing::Test {
   void SetUp() override {
     std::string pattern = ::testing::TempDir() + "kelsummaryXXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ + "/descfile.txt";
+    FDir = pattern;
+    FFile = FDir + "/descfile.txt";
   }
   void TearDown() override {
-    for (const auto& name : Entries()) ::unlink((dir_ + "/" + name).c_str());
-    ::rmdir(dir_.c_str());
+    for (const auto& name : Entries()) ::unlink((FDir + "/" + name).c_str());
+    ::rmdir(FDir.c_str());
   }
 
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir_.c_str())) {
+    if (DIR* d = ::opendir(FDir.c_str())) {
       while (dirent* e = ::readdir(d))
         if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
           names.push_back(e->d_name);
@@ -49,14 +49,14 @@ class SummaryTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   std::string Write() {
-    WriteConfigurationSummary(image_, file_, kStamp);
-    return Slurp(file_);
+    WriteConfigurationSummary(FImage, FFile, kStamp);
+    return Slurp(FFile);
   }
 
-  TRouterInterface router_;
-  TRouterImage image_;
-  std::string dir_;
-  std::string file_;
+  TRouterInterface FRouter;
+  TRouterImage FImage;
+  std::string FDir;
+  std::string FFile;
 };
 
 // The report of a freshly constructed image, written out line by line.
@@ -109,27 +109,27 @@ TEST_F(SummaryTest, FreshImage) {
 }
 
 TEST_F(SummaryTest, FilledImage) {
-  image_.SetRouterPageOptions(kPageOptionRouteOut | kPageOptionReceive);
-  image_.SetMasterSourceName(0, "CD PLAYER");
-  image_.SetMasterSourceActive(0, true);
-  image_.SetMasterSourceTrim(0, -3);
-  image_.SetMasterSourceName(1, "A NAME OF 17 CHRS");
-  image_.SetMasterSourceTrim(1, 12);
-  image_.SetMasterSourceName(9, "NOT LISTED");  // entries after the ninth are not reported
-  image_.SetControllerWord(0, kOffsetBass, 24);
-  image_.SetControllerWord(0, kOffsetTreble, 30);
-  image_.SetControllerWord(0, kOffsetBalance, 48);
-  image_.SetControllerWord(0, kOffsetEQPosition, 3);
-  image_.SetControllerWord(0, kOffsetAllowMonitor, 3);
-  image_.SetControllerWord(0, kOffsetDenyPages, 1);
-  image_.SetControllerWord(0, kOffsetDenyMenu, 1);
-  image_.SetControllerSource(0, 1, "CD PLAYER", TSourceCode::Input1B);
-  image_.SetControllerSource(0, 2, "Monitor all", TSourceCode::MonitorMode);
-  image_.SetControllerWord(0, kOffsetSourceCount, 2);
-  image_.SetControllerWord(1, kOffsetAllowMonitor, 1);
+  FImage.SetRouterPageOptions(kPageOptionRouteOut | kPageOptionReceive);
+  FImage.SetMasterSourceName(0, "CD PLAYER");
+  FImage.SetMasterSourceActive(0, true);
+  FImage.SetMasterSourceTrim(0, -3);
+  FImage.SetMasterSourceName(1, "A NAME OF 17 CHRS");
+  FImage.SetMasterSourceTrim(1, 12);
+  FImage.SetMasterSourceName(9, "NOT LISTED");  // entries after the ninth are not reported
+  FImage.SetControllerWord(0, kOffsetBass, 24);
+  FImage.SetControllerWord(0, kOffsetTreble, 30);
+  FImage.SetControllerWord(0, kOffsetBalance, 48);
+  FImage.SetControllerWord(0, kOffsetEQPosition, 3);
+  FImage.SetControllerWord(0, kOffsetAllowMonitor, 3);
+  FImage.SetControllerWord(0, kOffsetDenyPages, 1);
+  FImage.SetControllerWord(0, kOffsetDenyMenu, 1);
+  FImage.SetControllerSource(0, 1, "CD PLAYER", TSourceCode::Input1B);
+  FImage.SetControllerSource(0, 2, "Monitor all", TSourceCode::MonitorMode);
+  FImage.SetControllerWord(0, kOffsetSourceCount, 2);
+  FImage.SetControllerWord(1, kOffsetAllowMonitor, 1);
   // An erased table lists the 21 entries it holds, whatever its count word says.
-  image_.VOKTable[3].fill(0);
-  PutU16(image_.VOKTable[3].data() + kOffsetSourceCount, 0xFFFF);
+  FImage.VOKTable[3].fill(0);
+  PutU16(FImage.VOKTable[3].data() + kOffsetSourceCount, 0xFFFF);
 
   const auto lines = Lines(Write());
   ASSERT_EQ(lines.size(), 8u + 9u + 1u + 11u * 4 + 2 + 21);
@@ -164,8 +164,8 @@ TEST_F(SummaryTest, FilledImage) {
 }
 
 TEST_F(SummaryTest, StampsTheCurrentTime) {
-  WriteConfigurationSummary(image_, file_);
-  const std::string written = Slurp(file_);
+  WriteConfigurationSummary(FImage, FFile);
+  const std::string written = Slurp(FFile);
   const auto lines = Lines(written);
   ASSERT_GE(lines.size(), 3u);
   ASSERT_TRUE(lines[1].starts_with("GENERATED ON ")) << lines[1];
@@ -179,7 +179,7 @@ TEST_F(SummaryTest, StampsTheCurrentTime) {
 
 TEST_F(SummaryTest, ReplacesAnOldReport) {
   {
-    std::ofstream old(file_, std::ios::binary);
+    std::ofstream old(FFile, std::ios::binary);
     old << std::string(10000, 'x');  // longer than the new report
   }
   EXPECT_EQ(Write(), FreshReport());
@@ -193,13 +193,13 @@ TEST_F(SummaryTest, UnwritablePlaceRaises) {
     std::string path;
     std::errc error;
   } cases[] = {
-      {dir_ + "/missing/descfile.txt", std::errc::no_such_file_or_directory},
-      {dir_ + "/", std::errc::is_a_directory},
+      {FDir + "/missing/descfile.txt", std::errc::no_such_file_or_directory},
+      {FDir + "/", std::errc::is_a_directory},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     try {
-      WriteConfigurationSummary(image_, c.path, kStamp);
+      WriteConfigurationSummary(FImage, c.path, kStamp);
       ADD_FAILURE() << "no exception";
     } catch (const std::system_error& e) {
       EXPECT_EQ(e.code(), c.error);

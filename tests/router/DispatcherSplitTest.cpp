@@ -57,44 +57,44 @@ class TRecorder {
   // must never be taken for it (the live run gets the plain replies). paging: every third reply
   // in flashing mode is followed by a push-to-talk line, as a router sends one between replies.
   TRecorder(kelsim::TSimOptions options, bool staleFLines, bool paging)
-      : sim_(options), router_(timing_, pump_) {
-    router_.NewRouterExperience = options.RouterKind == 2;
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
-      wrote_ = true;
-      sim_.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
+      : FSim(options), FRouter(FTiming, FPump) {
+    FRouter.NewRouterExperience = options.RouterKind == 2;
+    FRouter.OnProtocolWrite = [this](const char* pc, int len) {
+      FWrote = true;
+      FSim.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
     };
-    sim_.SetOutput([this, staleFLines, paging](const uint8_t* data, size_t len) {
-      if (wrote_ || exchanges_.empty())
-        exchanges_.push_back(
-            {router_.Channel().Flashing(), router_.Channel().PendingCommand(), {}});
-      wrote_ = false;
-      if (staleFLines && router_.Channel().PendingCommand() == pcFlashAck)
-        exchanges_.back().Bytes += "F\r";
-      exchanges_.back().Bytes.append(reinterpret_cast<const char*>(data), len);
-      const bool flashing = router_.Channel().Flashing();
-      router_.ProcessReceivedData(data, static_cast<int>(len));
-      if (paging && flashing && ++flashReplies_ % 3 == 0) {
-        ++pages_;
-        sim_.PushPTT(pages_ % 16);  // goes out right after this reply
+    FSim.SetOutput([this, staleFLines, paging](const uint8_t* data, size_t len) {
+      if (FWrote || FExchanges.empty())
+        FExchanges.push_back(
+            {FRouter.Channel().Flashing(), FRouter.Channel().PendingCommand(), {}});
+      FWrote = false;
+      if (staleFLines && FRouter.Channel().PendingCommand() == pcFlashAck)
+        FExchanges.back().Bytes += "F\r";
+      FExchanges.back().Bytes.append(reinterpret_cast<const char*>(data), len);
+      const bool flashing = FRouter.Channel().Flashing();
+      FRouter.ProcessReceivedData(data, static_cast<int>(len));
+      if (paging && flashing && ++flashRFEplies % 3 == 0) {
+        ++FPages;
+        FSim.PushPTT(FPages % 16);  // goes out right after this reply
       }
     });
   }
-  ~TRecorder() { sim_.SetOutput({}); }
+  ~TRecorder() { FSim.SetOutput({}); }
 
-  kelsim::TSimulator& Sim() { return sim_; }
-  TRouterInterface& Router() { return router_; }
-  std::vector<TExchange> Take() { return std::move(exchanges_); }
-  int Pages() const { return pages_; }
+  kelsim::TSimulator& Sim() { return FSim; }
+  TRouterInterface& Router() { return FRouter; }
+  std::vector<TExchange> Take() { return std::move(FExchanges); }
+  int Pages() const { return FPages; }
 
  private:
-  testing::TVirtualTiming timing_{0.01};
-  testing::TVirtualPump pump_{timing_};
-  kelsim::TSimulator sim_;
-  TRouterInterface router_;
-  bool wrote_ = false;
-  int flashReplies_ = 0;
-  int pages_ = 0;
-  std::vector<TExchange> exchanges_;
+  testing::TVirtualTiming FTiming{0.01};
+  testing::TVirtualPump FPump{FTiming};
+  kelsim::TSimulator FSim;
+  TRouterInterface FRouter;
+  bool FWrote = false;
+  int flashRFEplies = 0;
+  int FPages = 0;
+  std::vector<TExchange> FExchanges;
 };
 
 // `pages`: the push-to-talk lines the stream holds.

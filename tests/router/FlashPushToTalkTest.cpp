@@ -78,12 +78,12 @@ class FlashPushToTalk : public ::testing::TestWithParam<std::tuple<TPosition, TL
  protected:
   FlashPushToTalk() {
     // Sectors 1 and 56 hold data, the rest are blank: every reply kind occurs.
-    std::fill(image_.RAXImage.begin(), image_.RAXImage.end(), kErasedByte);
+    std::fill(FImage.RAXImage.begin(), FImage.RAXImage.end(), kErasedByte);
     for (size_t i = 0; i < 512; ++i) {
-      image_.RAXImage[i] = static_cast<uint8_t>(i * 7 + 1);
-      image_.RAXImage[image_.RAXImage.size() - 512 + i] = static_cast<uint8_t>(i * 3 + 2);
+      FImage.RAXImage[i] = static_cast<uint8_t>(i * 7 + 1);
+      FImage.RAXImage[FImage.RAXImage.size() - 512 + i] = static_cast<uint8_t>(i * 3 + 2);
     }
-    router_.OnPTTChange = [this](TVOKS z) { pushToTalk_.push_back(z.Mask()); };
+    FRouter.OnPTTChange = [this](TVOKS z) { FPushToTalk.push_back(z.Mask()); };
   }
 
   Tokens TokensOfAQuietLine() {
@@ -91,44 +91,44 @@ class FlashPushToTalk : public ::testing::TestWithParam<std::tuple<TPosition, TL
     testing::TVirtualPump pump{timing};
     TRouterInterface router(timing, pump);
     TRouterImage image;
-    image.RAXImage = image_.RAXImage;
+    image.RAXImage = FImage.RAXImage;
     TFlashPeer peer(router);
     EXPECT_TRUE(router.FirmwareLoading().LoadRAXCommandTable(image, 1))
         << router.Channel().LastStatus();
     return peer.Tokens;
   }
 
-  testing::TVirtualTiming timing_{0.001};
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  TFlashPeer peer_{router_};
-  std::vector<uint32_t> pushToTalk_;
+  testing::TVirtualTiming FTiming{0.001};
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  TFlashPeer FPeer{FRouter};
+  std::vector<uint32_t> FPushToTalk;
 };
 
 TEST_P(FlashPushToTalk, TheTransferGoesOnAndTheLineReachesTheEvent) {
   const auto& [position, line] = GetParam();
   const std::string pushToTalk = std::string("P5") + line.LineEnd;
-  peer_.ByteByByte = line.ByteByByte;
-  peer_.Shape = [&](TFlashPeer::TReply kind, int nth, const std::string& reply) {
+  FPeer.ByteByByte = line.ByteByByte;
+  FPeer.Shape = [&](TFlashPeer::TReply kind, int nth, const std::string& reply) {
     if (kind != position.Kind || nth != position.Nth) return Chunks{reply};
     return position.Place(pushToTalk, reply);
   };
 
-  ASSERT_TRUE(router_.FirmwareLoading().LoadRAXCommandTable(image_, 1))
-      << router_.Channel().LastStatus();
+  ASSERT_TRUE(FRouter.FirmwareLoading().LoadRAXCommandTable(FImage, 1))
+      << FRouter.Channel().LastStatus();
   // Not one sector repeated: no checksum was taken from the push-to-talk line.
-  EXPECT_EQ(peer_.Tokens, TokensOfAQuietLine());
-  EXPECT_EQ(std::count_if(peer_.Statuses.begin(), peer_.Statuses.end(),
+  EXPECT_EQ(FPeer.Tokens, TokensOfAQuietLine());
+  EXPECT_EQ(std::count_if(FPeer.Statuses.begin(), FPeer.Statuses.end(),
                           [](const std::string& s) { return s.starts_with("Checksum Failure"); }),
             0);
-  ASSERT_EQ(peer_.Sectors.size(), 2u);
+  ASSERT_EQ(FPeer.Sectors.size(), 2u);
   EXPECT_TRUE(
-      std::equal(peer_.Sectors[0].begin(), peer_.Sectors[0].end(), image_.RAXImage.begin()));
+      std::equal(FPeer.Sectors[0].begin(), FPeer.Sectors[0].end(), FImage.RAXImage.begin()));
   if (position.IsPushToTalk) {
-    EXPECT_EQ(pushToTalk_, (std::vector<uint32_t>{TVOKS::FromMask(5).Mask()}));
+    EXPECT_EQ(FPushToTalk, (std::vector<uint32_t>{TVOKS::FromMask(5).Mask()}));
   } else {
-    EXPECT_TRUE(pushToTalk_.empty());
+    EXPECT_TRUE(FPushToTalk.empty());
   }
 }
 

@@ -61,28 +61,28 @@ TEST(BayCommandTexts, BuildersGiveTheModuleCommands) {
 class BayTest : public ::testing::Test {
  protected:
   BayTest() {
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
+    FRouter.OnProtocolWrite = [this](const char* pc, int len) {
       const std::string command(pc, static_cast<size_t>(len));
-      sent_.push_back(command);
-      for (const auto& line : reply_(command)) Deliver(line);
+      FSent.push_back(command);
+      for (const auto& line : FReply(command)) Deliver(line);
     };
   }
   void Deliver(const std::string& line) {
     const std::string bytes = line + "\r";
-    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+    FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                 static_cast<int>(bytes.size()));
   }
   void Reply(std::vector<std::string> lines) {
-    reply_ = [lines](const std::string&) { return lines; };
+    FReply = [lines](const std::string&) { return lines; };
   }
 
-  testing::TVirtualTiming timing_{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  std::function<std::vector<std::string>(const std::string&)> reply_ = [](const std::string&) {
+  testing::TVirtualTiming FTiming{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  std::function<std::vector<std::string>(const std::string&)> FReply = [](const std::string&) {
     return std::vector<std::string>{};
   };
-  std::vector<std::string> sent_;
+  std::vector<std::string> FSent;
 };
 
 struct OpCase {
@@ -176,10 +176,10 @@ TEST_F(BayTest, EachOperationSendsItsCommandAndReadsItsReply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    sent_.clear();
+    FSent.clear();
     Reply(c.Reply);
-    EXPECT_EQ(c.Run(router_), c.Result);
-    EXPECT_EQ(sent_, std::vector<std::string>{c.Command});
+    EXPECT_EQ(c.Run(FRouter), c.Result);
+    EXPECT_EQ(FSent, std::vector<std::string>{c.Command});
   }
 }
 
@@ -199,10 +199,10 @@ TEST_F(BayTest, TimeOutResults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    sent_.clear();
-    EXPECT_EQ(c.Run(router_), c.Result);
-    EXPECT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
+    FSent.clear();
+    EXPECT_EQ(c.Run(FRouter), c.Result);
+    EXPECT_EQ(FSent.size(), 1u);
+    EXPECT_EQ(FRouter.Channel().PendingCommand(), pcTimedOut);
   }
 }
 
@@ -228,32 +228,32 @@ TEST_F(BayTest, BadBaySendsNothingButStillWaits) {
   for (const auto& c : cases) {
     for (int bay : {0, 5, -2}) {
       SCOPED_TRACE(std::string(c.Name) + ", bay " + std::to_string(bay));
-      const auto start = timing_.Now();
-      EXPECT_EQ(c.Run(router_, bay), c.Result);
-      EXPECT_GE(timing_.Now() - start, std::chrono::microseconds(5000));
-      EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
+      const auto start = FTiming.Now();
+      EXPECT_EQ(c.Run(FRouter, bay), c.Result);
+      EXPECT_GE(FTiming.Now() - start, std::chrono::microseconds(5000));
+      EXPECT_EQ(FRouter.Channel().PendingCommand(), pcTimedOut);
     }
   }
-  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(FSent.empty());
 }
 
 TEST_F(BayTest, TriggerOutsideOneToFiveSendsNothing) {
   Reply({"#MP3T 0"});
-  for (int n : {0, 6, -1}) EXPECT_FALSE(router_.Bays().TriggerPlayback(n, 1)) << n;
-  EXPECT_TRUE(sent_.empty());
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);  // no transaction was started
+  for (int n : {0, 6, -1}) EXPECT_FALSE(FRouter.Bays().TriggerPlayback(n, 1)) << n;
+  EXPECT_TRUE(FSent.empty());
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);  // no transaction was started
 }
 
 TEST_F(BayTest, SerialStringWithoutTextSendsNothingAndTimesOut) {
   Reply({"#IRCS"});
-  EXPECT_EQ(router_.Bays().SendSerialString("", 1), -1);
-  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(FRouter.Bays().SendSerialString("", 1), -1);
+  EXPECT_TRUE(FSent.empty());
 }
 
 TEST_F(BayTest, WaitForSerialStringIsANoOp) {
   Reply({"#IRCS"});
-  EXPECT_EQ(router_.Bays().WaitForSerialString("READY\r", 1), 0);
-  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(FRouter.Bays().WaitForSerialString("READY\r", 1), 0);
+  EXPECT_TRUE(FSent.empty());
 }
 
 // The VOX delay travels as one character, step s (256 ms each) being code s + 31.
@@ -263,31 +263,31 @@ TEST_F(BayTest, VoxDelayCharacterEncoding) {
   };
   Reply({"#VW"});
   for (const auto& [ms, code] : writes) {
-    sent_.clear();
-    EXPECT_TRUE(router_.Bays().WriteVoxDelay(ms, 1));
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0], std::string("~EAW") + static_cast<char>(code) + "\r") << ms;
+    FSent.clear();
+    EXPECT_TRUE(FRouter.Bays().WriteVoxDelay(ms, 1));
+    ASSERT_EQ(FSent.size(), 1u);
+    EXPECT_EQ(FSent[0], std::string("~EAW") + static_cast<char>(code) + "\r") << ms;
   }
   const std::pair<int, int> reads[] = {{31, 0}, {32, 256}, {35, 1024}, {63, 8192}, {255, 57344}};
   for (const auto& [code, ms] : reads) {
     Reply({std::string("#VR ") + static_cast<char>(code)});
-    EXPECT_EQ(router_.Bays().ReadVoxDelay(1), ms) << code;
+    EXPECT_EQ(FRouter.Bays().ReadVoxDelay(1), ms) << code;
   }
 }
 
 TEST_F(BayTest, LearnedKeyUploadJoinsTheDataLines) {
   Reply({"#IRUD 0000 006D ", "#IRUD 0022 0002 ", "#IRUD 0155 00AA", "#IRUF"});
-  EXPECT_EQ(router_.Bays().ReadLearnedKeyUpload(2), "0000 006D 0022 0002 0155 00AA");
-  EXPECT_EQ(sent_, std::vector<std::string>{"~EBILU0001\r"});
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Bays().ReadLearnedKeyUpload(2), "0000 006D 0022 0002 0155 00AA");
+  EXPECT_EQ(FSent, std::vector<std::string>{"~EBILU0001\r"});
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
 
   // Without the closing line the data that came is still returned, after the time-out.
   Reply({"#IRUD AB", "#IRUD CD", "#IRUD EF"});
-  EXPECT_EQ(router_.Bays().ReadLearnedKeyUpload(1), "ABCDEF");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
+  EXPECT_EQ(FRouter.Bays().ReadLearnedKeyUpload(1), "ABCDEF");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcTimedOut);
 
   Reply({"#IRUF"});
-  EXPECT_EQ(router_.Bays().ReadLearnedKeyUpload(1), "");
+  EXPECT_EQ(FRouter.Bays().ReadLearnedKeyUpload(1), "");
 }
 
 TEST(BayDelay, WaitsForTheDelayPlusTwoSeconds) {

@@ -21,16 +21,16 @@ using namespace std::chrono_literals;
 class RouterChannelTest : public ::testing::Test {
  protected:
   void Feed(const std::string& bytes) {
-    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+    FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                 static_cast<int>(bytes.size()));
   }
   void FeedBytewise(const std::string& bytes) {
     for (char c : bytes) Feed(std::string(1, c));
   }
 
-  TBlockingPump pump_;
-  TRealTiming timing_;
-  TRouterInterface router_{timing_, pump_};
+  TBlockingPump FPump;
+  TRealTiming FTiming;
+  TRouterInterface FRouter{FTiming, FPump};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -112,7 +112,7 @@ class LineMatching : public RouterChannelTest,
 
 TEST_P(LineMatching, CompletesWithValueAndText) {
   const auto& [c, delivery] = GetParam();
-  router_.Channel().BeginCommand(c.state, c.reset);
+  FRouter.Channel().BeginCommand(c.state, c.reset);
   switch (delivery) {
     case Delivery::Whole:
       Feed(c.reply);
@@ -133,11 +133,11 @@ TEST_P(LineMatching, CompletesWithValueAndText) {
       Feed(std::string("\x01\x80\xff", 3) + c.reply);
       break;
   }
-  EXPECT_EQ(router_.Channel().PendingCommand(), c.wantState);
-  EXPECT_EQ(router_.Channel().ReplyValue(), c.wantState == 0 ? c.wantValue : c.reset);
-  EXPECT_EQ(router_.Channel().ReplyText(), c.wantText);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), c.wantState);
+  EXPECT_EQ(FRouter.Channel().ReplyValue(), c.wantState == 0 ? c.wantValue : c.reset);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), c.wantText);
   // With CR LF line ends the last LF starts the next line and stays queued.
-  EXPECT_EQ(router_.Channel().QueuedBytes(), delivery == Delivery::AfterLineFeed ? 1 : 0);
+  EXPECT_EQ(FRouter.Channel().QueuedBytes(), delivery == Delivery::AfterLineFeed ? 1 : 0);
 }
 
 std::string LineCaseName(const ::testing::TestParamInfo<std::tuple<LineCase, Delivery>>& info) {
@@ -155,37 +155,37 @@ INSTANTIATE_TEST_SUITE_P(AllStates, LineMatching,
                          LineCaseName);
 
 TEST_F(RouterChannelTest, SplitReplyCompletesOnlyWhenItsCarriageReturnArrives) {
-  router_.Channel().BeginCommand(pcModuleMemory);
+  FRouter.Channel().BeginCommand(pcModuleMemory);
   Feed("#RM 0A 1");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcModuleMemory);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcModuleMemory);
   Feed("B FF\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().ReplyText(), " 0A 1B FF");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), " 0A 1B FF");
 }
 
 TEST_F(RouterChannelTest, LateReplyAfterTimeOutDoesNotDisturbTheNextCommand) {
-  router_.Channel().BeginCommand(pcRouterMemory);
-  router_.Channel().ReplyTimerExpired();
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
+  FRouter.Channel().BeginCommand(pcRouterMemory);
+  FRouter.Channel().ReplyTimerExpired();
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcTimedOut);
   Feed("RM 01 02\r");  // arrives too late
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
-  EXPECT_EQ(router_.Channel().ReplyText(), "");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcTimedOut);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), "");
 
-  router_.Channel().BeginCommand(pcModuleMemory);
+  FRouter.Channel().BeginCommand(pcModuleMemory);
   Feed("RM 03\r");  // another late one, for a state no longer pending
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcModuleMemory);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcModuleMemory);
   Feed("#RM 04\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().ReplyText(), " 04");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), " 04");
 }
 
 TEST_F(RouterChannelTest, PushToTalkFiresWithTheLowFourBits) {
   std::vector<TVOKS> seen;
-  router_.OnPTTChange = [&](TVOKS z) { seen.push_back(z); };
+  FRouter.OnPTTChange = [&](TVOKS z) { seen.push_back(z); };
   Feed("P5\r");
   Feed("Px\r");
   Feed("P21\r");  // bit 4 is ignored
-  router_.Channel().BeginCommand(
+  FRouter.Channel().BeginCommand(
       pcRouterMemory);  // unsolicited: fires while something is pending too
   Feed("P0\r");
   Feed("p3\r");  // only an upper-case P
@@ -193,58 +193,58 @@ TEST_F(RouterChannelTest, PushToTalkFiresWithTheLowFourBits) {
   EXPECT_EQ(seen[0], (TVOKS{TVOKID::VOKA, TVOKID::VOKC}));
   EXPECT_EQ(seen[1], (TVOKS{TVOKID::VOKA, TVOKID::VOKC}));
   EXPECT_TRUE(seen[2].Empty());
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcRouterMemory);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcRouterMemory);
 }
 
 TEST_F(RouterChannelTest, ReportStatusKeepsTheLastTextAndTellsTheListener) {
   std::vector<std::string> seen;
-  router_.OnStatusMessage = [&](const std::string& m) { seen.push_back(m); };
-  router_.Channel().ReportStatus("Reading VOK A Table.");
-  router_.Channel().ReportStatus("Internal error.");
-  EXPECT_EQ(router_.Channel().LastStatus(), "Internal error.");
+  FRouter.OnStatusMessage = [&](const std::string& m) { seen.push_back(m); };
+  FRouter.Channel().ReportStatus("Reading VOK A Table.");
+  FRouter.Channel().ReportStatus("Internal error.");
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Internal error.");
   EXPECT_EQ(seen, (std::vector<std::string>{"Reading VOK A Table.", "Internal error."}));
 }
 
 TEST_F(RouterChannelTest, SendCommandWritesExactlyTheText) {
   std::string wire;
-  router_.OnProtocolWrite = [&](const char* pc, int len) { wire.append(pc, len); };
-  router_.Channel().SendCommand("~V\r");
-  router_.Channel().SendCommand(std::string("~F\0x", 4));
+  FRouter.OnProtocolWrite = [&](const char* pc, int len) { wire.append(pc, len); };
+  FRouter.Channel().SendCommand("~V\r");
+  FRouter.Channel().SendCommand(std::string("~F\0x", 4));
   EXPECT_EQ(wire, std::string("~V\r~F\0x", 7));
-  router_.OnProtocolWrite = nullptr;
-  router_.Channel().SendCommand("~V\r");  // no handler: dropped without error
+  FRouter.OnProtocolWrite = nullptr;
+  FRouter.Channel().SendCommand("~V\r");  // no handler: dropped without error
 }
 
 // ---------------------------------------------------------------------------------------------
 // Bad input on the line.
 
 TEST_F(RouterChannelTest, OverLongLineIsDroppedWholeAndTheNextReplyStillMatches) {
-  router_.Channel().BeginCommand(pcRouterMemory);
+  FRouter.Channel().BeginCommand(pcRouterMemory);
   // 300 characters without CR, ending in something that looks like a reply.
   Feed(std::string(290, 'x') + "RM 99 99 ");
-  EXPECT_LE(router_.Channel().QueuedBytes(), TRouterChannel::kMaxLineLength);
+  EXPECT_LE(FRouter.Channel().QueuedBytes(), TRouterChannel::kMaxLineLength);
   Feed("99\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcRouterMemory);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcRouterMemory);
   Feed("RM 01\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().ReplyText(), " 01");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), " 01");
 }
 
 TEST_F(RouterChannelTest, OverLongLineInOneChunkIsDropped) {
-  router_.Channel().BeginCommand(pcRouterMemory);
+  FRouter.Channel().BeginCommand(pcRouterMemory);
   Feed("RM" + std::string(300, ' ') + "01\rRM 02\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().ReplyText(), " 02");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), " 02");
 }
 
 TEST_F(RouterChannelTest, LineOfExactlyTheLongestLengthStillMatches) {
-  router_.Channel().BeginCommand(pcModuleMemory);
+  FRouter.Channel().BeginCommand(pcModuleMemory);
   std::string line = "#RM";
   while (line.size() < TRouterChannel::kMaxLineLength) line += " 0A";
   line.resize(TRouterChannel::kMaxLineLength);
   Feed(line + "\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().ReplyText(), line.substr(3));
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), line.substr(3));
 }
 
 TEST_F(RouterChannelTest, RandomGarbageNeverCrashesAndNeverCorruptsTheNextResult) {
@@ -253,37 +253,37 @@ TEST_F(RouterChannelTest, RandomGarbageNeverCrashesAndNeverCorruptsTheNextResult
   for (int round = 0; round < 200; ++round) {
     std::string junk(static_cast<size_t>(len(rng)), '\0');
     for (auto& ch : junk) ch = static_cast<char>(byte(rng));
-    router_.Channel().BeginCommand(pcSubZoneVersion);
+    FRouter.Channel().BeginCommand(pcSubZoneVersion);
     Feed(junk);
     // Whatever the junk did, a fresh command gets exactly its own reply.
-    router_.Channel().BeginCommand(pcRouterMemory);
+    FRouter.Channel().BeginCommand(pcRouterMemory);
     Feed("\rRM 0" + std::to_string(round % 10) + "\r");
-    ASSERT_EQ(router_.Channel().PendingCommand(), pcNone) << "round " << round;
-    ASSERT_EQ(router_.Channel().ReplyText(), " 0" + std::to_string(round % 10))
+    ASSERT_EQ(FRouter.Channel().PendingCommand(), pcNone) << "round " << round;
+    ASSERT_EQ(FRouter.Channel().ReplyText(), " 0" + std::to_string(round % 10))
         << "round " << round;
   }
 }
 
 TEST_F(RouterChannelTest, BacklogLeftByFlashingModeCannotBlockTheLine) {
-  router_.Channel().SetFlashing(true);  // nothing pending: bytes stay queued
+  FRouter.Channel().SetFlashing(true);  // nothing pending: bytes stay queued
   const std::string junk(255, 'j');
-  while (router_.Channel().QueuedBytes() + 255 < 16383) Feed(junk);
-  router_.Channel().SetFlashing(false);
-  router_.Channel().BeginCommand(pcRouterMemory);
+  while (FRouter.Channel().QueuedBytes() + 255 < 16383) Feed(junk);
+  FRouter.Channel().SetFlashing(false);
+  FRouter.Channel().BeginCommand(pcRouterMemory);
   Feed("\rRM 05\r" + std::string(200, ' '));  // does not fit beside the backlog
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().ReplyText(), " 05");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), " 05");
 }
 
 TEST_F(RouterChannelTest, QueueOverflowInFlashingModeRaisesAndKeepsTheQueue) {
-  router_.Channel().SetFlashing(true);
+  FRouter.Channel().SetFlashing(true);
   const std::string junk(255, 'j');
   EXPECT_THROW(
       {
         for (int i = 0; i < 100; ++i) Feed(junk);
       },
       EBHOMError);
-  EXPECT_GT(router_.Channel().QueuedBytes(), 16000);
+  EXPECT_GT(FRouter.Channel().QueuedBytes(), 16000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -326,62 +326,62 @@ class FlashMatching : public RouterChannelTest, public ::testing::WithParamInter
 
 TEST_P(FlashMatching, CompletesOnTheRawStream) {
   const auto& c = GetParam();
-  router_.Channel().SetFlashing(true);
-  router_.Channel().BeginCommand(c.state);
+  FRouter.Channel().SetFlashing(true);
+  FRouter.Channel().BeginCommand(c.state);
   for (const auto& chunk : c.chunks) Feed(chunk);
-  EXPECT_EQ(router_.Channel().PendingCommand(), c.wantState);
-  EXPECT_EQ(router_.Channel().ReplyValue(), c.wantValue);
-  EXPECT_EQ(router_.Channel().QueuedBytes(), c.wantQueued);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), c.wantState);
+  EXPECT_EQ(FRouter.Channel().ReplyValue(), c.wantValue);
+  EXPECT_EQ(FRouter.Channel().QueuedBytes(), c.wantQueued);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStates, FlashMatching, ::testing::ValuesIn(kFlashCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RouterChannelTest, FlashingCompletesAtMostOneStatePerChunk) {
-  router_.Channel().SetFlashing(true);
-  router_.Channel().BeginCommand(pcFlashNext);
+  FRouter.Channel().SetFlashing(true);
+  FRouter.Channel().BeginCommand(pcFlashNext);
   Feed("NN");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  router_.Channel().BeginCommand(pcFlashNext);  // the second N waits for the next chunk
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcFlashNext);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  FRouter.Channel().BeginCommand(pcFlashNext);  // the second N waits for the next chunk
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcFlashNext);
   Feed("x");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
 }
 
 // An F line that was already complete when the acknowledgement came to be awaited is an old
 // reply, not the acknowledgement; an F that comes while it is awaited is, CR or not.
 TEST_F(RouterChannelTest, AnFLineQueuedBeforeTheAckIsAwaitedIsNotTheAck) {
-  router_.Channel().SetFlashing(true);
+  FRouter.Channel().SetFlashing(true);
   Feed("F\r");
-  router_.Channel().BeginCommand(pcFlashAck);
+  FRouter.Channel().BeginCommand(pcFlashAck);
   Feed("x");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcFlashAck);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcFlashAck);
   Feed("F\r");  // ends the line "xF": still no acknowledgement
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcFlashAck);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcFlashAck);
   Feed("F\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().QueuedBytes(), 1);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().QueuedBytes(), 1);
 }
 
 TEST_F(RouterChannelTest, FlashStartIsFoundBehindMoreStaleRepliesThanOnePeekHolds) {
-  router_.Channel().SetFlashing(true);
+  FRouter.Channel().SetFlashing(true);
   // Sector replies of a transfer whose replies were not awaited: F, a checksum, N, many times.
   std::string stale;
   while (stale.size() < 700) stale += "F3CN";
   for (size_t cut : {size_t{0}, size_t{3}, size_t{9}}) {
-    router_.Channel().BeginCommand(pcFlashStart);
+    FRouter.Channel().BeginCommand(pcFlashStart);
     // The marker straddles a peek window's end in some rounds.
     const std::string all = stale.substr(0, stale.size() - cut) + "FLASH START\r";
     Feed(all.substr(0, 250));
-    EXPECT_EQ(router_.Channel().PendingCommand(), pcFlashStart);
+    EXPECT_EQ(FRouter.Channel().PendingCommand(), pcFlashStart);
     Feed(all.substr(250));
-    EXPECT_EQ(router_.Channel().PendingCommand(), pcNone) << cut;
-    EXPECT_EQ(router_.Channel().QueuedBytes(), 0) << cut;
+    EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone) << cut;
+    EXPECT_EQ(FRouter.Channel().QueuedBytes(), 0) << cut;
   }
-  router_.Channel().BeginCommand(pcFlashDone);
+  FRouter.Channel().BeginCommand(pcFlashDone);
   Feed(stale + "FLASH DONE\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().QueuedBytes(), 1);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().QueuedBytes(), 1);
 }
 
 // CR LF line ends: the LF after "FLASH START" CR is dropped, whether it comes in the same chunk
@@ -404,7 +404,7 @@ TEST_F(RouterChannelTest, LineFeedAfterFlashStartIsDropped) {
       {"NotACarriageReturn", {"FLASH START\r"}, pcFlashNext, {"\rN"}, pcFlashNext},
   };
   for (const auto& c : cases) {
-    TRouterInterface router(timing_, pump_);
+    TRouterInterface router(FTiming, FPump);
     router.Channel().SetFlashing(true);
     router.Channel().BeginCommand(pcFlashStart);
     auto feed = [&](const std::string& bytes) {
@@ -422,31 +422,31 @@ TEST_F(RouterChannelTest, LineFeedAfterFlashStartIsDropped) {
 // A zero byte in the raw stream (a line break on a real line) hides no marker behind it, in one
 // peek or behind a backlog longer than one.
 TEST_F(RouterChannelTest, FlashMarkersAreFoundBehindAZeroByte) {
-  router_.Channel().SetFlashing(true);
+  FRouter.Channel().SetFlashing(true);
   const std::string zero(1, '\0');
-  router_.Channel().BeginCommand(pcFlashStart);
+  FRouter.Channel().BeginCommand(pcFlashStart);
   Feed("x" + zero + "yFLASH START\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().QueuedBytes(), 0);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().QueuedBytes(), 0);
 
-  router_.Channel().BeginCommand(pcFlashDone);
+  FRouter.Channel().BeginCommand(pcFlashDone);
   Feed(zero + "FLASH DONE\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().QueuedBytes(), 1);
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().QueuedBytes(), 1);
   Feed("");
 
   // More than one peek queued: the window drop must not take the marker with it.
   std::string replies;
   while (replies.size() < 320) replies += "F3CN";
-  router_.Channel().BeginCommand(pcFlashStart);
+  FRouter.Channel().BeginCommand(pcFlashStart);
   Feed("\r" + zero + "F3CNF3CNFLASH START\r" + replies);
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().QueuedBytes(), static_cast<int>(replies.size()));
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().QueuedBytes(), static_cast<int>(replies.size()));
 }
 
 TEST_F(RouterChannelTest, FlashingModeRejectsALineState) {
-  router_.Channel().SetFlashing(true);
-  router_.Channel().BeginCommand(pcRouterMemory);
+  FRouter.Channel().SetFlashing(true);
+  FRouter.Channel().BeginCommand(pcRouterMemory);
   try {
     Feed("RM 01\r");
     FAIL() << "no exception";
@@ -454,24 +454,24 @@ TEST_F(RouterChannelTest, FlashingModeRejectsALineState) {
     EXPECT_STREQ(e.what(), "Bad pending command state in flashing mode");
   }
   // Leaving flashing mode, the queued line is parsed with the next chunk.
-  router_.Channel().SetFlashing(false);
+  FRouter.Channel().SetFlashing(false);
   Feed("");
   Feed("\r");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
-  EXPECT_EQ(router_.Channel().ReplyText(), " 01");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), " 01");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Waiting.
 
 TEST_F(RouterChannelTest, WaitTimesOutAfterItsTimeout) {
-  router_.Channel().BeginCommand(pcRouterVersion);
+  FRouter.Channel().BeginCommand(pcRouterVersion);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(router_.Channel().WaitForReply(pcRouterVersion, 500));
+  EXPECT_FALSE(FRouter.Channel().WaitForReply(pcRouterVersion, 500));
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, 490ms);
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
-  EXPECT_EQ(router_.Channel().ReplyText(), "");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcTimedOut);
+  EXPECT_EQ(FRouter.Channel().ReplyText(), "");
 }
 
 // The same waits on the virtual clock: a time-out and a pause take exactly their length of it, a
@@ -501,51 +501,51 @@ TEST(RouterChannelVirtualClock, WaitsTakeTheirLengthOfVirtualTime) {
 }
 
 TEST_F(RouterChannelTest, WaitReturnsAtOnceForACompletedState) {
-  router_.Channel().BeginCommand(pcRouterMemory);
+  FRouter.Channel().BeginCommand(pcRouterMemory);
   Feed("RM 01\r");
-  EXPECT_TRUE(router_.Channel().WaitForReply(pcRouterMemory, 60000));
+  EXPECT_TRUE(FRouter.Channel().WaitForReply(pcRouterMemory, 60000));
 }
 
 TEST_F(RouterChannelTest, WaitEndsWhenTheReaderThreadCompletes) {
-  router_.Channel().BeginCommand(pcConnectStatus);
+  FRouter.Channel().BeginCommand(pcConnectStatus);
   std::thread reader([this] {
     std::this_thread::sleep_for(20ms);
     Feed(">CS 1111\r");
   });
-  EXPECT_TRUE(router_.Channel().WaitForReply(pcConnectStatus, 60000));
+  EXPECT_TRUE(FRouter.Channel().WaitForReply(pcConnectStatus, 60000));
   reader.join();
-  EXPECT_EQ(router_.Channel().ReplyText(), "1111");
+  EXPECT_EQ(FRouter.Channel().ReplyText(), "1111");
 }
 
 // The line goes while a reply is awaited: the wait fails now, not at its time-out; every wait
 // fails until a fresh line is opened, and the loss is reported once.
 TEST_F(RouterChannelTest, ALostLineFailsTheWaitAtOnceUntilAFreshLineOpens) {
   std::vector<std::string> statuses;
-  router_.OnStatusMessage = [&](const std::string& m) { statuses.push_back(m); };
-  router_.Channel().BeginCommand(pcRouterVersion);
+  FRouter.OnStatusMessage = [&](const std::string& m) { statuses.push_back(m); };
+  FRouter.Channel().BeginCommand(pcRouterVersion);
   std::thread reader([this] {
     std::this_thread::sleep_for(20ms);
-    router_.LineLost("COM1: connection lost");
+    FRouter.LineLost("COM1: connection lost");
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(router_.Channel().WaitForReply(pcRouterVersion, 60000));
+  EXPECT_FALSE(FRouter.Channel().WaitForReply(pcRouterVersion, 60000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 60s) << "ended by its time-out";
   reader.join();
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcTimedOut);
-  EXPECT_TRUE(router_.LineIsLost());
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcTimedOut);
+  EXPECT_TRUE(FRouter.LineIsLost());
 
-  router_.Channel().BeginCommand(pcRouterMemory);
-  EXPECT_FALSE(router_.Channel().WaitForReply(pcRouterMemory, 60000));
-  router_.ReportLineLost();
+  FRouter.Channel().BeginCommand(pcRouterMemory);
+  EXPECT_FALSE(FRouter.Channel().WaitForReply(pcRouterMemory, 60000));
+  FRouter.ReportLineLost();
   EXPECT_EQ(statuses, std::vector<std::string>{"COM1: connection lost"});
-  EXPECT_EQ(router_.Channel().LastStatus(), "COM1: connection lost");
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "COM1: connection lost");
 
-  router_.LineOpened();
-  EXPECT_FALSE(router_.LineIsLost());
-  router_.Channel().BeginCommand(pcRouterMemory);
+  FRouter.LineOpened();
+  EXPECT_FALSE(FRouter.LineIsLost());
+  FRouter.Channel().BeginCommand(pcRouterMemory);
   Feed("RM 01\r");
-  EXPECT_TRUE(router_.Channel().WaitForReply(pcRouterMemory, 60000));
-  router_.ReportLineLost();  // nothing to report on a line that is up
+  EXPECT_TRUE(FRouter.Channel().WaitForReply(pcRouterMemory, 60000));
+  FRouter.ReportLineLost();  // nothing to report on a line that is up
   EXPECT_EQ(statuses.size(), 1u);
 }
 
@@ -559,73 +559,73 @@ TEST_F(RouterChannelTest, ALostLineFailsTheWaitAtOnceUntilAFreshLineOpens) {
 class OneCommandAtATimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    router_.OnProtocolWrite = [this](const char* bytes, int len) {
+    FRouter.OnProtocolWrite = [this](const char* bytes, int len) {
       const std::string text(bytes, static_cast<size_t>(len));
-      written_ += text;
+      FWritten += text;
       // The router answers a mode request at once, as it would on the line.
       if (text.starts_with("~FQ")) Feed(">Q1 200\r");
     };
   }
   void Feed(const std::string& bytes) {
-    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+    FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                 static_cast<int>(bytes.size()));
   }
   // Runs `nested` from the first pumped event, keeping what it raised, then `after`.
   void NestOnce(const std::function<void()>& nested, const std::function<void()>& after = {}) {
-    pump_.OnPump = [this, nested, after] {
-      if (nestedDone_) return;
-      nestedDone_ = true;
+    FPump.OnPump = [this, nested, after] {
+      if (FNestedDone) return;
+      FNestedDone = true;
       try {
         nested();
       } catch (const ERouterError& e) {
-        refusals_.push_back(e.what());
+        FRefusals.push_back(e.what());
       }
       if (after) after();
     };
   }
 
-  testing::TRecordingTiming timing_;
-  testing::TVirtualPump clock_{timing_};
-  testing::THookPump pump_{clock_};
-  TRouterInterface router_{timing_, pump_};
-  std::string written_;
-  bool nestedDone_ = false;
-  std::vector<std::string> refusals_;
+  testing::TRecordingTiming FTiming;
+  testing::TVirtualPump FClock{FTiming};
+  testing::THookPump FPump{FClock};
+  TRouterInterface FRouter{FTiming, FPump};
+  std::string FWritten;
+  bool FNestedDone = false;
+  std::vector<std::string> FRefusals;
 };
 
 TEST_F(OneCommandAtATimeTest, ACommandFromAPumpedEventIsRefusedAndTheWaitKeepsItsOwnReply) {
   // The router's version reply arrives after the nested attempt.
-  NestOnce([this] { router_.Status().ReadControllerMode(TVOKID::VOKA); },
+  NestOnce([this] { FRouter.Status().ReadControllerMode(TVOKID::VOKA); },
            [this] { Feed("HQ 2.0.3\r"); });
-  router_.Channel().BeginCommand(pcRouterVersion);
-  router_.Channel().SendCommand("~V\r");
-  EXPECT_TRUE(router_.Channel().WaitForReply(pcRouterVersion, 5000));
-  EXPECT_EQ(router_.Channel().ReplyText(), "HQ 2.0.3");
-  EXPECT_EQ(written_, "~V\r");  // nothing of the refused command reached the line
-  EXPECT_EQ(refusals_, (std::vector<std::string>{TRouterChannel::kCommandWhileWaiting}));
-  EXPECT_FALSE(router_.Channel().Waiting());
+  FRouter.Channel().BeginCommand(pcRouterVersion);
+  FRouter.Channel().SendCommand("~V\r");
+  EXPECT_TRUE(FRouter.Channel().WaitForReply(pcRouterVersion, 5000));
+  EXPECT_EQ(FRouter.Channel().ReplyText(), "HQ 2.0.3");
+  EXPECT_EQ(FWritten, "~V\r");  // nothing of the refused command reached the line
+  EXPECT_EQ(FRefusals, (std::vector<std::string>{TRouterChannel::kCommandWhileWaiting}));
+  EXPECT_FALSE(FRouter.Channel().Waiting());
 
   // Once the wait is over, the next command goes out as usual.
-  pump_.OnPump = nullptr;
-  EXPECT_EQ(router_.Status().ReadControllerMode(TVOKID::VOKA), 0x200);
+  FPump.OnPump = nullptr;
+  EXPECT_EQ(FRouter.Status().ReadControllerMode(TVOKID::VOKA), 0x200);
 }
 
 TEST_F(OneCommandAtATimeTest, PausesRefuseSendsAndBeginsAlike) {
   const std::vector<std::function<void()>> attempts = {
-      [this] { router_.Channel().SendCommand("~X0000\r"); },
-      [this] { router_.Channel().BeginCommand(pcConnectStatus); },
-      [this] { router_.Channel().Pause(10); },  // a pause may pump inside a pause: it sends nothing
+      [this] { FRouter.Channel().SendCommand("~X0000\r"); },
+      [this] { FRouter.Channel().BeginCommand(pcConnectStatus); },
+      [this] { FRouter.Channel().Pause(10); },  // a pause may pump inside a pause: it sends nothing
   };
   for (size_t i = 0; i < attempts.size(); ++i) {
     SCOPED_TRACE(i);
-    nestedDone_ = false;
-    refusals_.clear();
+    FNestedDone = false;
+    FRefusals.clear();
     NestOnce(attempts[i]);
-    router_.Channel().Pause(50);
-    EXPECT_EQ(refusals_.size(), i < 2 ? 1u : 0u);
+    FRouter.Channel().Pause(50);
+    EXPECT_EQ(FRefusals.size(), i < 2 ? 1u : 0u);
   }
-  EXPECT_EQ(written_, "");
-  EXPECT_EQ(router_.Channel().PendingCommand(), pcNone);
+  EXPECT_EQ(FWritten, "");
+  EXPECT_EQ(FRouter.Channel().PendingCommand(), pcNone);
 }
 
 TEST(RouterChannelRace, CompletionAndTimeOutNeverMix) {

@@ -30,10 +30,10 @@ std::vector<uint8_t> Image(size_t size) {
 
 class ControllerFirmwareTest : public ::testing::Test {
  protected:
-  ControllerFirmwareTest() { peer_.HookProgress(pump_); }
+  ControllerFirmwareTest() { FPeer.HookProgress(FPump); }
 
   std::string Write(const std::vector<uint8_t>& bytes, const char* name = "controller-test.vok") {
-    const std::string path = dir_.Path() + "/" + name;  // the test's own folder
+    const std::string path = FDir.Path() + "/" + name;  // the test's own folder
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -41,18 +41,18 @@ class ControllerFirmwareTest : public ::testing::Test {
   }
   std::vector<std::string> Blocks() const {
     std::vector<std::string> out;
-    for (const auto& w : peer_.Writes)
+    for (const auto& w : FPeer.Writes)
       if (w.rfind("~F#FS", 0) == 0) out.push_back(w);
     return out;
   }
   bool HasStatus(const std::string& text) const {
-    return std::find(peer_.Statuses.begin(), peer_.Statuses.end(), text) != peer_.Statuses.end();
+    return std::find(FPeer.Statuses.begin(), FPeer.Statuses.end(), text) != FPeer.Statuses.end();
   }
   // Every raw data byte written after the first write equal to `from`.
   std::string DataAfter(const std::string& from) const {
     std::string data;
     bool on = false;
-    for (const auto& w : peer_.Writes) {
+    for (const auto& w : FPeer.Writes) {
       if (w == from)
         on = true;
       else if (on && !TControllerPeer::IsCommand(w))
@@ -61,12 +61,12 @@ class ControllerFirmwareTest : public ::testing::Test {
     return data;
   }
 
-  TScratchDir dir_;  // the files a test writes
-  testing::TRecordingTiming timing_;
-  testing::TVirtualPump clock_{timing_};
-  testing::THookPump pump_{clock_};
-  TRouterInterface router_{timing_, pump_};
-  TControllerPeer peer_{router_};
+  TScratchDir FDir;  // the files a test writes
+  testing::TRecordingTiming FTiming;
+  testing::TVirtualPump FClock{FTiming};
+  testing::THookPump FPump{FClock};
+  TRouterInterface FRouter{FTiming, FPump};
+  TControllerPeer FPeer{FRouter};
 };
 
 TEST(ChecksummedCommand, SumCoversTheTextOnly) {
@@ -85,12 +85,12 @@ TEST(ChecksummedCommand, SumCoversTheTextOnly) {
 // --- Block transfer (newer router) --------------------------------------------------------------
 
 TEST_F(ControllerFirmwareTest, FirmwareSkipsErasedBlocksButReportsProgressForAll) {
-  router_.NewRouterExperience = true;
+  FRouter.NewRouterExperience = true;
   std::vector<uint8_t> file = Image(40448);
   std::fill(file.begin() + 100 * 64, file.begin() + 200 * 64, 0xFF);
-  peer_.ProgressSteps = {10, 20, 78};
-  EXPECT_TRUE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKCE, Write(file)));
-  const auto c = peer_.Commands();
+  FPeer.ProgressSteps = {10, 20, 78};
+  EXPECT_TRUE(FRouter.ControllerFirmware().UpdateControllerFirmware(V::VOKCE, Write(file)));
+  const auto c = FPeer.Commands();
   EXPECT_EQ(c[0], ChecksummedCommand("#FE"));
   EXPECT_EQ(c[1], ChecksummedCommand("#FI08407802"));
   const auto blocks = Blocks();
@@ -107,48 +107,48 @@ TEST_F(ControllerFirmwareTest, FirmwareSkipsErasedBlocksButReportsProgressForAll
   EXPECT_EQ(blocks[100], ChecksummedCommand(text));
   EXPECT_EQ(c.back(), ChecksummedCommand("#FX"));
   // 632 block steps (0 .. 100), then 13, 25, 99 from the router's steps.
-  ASSERT_EQ(peer_.Progress.size(), 632u + 3u);
-  EXPECT_EQ(peer_.Progress[631], 100);
-  EXPECT_EQ(std::vector<int>(peer_.Progress.end() - 3, peer_.Progress.end()),
+  ASSERT_EQ(FPeer.Progress.size(), 632u + 3u);
+  EXPECT_EQ(FPeer.Progress[631], 100);
+  EXPECT_EQ(std::vector<int>(FPeer.Progress.end() - 3, FPeer.Progress.end()),
             (std::vector<int>{13, 25, 99}));
-  EXPECT_EQ(router_.Channel().LastStatus(), "Firmware Update Completed.");
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Firmware Update Completed.");
   const int k10000 =
-      static_cast<int>(std::count(timing_.Requested.begin(), timing_.Requested.end(), 10000));
+      static_cast<int>(std::count(FTiming.Requested.begin(), FTiming.Requested.end(), 10000));
   EXPECT_EQ(k10000, 532);
 }
 
 TEST_F(ControllerFirmwareTest, IRDataAnnouncementAndExactCompletionStep) {
-  router_.NewRouterExperience = true;
-  peer_.ProgressSteps = {5, 22, 24, 23};
+  FRouter.NewRouterExperience = true;
+  FPeer.ProgressSteps = {5, 22, 24, 23};
   EXPECT_TRUE(
-      router_.ControllerFirmware().SendRAXDataToController(V::VOKB, Write(Image(12288), "ir.bin")));
-  EXPECT_EQ(peer_.Commands()[1], ChecksummedCommand("#FI2002C000"));
+      FRouter.ControllerFirmware().SendRAXDataToController(V::VOKB, Write(Image(12288), "ir.bin")));
+  EXPECT_EQ(FPeer.Commands()[1], ChecksummedCommand("#FI2002C000"));
   EXPECT_EQ(Blocks().size(), 192u);
-  EXPECT_TRUE(peer_.ProgressSteps.empty());
-  EXPECT_EQ(peer_.Progress.back(), 100);
-  EXPECT_EQ(router_.Channel().LastStatus(), "RAX Data Update Completed.");
+  EXPECT_TRUE(FPeer.ProgressSteps.empty());
+  EXPECT_EQ(FPeer.Progress.back(), 100);
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "RAX Data Update Completed.");
 }
 
 TEST_F(ControllerFirmwareTest, RejectedBlockEndsTheUpdateAtOnce) {
-  router_.NewRouterExperience = true;
-  peer_.BlockReplies = {"#FS", "#FS", "#FF"};
-  EXPECT_FALSE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
+  FRouter.NewRouterExperience = true;
+  FPeer.BlockReplies = {"#FS", "#FS", "#FF"};
+  EXPECT_FALSE(FRouter.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
   EXPECT_EQ(Blocks().size(), 3u);
-  EXPECT_EQ(router_.Channel().LastStatus(), "Failed to flash sector.");
-  EXPECT_EQ(peer_.Count(ChecksummedCommand("#FX")), 0u);
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Failed to flash sector.");
+  EXPECT_EQ(FPeer.Count(ChecksummedCommand("#FX")), 0u);
 }
 
 TEST_F(ControllerFirmwareTest, MissingBlockReplyIsReportedAndTheNextBlockFollows) {
-  router_.NewRouterExperience = true;
-  peer_.BlockReplies = {"#FS", ""};
-  peer_.ProgressSteps = {23};
-  EXPECT_FALSE(router_.ControllerFirmware().SendRAXDataToController(V::VOKDE,
+  FRouter.NewRouterExperience = true;
+  FPeer.BlockReplies = {"#FS", ""};
+  FPeer.ProgressSteps = {23};
+  EXPECT_FALSE(FRouter.ControllerFirmware().SendRAXDataToController(V::VOKDE,
                                                                     Write(Image(12288), "ir.bin")));
-  EXPECT_EQ(peer_.Commands()[1].substr(0, 11), "~F#FI2080C0");
+  EXPECT_EQ(FPeer.Commands()[1].substr(0, 11), "~F#FI2080C0");
   EXPECT_EQ(Blocks().size(), 192u);
   EXPECT_TRUE(HasStatus("No reply at all. Power cycle router and try again."));
   EXPECT_FALSE(HasStatus("RAX Data Update Completed."));
-  EXPECT_EQ(router_.Channel().LastStatus(),
+  EXPECT_EQ(FRouter.Channel().LastStatus(),
             "1 block(s) were never confirmed; update the IR data again.");
 }
 
@@ -181,36 +181,36 @@ TEST_F(ControllerFirmwareTest, EachConfirmationAnswersItsOwnBlock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    peer_.Writes.clear();
-    peer_.Statuses.clear();
-    router_.NewRouterExperience = true;
-    peer_.BlockReplies = c.replies;
-    peer_.ProgressSteps = {23};
-    EXPECT_EQ(router_.ControllerFirmware().SendRAXDataToController(V::VOKA,
+    FPeer.Writes.clear();
+    FPeer.Statuses.clear();
+    FRouter.NewRouterExperience = true;
+    FPeer.BlockReplies = c.replies;
+    FPeer.ProgressSteps = {23};
+    EXPECT_EQ(FRouter.ControllerFirmware().SendRAXDataToController(V::VOKA,
                                                                    Write(Image(12288), "ir.bin")),
               c.ok);
-    EXPECT_EQ(router_.Channel().LastStatus(), c.status);
+    EXPECT_EQ(FRouter.Channel().LastStatus(), c.status);
     EXPECT_EQ(Blocks().size(), c.blocks);
-    EXPECT_EQ(std::count(peer_.Statuses.begin(), peer_.Statuses.end(),
+    EXPECT_EQ(std::count(FPeer.Statuses.begin(), FPeer.Statuses.end(),
                          "No reply at all. Power cycle router and try again."),
               c.noReply);
   }
 }
 
 TEST_F(ControllerFirmwareTest, NoProgressFailsTheUpdate) {
-  router_.NewRouterExperience = true;
-  peer_.ProgressSteps = {3, 40};
-  EXPECT_FALSE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKB, Write(Image(40448))));
-  EXPECT_EQ(router_.Channel().LastStatus(), "No progress reported.");
-  EXPECT_EQ(std::count(timing_.Requested.begin(), timing_.Requested.end(), 15000), 3);
-  EXPECT_EQ(timing_.Requested.back(), 3000);
+  FRouter.NewRouterExperience = true;
+  FPeer.ProgressSteps = {3, 40};
+  EXPECT_FALSE(FRouter.ControllerFirmware().UpdateControllerFirmware(V::VOKB, Write(Image(40448))));
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "No progress reported.");
+  EXPECT_EQ(std::count(FTiming.Requested.begin(), FTiming.Requested.end(), 15000), 3);
+  EXPECT_EQ(FTiming.Requested.back(), 3000);
 }
 
 // The newer router takes exactly 632 blocks: a shorter, longer or wholly erased file would erase
 // the controller and program part of it or nothing, so it is refused before "#FE".
 TEST_F(ControllerFirmwareTest, AFileOtherThan632BlocksIsRefusedBeforeAnythingIsSent) {
-  router_.NewRouterExperience = true;
-  peer_.ProgressSteps = {78};
+  FRouter.NewRouterExperience = true;
+  FPeer.ProgressSteps = {78};
   struct TCase {
     std::vector<uint8_t> file;
     const char* says;
@@ -224,33 +224,33 @@ TEST_F(ControllerFirmwareTest, AFileOtherThan632BlocksIsRefusedBeforeAnythingIsS
       {std::vector<uint8_t>(40448, 0xFF), "holds only erased bytes"},
   };
   for (const auto& c : cases) {
-    peer_.Writes.clear();
+    FPeer.Writes.clear();
     const std::string file = Write(c.file);
-    EXPECT_FALSE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, file)) << c.says;
-    EXPECT_NE(router_.Channel().LastStatus().find(c.says), std::string::npos)
-        << router_.Channel().LastStatus();
-    EXPECT_NE(router_.Channel().LastStatus().find(Quoted(file)), std::string::npos)
-        << router_.Channel().LastStatus();
-    EXPECT_TRUE(peer_.Writes.empty()) << c.says;
+    EXPECT_FALSE(FRouter.ControllerFirmware().UpdateControllerFirmware(V::VOKA, file)) << c.says;
+    EXPECT_NE(FRouter.Channel().LastStatus().find(c.says), std::string::npos)
+        << FRouter.Channel().LastStatus();
+    EXPECT_NE(FRouter.Channel().LastStatus().find(Quoted(file)), std::string::npos)
+        << FRouter.Channel().LastStatus();
+    EXPECT_TRUE(FPeer.Writes.empty()) << c.says;
   }
-  EXPECT_TRUE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
+  EXPECT_TRUE(FRouter.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(Image(40448))));
 }
 
 // --- Older router -------------------------------------------------------------------------------
 
 TEST_F(ControllerFirmwareTest, StandardControllerGetsTheStreamOfTheReportedSize) {
-  peer_.VersionReply = ">Z2 2.05 10";  // low bits 0
-  peer_.ModeRegister = 0x3E00;         // 15,872
+  FPeer.VersionReply = ">Z2 2.05 10";  // low bits 0
+  FPeer.ModeRegister = 0x3E00;         // 15,872
   const std::vector<uint8_t> file = Image(15360);
-  EXPECT_TRUE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKB, Write(file)));
-  EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"~FZ2\r", "~F2>F\r", "~FQ2\r", "~Fb2\r",
+  EXPECT_TRUE(FRouter.ControllerFirmware().UpdateControllerFirmware(V::VOKB, Write(file)));
+  EXPECT_EQ(FPeer.Commands(), (std::vector<std::string>{"~FZ2\r", "~F2>F\r", "~FQ2\r", "~Fb2\r",
                                                         "~p15872\r", "~FK2\r"}));
   const std::string data = DataAfter("~p15872\r");
   ASSERT_EQ(data.size(), 15872u);
   EXPECT_EQ(data.substr(0, 15360), std::string(file.begin(), file.end()));
   EXPECT_EQ(data.substr(15360), std::string(512, '\xFF'));  // past the file: erased bytes
-  EXPECT_EQ(peer_.Progress.front(), 1);                     // 200 x 100 / 15,360
-  EXPECT_EQ(peer_.Progress.back(), 103);                    // 15,800 x 100 / 15,360
+  EXPECT_EQ(FPeer.Progress.front(), 1);                     // 200 x 100 / 15,360
+  EXPECT_EQ(FPeer.Progress.back(), 103);                    // 15,800 x 100 / 15,360
 }
 
 // The controller's checksum register holds the stream's sum: a stream it did not receive whole
@@ -285,16 +285,16 @@ TEST_F(ControllerFirmwareTest, StreamEndsFailedUnlessTheControllerHoldsItsSum) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    peer_.Writes.clear();
-    peer_.Statuses.clear();
-    peer_.VersionReply = ">Z3 2.05 00";
-    peer_.ModeRegister = 12288;
-    peer_.ChecksumReadings = c.readings;
-    EXPECT_EQ(router_.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")),
+    FPeer.Writes.clear();
+    FPeer.Statuses.clear();
+    FPeer.VersionReply = ">Z3 2.05 00";
+    FPeer.ModeRegister = 12288;
+    FPeer.ChecksumReadings = c.readings;
+    EXPECT_EQ(FRouter.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")),
               c.ok);
-    EXPECT_EQ(peer_.Count("~FK3\r"), c.reads);
+    EXPECT_EQ(FPeer.Count("~FK3\r"), c.reads);
     if (!c.ok) {
-      EXPECT_EQ(router_.Channel().LastStatus(), c.status);
+      EXPECT_EQ(FRouter.Channel().LastStatus(), c.status);
     }
   }
 }
@@ -334,14 +334,14 @@ TEST_F(ControllerFirmwareTest, SizeAndProcedureRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    peer_.Writes.clear();
-    peer_.VersionReply = c.version;
-    peer_.ModeRegister = 0;
-    EXPECT_FALSE(router_.ControllerFirmware().UpdateControllerFirmware(c.id, Write(Image(c.size))));
-    EXPECT_EQ(router_.Channel().LastStatus(), c.status);
-    const auto cmds = peer_.Commands();
+    FPeer.Writes.clear();
+    FPeer.VersionReply = c.version;
+    FPeer.ModeRegister = 0;
+    EXPECT_FALSE(FRouter.ControllerFirmware().UpdateControllerFirmware(c.id, Write(Image(c.size))));
+    EXPECT_EQ(FRouter.Channel().LastStatus(), c.status);
+    const auto cmds = FPeer.Commands();
     if (c.mode) {
-      EXPECT_EQ(peer_.Count(c.mode), 3u);
+      EXPECT_EQ(FPeer.Count(c.mode), 3u);
     } else {
       for (const auto& cmd : cmds) EXPECT_NE(cmd.substr(0, 2), "~p");
       EXPECT_EQ(cmds.size(), 1u);  // the version question only
@@ -350,56 +350,56 @@ TEST_F(ControllerFirmwareTest, SizeAndProcedureRules) {
 }
 
 TEST_F(ControllerFirmwareTest, ExpandedControllerGetsVerifiedSectors) {
-  peer_.VersionReply = ">Z1 2.05 01";
-  peer_.ModeRegister = 40448;
+  FPeer.VersionReply = ">Z1 2.05 01";
+  FPeer.ModeRegister = 40448;
   std::vector<uint8_t> file = Image(15872);
   std::fill(file.begin() + 512, file.begin() + 1024, 0xFF);
-  EXPECT_TRUE(router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(file)));
-  EXPECT_EQ(peer_.Count("~Fq1F\r"), 30u);
-  EXPECT_EQ(peer_.Count("~Fq1E\r"), 1u);
-  EXPECT_EQ(peer_.Count("~Fq1N\r"), 31u);
-  EXPECT_EQ(router_.Channel().LastStatus(), "VOK reply checksum was 68");
+  EXPECT_TRUE(FRouter.ControllerFirmware().UpdateControllerFirmware(V::VOKA, Write(file)));
+  EXPECT_EQ(FPeer.Count("~Fq1F\r"), 30u);
+  EXPECT_EQ(FPeer.Count("~Fq1E\r"), 1u);
+  EXPECT_EQ(FPeer.Count("~Fq1N\r"), 31u);
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "VOK reply checksum was 68");
 }
 
 TEST_F(ControllerFirmwareTest, IRDataToOlderRouter) {
   const std::vector<uint8_t> ir = Image(12288);
   // Standard controller: the stream, 12,288 bytes.
-  peer_.VersionReply = ">Z3 2.05 00";
-  peer_.ModeRegister = 12288;
-  EXPECT_TRUE(router_.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")));
-  EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"~FZ3\r", "~F3>X\r", "~FQ3\r", "~Fc3\r",
+  FPeer.VersionReply = ">Z3 2.05 00";
+  FPeer.ModeRegister = 12288;
+  EXPECT_TRUE(FRouter.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(ir, "ir.bin")));
+  EXPECT_EQ(FPeer.Commands(), (std::vector<std::string>{"~FZ3\r", "~F3>X\r", "~FQ3\r", "~Fc3\r",
                                                         "~p12288\r", "~FK3\r"}));
   EXPECT_EQ(DataAfter("~p12288\r"), std::string(ir.begin(), ir.end()));
   // Sub-zone: 24 verified sectors.
-  peer_.Writes.clear();
-  EXPECT_TRUE(router_.ControllerFirmware().SendRAXDataToController(V::VOKCE, Write(ir, "ir.bin")));
-  EXPECT_EQ(peer_.Commands()[1], "~F3{X\r");
-  EXPECT_EQ(peer_.Count("~Fq3F\r"), 24u);
+  FPeer.Writes.clear();
+  EXPECT_TRUE(FRouter.ControllerFirmware().SendRAXDataToController(V::VOKCE, Write(ir, "ir.bin")));
+  EXPECT_EQ(FPeer.Commands()[1], "~F3{X\r");
+  EXPECT_EQ(FPeer.Count("~Fq3F\r"), 24u);
   // A short or long file is refused before the version is even asked.
   for (const int size : {0, 1000, 12287, 12289, 64 * 1024}) {
-    peer_.Writes.clear();
+    FPeer.Writes.clear();
     EXPECT_FALSE(
-        router_.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(Image(size), "ir.bin")))
+        FRouter.ControllerFirmware().SendRAXDataToController(V::VOKC, Write(Image(size), "ir.bin")))
         << size;
     EXPECT_NE(
-        router_.Channel().LastStatus().find("ir.bin\" is " + std::to_string(size) + " bytes long"),
+        FRouter.Channel().LastStatus().find("ir.bin\" is " + std::to_string(size) + " bytes long"),
         std::string::npos)
-        << router_.Channel().LastStatus();
-    EXPECT_TRUE(peer_.Writes.empty()) << size;
+        << FRouter.Channel().LastStatus();
+    EXPECT_TRUE(FPeer.Writes.empty()) << size;
   }
 }
 
 TEST_F(ControllerFirmwareTest, UnreadableFileRaisesBeforeAnythingIsSent) {
   for (bool newer : {false, true}) {
-    router_.NewRouterExperience = newer;
+    FRouter.NewRouterExperience = newer;
     EXPECT_THROW(
-        router_.ControllerFirmware().UpdateControllerFirmware(V::VOKA, dir_.Path() + "/none.vok"),
+        FRouter.ControllerFirmware().UpdateControllerFirmware(V::VOKA, FDir.Path() + "/none.vok"),
         EMappingError);
     EXPECT_THROW(
-        router_.ControllerFirmware().SendRAXDataToController(V::VOKA, dir_.Path() + "/none.ir"),
+        FRouter.ControllerFirmware().SendRAXDataToController(V::VOKA, FDir.Path() + "/none.ir"),
         EMappingError);
   }
-  EXPECT_TRUE(peer_.Writes.empty());
+  EXPECT_TRUE(FPeer.Writes.empty());
 }
 
 }  // namespace

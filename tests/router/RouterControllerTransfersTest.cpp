@@ -25,27 +25,27 @@ using V = TVOKID;
 class ControllerTransfersTest : public ::testing::Test {
  protected:
   int Requested(int ms) const {
-    return static_cast<int>(std::count(timing_.Requested.begin(), timing_.Requested.end(), ms));
+    return static_cast<int>(std::count(FTiming.Requested.begin(), FTiming.Requested.end(), ms));
   }
   size_t StatusCount(const std::string& text) const {
-    return static_cast<size_t>(std::count(peer_.Statuses.begin(), peer_.Statuses.end(), text));
+    return static_cast<size_t>(std::count(FPeer.Statuses.begin(), FPeer.Statuses.end(), text));
   }
   bool HasStatus(const std::string& text) const { return StatusCount(text) > 0; }
   // Writes from the first one equal to `from` on.
   std::vector<std::string> WritesFrom(const std::string& from, size_t nth = 0) const {
-    auto it = peer_.Writes.begin();
+    auto it = FPeer.Writes.begin();
     for (size_t k = 0;; ++k, ++it) {
-      it = std::find(it, peer_.Writes.end(), from);
-      if (it == peer_.Writes.end() || k == nth) break;
+      it = std::find(it, FPeer.Writes.end(), from);
+      if (it == FPeer.Writes.end() || k == nth) break;
     }
-    return {it, peer_.Writes.end()};
+    return {it, FPeer.Writes.end()};
   }
 
-  testing::TRecordingTiming timing_;
-  testing::TVirtualPump clock_{timing_};
-  testing::THookPump pump_{clock_};
-  TRouterInterface router_{timing_, pump_};
-  TControllerPeer peer_{router_};
+  testing::TRecordingTiming FTiming;
+  testing::TVirtualPump FClock{FTiming};
+  testing::THookPump FPump{FClock};
+  TRouterInterface FRouter{FTiming, FPump};
+  TControllerPeer FPeer{FRouter};
 };
 
 // --- Update modes ------------------------------------------------------------------------------
@@ -74,33 +74,33 @@ TEST_F(ControllerTransfersTest, ModeCommandsPausesAndAcceptedSizes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     // Accepted at the second attempt.
-    peer_.Writes.clear();
-    timing_.Requested.clear();
-    peer_.ModeReadings = {TControllerPeer::kSilent, c.accepted};
+    FPeer.Writes.clear();
+    FTiming.Requested.clear();
+    FPeer.ModeReadings = {TControllerPeer::kSilent, c.accepted};
     int size = 0;
-    EXPECT_TRUE(router_.ControllerTransfers().EnterControllerUpdateMode(c.id, c.mode, &size));
+    EXPECT_TRUE(FRouter.ControllerTransfers().EnterControllerUpdateMode(c.id, c.mode, &size));
     EXPECT_EQ(size, c.accepted);
     const std::string query = std::string("~FQ") + c.command[2] + "\r";
-    EXPECT_EQ(peer_.Writes, (std::vector<std::string>{c.command, query, c.command, query}));
+    EXPECT_EQ(FPeer.Writes, (std::vector<std::string>{c.command, query, c.command, query}));
     EXPECT_EQ(Requested(c.pause), 2);
     // Refused three times.
-    peer_.Writes.clear();
-    peer_.Statuses.clear();
-    peer_.ModeRegister = c.refused;
-    EXPECT_FALSE(router_.ControllerTransfers().EnterControllerUpdateMode(c.id, c.mode));
-    EXPECT_EQ(peer_.Count(c.command), 3u);
-    EXPECT_EQ(peer_.Statuses, std::vector<std::string>{std::string("Unable to place VOK in ") +
+    FPeer.Writes.clear();
+    FPeer.Statuses.clear();
+    FPeer.ModeRegister = c.refused;
+    EXPECT_FALSE(FRouter.ControllerTransfers().EnterControllerUpdateMode(c.id, c.mode));
+    EXPECT_EQ(FPeer.Count(c.command), 3u);
+    EXPECT_EQ(FPeer.Statuses, std::vector<std::string>{std::string("Unable to place VOK in ") +
                                                        c.failure + " update mode."});
   }
 }
 
 TEST_F(ControllerTransfersTest, StreamedModesHaveNoSubZoneForm) {
   for (TMode mode : {TMode::IRDataStreamed, TMode::FirmwareStreamed}) {
-    peer_.ModeRegister = 15360;
-    EXPECT_FALSE(router_.ControllerTransfers().EnterControllerUpdateMode(V::VOKAE, mode));
+    FPeer.ModeRegister = 15360;
+    EXPECT_FALSE(FRouter.ControllerTransfers().EnterControllerUpdateMode(V::VOKAE, mode));
   }
-  EXPECT_TRUE(peer_.Writes.empty());
-  EXPECT_EQ(router_.Channel().LastStatus(), "Unable to place VOK in firmware update mode.");
+  EXPECT_TRUE(FPeer.Writes.empty());
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Unable to place VOK in firmware update mode.");
 }
 
 // --- Sector commands ---------------------------------------------------------------------------
@@ -140,13 +140,13 @@ TEST_F(ControllerTransfersTest, SectorCommandRetriesAndReadings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    peer_.Writes.clear();
-    peer_.ChecksumReadings = c.readings;
-    EXPECT_EQ(router_.ControllerTransfers().SendControllerSectorCommand(V::VOKB, c.letter),
+    FPeer.Writes.clear();
+    FPeer.ChecksumReadings = c.readings;
+    EXPECT_EQ(FRouter.ControllerTransfers().SendControllerSectorCommand(V::VOKB, c.letter),
               c.result);
-    EXPECT_EQ(peer_.Count(std::string("~Fq2") + c.letter + "\r"), c.sends);
-    EXPECT_EQ(peer_.Count("~FK2\r"), c.reads);
-    EXPECT_EQ(router_.Channel().LastStatus(), c.lastStatus);
+    EXPECT_EQ(FPeer.Count(std::string("~Fq2") + c.letter + "\r"), c.sends);
+    EXPECT_EQ(FPeer.Count("~FK2\r"), c.reads);
+    EXPECT_EQ(FRouter.Channel().LastStatus(), c.lastStatus);
   }
 }
 
@@ -161,7 +161,7 @@ std::vector<uint8_t> Pattern(int length, int seed = 1) {
 TEST_F(ControllerTransfersTest, FortyByteTailIsOneFullAndOneShortWriteThenPads) {
   const std::vector<uint8_t> data = Pattern(552);
   EXPECT_TRUE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 552, false));
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 552, false));
   // Sector 2: 32 + 8 data bytes, then 472 single pad bytes.
   const auto w = WritesFrom("~p512\r", 1);
   ASSERT_GT(w.size(), 475u);
@@ -173,25 +173,25 @@ TEST_F(ControllerTransfersTest, FortyByteTailIsOneFullAndOneShortWriteThenPads) 
   const auto first = WritesFrom("~p512\r", 0);
   for (size_t i = 1; i <= 16; ++i) EXPECT_EQ(first[i].size(), 32u);
   EXPECT_EQ(first[17], "~FK1\r");
-  EXPECT_EQ(peer_.Count("~Fq1N\r"), 2u);
-  EXPECT_EQ(peer_.Count("~Fq1D\r"), 1u);
+  EXPECT_EQ(FPeer.Count("~Fq1N\r"), 2u);
+  EXPECT_EQ(FPeer.Count("~Fq1D\r"), 1u);
   EXPECT_TRUE(HasStatus("Sector 2 checksum passed: " + [&] {
     int sum = 472 * 0x88;
     for (int i = 512; i < 552; ++i) sum += data[static_cast<size_t>(i)];
     return std::to_string(sum);
   }()));
   // Progress after 128, 256, 384, 512 bytes of each sector.
-  EXPECT_EQ(peer_.Progress, (std::vector<int>{23, 46, 70, 93, 116, 139, 162, 186}));
+  EXPECT_EQ(FPeer.Progress, (std::vector<int>{23, 46, 70, 93, 116, 139, 162, 186}));
 }
 
 TEST_F(ControllerTransfersTest, SectorFramingForMainAndSubZoneControllers) {
   const std::vector<uint8_t> data = Pattern(512);
   for (V id : {V::VOKC, V::VOKCE}) {
     SCOPED_TRACE(Ord(id));
-    peer_.Writes.clear();
-    timing_.Requested.clear();
-    EXPECT_TRUE(router_.ControllerTransfers().FlashControllerSectors(id, data.data(), 512, false));
-    const std::vector<std::string> commands = peer_.Commands();
+    FPeer.Writes.clear();
+    FTiming.Requested.clear();
+    EXPECT_TRUE(FRouter.ControllerTransfers().FlashControllerSectors(id, data.data(), 512, false));
+    const std::vector<std::string> commands = FPeer.Commands();
     EXPECT_EQ(commands,
               (std::vector<std::string>{"~Fq3F\r", "~FK3\r", "~Fc5\r", "~p512\r", "~FK3\r",
                                         "~FK3\r", "~Fq3N\r", "~FK3\r", "~Fq3D\r", "~FK3\r"}));
@@ -206,44 +206,44 @@ TEST_F(ControllerTransfersTest, BlankBlocksAreErasedNotWritten) {
   std::fill(data.begin() + 512, data.begin() + 1024, 0xFF);
   std::fill(data.begin() + 1536, data.end(), 0xFF);  // the short last block, blank too
   EXPECT_TRUE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKD, data.data(), 1600, false));
-  EXPECT_EQ(peer_.Count("~Fq4F\r"), 2u);
-  EXPECT_EQ(peer_.Count("~Fq4E\r"), 2u);
-  EXPECT_EQ(peer_.Count("~Fq4N\r"), 4u);
-  EXPECT_EQ(peer_.Count("~p512\r"), 2u);
-  const auto c = peer_.Commands();
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKD, data.data(), 1600, false));
+  EXPECT_EQ(FPeer.Count("~Fq4F\r"), 2u);
+  EXPECT_EQ(FPeer.Count("~Fq4E\r"), 2u);
+  EXPECT_EQ(FPeer.Count("~Fq4N\r"), 4u);
+  EXPECT_EQ(FPeer.Count("~p512\r"), 2u);
+  const auto c = FPeer.Commands();
   EXPECT_EQ(std::count(c.begin(), c.end(), "~Fd5\r"), 2);
   // Progress of a blank sector: (sector - 1) x 512 x 100 / length.
-  EXPECT_NE(std::find(peer_.Progress.begin(), peer_.Progress.end(), 32), peer_.Progress.end());
-  EXPECT_NE(std::find(peer_.Progress.begin(), peer_.Progress.end(), 96), peer_.Progress.end());
+  EXPECT_NE(std::find(FPeer.Progress.begin(), FPeer.Progress.end(), 32), FPeer.Progress.end());
+  EXPECT_NE(std::find(FPeer.Progress.begin(), FPeer.Progress.end(), 96), FPeer.Progress.end());
 }
 
 TEST_F(ControllerTransfersTest, AllBlankVolumeTableIsErased) {
   const std::vector<uint8_t> data(512, 0xFF);
   EXPECT_TRUE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, true));
-  const auto c = peer_.Commands();
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, true));
+  const auto c = FPeer.Commands();
   EXPECT_EQ(c.front(), "~Fq1E\r");
-  EXPECT_EQ(peer_.Count("~Fq1F\r"), 0u);
-  EXPECT_EQ(peer_.Count("~p512\r"), 0u);
+  EXPECT_EQ(FPeer.Count("~Fq1F\r"), 0u);
+  EXPECT_EQ(FPeer.Count("~p512\r"), 0u);
 }
 
 TEST_F(ControllerTransfersTest, UnconfirmedEraseIsReportedAndTheTransferGoesOn) {
   const std::vector<uint8_t> data(1024, 0xFF);
-  peer_.ChecksumReadings = std::deque<int>(8, 0);  // "E" of sector 1 never confirmed
+  FPeer.ChecksumReadings = std::deque<int>(8, 0);  // "E" of sector 1 never confirmed
   EXPECT_FALSE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 1024, false));
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 1024, false));
   EXPECT_TRUE(HasStatus("Unable to erase blank sector 1."));
-  EXPECT_EQ(peer_.Count("~Fq1E\r"), 4u + 1u);
-  EXPECT_EQ(peer_.Count("~Fq1D\r"), 1u);
+  EXPECT_EQ(FPeer.Count("~Fq1E\r"), 4u + 1u);
+  EXPECT_EQ(FPeer.Count("~Fq1D\r"), 1u);
 }
 
 TEST_F(ControllerTransfersTest, VerificationRecoversAndRepeatsTheSector) {
   const std::vector<uint8_t> data = Pattern(512);
   // Attempt 1: F acknowledged, both checksum readings wrong; attempt 2 passes.
-  peer_.ChecksumReadings = {TControllerPeer::kHonest, 7, 7};
+  FPeer.ChecksumReadings = {TControllerPeer::kHonest, 7, 7};
   EXPECT_TRUE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKB, data.data(), 512, false));
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKB, data.data(), 512, false));
   int sum = 0;
   for (uint8_t b : data) sum += b;
   const std::vector<std::string> want = {
@@ -256,8 +256,8 @@ TEST_F(ControllerTransfersTest, VerificationRecoversAndRepeatsTheSector) {
       "VOK reply checksum was 70",
       "Sector 1 checksum passed: " + std::to_string(sum),
   };
-  ASSERT_GE(peer_.Statuses.size(), want.size());
-  EXPECT_EQ(std::vector<std::string>(peer_.Statuses.begin(), peer_.Statuses.begin() + 8), want);
+  ASSERT_GE(FPeer.Statuses.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(FPeer.Statuses.begin(), FPeer.Statuses.begin() + 8), want);
   // The recovery: a pass count, then 512 single CR bytes.
   const auto w = WritesFrom("~p512\r", 1);
   for (size_t i = 1; i <= 512; ++i) ASSERT_EQ(w[i], "\r") << i;
@@ -267,47 +267,47 @@ TEST_F(ControllerTransfersTest, VerificationRecoversAndRepeatsTheSector) {
 TEST_F(ControllerTransfersTest, SixFailedAttemptsLeaveTheSectorAndGoOn) {
   const std::vector<uint8_t> data = Pattern(1024);
   for (int a = 0; a < 6; ++a)
-    for (int r : {TControllerPeer::kHonest, 1, 1}) peer_.ChecksumReadings.push_back(r);
+    for (int r : {TControllerPeer::kHonest, 1, 1}) FPeer.ChecksumReadings.push_back(r);
   EXPECT_FALSE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 1024, false));
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 1024, false));
   EXPECT_EQ(StatusCount("Attempting F on sector 1."), 6u);
   EXPECT_EQ(StatusCount("Resqflow (tm) completed."), 6u);
   EXPECT_EQ(StatusCount("Attempting F on sector 2."), 1u);
-  EXPECT_EQ(peer_.Count("~Fq1N\r"), 2u);
-  EXPECT_EQ(peer_.Count("~Fq1D\r"), 1u);
+  EXPECT_EQ(FPeer.Count("~Fq1N\r"), 2u);
+  EXPECT_EQ(FPeer.Count("~Fq1D\r"), 1u);
 }
 
 TEST_F(ControllerTransfersTest, UnverifiedTransferReportsAWrongChecksumOnceWithoutRecovery) {
   const std::vector<uint8_t> data = Pattern(512);
-  peer_.ChecksumReadings = {TControllerPeer::kHonest, 9};
+  FPeer.ChecksumReadings = {TControllerPeer::kHonest, 9};
   EXPECT_FALSE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, true));
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, true));
   EXPECT_EQ(StatusCount("Attempting F on sector 1."), 1u);
   EXPECT_FALSE(HasStatus("Resqflow (tm) completed."));
-  EXPECT_EQ(std::count_if(peer_.Statuses.begin(), peer_.Statuses.end(),
+  EXPECT_EQ(std::count_if(FPeer.Statuses.begin(), FPeer.Statuses.end(),
                           [](const std::string& s) { return s.find("failed checksum") != s.npos; }),
             1);
-  EXPECT_EQ(peer_.Count("~FK1\r"), 1u + 1u + 1u + 1u);  // F, sector, N, D
+  EXPECT_EQ(FPeer.Count("~FK1\r"), 1u + 1u + 1u + 1u);  // F, sector, N, D
 }
 
 TEST_F(ControllerTransfersTest, UnconfirmedNFailsTheTransferWithoutASecondN) {
   const std::vector<uint8_t> data = Pattern(512);
-  peer_.ChecksumReadings = {TControllerPeer::kHonest, TControllerPeer::kHonest,
+  FPeer.ChecksumReadings = {TControllerPeer::kHonest, TControllerPeer::kHonest,
                             TControllerPeer::kHonest, 0, 0};
   EXPECT_FALSE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, false));
-  EXPECT_EQ(peer_.Count("~Fq1N\r"), 1u);
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 512, false));
+  EXPECT_EQ(FPeer.Count("~Fq1N\r"), 1u);
   EXPECT_TRUE(HasStatus("Was about to retry an \"N\""));
-  EXPECT_EQ(peer_.Count("~Fq1D\r"), 1u);
+  EXPECT_EQ(FPeer.Count("~Fq1D\r"), 1u);
 }
 
 TEST_F(ControllerTransfersTest, ShortTransferEndsWithCarriageReturnTail) {
   const std::vector<uint8_t> data = Pattern(200);
   EXPECT_TRUE(
-      router_.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 200, false));
+      FRouter.ControllerTransfers().FlashControllerSectors(V::VOKA, data.data(), 200, false));
   // Below 256 bytes the sectors hold 128 bytes: 128 data, then 72 data and 56 pads.
-  EXPECT_EQ(peer_.Count("~Fq1F\r"), 2u);
-  EXPECT_EQ(peer_.Count(std::string(1, '\x88')), 56u);
+  EXPECT_EQ(FPeer.Count("~Fq1F\r"), 2u);
+  EXPECT_EQ(FPeer.Count(std::string(1, '\x88')), 56u);
   const auto w = WritesFrom("~Fq1D\r");
   ASSERT_EQ(w.size(), 1u + 1u + 312u);  // "D", its checksum reading, 512 - 200 CR bytes
   for (size_t i = 2; i < w.size(); ++i) ASSERT_EQ(w[i], "\r");
@@ -317,82 +317,82 @@ TEST_F(ControllerTransfersTest, ShortTransferEndsWithCarriageReturnTail) {
 // --- Settings and volume table -----------------------------------------------------------------
 
 TEST_F(ControllerTransfersTest, SettingsUpdateOnTheNewerRouterSendsOnlyTheSettingsCommand) {
-  router_.NewRouterExperience = true;
-  EXPECT_TRUE(router_.ControllerTransfers().UpdateControllerSettings(V::VOKBE));
-  EXPECT_EQ(peer_.Writes, std::vector<std::string>{"~SF\r"});
-  EXPECT_EQ(peer_.Progress, (std::vector<int>{10, 40, 60, 80, 100}));
+  FRouter.NewRouterExperience = true;
+  EXPECT_TRUE(FRouter.ControllerTransfers().UpdateControllerSettings(V::VOKBE));
+  EXPECT_EQ(FPeer.Writes, std::vector<std::string>{"~SF\r"});
+  EXPECT_EQ(FPeer.Progress, (std::vector<int>{10, 40, 60, 80, 100}));
   EXPECT_EQ(Requested(1000), 4);
 }
 
 TEST_F(ControllerTransfersTest, SettingsUpdateOnTheOlderRouterEntersModeC) {
-  peer_.ModeRegister = 512;
-  EXPECT_TRUE(router_.ControllerTransfers().UpdateControllerSettings(V::VOKC));
-  EXPECT_EQ(peer_.Writes, (std::vector<std::string>{"~F3>C\r", "~FQ3\r", "~Fc1\r", "~SC\r"}));
-  EXPECT_EQ(peer_.Progress, (std::vector<int>{10, 20, 40, 60, 80, 100}));
+  FPeer.ModeRegister = 512;
+  EXPECT_TRUE(FRouter.ControllerTransfers().UpdateControllerSettings(V::VOKC));
+  EXPECT_EQ(FPeer.Writes, (std::vector<std::string>{"~F3>C\r", "~FQ3\r", "~Fc1\r", "~SC\r"}));
+  EXPECT_EQ(FPeer.Progress, (std::vector<int>{10, 20, 40, 60, 80, 100}));
   EXPECT_EQ(Requested(4000), 1);
 
   const char letters[] = "ABCDEFGH";
   for (int i = 0; i < kControllerCount; ++i)
     EXPECT_EQ(SettingsLetter(static_cast<V>(i)), letters[i]);
 
-  peer_.Writes.clear();
-  peer_.ModeRegister = 0;
-  EXPECT_FALSE(router_.ControllerTransfers().UpdateControllerSettings(V::VOKDE));
-  EXPECT_EQ(peer_.Count("~F4<C\r"), 3u);
-  EXPECT_EQ(peer_.Count("~SH\r"), 0u);
-  EXPECT_EQ(router_.Channel().LastStatus(), "Unable to place VOK in settings update mode.");
+  FPeer.Writes.clear();
+  FPeer.ModeRegister = 0;
+  EXPECT_FALSE(FRouter.ControllerTransfers().UpdateControllerSettings(V::VOKDE));
+  EXPECT_EQ(FPeer.Count("~F4<C\r"), 3u);
+  EXPECT_EQ(FPeer.Count("~SH\r"), 0u);
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Unable to place VOK in settings update mode.");
 }
 
 class VolumeTableTest : public ControllerTransfersTest {
  protected:
   std::string Write(const std::vector<uint8_t>& bytes) {
-    const std::string path = dir_.Path() + "/volume-test.vtb";  // the test's own folder
+    const std::string path = FDir.Path() + "/volume-test.vtb";  // the test's own folder
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     return path;
   }
-  TScratchDir dir_;  // the files a test writes
+  TScratchDir FDir;  // the files a test writes
 };
 
 TEST_F(VolumeTableTest, SendsThe512BytesUnverified) {
   std::vector<uint8_t> file = Pattern(512, 3);
-  peer_.ModeRegister = 128;
-  EXPECT_TRUE(router_.ControllerTransfers().SendVolumeTable(V::VOKB, Write(file)));
+  FPeer.ModeRegister = 128;
+  EXPECT_TRUE(FRouter.ControllerTransfers().SendVolumeTable(V::VOKB, Write(file)));
   std::string data;
   for (const auto& w : WritesFrom("~p512\r"))
     if (!TControllerPeer::IsCommand(w)) data += w;
   EXPECT_EQ(data, std::string(reinterpret_cast<const char*>(file.data()), 512));
-  EXPECT_EQ(peer_.Commands().front(), "~F2}A\r");
-  EXPECT_EQ(peer_.Count("~FK2\r"), 1u + 1u + 1u + 1u);  // one reading per sector: no verify
+  EXPECT_EQ(FPeer.Commands().front(), "~F2}A\r");
+  EXPECT_EQ(FPeer.Count("~FK2\r"), 1u + 1u + 1u + 1u);  // one reading per sector: no verify
 }
 
 // A cut, empty or longer file is not a volume table: refused, with its size, before the mode.
 TEST_F(VolumeTableTest, AFileOfAnyOtherSizeIsRefusedBeforeAnythingIsSent) {
-  peer_.ModeRegister = 128;
+  FPeer.ModeRegister = 128;
   for (const int size : {0, 5, 100, 511, 513, 700, 64 * 1024}) {
-    peer_.Writes.clear();
-    EXPECT_FALSE(router_.ControllerTransfers().SendVolumeTable(V::VOKAE, Write(Pattern(size, 5))))
+    FPeer.Writes.clear();
+    EXPECT_FALSE(FRouter.ControllerTransfers().SendVolumeTable(V::VOKAE, Write(Pattern(size, 5))))
         << size;
-    EXPECT_NE(router_.Channel().LastStatus().find("volume-test.vtb\" is " + std::to_string(size) +
+    EXPECT_NE(FRouter.Channel().LastStatus().find("volume-test.vtb\" is " + std::to_string(size) +
                                                   " bytes long; a volume table file holds"),
               std::string::npos)
-        << router_.Channel().LastStatus();
-    EXPECT_TRUE(peer_.Writes.empty()) << size;
+        << FRouter.Channel().LastStatus();
+    EXPECT_TRUE(FPeer.Writes.empty()) << size;
   }
 }
 
 TEST_F(VolumeTableTest, MissingFileRaisesBeforeAnythingIsSent) {
-  EXPECT_THROW(router_.ControllerTransfers().SendVolumeTable(V::VOKA, dir_.Path() + "/no-such.vtb"),
+  EXPECT_THROW(FRouter.ControllerTransfers().SendVolumeTable(V::VOKA, FDir.Path() + "/no-such.vtb"),
                EMappingError);
-  EXPECT_TRUE(peer_.Writes.empty());
+  EXPECT_TRUE(FPeer.Writes.empty());
 }
 
 TEST_F(VolumeTableTest, RefusedModeSendsNoData) {
-  peer_.ModeRegister = 512;
-  EXPECT_FALSE(router_.ControllerTransfers().SendVolumeTable(V::VOKA, Write(Pattern(512))));
-  EXPECT_EQ(router_.Channel().LastStatus(), "Unable to place VOK in volume update mode.");
-  EXPECT_EQ(peer_.Count("~p512\r"), 0u);
+  FPeer.ModeRegister = 512;
+  EXPECT_FALSE(FRouter.ControllerTransfers().SendVolumeTable(V::VOKA, Write(Pattern(512))));
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Unable to place VOK in volume update mode.");
+  EXPECT_EQ(FPeer.Count("~p512\r"), 0u);
 }
 
 }  // namespace

@@ -19,17 +19,17 @@ class RouterFlashTest : public ::testing::Test {
  protected:
   RouterFlashTest() {
     for (int i = 0; i < kRouterOptionsTableSize; ++i)
-      image_.RouterOptionsTable[i] = static_cast<uint8_t>(i * 13 + 1);
+      FImage.RouterOptionsTable[i] = static_cast<uint8_t>(i * 13 + 1);
     for (int id = 0; id < kControllerCount; ++id)
       for (int i = 0; i < TRouterImage::ControllerTableSize(id); ++i)
-        image_.ControllerTable(id)[i] = static_cast<uint8_t>(i * 7 + id + 1);
+        FImage.ControllerTable(id)[i] = static_cast<uint8_t>(i * 7 + id + 1);
   }
 
-  testing::TVirtualTiming timing_{0.001};  // 5 s time-outs take 5 ms (of virtual time)
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  TFlashPeer peer_{router_};
+  testing::TVirtualTiming FTiming{0.001};  // 5 s time-outs take 5 ms (of virtual time)
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  TFlashPeer FPeer{FRouter};
 };
 
 TEST(PassCount, FiveHundredFourteenBytesPerSector) {
@@ -39,23 +39,23 @@ TEST(PassCount, FiveHundredFourteenBytesPerSector) {
 }
 
 TEST_F(RouterFlashTest, OptionsTableIsFourSectorsPaddedWithZeros) {
-  ASSERT_TRUE(router_.Uploads().FlashRouterOptionsTable(image_)) << router_.Channel().LastStatus();
-  EXPECT_EQ(peer_.Tokens,
+  ASSERT_TRUE(FRouter.Uploads().FlashRouterOptionsTable(FImage)) << FRouter.Channel().LastStatus();
+  EXPECT_EQ(FPeer.Tokens,
             (Tokens{"~LR\r", "F", "S", "N", "F", "S", "N", "F", "S", "N", "F", "S", "D"}));
   std::vector<uint8_t> sent;
-  for (const auto& s : peer_.Sectors) sent.insert(sent.end(), s.begin(), s.end());
+  for (const auto& s : FPeer.Sectors) sent.insert(sent.end(), s.begin(), s.end());
   ASSERT_EQ(sent.size(), 2048u);
   EXPECT_TRUE(
-      std::equal(image_.RouterOptionsTable.begin(), image_.RouterOptionsTable.end(), sent.begin()));
+      std::equal(FImage.RouterOptionsTable.begin(), FImage.RouterOptionsTable.end(), sent.begin()));
   EXPECT_TRUE(std::all_of(sent.begin() + 1690, sent.end(), [](uint8_t b) { return b == 0; }));
 
   const std::vector<int> eighths = {12, 25, 38, 50, 62, 75, 88, 100};
   std::vector<int> want;
   for (int s = 0; s < 4; ++s) want.insert(want.end(), eighths.begin(), eighths.end());
-  EXPECT_EQ(peer_.Progress, want);
-  EXPECT_EQ(peer_.Statuses, (Tokens{"Flashing Router Options Table.", ""}));
-  EXPECT_FALSE(router_.Channel().Flashing());
-  EXPECT_TRUE(std::all_of(peer_.FlashingAtWrite.begin(), peer_.FlashingAtWrite.end(),
+  EXPECT_EQ(FPeer.Progress, want);
+  EXPECT_EQ(FPeer.Statuses, (Tokens{"Flashing Router Options Table.", ""}));
+  EXPECT_FALSE(FRouter.Channel().Flashing());
+  EXPECT_TRUE(std::all_of(FPeer.FlashingAtWrite.begin(), FPeer.FlashingAtWrite.end(),
                           [](bool f) { return f; }));
 }
 
@@ -77,12 +77,12 @@ TEST_F(RouterFlashTest, SourceTablesForAllEightControllers) {
       {TVOKID::VOKDE, "~LH\r", "Sending VOK D Expansion Device Source Table.", 492},
   };
   for (const auto& c : cases) {
-    TFlashPeer peer(router_);
-    ASSERT_TRUE(router_.Uploads().FlashSourceTable(image_, c.id)) << c.load;
+    TFlashPeer peer(FRouter);
+    ASSERT_TRUE(FRouter.Uploads().FlashSourceTable(FImage, c.id)) << c.load;
     // One sector, closed with "D": never an "N".
     EXPECT_EQ(peer.Tokens, (Tokens{c.load, "F", "S", "D"})) << c.load;
     const auto& sector = peer.Sectors.at(0);
-    const uint8_t* table = image_.ControllerTable(static_cast<int>(c.id));
+    const uint8_t* table = FImage.ControllerTable(static_cast<int>(c.id));
     EXPECT_TRUE(std::equal(table, table + c.size, sector.begin())) << c.load;
     EXPECT_EQ(std::count(sector.begin() + static_cast<long>(c.size), sector.end(), 0),
               static_cast<long>(512 - c.size))
@@ -93,9 +93,9 @@ TEST_F(RouterFlashTest, SourceTablesForAllEightControllers) {
 }
 
 TEST_F(RouterFlashTest, BadControllerIdSendsNothing) {
-  EXPECT_FALSE(router_.Uploads().FlashSourceTable(image_, static_cast<TVOKID>(8)));
-  EXPECT_EQ(router_.Channel().LastStatus(), "Bad controller ID.");
-  EXPECT_TRUE(peer_.Tokens.empty());
+  EXPECT_FALSE(FRouter.Uploads().FlashSourceTable(FImage, static_cast<TVOKID>(8)));
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Bad controller ID.");
+  EXPECT_TRUE(FPeer.Tokens.empty());
 }
 
 // A sector the router did not receive as sent ends the upload at once: there is no repeat of a
@@ -114,22 +114,22 @@ TEST_F(RouterFlashTest, AWrongChecksumFailsATableUpload) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TFlashPeer peer(router_);
+    TFlashPeer peer(FRouter);
     int sent = -1;
     peer.Checksum = [&](int n, int sum) {
       if (n != c.wrongSector) return sum;
       sent = sum;
       return (sum + 0x5A) % 256;
     };
-    EXPECT_FALSE(c.options ? router_.Uploads().FlashRouterOptionsTable(image_)
-                           : router_.Uploads().FlashSourceTable(image_, TVOKID::VOKB));
-    EXPECT_EQ(router_.Channel().LastStatus(),
+    EXPECT_FALSE(c.options ? FRouter.Uploads().FlashRouterOptionsTable(FImage)
+                           : FRouter.Uploads().FlashSourceTable(FImage, TVOKID::VOKB));
+    EXPECT_EQ(FRouter.Channel().LastStatus(),
               "Sector " + std::to_string(c.wrongSector) +
                   " did not reach the router intact: the router's checksum is " +
                   std::to_string((sent + 0x5A) % 256) + ", the data sent adds up to " +
                   std::to_string(sent) + ". Send the table again.");
     EXPECT_EQ(peer.Tokens.size(), c.tokens) << peer.Joined();
-    EXPECT_FALSE(router_.Channel().Flashing());
+    EXPECT_FALSE(FRouter.Channel().Flashing());
   }
 }
 
@@ -151,20 +151,20 @@ TEST_F(RouterFlashTest, EveryMissingReplyFailsWithItsText) {
       {TFlashPeer::kDone, 1, "Failed to exit flash mode.", 13},
   };
   for (const auto& c : cases) {
-    TFlashPeer peer(router_);
+    TFlashPeer peer(FRouter);
     peer.SilentAt[c.silent] = c.at;
-    EXPECT_FALSE(router_.Uploads().FlashRouterOptionsTable(image_)) << c.text;
-    EXPECT_EQ(router_.Channel().LastStatus(), c.text);
+    EXPECT_FALSE(FRouter.Uploads().FlashRouterOptionsTable(FImage)) << c.text;
+    EXPECT_EQ(FRouter.Channel().LastStatus(), c.text);
     EXPECT_EQ(peer.Tokens.size(), c.tokens) << c.text << ": " << peer.Joined();
-    EXPECT_FALSE(router_.Channel().Flashing());
+    EXPECT_FALSE(FRouter.Channel().Flashing());
   }
 }
 
 // Flashing mode is off even when the write itself raises.
 TEST_F(RouterFlashTest, FlashingModeEndsWhenTheWriteThrows) {
-  router_.OnProtocolWrite = [](const char*, int) { throw std::runtime_error("line gone"); };
-  EXPECT_THROW(router_.Uploads().FlashSourceTable(image_, TVOKID::VOKA), std::runtime_error);
-  EXPECT_FALSE(router_.Channel().Flashing());
+  FRouter.OnProtocolWrite = [](const char*, int) { throw std::runtime_error("line gone"); };
+  EXPECT_THROW(FRouter.Uploads().FlashSourceTable(FImage, TVOKID::VOKA), std::runtime_error);
+  EXPECT_FALSE(FRouter.Channel().Flashing());
 }
 
 // The pause before each "N" is the timing service's 100 ms: three of them at real time.

@@ -19,12 +19,12 @@ namespace {
 class ScriptedPeerTest : public ::testing::Test {
  protected:
   ScriptedPeerTest() {
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
+    FRouter.OnProtocolWrite = [this](const char* pc, int len) {
       const std::string command(pc, static_cast<size_t>(len));
-      sent_.push_back(command);
-      const std::string reply = answer_ ? answer_(command) : std::string();
+      FSent.push_back(command);
+      const std::string reply = FAnswer ? FAnswer(command) : std::string();
       if (!reply.empty())
-        router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
+        FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(reply.data()),
                                     static_cast<int>(reply.size()));
     };
   }
@@ -43,12 +43,12 @@ class ScriptedPeerTest : public ::testing::Test {
     return reply + "\r";
   }
 
-  testing::TVirtualTiming timing_{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  std::function<std::string(const std::string&)> answer_;
-  std::vector<std::string> sent_;
+  testing::TVirtualTiming FTiming{0.001};  // a 5 s time-out takes 5 ms (of virtual time)
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  std::function<std::string(const std::string&)> FAnswer;
+  std::vector<std::string> FSent;
 };
 
 TEST(MemoryReply, Decoding) {
@@ -96,31 +96,31 @@ TEST(MemoryReply, AnythingButWholePairsFails) {
 }
 
 TEST_F(ScriptedPeerTest, ReadsAControllerTableSixteenBytesARequest) {
-  answer_ = MemoryReply;
+  FAnswer = MemoryReply;
   std::vector<uint8_t> table(470, 0);
-  router_.Reading().ReadRouterMemory(table.data(), 470, 0xE800);
-  ASSERT_EQ(sent_.size(), 30u);
-  EXPECT_EQ(sent_.front(), "~RE800 16\r");
-  EXPECT_EQ(sent_[1], "~RE810 16\r");
-  EXPECT_EQ(sent_.back(), "~RE9D0 6\r");
+  FRouter.Reading().ReadRouterMemory(table.data(), 470, 0xE800);
+  ASSERT_EQ(FSent.size(), 30u);
+  EXPECT_EQ(FSent.front(), "~RE800 16\r");
+  EXPECT_EQ(FSent[1], "~RE810 16\r");
+  EXPECT_EQ(FSent.back(), "~RE9D0 6\r");
   for (int i = 0; i < 470; ++i) ASSERT_EQ(table[i], ((0xE800 + i) * 7) & 0xFF) << i;
-  EXPECT_EQ(router_.Channel().LastStatus(), "");
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "");
 }
 
 TEST_F(ScriptedPeerTest, LowAddressesHaveFourDigits) {
-  answer_ = MemoryReply;
+  FAnswer = MemoryReply;
   uint8_t b[3];
-  router_.Reading().ReadRouterMemory(b, 3, 0x00A);
-  EXPECT_EQ(sent_, std::vector<std::string>{"~R000A 3\r"});
+  FRouter.Reading().ReadRouterMemory(b, 3, 0x00A);
+  EXPECT_EQ(FSent, std::vector<std::string>{"~R000A 3\r"});
 }
 
 TEST_F(ScriptedPeerTest, TimeOutStopsTheReadAndKeepsTheRest) {
   int answered = 0;
-  answer_ = [&](const std::string& c) { return answered++ < 2 ? MemoryReply(c) : std::string(); };
+  FAnswer = [&](const std::string& c) { return answered++ < 2 ? MemoryReply(c) : std::string(); };
   std::vector<uint8_t> table(470, 0x55);
-  router_.Reading().ReadRouterMemory(table.data(), 470, 0xE800);
-  EXPECT_EQ(sent_.size(), 3u);
-  EXPECT_EQ(router_.Channel().LastStatus(), "Unable to read memory from main processor.");
+  FRouter.Reading().ReadRouterMemory(table.data(), 470, 0xE800);
+  EXPECT_EQ(FSent.size(), 3u);
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Unable to read memory from main processor.");
   EXPECT_EQ(table[31], ((0xE800 + 31) * 7) & 0xFF);
   EXPECT_EQ(table[32], 0x55);
   EXPECT_EQ(table[469], 0x55);
@@ -143,13 +143,13 @@ TEST_F(ScriptedPeerTest, MalformedRepliesAreAskedAgainThenFailTheRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    sent_.clear();
-    router_.Channel().ReportStatus("");
-    answer_ = c.reply;
+    FSent.clear();
+    FRouter.Channel().ReportStatus("");
+    FAnswer = c.reply;
     std::vector<uint8_t> table(32, 0x55);
-    EXPECT_FALSE(router_.Reading().ReadRouterMemory(table.data(), 32, 0xC800));
-    EXPECT_EQ(sent_, std::vector<std::string>(TRouterReading::kMemoryReadAttempts, "~RC800 16\r"));
-    EXPECT_EQ(router_.Channel().LastStatus(), TRouterReading::kMalformedRouterMemory);
+    EXPECT_FALSE(FRouter.Reading().ReadRouterMemory(table.data(), 32, 0xC800));
+    EXPECT_EQ(FSent, std::vector<std::string>(TRouterReading::kMemoryReadAttempts, "~RC800 16\r"));
+    EXPECT_EQ(FRouter.Channel().LastStatus(), TRouterReading::kMalformedRouterMemory);
     EXPECT_EQ(table, std::vector<uint8_t>(32, 0x55));
   }
 }
@@ -158,30 +158,30 @@ TEST_F(ScriptedPeerTest, MalformedRepliesAreAskedAgainThenFailTheRead) {
 // whole table, each byte from its own address.
 TEST_F(ScriptedPeerTest, EachRequestHasItsOwnAttempts) {
   int asked = 0;
-  answer_ = [&](const std::string& c) {
+  FAnswer = [&](const std::string& c) {
     const std::string r = MemoryReply(c);
     return ++asked % 2 == 1 ? r.substr(0, r.size() - 4) + "\r" : r;
   };
   std::vector<uint8_t> table(470, 0);
-  ASSERT_TRUE(router_.Reading().ReadRouterMemory(table.data(), 470, 0xE800))
-      << router_.Channel().LastStatus();
-  EXPECT_EQ(sent_.size(), 60u);
+  ASSERT_TRUE(FRouter.Reading().ReadRouterMemory(table.data(), 470, 0xE800))
+      << FRouter.Channel().LastStatus();
+  EXPECT_EQ(FSent.size(), 60u);
   for (int i = 0; i < 470; ++i) ASSERT_EQ(table[i], ((0xE800 + i) * 7) & 0xFF) << i;
-  EXPECT_EQ(router_.Channel().LastStatus(), "Malformed reply from main processor. Retrying, #1");
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Malformed reply from main processor. Retrying, #1");
 }
 
 TEST_F(ScriptedPeerTest, VersionQueries) {
-  answer_ = [](const std::string& c) {
+  FAnswer = [](const std::string& c) {
     if (c == "~V\r") return std::string("HQ 2.0.3\r");
     if (c == "~FV\r") return std::string(">V 2.0.1\r");
     return std::string();
   };
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "HQ 2.0.3");
-  EXPECT_EQ(router_.Status().ReadCommVersion(), "2.0.1");
-  answer_ = nullptr;
-  EXPECT_EQ(router_.Status().ReadRouterVersion(), "");
-  EXPECT_EQ(router_.Status().ReadCommVersion(), "");
-  EXPECT_EQ(sent_, (std::vector<std::string>{"~V\r", "~FV\r", "~V\r", "~FV\r"}));
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "HQ 2.0.3");
+  EXPECT_EQ(FRouter.Status().ReadCommVersion(), "2.0.1");
+  FAnswer = nullptr;
+  EXPECT_EQ(FRouter.Status().ReadRouterVersion(), "");
+  EXPECT_EQ(FRouter.Status().ReadCommVersion(), "");
+  EXPECT_EQ(FSent, (std::vector<std::string>{"~V\r", "~FV\r", "~V\r", "~FV\r"}));
 }
 
 // --- Whole tables -----------------------------------------------------------------------------
@@ -189,25 +189,25 @@ TEST_F(ScriptedPeerTest, VersionQueries) {
 // A router memory behind the scripted peer: answers "~Raaaa n" strictly, as the router does.
 class SystemReadTest : public ScriptedPeerTest {
  protected:
-  SystemReadTest() : memory_(0x10000) {
-    for (size_t a = 0; a < memory_.size(); ++a)
-      memory_[a] = static_cast<uint8_t>((a * 31 + (a >> 8)) & 0xFF);
+  SystemReadTest() : FMemory(0x10000) {
+    for (size_t a = 0; a < FMemory.size(); ++a)
+      FMemory[a] = static_cast<uint8_t>((a * 31 + (a >> 8)) & 0xFF);
     // Tone and EQ words in range wherever a controller table starts; the pattern elsewhere.
     for (int z = 0; z < 4; ++z) {
       PutToneDefaults(kVOKTableAddress[z]);
       PutToneDefaults(kSubZoneTableAddress[z]);
     }
-    answer_ = [this](const std::string& c) { return Answer(c); };
-    router_.OnStatusMessage = [this](const std::string& m) { statuses_.push_back(m); };
+    FAnswer = [this](const std::string& c) { return Answer(c); };
+    FRouter.OnStatusMessage = [this](const std::string& m) { FStatuses.push_back(m); };
   }
 
   void PutToneDefaults(uint16_t table) {
     for (int offset : {kOffsetBass, kOffsetTreble, kOffsetBalance}) {
-      memory_[table + offset] = 30;
-      memory_[table + offset + 1] = 0;
+      FMemory[table + offset] = 30;
+      FMemory[table + offset + 1] = 0;
     }
-    memory_[table + kOffsetEQPosition] = 2;
-    memory_[table + kOffsetEQPosition + 1] = 0;
+    FMemory[table + kOffsetEQPosition] = 2;
+    FMemory[table + kOffsetEQPosition + 1] = 0;
   }
 
   std::string Answer(const std::string& command) {
@@ -217,18 +217,18 @@ class SystemReadTest : public ScriptedPeerTest {
     if (std::sscanf(command.c_str(), "~R%4X %d%c", &address, &n, &end) != 3 || end != '\r' ||
         n < 1 || n > 16)
       return "";
-    if (silent_.count(static_cast<uint16_t>(address))) return "";
+    if (FSilent.count(static_cast<uint16_t>(address))) return "";
     std::string reply = "RM";
     for (int i = 0; i < n; ++i) {
       char pair[4];
-      std::snprintf(pair, sizeof pair, " %02X", memory_[(address + i) & 0xFFFF]);
+      std::snprintf(pair, sizeof pair, " %02X", FMemory[(address + i) & 0xFFFF]);
       reply += pair;
     }
     return reply + "\r";
   }
 
   std::vector<uint8_t> Memory(uint16_t address, size_t count) const {
-    return {memory_.begin() + address, memory_.begin() + address + count};
+    return {FMemory.begin() + address, FMemory.begin() + address + count};
   }
   template <size_t N>
   static std::vector<uint8_t> Bytes(const std::array<uint8_t, N>& block) {
@@ -236,107 +236,107 @@ class SystemReadTest : public ScriptedPeerTest {
   }
   size_t SentTo(uint16_t first, uint16_t end) const {
     size_t n = 0;
-    for (const auto& c : sent_) {
+    for (const auto& c : FSent) {
       unsigned a = 0;
       if (std::sscanf(c.c_str(), "~R%X", &a) == 1 && a >= first && a < end) ++n;
     }
     return n;
   }
 
-  // The statuses without the findings: the pattern in memory_ is no table this program writes,
+  // The statuses without the findings: the pattern in FMemory is no table this program writes,
   // so each table is read twice alike, kept as read, and its findings reported.
   std::vector<std::string> ReadingStatuses() const {
     std::vector<std::string> out;
-    for (const auto& s : statuses_)
+    for (const auto& s : FStatuses)
       if (s.find(" holds what this program never writes (") == std::string::npos) out.push_back(s);
     return out;
   }
-  size_t Findings() const { return statuses_.size() - ReadingStatuses().size(); }
+  size_t Findings() const { return FStatuses.size() - ReadingStatuses().size(); }
 
-  std::vector<uint8_t> memory_;
-  std::set<uint16_t> silent_;  // request addresses the router does not answer
-  std::vector<std::string> statuses_;
+  std::vector<uint8_t> FMemory;
+  std::set<uint16_t> FSilent;  // request addresses the router does not answer
+  std::vector<std::string> FStatuses;
 };
 
 TEST_F(SystemReadTest, ControllerTablesInOrderWithTheirTexts) {
-  router_.Reading().ReadControllerTables(image_);
+  FRouter.Reading().ReadControllerTables(FImage);
   EXPECT_EQ(ReadingStatuses(),
             (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
                                       "Reading VOK C Table", "Reading VOK D Table"}));
   EXPECT_EQ(Findings(), 4u);
-  ASSERT_EQ(sent_.size(), 2 * 4u * 30);
+  ASSERT_EQ(FSent.size(), 2 * 4u * 30);
   const char* firsts[4] = {"~RE800 16\r", "~RE000 16\r", "~RD800 16\r", "~RD000 16\r"};
   for (int z = 0; z < 4; ++z) {
-    EXPECT_EQ(sent_[60 * z], firsts[z]);
-    EXPECT_EQ(sent_[60 * z + 30], firsts[z]);
-    EXPECT_EQ(Bytes(image_.VOKTable[z]), Memory(kVOKTableAddress[z], kVOKTableSize)) << z;
+    EXPECT_EQ(FSent[60 * z], firsts[z]);
+    EXPECT_EQ(FSent[60 * z + 30], firsts[z]);
+    EXPECT_EQ(Bytes(FImage.VOKTable[z]), Memory(kVOKTableAddress[z], kVOKTableSize)) << z;
   }
-  EXPECT_EQ(sent_[29], "~RE9D0 6\r");
+  EXPECT_EQ(FSent[29], "~RE9D0 6\r");
 }
 
 TEST_F(SystemReadTest, SubZoneTablesInOrderWithTheirTexts) {
-  router_.Reading().ReadSubZoneTables(image_);
+  FRouter.Reading().ReadSubZoneTables(FImage);
   EXPECT_EQ(
       ReadingStatuses(),
       (std::vector<std::string>{"Reading VOK A Expansion Table", "Reading VOK B Expansion Table",
                                 "Reading VOK C Expansion Table", "Reading VOK D Expansion Table"}));
   EXPECT_EQ(Findings(), 4u);
-  ASSERT_EQ(sent_.size(), 2 * 4u * 31);
+  ASSERT_EQ(FSent.size(), 2 * 4u * 31);
   const char* firsts[4] = {"~REC00 16\r", "~RE400 16\r", "~RDC00 16\r", "~RD400 16\r"};
   for (int z = 0; z < 4; ++z) {
-    EXPECT_EQ(sent_[62 * z], firsts[z]);
-    EXPECT_EQ(sent_[62 * z + 31], firsts[z]);
-    EXPECT_EQ(Bytes(image_.SubZoneTable[z]), Memory(kSubZoneTableAddress[z], kSubZoneTableSize))
+    EXPECT_EQ(FSent[62 * z], firsts[z]);
+    EXPECT_EQ(FSent[62 * z + 31], firsts[z]);
+    EXPECT_EQ(Bytes(FImage.SubZoneTable[z]), Memory(kSubZoneTableAddress[z], kSubZoneTableSize))
         << z;
   }
-  EXPECT_EQ(sent_[30], "~REDE0 12\r");
+  EXPECT_EQ(FSent[30], "~REDE0 12\r");
 }
 
 TEST_F(SystemReadTest, RouterOptionsTableWithoutLookingAtTheSignature) {
-  router_.Reading().ReadRouterOptionsTable(image_);
+  FRouter.Reading().ReadRouterOptionsTable(FImage);
   EXPECT_EQ(ReadingStatuses(), std::vector<std::string>{"Reading Master Source Table"});
   EXPECT_EQ(Findings(), 1u);  // no signature: read twice alike, kept
-  ASSERT_EQ(sent_.size(), 2 * 106u);
-  EXPECT_EQ(sent_.front(), "~RC800 16\r");
-  EXPECT_EQ(sent_.back(), "~RCE90 10\r");
-  EXPECT_EQ(Bytes(image_.RouterOptionsTable), Memory(kRouterOptionsAddress, 1690));
-  EXPECT_FALSE(image_.HasOptionsSignature());  // the pattern holds no "QJ"
+  ASSERT_EQ(FSent.size(), 2 * 106u);
+  EXPECT_EQ(FSent.front(), "~RC800 16\r");
+  EXPECT_EQ(FSent.back(), "~RCE90 10\r");
+  EXPECT_EQ(Bytes(FImage.RouterOptionsTable), Memory(kRouterOptionsAddress, 1690));
+  EXPECT_FALSE(FImage.HasOptionsSignature());  // the pattern holds no "QJ"
 }
 
 TEST_F(SystemReadTest, ErasedTablesAreRepairedOnceRead) {
-  std::fill_n(memory_.begin() + kVOKTableAddress[1], kVOKTableSize, 0xFF);
-  std::fill_n(memory_.begin() + kSubZoneTableAddress[3], kSubZoneTableSize, 0xFF);
-  router_.Reading().ReadControllerTables(image_);
-  router_.Reading().ReadSubZoneTables(image_);
+  std::fill_n(FMemory.begin() + kVOKTableAddress[1], kVOKTableSize, 0xFF);
+  std::fill_n(FMemory.begin() + kSubZoneTableAddress[3], kSubZoneTableSize, 0xFF);
+  FRouter.Reading().ReadControllerTables(FImage);
+  FRouter.Reading().ReadSubZoneTables(FImage);
   for (int id : {1, 7}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(image_.GetControllerWord(id, kOffsetBass), 24);
-    EXPECT_EQ(image_.GetControllerWord(id, kOffsetTreble), 24);
-    EXPECT_EQ(image_.GetControllerWord(id, kOffsetBalance), 24);
-    EXPECT_EQ(image_.GetControllerWord(id, kOffsetEQPosition), 3);
-    EXPECT_EQ(image_.GetPageGainDb(id), -6);
-    EXPECT_EQ(image_.GetControllerWord(id, kOffsetSourceCount), 0xFFFF);  // not repaired
+    EXPECT_EQ(FImage.GetControllerWord(id, kOffsetBass), 24);
+    EXPECT_EQ(FImage.GetControllerWord(id, kOffsetTreble), 24);
+    EXPECT_EQ(FImage.GetControllerWord(id, kOffsetBalance), 24);
+    EXPECT_EQ(FImage.GetControllerWord(id, kOffsetEQPosition), 3);
+    EXPECT_EQ(FImage.GetPageGainDb(id), -6);
+    EXPECT_EQ(FImage.GetControllerWord(id, kOffsetSourceCount), 0xFFFF);  // not repaired
   }
   // Tables in range are left exactly as read.
-  EXPECT_EQ(Bytes(image_.VOKTable[0]), Memory(kVOKTableAddress[0], kVOKTableSize));
-  EXPECT_EQ(Bytes(image_.SubZoneTable[2]), Memory(kSubZoneTableAddress[2], kSubZoneTableSize));
+  EXPECT_EQ(Bytes(FImage.VOKTable[0]), Memory(kVOKTableAddress[0], kVOKTableSize));
+  EXPECT_EQ(Bytes(FImage.SubZoneTable[2]), Memory(kSubZoneTableAddress[2], kSubZoneTableSize));
 }
 
 TEST_F(SystemReadTest, AFailedTableDoesNotStopTheOthers) {
-  silent_.insert(0xE010);  // the second request of VOK B's table
-  image_.VOKTable[1].fill(0x55);
-  router_.Reading().ReadControllerTables(image_);
+  FSilent.insert(0xE010);  // the second request of VOK B's table
+  FImage.VOKTable[1].fill(0x55);
+  FRouter.Reading().ReadControllerTables(FImage);
   EXPECT_EQ(ReadingStatuses(),
             (std::vector<std::string>{"Reading VOK A Table.", "Reading VOK B Table",
                                       "Unable to read memory from main processor.",
                                       "Reading VOK C Table", "Reading VOK D Table"}));
   EXPECT_EQ(SentTo(0xE000, 0xE1D6), 2u);
   EXPECT_EQ(SentTo(0xD800, 0xD9D6), 2 * 30u);
-  EXPECT_EQ(Bytes(image_.VOKTable[3]), Memory(kVOKTableAddress[3], kVOKTableSize));
+  EXPECT_EQ(Bytes(FImage.VOKTable[3]), Memory(kVOKTableAddress[3], kVOKTableSize));
   // What was read stays; the rest keeps what the image held, then gets the tone check.
-  EXPECT_EQ(image_.VOKTable[1][15], memory_[0xE000 + 15]);
-  EXPECT_EQ(image_.VOKTable[1][16], 0x55);
-  EXPECT_EQ(image_.GetControllerWord(1, kOffsetBass), 24);  // 0x5555 was out of range
+  EXPECT_EQ(FImage.VOKTable[1][15], FMemory[0xE000 + 15]);
+  EXPECT_EQ(FImage.VOKTable[1][16], 0x55);
+  EXPECT_EQ(FImage.GetControllerWord(1, kOffsetBass), 24);  // 0x5555 was out of range
 }
 
 // The late-reply window is waited out only before the memory request after one that failed: a

@@ -25,26 +25,26 @@ using testing::TRecordingTiming;
 class StatusTest : public ::testing::Test {
  protected:
   StatusTest() {
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
+    FRouter.OnProtocolWrite = [this](const char* pc, int len) {
       const std::string command(pc, static_cast<size_t>(len));
-      sent_.push_back(command);
-      const auto it = replies_.find(command);
-      if (it != replies_.end()) Deliver(it->second);
+      FSent.push_back(command);
+      const auto it = FReplies.find(command);
+      if (it != FReplies.end()) Deliver(it->second);
     };
-    router_.OnStatusMessage = [this](const std::string& msg) { statuses_.push_back(msg); };
+    FRouter.OnStatusMessage = [this](const std::string& msg) { FStatuses.push_back(msg); };
     // A reply scripted for a state arrives once the router waits in that state.
-    pump_.OnPump = [this] {
-      const auto it = late_.find(router_.Channel().PendingCommand());
-      if (it == late_.end()) return;
+    FPump.OnPump = [this] {
+      const auto it = FLate.find(FRouter.Channel().PendingCommand());
+      if (it == FLate.end()) return;
       const std::string reply = it->second;
-      late_.erase(it);
+      FLate.erase(it);
       Deliver(reply);
     };
   }
 
   void Deliver(const std::string& line) {
     const std::string bytes = line + "\r";
-    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+    FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                 static_cast<int>(bytes.size()));
   }
 
@@ -74,14 +74,14 @@ class StatusTest : public ::testing::Test {
     return text;
   }
 
-  TRecordingTiming timing_;
-  testing::TVirtualPump clock_{timing_};
-  THookPump pump_{clock_};
-  TRouterInterface router_{timing_, pump_};
-  std::map<std::string, std::string> replies_;  // command (with CR) -> reply line
-  std::map<int32_t, std::string> late_;         // pending state -> reply line
-  std::vector<std::string> sent_;
-  std::vector<std::string> statuses_;
+  TRecordingTiming FTiming;
+  testing::TVirtualPump FClock{FTiming};
+  THookPump FPump{FClock};
+  TRouterInterface FRouter{FTiming, FPump};
+  std::map<std::string, std::string> FReplies;  // command (with CR) -> reply line
+  std::map<int32_t, std::string> FLate;         // pending state -> reply line
+  std::vector<std::string> FSent;
+  std::vector<std::string> FStatuses;
 };
 
 TEST(VersionToNumber, Examples) {
@@ -177,35 +177,35 @@ TEST_F(StatusTest, ConnectStatusForBothRouterKinds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    router_.NewRouterExperience = c.newRouter;
-    replies_ = c.replies;
-    sent_.clear();
-    router_.Channel().ReportStatus("");
-    EXPECT_EQ(router_.Status().ReadConnectStatus(), c.want);
-    EXPECT_EQ(sent_, c.sent);
-    EXPECT_EQ(router_.Channel().LastStatus(), c.status);
+    FRouter.NewRouterExperience = c.newRouter;
+    FReplies = c.replies;
+    FSent.clear();
+    FRouter.Channel().ReportStatus("");
+    EXPECT_EQ(FRouter.Status().ReadConnectStatus(), c.want);
+    EXPECT_EQ(FSent, c.sent);
+    EXPECT_EQ(FRouter.Channel().LastStatus(), c.status);
   }
 }
 
 // --- Status block -----------------------------------------------------------------------------
 
 TEST_F(StatusTest, StatusBlockOnAnOlderRouterIsZerosAndSendsNothing) {
-  router_.NewRouterExperience = false;
+  FRouter.NewRouterExperience = false;
   TBlock block;
   block.fill(0xEE);
-  router_.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
+  FRouter.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
   EXPECT_EQ(block, TBlock{});
-  EXPECT_TRUE(sent_.empty());
-  EXPECT_TRUE(timing_.Requested.empty()) << "no wait either";
+  EXPECT_TRUE(FSent.empty());
+  EXPECT_TRUE(FTiming.Requested.empty()) << "no wait either";
 }
 
 TEST_F(StatusTest, StatusBlockDecodesPairsByZone) {
-  router_.NewRouterExperience = true;
+  FRouter.NewRouterExperience = true;
   const std::string text = BlockText(5, "2.05", 0x77);
-  replies_["~F#Z2\r"] = "#ZS2 " + text;
+  FReplies["~F#Z2\r"] = "#ZS2 " + text;
   for (TVOKID id : {TVOKID::VOKB, TVOKID::VOKBE}) {  // a sub-zone asks its main zone
     TBlock block{};
-    router_.Status().ReadControllerStatusBlock(id, block);
+    FRouter.Status().ReadControllerStatusBlock(id, block);
     ASSERT_TRUE(IsValidStatusBlock(block.data()));
     const TVOKState s = DecodeVOKState(block.data());
     EXPECT_EQ(s.Source, 5);
@@ -217,13 +217,13 @@ TEST_F(StatusTest, StatusBlockDecodesPairsByZone) {
     EXPECT_EQ(s.EQ, 2);
     EXPECT_EQ(s.Volume, 45);
   }
-  EXPECT_EQ(sent_, (std::vector<std::string>{"~F#Z2\r", "~F#Z2\r"}));
+  EXPECT_EQ(FSent, (std::vector<std::string>{"~F#Z2\r", "~F#Z2\r"}));
 }
 
 // A block cut short or disturbed on the line is asked again, never read with zeros where its
 // digits were; after the last attempt it is reported and read as no reply.
 TEST_F(StatusTest, StatusBlockOfTheWrongFormIsAskedAgain) {
-  router_.NewRouterExperience = true;
+  FRouter.NewRouterExperience = true;
   const std::string good = BlockText(5, "2.05", 0x77);
   struct Case {
     const char* name;
@@ -238,71 +238,71 @@ TEST_F(StatusTest, StatusBlockOfTheWrongFormIsAskedAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    sent_.clear();
-    statuses_.clear();
-    replies_["~F#Z1\r"] = "#ZS1 " + c.reply;
+    FSent.clear();
+    FStatuses.clear();
+    FReplies["~F#Z1\r"] = "#ZS1 " + c.reply;
     TBlock block;
     block.fill(0xEE);
-    router_.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
+    FRouter.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
     EXPECT_EQ(block, TBlock{});
-    EXPECT_EQ(sent_, std::vector<std::string>(TRouterStatus::kStatusBlockAttempts, "~F#Z1\r"));
-    EXPECT_EQ(statuses_, std::vector<std::string>{TRouterStatus::kIncompleteStatusBlock});
+    EXPECT_EQ(FSent, std::vector<std::string>(TRouterStatus::kStatusBlockAttempts, "~F#Z1\r"));
+    EXPECT_EQ(FStatuses, std::vector<std::string>{TRouterStatus::kIncompleteStatusBlock});
   }
 
   // One disturbed reply, then the block itself: read as it is, nothing reported.
-  sent_.clear();
-  statuses_.clear();
+  FSent.clear();
+  FStatuses.clear();
   int asked = 0;
-  router_.OnProtocolWrite = [&](const char* pc, int len) {
-    sent_.emplace_back(pc, static_cast<size_t>(len));
+  FRouter.OnProtocolWrite = [&](const char* pc, int len) {
+    FSent.emplace_back(pc, static_cast<size_t>(len));
     Deliver(++asked == 1 ? "#ZS1 " + good.substr(0, 23) : "#ZS1 " + good);
   };
   TBlock block{};
-  router_.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
-  EXPECT_EQ(sent_.size(), 2u);
+  FRouter.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
+  EXPECT_EQ(FSent.size(), 2u);
   EXPECT_TRUE(IsValidStatusBlock(block.data()));
   EXPECT_EQ(DecodeVOKState(block.data()).Version, "2.05");
-  EXPECT_TRUE(statuses_.empty());
+  EXPECT_TRUE(FStatuses.empty());
 }
 
 TEST_F(StatusTest, StatusBlockOfASilentControllerIsZerosAskedOnce) {
-  router_.NewRouterExperience = true;
+  FRouter.NewRouterExperience = true;
   TBlock block;
   block.fill(0xEE);
-  router_.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
+  FRouter.Status().ReadControllerStatusBlock(TVOKID::VOKA, block);
   EXPECT_EQ(block, TBlock{});
-  EXPECT_EQ(sent_, std::vector<std::string>{"~F#Z1\r"});
-  EXPECT_TRUE(statuses_.empty());
+  EXPECT_EQ(FSent, std::vector<std::string>{"~F#Z1\r"});
+  EXPECT_TRUE(FStatuses.empty());
 }
 
 TEST_F(StatusTest, StatusBlockForAnIdPastTheSubZonesSendsNothingButWaits) {
-  router_.NewRouterExperience = true;
+  FRouter.NewRouterExperience = true;
   TBlock block;
   block.fill(0xEE);
-  router_.Status().ReadControllerStatusBlock(static_cast<TVOKID>(8), block);
-  EXPECT_TRUE(sent_.empty());
+  FRouter.Status().ReadControllerStatusBlock(static_cast<TVOKID>(8), block);
+  EXPECT_TRUE(FSent.empty());
   EXPECT_EQ(block, TBlock{});
-  EXPECT_EQ(timing_.Requested, std::vector<int>{5000});
+  EXPECT_EQ(FTiming.Requested, std::vector<int>{5000});
 }
 
 // --- Versions ---------------------------------------------------------------------------------
 
 TEST_F(StatusTest, SubZoneVersionOnAnOlderRouter) {
-  router_.NewRouterExperience = false;
-  replies_ = {{"~FD3\r", ">D3 77"}, {"~FD1\r", ">D1 zz"}};
-  EXPECT_EQ(router_.Status().ReadSubZoneVersion(2), 0x77);
-  EXPECT_EQ(router_.Status().ReadSubZoneVersion(0), -1);  // not hexadecimal
-  EXPECT_EQ(router_.Status().ReadSubZoneVersion(1), -1);  // silent
-  EXPECT_EQ(router_.Status().ReadSubZoneVersion(4), -1);  // no such sub-zone: nothing sent
-  EXPECT_EQ(sent_, (std::vector<std::string>{"~FD3\r", "~FD1\r", "~FD2\r"}));
+  FRouter.NewRouterExperience = false;
+  FReplies = {{"~FD3\r", ">D3 77"}, {"~FD1\r", ">D1 zz"}};
+  EXPECT_EQ(FRouter.Status().ReadSubZoneVersion(2), 0x77);
+  EXPECT_EQ(FRouter.Status().ReadSubZoneVersion(0), -1);  // not hexadecimal
+  EXPECT_EQ(FRouter.Status().ReadSubZoneVersion(1), -1);  // silent
+  EXPECT_EQ(FRouter.Status().ReadSubZoneVersion(4), -1);  // no such sub-zone: nothing sent
+  EXPECT_EQ(FSent, (std::vector<std::string>{"~FD3\r", "~FD1\r", "~FD2\r"}));
 }
 
 TEST_F(StatusTest, SubZoneVersionOnAVersion2RouterComesFromTheStatusBlock) {
-  router_.NewRouterExperience = true;
-  replies_["~F#Z4\r"] = "#ZS4 " + BlockText(1, "2.05", 118);
-  EXPECT_EQ(router_.Status().ReadSubZoneVersion(3), 118);
-  EXPECT_EQ(router_.Status().ReadSubZoneVersion(0), 0);  // silent controller: zero block
-  EXPECT_EQ(sent_, (std::vector<std::string>{"~F#Z4\r", "~F#Z1\r"}));
+  FRouter.NewRouterExperience = true;
+  FReplies["~F#Z4\r"] = "#ZS4 " + BlockText(1, "2.05", 118);
+  EXPECT_EQ(FRouter.Status().ReadSubZoneVersion(3), 118);
+  EXPECT_EQ(FRouter.Status().ReadSubZoneVersion(0), 0);  // silent controller: zero block
+  EXPECT_EQ(FSent, (std::vector<std::string>{"~F#Z4\r", "~F#Z1\r"}));
 }
 
 TEST_F(StatusTest, ControllerVersions) {
@@ -341,23 +341,23 @@ TEST_F(StatusTest, ControllerVersions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    router_.NewRouterExperience = c.newRouter;
-    replies_ = c.replies;
+    FRouter.NewRouterExperience = c.newRouter;
+    FReplies = c.replies;
     int number = 42;
     std::string text = "old";
-    router_.Status().ReadControllerVersion(c.id, number, text);
+    FRouter.Status().ReadControllerVersion(c.id, number, text);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(number, c.number);
   }
 }
 
 TEST_F(StatusTest, ModeAndChecksumRegistersByMainZone) {
-  replies_ = {{"~FQ3\r", ">Q3 200"}, {"~FK1\r", ">K1 4E"}, {"~FQ2\r", ">Q2 2x"}};
-  EXPECT_EQ(router_.Status().ReadControllerMode(TVOKID::VOKCE), 512);
-  EXPECT_EQ(router_.Status().ReadControllerChecksum(TVOKID::VOKA), 0x4E);
-  EXPECT_EQ(router_.Status().ReadControllerMode(TVOKID::VOKB), -1);      // not hexadecimal
-  EXPECT_EQ(router_.Status().ReadControllerChecksum(TVOKID::VOKD), -1);  // silent
-  EXPECT_EQ(sent_, (std::vector<std::string>{"~FQ3\r", "~FK1\r", "~FQ2\r", "~FK4\r"}));
+  FReplies = {{"~FQ3\r", ">Q3 200"}, {"~FK1\r", ">K1 4E"}, {"~FQ2\r", ">Q2 2x"}};
+  EXPECT_EQ(FRouter.Status().ReadControllerMode(TVOKID::VOKCE), 512);
+  EXPECT_EQ(FRouter.Status().ReadControllerChecksum(TVOKID::VOKA), 0x4E);
+  EXPECT_EQ(FRouter.Status().ReadControllerMode(TVOKID::VOKB), -1);      // not hexadecimal
+  EXPECT_EQ(FRouter.Status().ReadControllerChecksum(TVOKID::VOKD), -1);  // silent
+  EXPECT_EQ(FSent, (std::vector<std::string>{"~FQ3\r", "~FK1\r", "~FQ2\r", "~FK4\r"}));
 }
 
 // --- Module identification ----------------------------------------------------------------------
@@ -380,10 +380,10 @@ TEST_F(StatusTest, IdentifyModuleSplitsTheReply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply ? c.reply : "silent");
-    replies_.clear();
-    if (c.reply) replies_["~ECV\r"] = c.reply;
+    FReplies.clear();
+    if (c.reply) FReplies["~ECV\r"] = c.reply;
     std::string type = "x", version = "x", name = "kept";
-    router_.Status().IdentifyModule(3, type, version, name);
+    FRouter.Status().IdentifyModule(3, type, version, name);
     EXPECT_EQ(type, c.type);
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(version, c.version);
@@ -409,29 +409,29 @@ TEST_F(StatusTest, IdentifyModuleAsksAgainForAShortReply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    sent_.clear();
-    statuses_.clear();
+    FSent.clear();
+    FStatuses.clear();
     size_t turn = 0;
-    router_.OnProtocolWrite = [&](const char* pc, int len) {
-      sent_.emplace_back(pc, static_cast<size_t>(len));
+    FRouter.OnProtocolWrite = [&](const char* pc, int len) {
+      FSent.emplace_back(pc, static_cast<size_t>(len));
       const std::string reply = turn < c.Replies.size() ? c.Replies[turn] : std::string();
       ++turn;
       if (!reply.empty()) Deliver(reply);
     };
     std::string type = "x", version = "x", name = "kept";
-    router_.Status().IdentifyModule(1, type, version, name);
+    FRouter.Status().IdentifyModule(1, type, version, name);
     EXPECT_EQ(type, c.Type);
-    EXPECT_EQ(sent_, std::vector<std::string>(c.Asked, "~EAV\r"));
-    EXPECT_EQ(statuses_, c.Reported ? std::vector<std::string>{TRouterStatus::kIncompleteModuleId}
+    EXPECT_EQ(FSent, std::vector<std::string>(c.Asked, "~EAV\r"));
+    EXPECT_EQ(FStatuses, c.Reported ? std::vector<std::string>{TRouterStatus::kIncompleteModuleId}
                                     : std::vector<std::string>{});
   }
 }
 
 TEST_F(StatusTest, IdentifyModuleAddressesEachBayAndWaitsHalfASecond) {
   std::string type, version, name;
-  for (int bay = 0; bay <= 5; ++bay) router_.Status().IdentifyModule(bay, type, version, name);
-  EXPECT_EQ(sent_, (std::vector<std::string>{"~EAV\r", "~EBV\r", "~ECV\r", "~EDV\r"}));
-  EXPECT_EQ(timing_.Requested, std::vector<int>(6, 500));
+  for (int bay = 0; bay <= 5; ++bay) FRouter.Status().IdentifyModule(bay, type, version, name);
+  EXPECT_EQ(FSent, (std::vector<std::string>{"~EAV\r", "~EBV\r", "~ECV\r", "~EDV\r"}));
+  EXPECT_EQ(FTiming.Requested, std::vector<int>(6, 500));
   EXPECT_EQ(type, "");
 }
 
@@ -562,64 +562,64 @@ TEST_F(StatusTest, ConfigureFPGA) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    statuses_.clear();
-    sent_.clear();
-    timing_.Requested.clear();
-    late_.clear();
-    if (c.start) late_[pcFPGAStart] = ">XF START";
-    if (c.done) late_[pcFPGADone] = ">XF DONE";
-    EXPECT_EQ(router_.Status().ConfigureFPGA(), c.ok);
-    EXPECT_EQ(statuses_, c.statuses);
-    EXPECT_EQ(router_.Channel().LastStatus(), c.statuses.back());
-    EXPECT_EQ(sent_, std::vector<std::string>{"~FXF\r"});
-    EXPECT_EQ(timing_.Requested, (std::vector<int>{5000, 30000}));
+    FStatuses.clear();
+    FSent.clear();
+    FTiming.Requested.clear();
+    FLate.clear();
+    if (c.start) FLate[pcFPGAStart] = ">XF START";
+    if (c.done) FLate[pcFPGADone] = ">XF DONE";
+    EXPECT_EQ(FRouter.Status().ConfigureFPGA(), c.ok);
+    EXPECT_EQ(FStatuses, c.statuses);
+    EXPECT_EQ(FRouter.Channel().LastStatus(), c.statuses.back());
+    EXPECT_EQ(FSent, std::vector<std::string>{"~FXF\r"});
+    EXPECT_EQ(FTiming.Requested, (std::vector<int>{5000, 30000}));
   }
 }
 
 // --- Live control -------------------------------------------------------------------------------
 
 TEST_F(StatusTest, DefaultsAfterConstruction) {
-  EXPECT_EQ(router_.Status().SourceA(), TSourceCode::Input1A);
-  EXPECT_EQ(router_.Status().SourceB(), TSourceCode::Input1A);
-  EXPECT_EQ(router_.Status().SourceC(), TSourceCode::Input1A);
-  EXPECT_EQ(router_.Status().SourceD(), TSourceCode::Input1A);
-  EXPECT_EQ(router_.Status().PageSource(), TPageCode::ExternalPage);
-  EXPECT_TRUE(router_.Status().PageMode().Empty());
-  EXPECT_TRUE(router_.Status().MuteMode().Empty());
-  EXPECT_EQ(router_.Status().SelectedDAP(), TDAPID::DAPA);
-  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(FRouter.Status().SourceA(), TSourceCode::Input1A);
+  EXPECT_EQ(FRouter.Status().SourceB(), TSourceCode::Input1A);
+  EXPECT_EQ(FRouter.Status().SourceC(), TSourceCode::Input1A);
+  EXPECT_EQ(FRouter.Status().SourceD(), TSourceCode::Input1A);
+  EXPECT_EQ(FRouter.Status().PageSource(), TPageCode::ExternalPage);
+  EXPECT_TRUE(FRouter.Status().PageMode().Empty());
+  EXPECT_TRUE(FRouter.Status().MuteMode().Empty());
+  EXPECT_EQ(FRouter.Status().SelectedDAP(), TDAPID::DAPA);
+  EXPECT_TRUE(FSent.empty());
 }
 
 TEST_F(StatusTest, DAPModesMuteWinsOverPage) {
   std::vector<TDAPID> selected;
-  router_.Status().OnSelectDAP = [&](TDAPID d) { selected.push_back(d); };
-  router_.Status().SelectDAP(TDAPID::DAPC);
-  router_.Status().SetMuteMode({TDAPID::DAPB});
-  sent_.clear();
-  router_.Status().SetPageMode({TDAPID::DAPB, TDAPID::DAPC});
-  EXPECT_EQ(sent_, (std::vector<std::string>{"~1\r", "~N\r", "~2\r", "~M\r", "~3\r", "~P\r", "~4\r",
+  FRouter.Status().OnSelectDAP = [&](TDAPID d) { selected.push_back(d); };
+  FRouter.Status().SelectDAP(TDAPID::DAPC);
+  FRouter.Status().SetMuteMode({TDAPID::DAPB});
+  FSent.clear();
+  FRouter.Status().SetPageMode({TDAPID::DAPB, TDAPID::DAPC});
+  EXPECT_EQ(FSent, (std::vector<std::string>{"~1\r", "~N\r", "~2\r", "~M\r", "~3\r", "~P\r", "~4\r",
                                              "~N\r", "~3\r"}));
   EXPECT_EQ(selected, (std::vector<TDAPID>{TDAPID::DAPC, TDAPID::DAPC, TDAPID::DAPC}));
-  EXPECT_EQ(router_.Status().MuteMode(), TDAPS{TDAPID::DAPB});
-  EXPECT_EQ(router_.Status().PageMode(), (TDAPS{TDAPID::DAPB, TDAPID::DAPC}));
-  EXPECT_EQ(router_.Status().SelectedDAP(), TDAPID::DAPC);
+  EXPECT_EQ(FRouter.Status().MuteMode(), TDAPS{TDAPID::DAPB});
+  EXPECT_EQ(FRouter.Status().PageMode(), (TDAPS{TDAPID::DAPB, TDAPID::DAPC}));
+  EXPECT_EQ(FRouter.Status().SelectedDAP(), TDAPID::DAPC);
 }
 
 TEST_F(StatusTest, SourceSettersSendTheWordsWithTheOtherSourcesInPlace) {
   using S = TSourceCode;
-  router_.Status().SetSourceB(S::LocalInput);
-  router_.Status().SetSourceC(S::MonitorMode);
-  router_.Status().SetSourceA(S::Exp8);
-  router_.Status().SetSourceD(S::MonitorB);
-  router_.Status().SetPageSource(TPageCode::MicD);
-  router_.Status().SetSourceD(S::Input1A);
-  EXPECT_EQ(sent_, (std::vector<std::string>{"~X03e0\r", "~X7be0\r", "~X7bef\r", "~Y000b\r",
+  FRouter.Status().SetSourceB(S::LocalInput);
+  FRouter.Status().SetSourceC(S::MonitorMode);
+  FRouter.Status().SetSourceA(S::Exp8);
+  FRouter.Status().SetSourceD(S::MonitorB);
+  FRouter.Status().SetPageSource(TPageCode::MicD);
+  FRouter.Status().SetSourceD(S::Input1A);
+  EXPECT_EQ(FSent, (std::vector<std::string>{"~X03e0\r", "~X7be0\r", "~X7bef\r", "~Y000b\r",
                                              "~Y008b\r", "~Y0080\r"}));
-  EXPECT_EQ(router_.Status().SourceA(), S::Exp8);
-  EXPECT_EQ(router_.Status().SourceB(), S::LocalInput);
-  EXPECT_EQ(router_.Status().SourceC(), S::MonitorMode);
-  EXPECT_EQ(router_.Status().SourceD(), S::Input1A);
-  EXPECT_EQ(router_.Status().PageSource(), TPageCode::MicD);
+  EXPECT_EQ(FRouter.Status().SourceA(), S::Exp8);
+  EXPECT_EQ(FRouter.Status().SourceB(), S::LocalInput);
+  EXPECT_EQ(FRouter.Status().SourceC(), S::MonitorMode);
+  EXPECT_EQ(FRouter.Status().SourceD(), S::Input1A);
+  EXPECT_EQ(FRouter.Status().PageSource(), TPageCode::MicD);
 }
 
 }  // namespace

@@ -27,24 +27,24 @@ class PlausibilityTables : public ::testing::Test {
  protected:
   PlausibilityTables() {
     for (int id : {0, 4}) {
-      image_.ClearControllerTable(id);
-      image_.SetControllerSource(id, 1, "Tuner", TSourceCode::Input1A);
-      image_.SetControllerSource(id, 2, "Patio", TSourceCode::LocalInput);
-      image_.SetControllerSource(id, 3, "Vok B", TSourceCode::MonitorB);
-      PutU16(image_.ControllerTable(id) + kOffsetSourceCount, 3);
-      image_.SetPageGain(id, -6);
+      FImage.ClearControllerTable(id);
+      FImage.SetControllerSource(id, 1, "Tuner", TSourceCode::Input1A);
+      FImage.SetControllerSource(id, 2, "Patio", TSourceCode::LocalInput);
+      FImage.SetControllerSource(id, 3, "Vok B", TSourceCode::MonitorB);
+      PutU16(FImage.ControllerTable(id) + kOffsetSourceCount, 3);
+      FImage.SetPageGain(id, -6);
       for (int off : {kOffsetBass, kOffsetTreble, kOffsetBalance})
-        PutU16(image_.ControllerTable(id) + off, kToneFlat);
-      PutU16(image_.ControllerTable(id) + kOffsetEQPosition, kEQPositionNone);
-      PutU16(image_.ControllerTable(id) + kOffsetDenyPages, 1);
+        PutU16(FImage.ControllerTable(id) + off, kToneFlat);
+      PutU16(FImage.ControllerTable(id) + kOffsetEQPosition, kEQPositionNone);
+      PutU16(FImage.ControllerTable(id) + kOffsetDenyPages, 1);
     }
-    PutU16(image_.ControllerTable(0) + kOffsetAllowMonitor, kAllowMonitorNew);
-    PutU32(image_.ControllerTable(4) + kOffsetSubZoneOptions, 7 | 32);
-    PutFixedText(image_.ControllerTable(4) + kOffsetSubZoneName, kSubZoneNameFieldSize,
+    PutU16(FImage.ControllerTable(0) + kOffsetAllowMonitor, kAllowMonitorNew);
+    PutU32(FImage.ControllerTable(4) + kOffsetSubZoneOptions, 7 | 32);
+    PutFixedText(FImage.ControllerTable(4) + kOffsetSubZoneName, kSubZoneNameFieldSize,
                  "Back Patio", kSubZoneNameMaxChars);
 
-    image_.ClearRouterOptionsTable();
-    uint8_t* t = image_.RouterOptionsTable.data();
+    FImage.ClearRouterOptionsTable();
+    uint8_t* t = FImage.RouterOptionsTable.data();
     t[0] = 'Q';
     t[1] = 'J';
     PutU16(t + kOffsetPageOptions, 3);
@@ -72,20 +72,20 @@ class PlausibilityTables : public ::testing::Test {
     PutU16(t + kOffsetIRModulation, 26);
   }
 
-  TRouterImage image_;
+  TRouterImage FImage;
 };
 
 TEST_F(PlausibilityTables, WhatTheBuilderWritesHasNoFinding) {
-  EXPECT_EQ(Joined(ControllerTableFindings(0, image_.ControllerTable(0))), "");
-  EXPECT_EQ(Joined(ControllerTableFindings(4, image_.ControllerTable(4))), "");
-  EXPECT_EQ(Joined(RouterOptionsFindings(image_.RouterOptionsTable.data())), "");
+  EXPECT_EQ(Joined(ControllerTableFindings(0, FImage.ControllerTable(0))), "");
+  EXPECT_EQ(Joined(ControllerTableFindings(4, FImage.ControllerTable(4))), "");
+  EXPECT_EQ(Joined(RouterOptionsFindings(FImage.RouterOptionsTable.data())), "");
   // A factory-fresh controller: erased, repaired on reading.
   std::vector<uint8_t> erased(kSubZoneTableSize, 0xFF);
   EXPECT_EQ(Joined(ControllerTableFindings(4, erased.data())), "");
   // A table cleared and never given a source.
-  image_.ClearControllerTable(1);
-  image_.SetPageGain(1, 0);
-  EXPECT_EQ(Joined(ControllerTableFindings(1, image_.ControllerTable(1))), "");
+  FImage.ClearControllerTable(1);
+  FImage.SetPageGain(1, 0);
+  EXPECT_EQ(Joined(ControllerTableFindings(1, FImage.ControllerTable(1))), "");
 }
 
 struct TChange {
@@ -150,7 +150,7 @@ class PlausibilityChanges : public PlausibilityTables,
 
 TEST_P(PlausibilityChanges, AValueTheBuilderNeverWritesIsFound) {
   const TChange& c = GetParam();
-  uint8_t* table = c.Id < 0 ? image_.RouterOptionsTable.data() : image_.ControllerTable(c.Id);
+  uint8_t* table = c.Id < 0 ? FImage.RouterOptionsTable.data() : FImage.ControllerTable(c.Id);
   std::copy(c.Bytes.begin(), c.Bytes.end(), table + c.Offset);
   const TTableFindings findings =
       c.Id < 0 ? RouterOptionsFindings(table) : ControllerTableFindings(c.Id, table);
@@ -170,46 +170,46 @@ INSTANTIATE_TEST_SUITE_P(Fields, PlausibilityChanges, ::testing::ValuesIn(kChang
 class CheckedTableReads : public ::testing::Test {
  protected:
   CheckedTableReads() {
-    router_.OnProtocolWrite = [this](const char* pc, int len) {
-      sim_.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
+    FRouter.OnProtocolWrite = [this](const char* pc, int len) {
+      FSim.Receive(reinterpret_cast<const uint8_t*>(pc), static_cast<size_t>(len));
     };
-    sim_.SetOutput([this](const uint8_t* data, size_t len) {
+    FSim.SetOutput([this](const uint8_t* data, size_t len) {
       std::string bytes(reinterpret_cast<const char*>(data), len);
-      if (bytes.starts_with("RM") && change_) change_(++memoryReplies_, bytes);
-      router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+      if (bytes.starts_with("RM") && FChange) FChange(++memoryRFEplies, bytes);
+      FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                   static_cast<int>(bytes.size()));
     });
-    router_.OnStatusMessage = [this](const std::string& s) { statuses_.push_back(s); };
+    FRouter.OnStatusMessage = [this](const std::string& s) { FStatuses.push_back(s); };
   }
-  ~CheckedTableReads() override { sim_.SetOutput({}); }
+  ~CheckedTableReads() override { FSim.SetOutput({}); }
 
   size_t Requests() const {
     size_t n = 0;
-    for (const auto& c : sim_.CommandsSeen()) n += c.starts_with("~R") ? 1 : 0;
+    for (const auto& c : FSim.CommandsSeen()) n += c.starts_with("~R") ? 1 : 0;
     return n;
   }
   std::vector<uint8_t> Held(int zone) {
-    return sim_.Router().ReadMemory(kVOKTableAddress[zone], kVOKTableSize);
+    return FSim.Router().ReadMemory(kVOKTableAddress[zone], kVOKTableSize);
   }
   std::vector<uint8_t> Read(int zone) const {
-    return {image_.VOKTable[zone].begin(), image_.VOKTable[zone].end()};
+    return {FImage.VOKTable[zone].begin(), FImage.VOKTable[zone].end()};
   }
   bool Reported(const std::string& part) const {
-    for (const auto& s : statuses_)
+    for (const auto& s : FStatuses)
       if (s.find(part) != std::string::npos) return true;
     return false;
   }
   // Turns the first hex digit of the byte at `index` of the reply into `digit`.
   static void SetDigit(std::string& reply, int index, char digit) { reply[3 + 3 * index] = digit; }
 
-  testing::TVirtualTiming timing_{0.001};
-  testing::TVirtualPump pump_{timing_};
-  kelsim::TSimulator sim_;
-  TRouterInterface router_{timing_, pump_};
-  TRouterImage image_;
-  std::function<void(int n, std::string& reply)> change_;
-  int memoryReplies_ = 0;
-  std::vector<std::string> statuses_;
+  testing::TVirtualTiming FTiming{0.001};
+  testing::TVirtualPump FPump{FTiming};
+  kelsim::TSimulator FSim;
+  TRouterInterface FRouter{FTiming, FPump};
+  TRouterImage FImage;
+  std::function<void(int n, std::string& reply)> FChange;
+  int memoryRFEplies = 0;
+  std::vector<std::string> FStatuses;
 };
 
 constexpr size_t kPiecesOfAControllerTable = (kVOKTableSize + 15) / 16;  // 30
@@ -218,44 +218,44 @@ constexpr int kBassReply = 29;
 constexpr int kBassByte = 4;
 
 TEST_F(CheckedTableReads, APlausibleTableCostsOneRead) {
-  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0)) << router_.Channel().LastStatus();
+  ASSERT_TRUE(FRouter.Reading().ReadControllerTable(FImage, 0)) << FRouter.Channel().LastStatus();
   EXPECT_EQ(Requests(), kPiecesOfAControllerTable);
   EXPECT_EQ(Read(0), Held(0));
-  EXPECT_TRUE(router_.Reading().TableFindings().empty());
+  EXPECT_TRUE(FRouter.Reading().TableFindings().empty());
 }
 
 TEST_F(CheckedTableReads, AGarbleThatMakesTheTableImplausibleIsReadAgain) {
-  change_ = [](int n, std::string& reply) {
+  FChange = [](int n, std::string& reply) {
     if (n == kBassReply) SetDigit(reply, kBassByte, '9');  // bass 0x18 becomes 0x98
   };
-  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0)) << router_.Channel().LastStatus();
+  ASSERT_TRUE(FRouter.Reading().ReadControllerTable(FImage, 0)) << FRouter.Channel().LastStatus();
   // The second read differs from the first, the third agrees with the second.
   EXPECT_EQ(Requests(), 3 * kPiecesOfAControllerTable);
   EXPECT_EQ(Read(0), Held(0));
-  EXPECT_TRUE(router_.Reading().TableFindings().empty());
+  EXPECT_TRUE(FRouter.Reading().TableFindings().empty());
 }
 
 TEST_F(CheckedTableReads, WhatTheRouterReallyHoldsIsKeptAndReported) {
   const uint8_t odd[] = {'_'};
-  sim_.Router().WriteMemory(kVOKTableAddress[1] + kOffsetFirstSourceName, odd);
-  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 1)) << router_.Channel().LastStatus();
+  FSim.Router().WriteMemory(kVOKTableAddress[1] + kOffsetFirstSourceName, odd);
+  ASSERT_TRUE(FRouter.Reading().ReadControllerTable(FImage, 1)) << FRouter.Channel().LastStatus();
   EXPECT_EQ(Requests(), 2 * kPiecesOfAControllerTable);
   EXPECT_EQ(Read(1), Held(1));
-  ASSERT_EQ(router_.Reading().TableFindings().size(), 1u);
-  EXPECT_EQ(router_.Reading().TableFindings()[0], "VOK B Table: source entry 1: name byte 0x5F");
+  ASSERT_EQ(FRouter.Reading().TableFindings().size(), 1u);
+  EXPECT_EQ(FRouter.Reading().TableFindings()[0], "VOK B Table: source entry 1: name byte 0x5F");
   EXPECT_TRUE(
       Reported("VOK B Table holds what this program never writes (source entry 1: name "
                "byte 0x5F); it read the same twice and is kept as read."));
 }
 
 TEST_F(CheckedTableReads, ReadsThatNeverAgreeFailTheTable) {
-  change_ = [](int n, std::string& reply) {
+  FChange = [](int n, std::string& reply) {
     if (n % kPiecesOfAControllerTable == kBassReply % kPiecesOfAControllerTable)
       SetDigit(reply, kBassByte, "9AB"[n / 30 % 3]);  // 0x98, then 0xA8, then 0xB8
   };
-  EXPECT_FALSE(router_.Reading().ReadControllerTable(image_, 0));
+  EXPECT_FALSE(FRouter.Reading().ReadControllerTable(FImage, 0));
   EXPECT_EQ(Requests(), TRouterReading::kTableReadsInDoubt * kPiecesOfAControllerTable);
-  EXPECT_EQ(router_.Channel().LastStatus(),
+  EXPECT_EQ(FRouter.Channel().LastStatus(),
             "VOK A Table read differently each time (3 reads): replies are being damaged on the "
             "line.");
 }
@@ -263,37 +263,37 @@ TEST_F(CheckedTableReads, ReadsThatNeverAgreeFailTheTable) {
 // Two reads that agree need not come in a row: a garble in the second of three leaves the
 // first and the third alike.
 TEST_F(CheckedTableReads, AGarbleInTheSecondReadLeavesTheFirstAndTheThirdAlike) {
-  change_ = [](int n, std::string& reply) {
+  FChange = [](int n, std::string& reply) {
     if (n == static_cast<int>(kPiecesOfAControllerTable) + kBassReply)
       SetDigit(reply, kBassByte, '2');  // plausible: only another read can tell
   };
-  router_.Reading().VerifyTableReads = true;
-  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0)) << router_.Channel().LastStatus();
+  FRouter.Reading().VerifyTableReads = true;
+  ASSERT_TRUE(FRouter.Reading().ReadControllerTable(FImage, 0)) << FRouter.Channel().LastStatus();
   EXPECT_EQ(Read(0), Held(0));
   EXPECT_EQ(Requests(), 3 * kPiecesOfAControllerTable);
 }
 
 TEST_F(CheckedTableReads, APlausibleGarbleIsCaughtOnlyByReadingTwice) {
-  change_ = [](int n, std::string& reply) {
+  FChange = [](int n, std::string& reply) {
     if (n == kBassReply) SetDigit(reply, kBassByte, '2');  // bass 0x18 becomes 0x28: 40
   };
-  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0));
+  ASSERT_TRUE(FRouter.Reading().ReadControllerTable(FImage, 0));
   EXPECT_NE(Read(0), Held(0)) << "plausible: believed after one read";
 
-  memoryReplies_ = 0;
-  router_.Reading().VerifyTableReads = true;
-  ASSERT_TRUE(router_.Reading().ReadControllerTable(image_, 0)) << router_.Channel().LastStatus();
+  memoryRFEplies = 0;
+  FRouter.Reading().VerifyTableReads = true;
+  ASSERT_TRUE(FRouter.Reading().ReadControllerTable(FImage, 0)) << FRouter.Channel().LastStatus();
   EXPECT_EQ(Read(0), Held(0));
   EXPECT_EQ(Requests(), (1 + 3) * kPiecesOfAControllerTable);
 }
 
 TEST_F(CheckedTableReads, VerifiedReadsOfAQuietLineCostTwoReads) {
-  router_.Reading().VerifyTableReads = true;
-  ASSERT_TRUE(router_.Reading().ReadRouterOptionsTable(image_)) << router_.Channel().LastStatus();
+  FRouter.Reading().VerifyTableReads = true;
+  ASSERT_TRUE(FRouter.Reading().ReadRouterOptionsTable(FImage)) << FRouter.Channel().LastStatus();
   EXPECT_EQ(Requests(), 2 * size_t{(kRouterOptionsTableSize + 15) / 16});
   EXPECT_TRUE(
-      std::equal(image_.RouterOptionsTable.begin(), image_.RouterOptionsTable.end(),
-                 sim_.Router().ReadMemory(kRouterOptionsAddress, kRouterOptionsTableSize).begin()));
+      std::equal(FImage.RouterOptionsTable.begin(), FImage.RouterOptionsTable.end(),
+                 FSim.Router().ReadMemory(kRouterOptionsAddress, kRouterOptionsTableSize).begin()));
 }
 
 }  // namespace

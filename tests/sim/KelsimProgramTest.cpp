@@ -65,39 +65,39 @@ class TKelsimProcess {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, KELSIM_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&FPid, KELSIM_PATH, &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
+    FOut = out[0];
+    FErr = err[0];
   }
   ~TKelsimProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
+    if (FPid > 0) {
+      ::kill(FPid, SIGKILL);
+      ::waitpid(FPid, nullptr, 0);
     }
-    ::close(out_);
-    ::close(err_);
+    ::close(FOut);
+    ::close(FErr);
   }
 
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-  int Out() const { return out_; }
-  int Err() const { return err_; }
+  bool Started() const { return FPid > 0; }
+  pid_t Pid() const { return FPid; }
+  int Out() const { return FOut; }
+  int Err() const { return FErr; }
 
   // The exit status after `sig` (0: none sent), or -1 when it did not end normally.
   int Stop(int sig) {
-    if (sig != 0) ::kill(pid_, sig);
+    if (sig != 0) ::kill(FPid, sig);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    ::waitpid(FPid, &status, 0);
+    FPid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;
+  pid_t FPid = -1;
+  int FOut = -1, FErr = -1;
 };
 
 std::string TempLinkPath() {

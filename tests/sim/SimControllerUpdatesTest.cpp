@@ -22,20 +22,20 @@ class SimControllerUpdatesTest : public ::testing::Test {
  protected:
   void SetUp() override { Make(2); }
   void Make(int kind) {
-    sim_.reset();
-    out_.Take();
+    FSim.reset();
+    FOut.Take();
     TSimOptions o;
     o.RouterKind = kind;
-    sim_ = std::make_unique<TSimulator>(o);
-    sim_->SetOutput(out_.Sink());
+    FSim = std::make_unique<TSimulator>(o);
+    FSim->SetOutput(FOut.Sink());
   }
   std::string Ask(std::string_view command) {
-    sim_->Receive(std::string(command) + "\r");
-    return out_.Take();
+    FSim->Receive(std::string(command) + "\r");
+    return FOut.Take();
   }
   void Raw(const std::vector<uint8_t>& bytes) {
     // One byte a write, as the router interface sends pad and filler bytes.
-    for (uint8_t b : bytes) sim_->Receive(&b, 1);
+    for (uint8_t b : bytes) FSim->Receive(&b, 1);
   }
   static std::string Checksummed(const std::string& text) {
     unsigned sum = 0;
@@ -59,8 +59,8 @@ class SimControllerUpdatesTest : public ::testing::Test {
     return std::accumulate(v.begin(), v.end(), 0u);
   }
 
-  test::TCollector out_;
-  std::unique_ptr<TSimulator> sim_;
+  test::TCollector FOut;
+  std::unique_ptr<TSimulator> FSim;
 };
 
 TEST_F(SimControllerUpdatesTest, ModesReportTheExpectedSize) {
@@ -80,11 +80,11 @@ TEST_F(SimControllerUpdatesTest, ModesReportTheExpectedSize) {
     EXPECT_EQ(Ask(c.command), "");
     EXPECT_EQ(Ask(c.query), c.reply);
   }
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
   Ask("~F1>A");
   Ask("~F1{C");
-  EXPECT_EQ(sim_->ProtocolErrors().size(), 2u);
-  sim_->Controllers().SetUpdateFaults({.RefuseModes = true});
+  EXPECT_EQ(FSim->ProtocolErrors().size(), 2u);
+  FSim->Controllers().SetUpdateFaults({.RefuseModes = true});
   Ask("~F1}A");
   EXPECT_EQ(Ask("~FQ1"), ">Q1 0\r");
 }
@@ -102,11 +102,11 @@ TEST_F(SimControllerUpdatesTest, SectorTransferStoresTheDataAndAcknowledges) {
   EXPECT_EQ(Ask("~FK1"), ">K1 4E\r");
   Ask("~Fq1D");
   EXPECT_EQ(Ask("~FK1"), ">K1 44\r");
-  EXPECT_EQ(sim_->Controllers().Update(0).VolumeTable, data);
-  EXPECT_EQ(sim_->ProtocolErrors(), std::vector<std::string>{});
+  EXPECT_EQ(FSim->Controllers().Update(0).VolumeTable, data);
+  EXPECT_EQ(FSim->ProtocolErrors(), std::vector<std::string>{});
   // The tail of CR bytes after "D" is line noise, not a command.
   Raw(std::vector<uint8_t>(20, '\r'));
-  EXPECT_EQ(sim_->ProtocolErrors(), std::vector<std::string>{});
+  EXPECT_EQ(FSim->ProtocolErrors(), std::vector<std::string>{});
 }
 
 TEST_F(SimControllerUpdatesTest, ErasedSectorsAndTheStream) {
@@ -115,8 +115,8 @@ TEST_F(SimControllerUpdatesTest, ErasedSectorsAndTheStream) {
   Ask("~p1000");
   std::vector<uint8_t> image(1000);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i % 253);
-  sim_->Receive(image.data(), image.size());
-  EXPECT_EQ(sim_->Controllers().Update(1).Firmware, image);
+  FSim->Receive(image.data(), image.size());
+  EXPECT_EQ(FSim->Controllers().Update(1).Firmware, image);
   EXPECT_EQ(Ask("~FK2"), ">K2 " + Hex2(Sum(image)) + "\r");
 
   Ask("~F1}X");
@@ -129,7 +129,7 @@ TEST_F(SimControllerUpdatesTest, ErasedSectorsAndTheStream) {
   Raw(data);
   Ask("~Fq1N");
   Ask("~Fq1D");
-  const TSimUpdate u = sim_->Controllers().Update(0);
+  const TSimUpdate u = FSim->Controllers().Update(0);
   ASSERT_EQ(u.IRData.size(), 1024u);
   EXPECT_EQ(std::vector<uint8_t>(u.IRData.begin(), u.IRData.begin() + 512),
             std::vector<uint8_t>(512, 0xFF));
@@ -147,11 +147,11 @@ TEST_F(SimControllerUpdatesTest, AStreamPastTheSizeAskedForIsAProtocolError) {
   std::vector<uint8_t> image(15360 + 176, 0xFF);
   for (size_t i = 0; i < 15360; ++i) image[i] = static_cast<uint8_t>(i % 251);
   Ask("~p" + std::to_string(image.size()));
-  sim_->Receive(image.data(), image.size());
+  FSim->Receive(image.data(), image.size());
   const std::vector<uint8_t> taken(image.begin(), image.begin() + 15360);
-  EXPECT_EQ(sim_->Controllers().Update(1).Firmware, taken);
+  EXPECT_EQ(FSim->Controllers().Update(1).Firmware, taken);
   EXPECT_EQ(Ask("~FK2"), ">K2 " + Hex2(Sum(taken)) + "\r");
-  const auto errors = sim_->ProtocolErrors();
+  const auto errors = FSim->ProtocolErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "stream to controller 2 ran 176 bytes past the 15360 it asked for");
 }
@@ -206,10 +206,10 @@ TEST_F(SimControllerUpdatesTest, SectorTransferMistakesAreProtocolErrors) {
         Ask(step);
       }
     }
-    const auto errors = sim_->ProtocolErrors();
+    const auto errors = FSim->ProtocolErrors();
     EXPECT_EQ(errors,
               c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
-    const TSimUpdate u = sim_->Controllers().Update(0);
+    const TSimUpdate u = FSim->Controllers().Update(0);
     EXPECT_EQ(u.SectorsWritten, c.written);
     EXPECT_EQ(u.Sector, c.sector);
   }
@@ -225,7 +225,7 @@ TEST_F(SimControllerUpdatesTest, SectorTransferMistakesAreProtocolErrors) {
 }
 
 TEST_F(SimControllerUpdatesTest, FaultsWrongChecksumAndWithheldAcknowledgement) {
-  sim_->Controllers().SetUpdateFaults({.WrongChecksumSector = 1,
+  FSim->Controllers().SetUpdateFaults({.WrongChecksumSector = 1,
                                        .WrongChecksumTimes = 1,
                                        .WithholdAck = 'F',
                                        .WithholdAckTimes = 1});
@@ -241,35 +241,35 @@ TEST_F(SimControllerUpdatesTest, FaultsWrongChecksumAndWithheldAcknowledgement) 
   }
   Ask("~Fq1N");
   EXPECT_EQ(Ask("~FK1"), ">K1 4E\r");
-  EXPECT_EQ(sim_->Controllers().Update(0).Sector, 1);
-  EXPECT_EQ(sim_->Controllers().Update(0).SectorsWritten, 2);
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_EQ(FSim->Controllers().Update(0).Sector, 1);
+  EXPECT_EQ(FSim->Controllers().Update(0).SectorsWritten, 2);
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 TEST_F(SimControllerUpdatesTest, SettingsComeFromTheRoutersTables) {
   // Newer router: at once.
   Ask("~SB");
   Ask("~SE");
-  EXPECT_EQ(sim_->Controllers().Update(1).Settings,
-            sim_->Router().ReadMemory(kVOKTableAddress[1], kVOKTableSize));
-  EXPECT_EQ(sim_->Controllers().Update(4).Settings,
-            sim_->Router().ReadMemory(kSubZoneTableAddress[0], kSubZoneTableSize));
+  EXPECT_EQ(FSim->Controllers().Update(1).Settings,
+            FSim->Router().ReadMemory(kVOKTableAddress[1], kVOKTableSize));
+  EXPECT_EQ(FSim->Controllers().Update(4).Settings,
+            FSim->Router().ReadMemory(kSubZoneTableAddress[0], kSubZoneTableSize));
   // Older router: only after mode C and "~Fx1".
   Make(1);
   Ask("~SC");
-  EXPECT_EQ(sim_->Controllers().Update(2).SettingsUpdates, 0);
+  EXPECT_EQ(FSim->Controllers().Update(2).SettingsUpdates, 0);
   Ask("~F3>C");
   Ask("~Fc1");
   Ask("~SC");
-  EXPECT_EQ(sim_->Controllers().Update(2).SettingsUpdates, 1);
-  EXPECT_EQ(sim_->Controllers().Update(2).Settings,
-            sim_->Router().ReadMemory(kVOKTableAddress[2], kVOKTableSize));
+  EXPECT_EQ(FSim->Controllers().Update(2).SettingsUpdates, 1);
+  EXPECT_EQ(FSim->Controllers().Update(2).Settings,
+            FSim->Router().ReadMemory(kVOKTableAddress[2], kVOKTableSize));
   Ask("~SI");
-  EXPECT_EQ(sim_->ProtocolErrors().size(), 1u);
+  EXPECT_EQ(FSim->ProtocolErrors().size(), 1u);
 }
 
 TEST_F(SimControllerUpdatesTest, BlockTransferProgramsTheMaskedControllers) {
-  sim_->Controllers().SetProgressStep(5ms);
+  FSim->Controllers().SetProgressStep(5ms);
   EXPECT_EQ(Ask(Checksummed("#FE")), "");
   EXPECT_EQ(Ask(Checksummed("#FI2002C000")), "");  // IR data to VOKB, 192 blocks
   std::string block = "#FS0002";
@@ -279,32 +279,32 @@ TEST_F(SimControllerUpdatesTest, BlockTransferProgramsTheMaskedControllers) {
   // The steps come 5 ms apart: some may already be out when the command returns.
   const size_t total = 9 * 6 + 14 * 7;
   std::string progress = Ask(Checksummed("#FX"));
-  if (progress.size() < total) progress += out_.TakeAtLeast(total - progress.size(), 3s);
+  if (progress.size() < total) progress += FOut.TakeAtLeast(total - progress.size(), 3s);
   EXPECT_EQ(progress.substr(0, 7), "#pPG1\r#");
   EXPECT_NE(progress.find("#pPG23\r"), std::string::npos);
-  const std::vector<uint8_t> ir = sim_->Controllers().Update(1).IRData;
+  const std::vector<uint8_t> ir = FSim->Controllers().Update(1).IRData;
   ASSERT_EQ(ir.size(), 12288u);
   EXPECT_EQ(ir[128], 0);
   EXPECT_EQ(ir[191], 63);
   EXPECT_EQ(ir[0], 0xFF);
   // A checksum that does not match is a protocol error and gets no reply.
   EXPECT_EQ(Ask("~F#FEAF"), "");
-  EXPECT_EQ(sim_->ProtocolErrors().size(), 1u);
+  EXPECT_EQ(FSim->ProtocolErrors().size(), 1u);
   // Faults: a rejected block, silent programming.
-  sim_->Controllers().SetUpdateFaults({.RejectBlock = 2, .SilentProgress = true});
+  FSim->Controllers().SetUpdateFaults({.RejectBlock = 2, .SilentProgress = true});
   Ask(Checksummed("#FE"));
   Ask(Checksummed("#FI04017802"));
   EXPECT_EQ(Ask(Checksummed(block)), "#FF\r");
   EXPECT_EQ(Ask(Checksummed("#FX")), "");
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(out_.Take(), "");
-  EXPECT_EQ(sim_->Controllers().Update(0).Firmware.size(), 40448u);
+  EXPECT_EQ(FOut.Take(), "");
+  EXPECT_EQ(FSim->Controllers().Update(0).Firmware.size(), 40448u);
 }
 
 TEST_F(SimControllerUpdatesTest, OlderRouterKnowsNoBlockTransfer) {
   Make(1);
   Ask(Checksummed("#FE"));
-  EXPECT_EQ(sim_->ProtocolErrors().size(), 1u);  // unknown command
+  EXPECT_EQ(FSim->ProtocolErrors().size(), 1u);  // unknown command
 }
 
 }  // namespace

@@ -22,15 +22,15 @@ class SimControllersTest : public ::testing::Test {
   void SetUp() override { Make({}); }
 
   void Make(TSimOptions options) {
-    sim_.reset();
-    out_.Take();
-    sim_ = std::make_unique<TSimulator>(std::move(options));
-    sim_->SetOutput(out_.Sink());
+    FSim.reset();
+    FOut.Take();
+    FSim = std::make_unique<TSimulator>(std::move(options));
+    FSim->SetOutput(FOut.Sink());
   }
 
   std::string Ask(std::string_view command) {
-    sim_->Receive(std::string(command) + "\r");
-    return out_.Take();
+    FSim->Receive(std::string(command) + "\r");
+    return FOut.Take();
   }
 
   static TSimOptions Kind(int kind, uint8_t controllers = kDefaultControllerMask,
@@ -50,8 +50,8 @@ class SimControllersTest : public ::testing::Test {
     return bytes;
   }
 
-  TCollector out_;
-  std::unique_ptr<TSimulator> sim_;
+  TCollector FOut;
+  std::unique_ptr<TSimulator> FSim;
 };
 
 TEST_F(SimControllersTest, ConnectFlagsPerRouterKind) {
@@ -73,11 +73,11 @@ TEST_F(SimControllersTest, ConnectFlagsPerRouterKind) {
     Make(c.options);
     EXPECT_EQ(Ask("~FC"), c.reply);
   }
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 TEST_F(SimControllersTest, PerControllerReplies) {
-  sim_->Controllers().SetController(2, [] {
+  FSim->Controllers().SetController(2, [] {
     TSimController c = DefaultControllers()[2];
     c.ModeRegister = 512;
     c.ChecksumRegister = 0x4E;
@@ -92,7 +92,7 @@ TEST_F(SimControllersTest, PerControllerReplies) {
       {"~FQ1", ">Q1 0\r"},       {"~FK3", ">K3 4E\r"},      {"~FK4", ">K4 00\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(Ask(c.command), c.reply) << c.command;
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 TEST_F(SimControllersTest, StatusBlockCarriesTheMarksAndTheLiveState) {
@@ -101,7 +101,7 @@ TEST_F(SimControllersTest, StatusBlockCarriesTheMarksAndTheLiveState) {
   ASSERT_EQ(reply.size(), 5 + 46 + 1u);
   const auto b = BlockOf(reply);
   ASSERT_EQ(b.size(), kStatusBlockSize);
-  const TSimController c = sim_->Controllers().Controller(1);
+  const TSimController c = FSim->Controllers().Controller(1);
   EXPECT_EQ(b[1], c.Live.Source);
   EXPECT_EQ(b[2], '@');
   EXPECT_EQ(std::string(b.begin() + 7, b.begin() + 10), "198");
@@ -114,7 +114,7 @@ TEST_F(SimControllersTest, StatusBlockCarriesTheMarksAndTheLiveState) {
   // Flags little-endian in bytes 3..6; a zone without a sub-zone reports 0 in byte 22.
   const auto a = BlockOf(Ask("~F#Z1"));
   EXPECT_EQ(a[3] | a[4] << 8 | a[5] << 16 | static_cast<uint32_t>(a[6]) << 24,
-            sim_->Controllers().Controller(0).Live.Flags);
+            FSim->Controllers().Controller(0).Live.Flags);
   EXPECT_EQ(BlockOf(Ask("~F#Z3"))[22], 0);
 }
 
@@ -122,14 +122,14 @@ TEST_F(SimControllersTest, DisconnectedControllersStaySilent) {
   Make(Kind(1, 0b0001, 0b0001));
   for (const char* c : {"~FZ2", "~FD3", "~FQ4", "~FK2"}) EXPECT_EQ(Ask(c), "") << c;
   EXPECT_EQ(Ask("~FD1"), ">D1 77\r");
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
-  EXPECT_EQ(sim_->CommandsSeen().size(), 5u);
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
+  EXPECT_EQ(FSim->CommandsSeen().size(), 5u);
 }
 
 TEST_F(SimControllersTest, OlderRouterKnowsNoStatusBlock) {
   Make(Kind(1));
   EXPECT_EQ(Ask("~F#Z1"), "");
-  const auto errors = sim_->ProtocolErrors();
+  const auto errors = FSim->ProtocolErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("unknown command"), std::string::npos) << errors[0];
 }
@@ -138,15 +138,15 @@ TEST_F(SimControllersTest, MalformedControllerCommands) {
   for (const char* c : {"~FZ", "~FZ0", "~FZ5", "~FZ11", "~FZ1 ", "~FDA", "~FQ", "~FK9", "~F#Z",
                         "~F#Z5", "~FC1", "~FC "}) {
     SCOPED_TRACE(c);
-    sim_->ClearLogs();
+    FSim->ClearLogs();
     EXPECT_EQ(Ask(c), "");
-    ASSERT_EQ(sim_->ProtocolErrors().size(), 1u);
-    EXPECT_NE(sim_->ProtocolErrors()[0].find("malformed"), std::string::npos);
+    ASSERT_EQ(FSim->ProtocolErrors().size(), 1u);
+    EXPECT_NE(FSim->ProtocolErrors()[0].find("malformed"), std::string::npos);
   }
 }
 
 TEST_F(SimControllersTest, SettingsAreChecked) {
-  auto& controllers = sim_->Controllers();
+  auto& controllers = FSim->Controllers();
   TSimController c;
   c.Version = "2.5";
   EXPECT_THROW(controllers.SetController(0, c), std::invalid_argument);
@@ -163,23 +163,23 @@ TEST_F(SimControllersTest, SettingsAreChecked) {
 // --- The router's FPGA and live audio controls ----------------------------------------------
 
 TEST_F(SimControllersTest, FpgaStartsAtOnceAndIsDoneLater) {
-  sim_->Router().SetFpgaProgramTime(50ms);
+  FSim->Router().SetFpgaProgramTime(50ms);
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(Ask("~FXF"), ">XF START\r");
-  EXPECT_EQ(out_.TakeAtLeast(9, 5s), ">XF DONE\r");
+  EXPECT_EQ(FOut.TakeAtLeast(9, 5s), ">XF DONE\r");
   EXPECT_GE(std::chrono::steady_clock::now() - t0, 50ms);
-  EXPECT_EQ(sim_->Router().FpgaStarts(), 1);
+  EXPECT_EQ(FSim->Router().FpgaStarts(), 1);
   EXPECT_EQ(Ask("~FXF1"), "");
-  EXPECT_EQ(sim_->ProtocolErrors().size(), 1u);
+  EXPECT_EQ(FSim->ProtocolErrors().size(), 1u);
 }
 
 TEST_F(SimControllersTest, LiveControlsAreKeptAndNotAnswered) {
-  auto& r = sim_->Router();
+  auto& r = FSim->Router();
   EXPECT_EQ(r.SelectedDap(), -1);
   EXPECT_EQ(r.XSourceWord(), -1);
   for (const char* c : {"~2", "~M", "~3", "~P", "~4", "~N", "~X03e0", "~Y008b", "~1"})
     EXPECT_EQ(Ask(c), "") << c;
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
   EXPECT_EQ(r.SelectedDap(), 0);
   EXPECT_EQ(r.DapMode(0), TSimDapMode::Normal);
   EXPECT_EQ(r.DapMode(1), TSimDapMode::Mute);
@@ -195,15 +195,15 @@ TEST_F(SimControllersTest, MalformedLiveControls) {
   Ask("~X0001");
   for (const char* c : {"~X03E0", "~X3e0", "~X", "~X03e0 ", "~Y1ffff", "~Yzzzz"}) {
     SCOPED_TRACE(c);
-    sim_->ClearLogs();
+    FSim->ClearLogs();
     EXPECT_EQ(Ask(c), "");
-    ASSERT_EQ(sim_->ProtocolErrors().size(), 1u);
+    ASSERT_EQ(FSim->ProtocolErrors().size(), 1u);
   }
-  EXPECT_EQ(sim_->Router().XSourceWord(), 1);  // nothing malformed was taken
+  EXPECT_EQ(FSim->Router().XSourceWord(), 1);  // nothing malformed was taken
   Make({});
   EXPECT_EQ(Ask("~M"), "");  // a mode before any DAP was selected
-  ASSERT_EQ(sim_->ProtocolErrors().size(), 1u);
-  EXPECT_NE(sim_->ProtocolErrors()[0].find("malformed"), std::string::npos);
+  ASSERT_EQ(FSim->ProtocolErrors().size(), 1u);
+  EXPECT_NE(FSim->ProtocolErrors()[0].find("malformed"), std::string::npos);
 }
 
 // --- kelsim's controller options ----------------------------------------------------------------

@@ -108,24 +108,24 @@ class SimFaultPlanTest : public ::testing::Test {
  protected:
   void SetUp() override { Make({}); }
   void Make(TSimOptions options) {
-    sim_.reset();
-    out_.Take();
-    sim_ = std::make_unique<TSimulator>(std::move(options));
-    sim_->SetOutput(out_.Sink());
+    FSim.reset();
+    FOut.Take();
+    FSim = std::make_unique<TSimulator>(std::move(options));
+    FSim->SetOutput(FOut.Sink());
   }
   std::string Ask(std::string_view bytes) {
-    sim_->Receive(bytes);
-    return out_.Take();
+    FSim->Receive(bytes);
+    return FOut.Take();
   }
   void Plan(const std::string& text) {
     std::string error;
     const auto rule = ParseFaultRule(text, error);
     ASSERT_TRUE(rule) << error;
-    sim_->Faults().Plan(*rule);
+    FSim->Faults().Plan(*rule);
   }
 
-  TCollector out_;
-  std::unique_ptr<TSimulator> sim_;
+  TCollector FOut;
+  std::unique_ptr<TSimulator> FSim;
 };
 
 constexpr const char* kVersion = "HQ 2.0.3\r";
@@ -202,22 +202,22 @@ TEST_F(SimFaultPlanTest, EachKindAtAReplyNumberAndAtACommandPrefix) {
       EXPECT_EQ(Ask("~V\r"), kVersion);
       EXPECT_EQ(Ask("~FV\r"), kComm);
       EXPECT_EQ(Ask("~V\r"), kVersion);
-      c.Check(Ask("~FV\r"), *sim_);
+      c.Check(Ask("~FV\r"), *FSim);
       if (!c.LineStaysUp) {
         EXPECT_EQ(Ask("~V\r"), "") << "nothing after a hang-up";
-        sim_->PushPTT(3);
-        EXPECT_EQ(out_.Take(), "");
-        EXPECT_EQ(sim_->CommandsSeen().size(), 4u) << "nor is anything heard";
+        FSim->PushPTT(3);
+        EXPECT_EQ(FOut.Take(), "");
+        EXPECT_EQ(FSim->CommandsSeen().size(), 4u) << "nor is anything heard";
         continue;
       }
       if (std::string(c.Kind).starts_with("late")) {
         const std::string both = std::string(kComm) + kVersion;
-        sim_->Receive("~V\r");  // waits behind the late reply
-        EXPECT_EQ(out_.TakeAtLeast(both.size(), 5s), both);
+        FSim->Receive("~V\r");  // waits behind the late reply
+        EXPECT_EQ(FOut.TakeAtLeast(both.size(), 5s), both);
       } else {
         EXPECT_EQ(Ask("~V\r"), kVersion) << "only the one reply is touched";
       }
-      const auto log = sim_->FaultsApplied();
+      const auto log = FSim->FaultsApplied();
       ASSERT_EQ(log.size(), 1u);
       EXPECT_NE(log[0].find("reply 4 (to \"~FV\"): " + std::string(c.Kind) + "@" + where),
                 std::string::npos)
@@ -230,7 +230,7 @@ TEST_F(SimFaultPlanTest, LateReplyComesAfterItsDelay) {
   Plan("late:150@1");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Ask("~V\r"), "");
-  EXPECT_EQ(out_.TakeAtLeast(std::string(kVersion).size(), 5s), kVersion);
+  EXPECT_EQ(FOut.TakeAtLeast(std::string(kVersion).size(), 5s), kVersion);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
 }
 
@@ -239,7 +239,7 @@ TEST_F(SimFaultPlanTest, EveryMatchingRuleAppliesAndTheLogSaysWhatChanged) {
   Plan("noise:3@1");
   const std::string got = Ask("~V\r");
   EXPECT_EQ(got.substr(4), "HQ 2\r");
-  const auto log = sim_->FaultsApplied();
+  const auto log = FSim->FaultsApplied();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("reply 1 (to \"~V\"): cut@~V#1, noise:3@1: \"HQ 2.0.3\" became \"HQ 2\""),
             std::string::npos)
@@ -251,10 +251,10 @@ TEST_F(SimFaultPlanTest, PowerCycleInsideAFlashTransferLeavesItUnfinished) {
   Plan("powercycle@~LA#3");  // FLASH START, the "F" echo, then the sector's checksum
   EXPECT_EQ(Ask("~LA\r"), "FLASH START\r");
   EXPECT_EQ(Ask("F" + std::string(512, 'x')), "F");
-  EXPECT_FALSE(sim_->FlashLoader().Active()) << "the restarted router waits for commands";
+  EXPECT_FALSE(FSim->FlashLoader().Active()) << "the restarted router waits for commands";
   EXPECT_EQ(Ask("D~V\r"), kVersion);
-  ASSERT_EQ(sim_->FlashLoader().Transfers().size(), 1u);
-  EXPECT_FALSE(sim_->FlashLoader().Transfers()[0].Done);
+  ASSERT_EQ(FSim->FlashLoader().Transfers().size(), 1u);
+  EXPECT_FALSE(FSim->FlashLoader().Transfers()[0].Done);
 }
 
 // In flashing mode every answer of the loader is a reply to the load command: FLASH START (1),
@@ -283,9 +283,9 @@ TEST_F(SimFaultPlanTest, FaultsReachInsideFlashTransfers) {
     got += Ask("N");
     got += Ask("F" + std::string(511, '\x01') + "\x02");  // checksum 01
     got += Ask("D");
-    got += out_.TakeAtLeast(std::string(c.Expected).ends_with("\r") ? 1 : 0, 10ms);
+    got += FOut.TakeAtLeast(std::string(c.Expected).ends_with("\r") ? 1 : 0, 10ms);
     EXPECT_TRUE(std::regex_match(got, std::regex(c.Expected))) << EscapeForLog(got);
-    EXPECT_EQ(sim_->FaultsApplied().size(), 1u);
+    EXPECT_EQ(FSim->FaultsApplied().size(), 1u);
   }
 }
 
@@ -334,7 +334,7 @@ TEST(SimFaultDigitTest, GarbleChangesOneDigitOfANumberIntoAnother) {
 TEST_F(SimFaultPlanTest, RandomRulesFollowTheSeed) {
   auto run = [&](uint32_t seed) {
     Make({});
-    sim_->Faults().Seed(seed);
+    FSim->Faults().Seed(seed);
     Plan("drop@random:0.5");
     std::string pattern;
     for (int i = 0; i < 64; ++i) pattern += Ask("~V\r").empty() ? 'x' : '.';
@@ -351,16 +351,16 @@ TEST_F(SimFaultPlanTest, RandomRulesFollowTheSeed) {
 }
 
 TEST_F(SimFaultPlanTest, PlanWorksBesideTheArmedFaultsAndPushToTalkIsNoReply) {
-  sim_->Faults().DropNext(1);
+  FSim->Faults().DropNext(1);
   Plan("cut@2");
-  sim_->PushPTT(1);
-  EXPECT_EQ(out_.Take(), "P1\r");
+  FSim->PushPTT(1);
+  EXPECT_EQ(FOut.Take(), "P1\r");
   EXPECT_EQ(Ask("~V\r"), "");
   EXPECT_EQ(Ask("~V\r"), "HQ 2\r");
   EXPECT_EQ(Ask("~V\r"), kVersion);
-  EXPECT_EQ(sim_->FaultsApplied().size(), 1u) << "the armed drop is not part of the plan";
-  sim_->Faults().Clear();
-  EXPECT_TRUE(sim_->Faults().Rules().empty());
+  EXPECT_EQ(FSim->FaultsApplied().size(), 1u) << "the armed drop is not part of the plan";
+  FSim->Faults().Clear();
+  EXPECT_TRUE(FSim->Faults().Rules().empty());
 }
 
 TEST_F(SimFaultPlanTest, RepliesAreNumberedWithTheCommandTheyAnswer) {
@@ -370,16 +370,16 @@ TEST_F(SimFaultPlanTest, RepliesAreNumberedWithTheCommandTheyAnswer) {
   Ask("~Rxx\r");                     // malformed: no reply
   Ask("~LA\r");                      // FLASH START
   Ask("F" + std::string(512, 'x'));  // the echo and the checksum
-  sim_->PushPTT(2);                  // not a reply
-  EXPECT_EQ(sim_->RepliesAnswered(), (std::vector<std::string>{"~V", "~FV", "~LA", "~LA", "~LA"}));
-  EXPECT_EQ(sim_->RepliesAnswered(3), (std::vector<std::string>{"~LA", "~LA"}));
+  FSim->PushPTT(2);                  // not a reply
+  EXPECT_EQ(FSim->RepliesAnswered(), (std::vector<std::string>{"~V", "~FV", "~LA", "~LA", "~LA"}));
+  EXPECT_EQ(FSim->RepliesAnswered(3), (std::vector<std::string>{"~LA", "~LA"}));
 }
 
 TEST_F(SimFaultPlanTest, APrefixMustStartWithTheCommandMark) {
   TSimFaultRule rule;
   rule.Where = TSimFaultRule::TWhere::Prefix;
   rule.Prefix = "RC8";
-  EXPECT_THROW(sim_->Faults().Plan(rule), std::invalid_argument);
+  EXPECT_THROW(FSim->Faults().Plan(rule), std::invalid_argument);
 }
 
 }  // namespace

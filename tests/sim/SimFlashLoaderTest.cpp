@@ -32,13 +32,13 @@ std::string Hex(const std::string& sector) {
 
 class SimFlashLoaderTest : public ::testing::Test {
  protected:
-  SimFlashLoaderTest() { sim_.SetOutput(out_.Sink()); }
+  SimFlashLoaderTest() { FSim.SetOutput(FOut.Sink()); }
   std::string Send(const std::string& bytes) {
-    sim_.Receive(bytes);
-    return out_.Take();
+    FSim.Receive(bytes);
+    return FOut.Take();
   }
-  TSimulator sim_;
-  test::TCollector out_;
+  TSimulator FSim;
+  test::TCollector FOut;
 };
 
 TEST_F(SimFlashLoaderTest, VOKTableIsStoredAndReadBack) {
@@ -48,10 +48,10 @@ TEST_F(SimFlashLoaderTest, VOKTableIsStoredAndReadBack) {
   EXPECT_EQ(Send(sector), Hex(sector));
   // "D" and the next command in one piece: the command is answered after the transfer.
   EXPECT_EQ(Send("D~V\r"), "FLASH DONE\r" + DefaultRouterVersion(2) + "\r");
-  const auto stored = sim_.Router().ReadMemory(kVOKTableAddress[1], kVOKTableSize);
+  const auto stored = FSim.Router().ReadMemory(kVOKTableAddress[1], kVOKTableSize);
   EXPECT_EQ(std::string(stored.begin(), stored.end()), sector.substr(0, 470));
-  EXPECT_TRUE(sim_.FlashLoader().Errors().empty());
-  EXPECT_TRUE(sim_.ProtocolErrors().empty());
+  EXPECT_TRUE(FSim.FlashLoader().Errors().empty());
+  EXPECT_TRUE(FSim.ProtocolErrors().empty());
 }
 
 TEST_F(SimFlashLoaderTest, RelayedCommandTableTakesErasedSectorsAndCountsPassBytes) {
@@ -63,12 +63,12 @@ TEST_F(SimFlashLoaderTest, RelayedCommandTableTakesErasedSectorsAndCountsPassByt
   const std::string reply = Send(stream);
   EXPECT_TRUE(reply.starts_with("FLASH START\rF")) << reply.substr(0, 20);
   EXPECT_TRUE(reply.ends_with("FLASH DONE\r"));
-  const auto records = sim_.FlashLoader().Transfers();
+  const auto records = FSim.FlashLoader().Transfers();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Target, TSimFlashTarget::CommandTable);
   EXPECT_EQ(records[0].PassCount, records[0].Counted);
   EXPECT_EQ(records[0].Erased, 1);
-  const auto memory = sim_.Bays().RAX(1)->ReadMemory(kRAXTablesAddress, 1024);
+  const auto memory = FSim.Bays().RAX(1)->ReadMemory(kRAXTablesAddress, 1024);
   EXPECT_EQ(memory[0], 0);
   EXPECT_EQ(memory[512], 0xFF);
   EXPECT_EQ(memory[1023], 0xFF);
@@ -80,9 +80,9 @@ TEST_F(SimFlashLoaderTest, RouterFirmwareRestartsWithM) {
   const std::string reply = Send("~FLM\r~p1029\rF" + first + "DMF" + second + "D");
   EXPECT_EQ(reply, "FLASH START\rF" + Hex(first) + "FLASH DONE\rFLASH START\rF" + Hex(second) +
                        "FLASH DONE\r");
-  const auto image = sim_.FlashLoader().CommControllerImage();
+  const auto image = FSim.FlashLoader().CommControllerImage();
   EXPECT_EQ(std::string(image.begin(), image.end()), first + second);
-  const auto r = sim_.FlashLoader().Transfers().at(0);
+  const auto r = FSim.FlashLoader().Transfers().at(0);
   EXPECT_EQ(r.Restarts, 1);
   EXPECT_EQ(r.Counted, 1029);
 }
@@ -94,7 +94,7 @@ TEST_F(SimFlashLoaderTest, FaultsOnRequest) {
   faults.Drop = TSimFlashReply::Next;
   faults.GarbageBefore = TSimFlashReply::SectorOpen;
   faults.Garbage = "x\r";
-  sim_.FlashLoader().SetFaults(faults);
+  FSim.FlashLoader().SetFaults(faults);
   const std::string sector = Sector(3);
   EXPECT_EQ(Send("~LR\r"), "FLASH START\r");
   EXPECT_EQ(Send("F"), "x\rF");
@@ -112,20 +112,20 @@ TEST_F(SimFlashLoaderTest, RelayEndsWithThePassCount) {
   const std::string sector = Sector(5);
   EXPECT_EQ(Send("~EALM\r~b1514\rF" + sector + "F~V\r"),
             "FLASH START\rF" + Hex(sector) + "F" + DefaultRouterVersion(2) + "\r");
-  EXPECT_FALSE(sim_.FlashLoader().Active());
-  const auto r = sim_.FlashLoader().Transfers().at(0);
+  EXPECT_FALSE(FSim.FlashLoader().Active());
+  const auto r = FSim.FlashLoader().Transfers().at(0);
   EXPECT_EQ(r.Counted, 514);
   EXPECT_TRUE(r.CountUsedUp);
   EXPECT_FALSE(r.Done);
-  EXPECT_TRUE(sim_.FlashLoader().ModuleFirmware(1).empty());
-  EXPECT_EQ(sim_.FlashLoader().Errors(),
+  EXPECT_TRUE(FSim.FlashLoader().ModuleFirmware(1).empty());
+  EXPECT_EQ(FSim.FlashLoader().Errors(),
             std::vector<std::string>{"pass count of 514 used up before the transfer's \"D\""});
 
   // A count that ends with the "D" closes the transfer as usual.
   EXPECT_EQ(Send("~EALM\r~b1514\rF" + sector + "D~V\r"),
             "FLASH START\rF" + Hex(sector) + "FLASH DONE\r" + DefaultRouterVersion(2) + "\r");
-  EXPECT_FALSE(sim_.FlashLoader().Transfers().at(1).CountUsedUp);
-  EXPECT_EQ(sim_.FlashLoader().ModuleFirmware(1).size(), 512u);
+  EXPECT_FALSE(FSim.FlashLoader().Transfers().at(1).CountUsedUp);
+  EXPECT_EQ(FSim.FlashLoader().ModuleFirmware(1).size(), 512u);
 }
 
 // A count that does not match the bytes of the transfer is a protocol error of the simulator,
@@ -159,7 +159,7 @@ TEST_F(SimFlashLoaderTest, ACountThatMissesTheTransfersEndIsAProtocolError) {
   }
   // The exact count is clean.
   Send("~FLM\r~p1029\rF" + half + "DMF" + full + "D~V\r");
-  EXPECT_TRUE(sim_.ProtocolErrors().empty()) << sim_.ProtocolErrors().front();
+  EXPECT_TRUE(FSim.ProtocolErrors().empty()) << FSim.ProtocolErrors().front();
 }
 
 TEST(SimFlashLoaderCrLf, RawTextRepliesEndWithCrLfToo) {
@@ -214,10 +214,10 @@ TEST(SimPowerCycle, AbandonsOpenTransfersAndStartsLoadedFirmware) {
 
 TEST_F(SimFlashLoaderTest, EmptyBayAndBadPassCount) {
   EXPECT_EQ(Send("~ECLM\r"), "");  // nothing in bay C answers
-  EXPECT_FALSE(sim_.FlashLoader().Active());
+  EXPECT_FALSE(FSim.FlashLoader().Active());
   EXPECT_EQ(Send("~EALM\r~p12\r"), "FLASH START\r");  // a module's count is "~b" + bay
-  EXPECT_FALSE(sim_.FlashLoader().Active());
-  ASSERT_EQ(sim_.FlashLoader().Errors().size(), 1u);
+  EXPECT_FALSE(FSim.FlashLoader().Active());
+  ASSERT_EQ(FSim.FlashLoader().Errors().size(), 1u);
   EXPECT_EQ(Send("~V\r"), DefaultRouterVersion(2) + "\r");
 }
 

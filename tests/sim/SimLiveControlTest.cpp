@@ -17,15 +17,15 @@ using test::TCollector;
 
 class SimLiveControlTest : public ::testing::Test {
  protected:
-  void SetUp() override { sim_.SetOutput(out_.Sink()); }
+  void SetUp() override { FSim.SetOutput(FOut.Sink()); }
 
-  void Send(const std::string& command) { sim_.Receive(command + "\r"); }
+  void Send(const std::string& command) { FSim.Receive(command + "\r"); }
 
   // Byte 1 (source) and the flags word of zone z's status block (z 0..3).
   std::pair<int, uint32_t> Block(int z) {
-    out_.Take();
+    FOut.Take();
     Send("~F#Z" + std::to_string(z + 1));
-    const std::string reply = out_.Take();
+    const std::string reply = FOut.Take();
     EXPECT_EQ(reply.size(), 5 + 46 + 1u) << reply;
     if (reply.size() < 5 + 46) return {-1, 0};
     auto byte = [&](int i) { return std::stoi(reply.substr(5 + 2 * i, 2), nullptr, 16); };
@@ -33,8 +33,8 @@ class SimLiveControlTest : public ::testing::Test {
                          static_cast<uint32_t>(byte(6)) << 24};
   }
 
-  TCollector out_;
-  TSimulator sim_;
+  TCollector FOut;
+  TSimulator FSim;
 };
 
 TEST(SimLiveControl, RouterCodesNameTheirSources) {
@@ -55,8 +55,8 @@ TEST_F(SimLiveControlTest, SourceWordsRouteTheZonesSources) {
   EXPECT_NE(before.first, 8);
   // A code no source has routes nothing: the zone shows its controller's own source again.
   Send("~X0010");  // A: 16
-  EXPECT_EQ(Block(0).first, sim_.Controllers().Controller(0).Live.Source);
-  EXPECT_TRUE(sim_.ProtocolErrors().empty());
+  EXPECT_EQ(Block(0).first, FSim.Controllers().Controller(0).Live.Source);
+  EXPECT_TRUE(FSim.ProtocolErrors().empty());
 }
 
 TEST_F(SimLiveControlTest, DapModesMuteAndPageTheirZones) {
@@ -80,8 +80,8 @@ TEST_F(SimLiveControlTest, DapModesMuteAndPageTheirZones) {
   Send("~3");
   Send("~N");
   EXPECT_EQ(Block(2).second & kMute, 0u);
-  EXPECT_EQ(Block(3).second, sim_.Controllers().Controller(3).Live.Flags);
-  EXPECT_TRUE(sim_.ProtocolErrors().empty());
+  EXPECT_EQ(Block(3).second, FSim.Controllers().Controller(3).Live.Flags);
+  EXPECT_TRUE(FSim.ProtocolErrors().empty());
 }
 
 }  // namespace

@@ -27,17 +27,17 @@ class BaysTest : public ::testing::Test {
     TSimOptions options;
     options.Bays = {TSimModuleKind::RAX232, TSimModuleKind::PGX11, TSimModuleKind::BLX3,
                     TSimModuleKind::Unknown};
-    sim_ = std::make_unique<TSimulator>(options);
-    sim_->SetOutput(out_.Sink());
+    FSim = std::make_unique<TSimulator>(options);
+    FSim->SetOutput(FOut.Sink());
   }
   std::string Ask(const std::string& command) {
-    sim_->Receive(command + "\r");
-    return out_.Take();
+    FSim->Receive(command + "\r");
+    return FOut.Take();
   }
-  TSimRAX& RAX() { return *sim_->Bays().RAX(1); }
+  TSimRAX& RAX() { return *FSim->Bays().RAX(1); }
 
-  TCollector out_;  // outlives the simulator
-  std::unique_ptr<TSimulator> sim_;
+  TCollector FOut;  // outlives the simulator
+  std::unique_ptr<TSimulator> FSim;
 };
 
 struct Exchange {
@@ -70,10 +70,10 @@ TEST_F(BaysTest, AnswersEachModulesCommands) {
       {"~ECP5", "#MP3T 0\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(Ask(c.Command), c.Reply) << c.Command;
-  EXPECT_EQ(sim_->ProtocolErrors(), std::vector<std::string>{});
-  EXPECT_EQ(sim_->Bays().PGX(2)->VoxStep(), 3);
-  EXPECT_EQ(sim_->Bays().BLX(3)->Level(), 30);
-  EXPECT_EQ(sim_->Bays().BLX(3)->Played(), std::vector<int>{5});
+  EXPECT_EQ(FSim->ProtocolErrors(), std::vector<std::string>{});
+  EXPECT_EQ(FSim->Bays().PGX(2)->VoxStep(), 3);
+  EXPECT_EQ(FSim->Bays().BLX(3)->Level(), 30);
+  EXPECT_EQ(FSim->Bays().BLX(3)->Played(), std::vector<int>{5});
   // The key the module does not hold is refused, not sent.
   EXPECT_EQ(RAX().IRSent(), (std::vector<std::string>{"00000000A00001", "040037098000"}));
   EXPECT_EQ(RAX().SerialSent(), std::vector<std::string>{"PWR ON\r"});
@@ -97,9 +97,9 @@ TEST_F(BaysTest, EmissionsListWhatTheModulesPutOut) {
       "~ECP6",
       "~EAIMR3",
   };
-  for (const char* c : commands) sim_->Receive(std::string(c) + "\r");
-  (void)out_.TakeAtLeast(1, 1s);
-  const auto emitted = sim_->Bays().Emissions();
+  for (const char* c : commands) FSim->Receive(std::string(c) + "\r");
+  (void)FOut.TakeAtLeast(1, 1s);
+  const auto emitted = FSim->Bays().Emissions();
   ASSERT_EQ(emitted.size(), 8u);
   EXPECT_EQ(emitted[0].rfind("bay A: IR learned key 0001: 0000 006D ", 0), 0u) << emitted[0];
   EXPECT_EQ(emitted[1], "bay A: IR type 04 device 0037 key 09");
@@ -109,20 +109,20 @@ TEST_F(BaysTest, EmissionsListWhatTheModulesPutOut) {
   EXPECT_EQ(emitted[5], "bay C: playback level -12 dB");
   EXPECT_EQ(emitted[6], "bay C: sound 3 triggered");
   EXPECT_EQ(emitted[7], "bay A: learned keys cleared");
-  EXPECT_EQ(sim_->Bays().Emissions(7), std::vector<std::string>{emitted[7]});
-  EXPECT_TRUE(sim_->Bays().Emissions(8).empty());
+  EXPECT_EQ(FSim->Bays().Emissions(7), std::vector<std::string>{emitted[7]});
+  EXPECT_TRUE(FSim->Bays().Emissions(8).empty());
 }
 
 // A silent module is identified but answers and does nothing else.
 TEST_F(BaysTest, SilentModuleAnswersIdentificationOnly) {
-  for (int bay : {2, 3}) sim_->Bays().Module(bay)->SetSilent(true);
+  for (int bay : {2, 3}) FSim->Bays().Module(bay)->SetSilent(true);
   EXPECT_EQ(Ask("~EBV"), "#ID 2500560,PGX-11,2.1.0\r");
   for (const char* c : {"~EBR", "~EBW%", "~ECL40", "~ECL5", "~ECP1"}) EXPECT_EQ(Ask(c), "") << c;
-  EXPECT_EQ(sim_->Bays().PGX(2)->VoxStep(), 4);
-  EXPECT_EQ(sim_->Bays().BLX(3)->Level(), 10);
-  EXPECT_TRUE(sim_->Bays().BLX(3)->Played().empty());
-  EXPECT_TRUE(sim_->Bays().Emissions().empty());
-  sim_->Bays().Module(2)->SetSilent(false);
+  EXPECT_EQ(FSim->Bays().PGX(2)->VoxStep(), 4);
+  EXPECT_EQ(FSim->Bays().BLX(3)->Level(), 10);
+  EXPECT_TRUE(FSim->Bays().BLX(3)->Played().empty());
+  EXPECT_TRUE(FSim->Bays().Emissions().empty());
+  FSim->Bays().Module(2)->SetSilent(false);
   EXPECT_EQ(Ask("~EBR"), "#VR #\r");
 }
 
@@ -163,36 +163,36 @@ TEST_F(BaysTest, RefusesMalformedAndForeignCommands) {
       "~EAV1",
   };
   for (const char* c : commands) {
-    const size_t before = sim_->ProtocolErrors().size();
+    const size_t before = FSim->ProtocolErrors().size();
     EXPECT_EQ(Ask(c), "") << c;
-    const auto errors = sim_->ProtocolErrors(before);
+    const auto errors = FSim->ProtocolErrors(before);
     ASSERT_EQ(errors.size(), 1u) << c;
     EXPECT_NE(errors[0].find(std::string(" in bay ") + c[2]), std::string::npos) << errors[0];
   }
   EXPECT_TRUE(RAX().IRSent().empty());
-  EXPECT_EQ(sim_->Bays().PGX(2)->VoxStep(), 4);
-  EXPECT_EQ(sim_->Bays().BLX(3)->Level(), 10);
+  EXPECT_EQ(FSim->Bays().PGX(2)->VoxStep(), 4);
+  EXPECT_EQ(FSim->Bays().BLX(3)->Level(), 10);
 }
 
 TEST_F(BaysTest, EmptyBayIsSilentAndUnknownBayLettersAreNotCommands) {
-  sim_->Bays().Fit(4, TSimModuleKind::None);
-  EXPECT_EQ(sim_->Bays().Kind(4), TSimModuleKind::None);
-  EXPECT_EQ(sim_->Bays().Module(4), nullptr);
+  FSim->Bays().Fit(4, TSimModuleKind::None);
+  EXPECT_EQ(FSim->Bays().Kind(4), TSimModuleKind::None);
+  EXPECT_EQ(FSim->Bays().Module(4), nullptr);
   EXPECT_EQ(Ask("~EDV"), "");
   EXPECT_EQ(Ask("~EDR8000 16"), "");
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
   EXPECT_EQ(Ask("~EEV"), "");
-  ASSERT_EQ(sim_->ProtocolErrors().size(), 1u);
-  EXPECT_NE(sim_->ProtocolErrors()[0].find("unknown command"), std::string::npos);
-  EXPECT_EQ(sim_->Bays().RAX(2), nullptr);  // a PGX-11 is not a RAX-232
-  EXPECT_THROW(sim_->Bays().Kind(5), std::out_of_range);
+  ASSERT_EQ(FSim->ProtocolErrors().size(), 1u);
+  EXPECT_NE(FSim->ProtocolErrors()[0].find("unknown command"), std::string::npos);
+  EXPECT_EQ(FSim->Bays().RAX(2), nullptr);  // a PGX-11 is not a RAX-232
+  EXPECT_THROW(FSim->Bays().Kind(5), std::out_of_range);
 }
 
 TEST_F(BaysTest, LearningTakesTheInstallersTimeAndRemembersTheKey) {
   RAX().SetLearning(0, 50ms);
-  sim_->Receive("~EAILS001E\r");
-  EXPECT_EQ(out_.Take(), "");  // not before the key was pressed
-  EXPECT_EQ(out_.TakeAtLeast(8, 5s), "#IRUC 0\r");
+  FSim->Receive("~EAILS001E\r");
+  EXPECT_EQ(FOut.Take(), "");  // not before the key was pressed
+  EXPECT_EQ(FOut.TakeAtLeast(8, 5s), "#IRUC 0\r");
   EXPECT_TRUE(RAX().LearnedKeys().contains(30));
   EXPECT_EQ(Ask("~EAISK00000000A0001E"), "#IRUC 0\r");
   // The key is stored with the code the remote sent, and sent with it.
@@ -201,7 +201,7 @@ TEST_F(BaysTest, LearningTakesTheInstallersTimeAndRemembersTheKey) {
   EXPECT_EQ(Ask("~EAILS0020"), "#IRUC 0\r");
   EXPECT_EQ(RAX().LearnedKeys().at(32), "0000 0071 0001");
   EXPECT_EQ(Ask("~EAISK00000000A00020"), "#IRUC 0\r");
-  EXPECT_EQ(sim_->Bays().Emissions().back(), "bay A: IR learned key 0020: 0000 0071 0001");
+  EXPECT_EQ(FSim->Bays().Emissions().back(), "bay A: IR learned key 0020: 0000 0071 0001");
 
   RAX().SetLearning(kRAXNoKeyReceived, 0ms);
   EXPECT_EQ(Ask("~EAILS001F"), "#IRUC 1\r");
@@ -227,26 +227,26 @@ TEST_F(BaysTest, UploadSendsTheRemotesCodeInPiecesThenTheEnd) {
 
 TEST_F(BaysTest, DelayAnswersWhenItIsOver) {
   const auto start = std::chrono::steady_clock::now();
-  sim_->Receive("~EACD80\r");
-  EXPECT_EQ(out_.TakeAtLeast(8, 5s), "#IRCD 0\r");
+  FSim->Receive("~EACD80\r");
+  EXPECT_EQ(FOut.TakeAtLeast(8, 5s), "#IRCD 0\r");
   EXPECT_GE(std::chrono::steady_clock::now() - start, 80ms);
 }
 
 TEST_F(BaysTest, FaultsApplyToModuleReplies) {
-  sim_->Faults().DropNext(1);
+  FSim->Faults().DropNext(1);
   EXPECT_EQ(Ask("~EAV"), "");
-  sim_->Faults().GarbleNext(TSimGarble::Corrupt);
+  FSim->Faults().GarbleNext(TSimGarble::Corrupt);
   EXPECT_EQ(Ask("~EAR8000 2"), "#RM 01 4?\r");
   EXPECT_EQ(Ask("~EAR8000 2"), "#RM 01 40\r");
 }
 
 TEST_F(BaysTest, RefittedModulesStartFromTheFactory) {
   EXPECT_EQ(Ask("~EBW%"), "#VW\r");
-  sim_->Bays().Fit(2, TSimModuleKind::PGX11);
+  FSim->Bays().Fit(2, TSimModuleKind::PGX11);
   EXPECT_EQ(Ask("~EBR"), "#VR #\r");
-  sim_->Bays().Fit(2, TSimModuleKind::RAX232);
+  FSim->Bays().Fit(2, TSimModuleKind::RAX232);
   EXPECT_EQ(Ask("~EBV"), "#ID 2500550,RAX-232,1.3.2\r");
-  sim_->Bays().Module(2)->SetIdentity({"RAX", "", ""});
+  FSim->Bays().Module(2)->SetIdentity({"RAX", "", ""});
   EXPECT_EQ(Ask("~EBV"), "#ID RAX,,\r");
 }
 

@@ -27,22 +27,22 @@ using Clock = std::chrono::steady_clock;
 class TSlave {
  public:
   explicit TSlave(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY);
-    if (fd_ < 0) return;
+    FFd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (FFd < 0) return;
     termios tio{};
-    ::tcgetattr(fd_, &tio);
+    ::tcgetattr(FFd, &tio);
     ::cfmakeraw(&tio);
-    ::tcsetattr(fd_, TCSANOW, &tio);
+    ::tcsetattr(FFd, TCSANOW, &tio);
   }
   ~TSlave() { Close(); }
   void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
   }
-  int Fd() const { return fd_; }
+  int Fd() const { return FFd; }
 
   bool Send(const std::string& bytes) {
-    return ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::write(FFd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   }
 
   // Reads until `lines` CRs arrived or the time is up.
@@ -52,10 +52,10 @@ class TSlave {
     while (std::count(got.begin(), got.end(), '\r') < lines) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
       if (left <= 0ms) break;
-      pollfd p{fd_, POLLIN, 0};
+      pollfd p{FFd, POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
       char buf[256];
-      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      const ssize_t n = ::read(FFd, buf, sizeof buf);
       if (n <= 0) break;
       got.append(buf, static_cast<size_t>(n));
     }
@@ -63,7 +63,7 @@ class TSlave {
   }
 
  private:
-  int fd_ = -1;
+  int FFd = -1;
 };
 
 TEST(PtySimulatorTest, AnswersOnTheSlave) {

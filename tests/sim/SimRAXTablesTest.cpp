@@ -15,26 +15,26 @@ class DefaultRAXTablesTest : public ::testing::Test {
   // Field access by module address.
   uint16_t U16(uint32_t address) const {
     const size_t i = address - kRAXTablesAddress;
-    return static_cast<uint16_t>(block_[i] | block_[i + 1] << 8);
+    return static_cast<uint16_t>(FBlock[i] | FBlock[i + 1] << 8);
   }
   std::string Text(uint32_t address, size_t width) const {
     const size_t i = address - kRAXTablesAddress;
-    std::string s(block_.begin() + i, block_.begin() + i + width);
+    std::string s(FBlock.begin() + i, FBlock.begin() + i + width);
     return s.substr(0, s.find('\0'));
   }
   bool Free(uint32_t address, size_t count) const {
-    const auto begin = block_.begin() + (address - kRAXTablesAddress);
+    const auto begin = FBlock.begin() + (address - kRAXTablesAddress);
     return std::all_of(begin, begin + count, [](uint8_t b) { return b == 0xFF; });
   }
   static uint32_t Source(int k) { return 0x8000 + 50 * k; }
   static uint32_t Icon(int k) { return 0x8800 + 60 * k; }
   static uint32_t Learned(int k) { return 0xC800 + 30 * k; }
 
-  std::vector<uint8_t> block_ = BuildRAXTables(DefaultRAXConfiguration());
+  std::vector<uint8_t> FBlock = BuildRAXTables(DefaultRAXConfiguration());
 };
 
 TEST_F(DefaultRAXTablesTest, SourceLookupEntries) {
-  ASSERT_EQ(block_.size(), 28672u);
+  ASSERT_EQ(FBlock.size(), 28672u);
   struct Want {
     uint16_t Source, FirstIcon, Flags;
     const char* Type;
@@ -112,7 +112,7 @@ TEST_F(DefaultRAXTablesTest, LearnedKeysStringsAndScript) {
   EXPECT_TRUE(Free(Learned(2), 30 * 198 + 144));
 
   // Records: control byte, text, zero; the first has bit 1 and the send-key ones the group mask.
-  const std::string script(block_.begin() + 0x6000, block_.begin() + 0x6000 + 72);
+  const std::string script(FBlock.begin() + 0x6000, FBlock.begin() + 0x6000 + 72);
   using namespace std::string_literals;
   EXPECT_EQ(script,
             "\x12ISK001075018000\0"s

@@ -24,11 +24,11 @@ bool IsUpperName(const std::string& s) {
 class RouterMemoryTest : public ::testing::Test {
  protected:
   std::vector<uint8_t> Table(uint32_t address, size_t size) {
-    return router_.ReadMemory(address, size);
+    return FRouter.ReadMemory(address, size);
   }
   std::vector<uint8_t> Options() { return Table(kRouterOptionsAddress, kRouterOptionsSize); }
 
-  TSimRouter router_{2};
+  TSimRouter FRouter{2};
 };
 
 TEST_F(RouterMemoryTest, TablesSitApartInsideMemoryAndNothingElseIsStored) {
@@ -43,7 +43,7 @@ TEST_F(RouterMemoryTest, TablesSitApartInsideMemoryAndNothingElseIsStored) {
         << std::hex << tables[i].first;
   EXPECT_LE(tables.back().first + tables.back().second, kRouterMemorySize);
 
-  const auto all = router_.ReadMemory(0, kRouterMemorySize);
+  const auto all = FRouter.ReadMemory(0, kRouterMemorySize);
   size_t t = 0;
   for (uint32_t a = 0; a < kRouterMemorySize; ++a) {
     while (t < tables.size() && a >= tables[t].first + tables[t].second) ++t;

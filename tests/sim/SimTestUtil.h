@@ -17,28 +17,28 @@ class TCollector {
  public:
   TSimSink Sink() {
     return [this](const uint8_t* data, size_t len) {
-      std::lock_guard lk(mu_);
-      bytes_.append(reinterpret_cast<const char*>(data), len);
-      cv_.notify_all();
+      std::lock_guard lk(FLock);
+      FBytes.append(reinterpret_cast<const char*>(data), len);
+      FWake.notify_all();
     };
   }
 
   std::string Take() {
-    std::lock_guard lk(mu_);
-    return std::exchange(bytes_, {});
+    std::lock_guard lk(FLock);
+    return std::exchange(FBytes, {});
   }
 
   // Waits until at least `count` bytes arrived, then takes everything.
   std::string TakeAtLeast(size_t count, std::chrono::milliseconds timeout) {
-    std::unique_lock lk(mu_);
-    cv_.wait_for(lk, timeout, [&] { return bytes_.size() >= count; });
-    return std::exchange(bytes_, {});
+    std::unique_lock lk(FLock);
+    FWake.wait_for(lk, timeout, [&] { return FBytes.size() >= count; });
+    return std::exchange(FBytes, {});
   }
 
  private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::string bytes_;
+  std::mutex FLock;
+  std::condition_variable FWake;
+  std::string FBytes;
 };
 
 }  // namespace kelsim::test

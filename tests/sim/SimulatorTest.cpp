@@ -24,20 +24,20 @@ class SimulatorTest : public ::testing::Test {
   void SetUp() override { Make({}); }
 
   void Make(TSimOptions options) {
-    sim_.reset();
-    out_.Take();
-    sim_ = std::make_unique<TSimulator>(std::move(options));
-    sim_->SetOutput(out_.Sink());
+    FSim.reset();
+    FOut.Take();
+    FSim = std::make_unique<TSimulator>(std::move(options));
+    FSim->SetOutput(FOut.Sink());
   }
 
   // Everything answered at once is delivered from inside Receive.
   std::string Ask(std::string_view bytes) {
-    sim_->Receive(bytes);
-    return out_.Take();
+    FSim->Receive(bytes);
+    return FOut.Take();
   }
 
-  TCollector out_;  // outlives the simulator
-  std::unique_ptr<TSimulator> sim_;
+  TCollector FOut;  // outlives the simulator
+  std::unique_ptr<TSimulator> FSim;
 };
 
 // --- Version replies --------------------------------------------------------------------------
@@ -78,8 +78,8 @@ TEST_F(SimulatorTest, VersionRepliesPerRouterKindAndOption) {
     SCOPED_TRACE(c.Name);
     Make(c.Options);
     EXPECT_EQ(Ask(std::string(c.Command) + "\r"), c.Reply);
-    EXPECT_EQ(sim_->CommandsSeen(), std::vector<std::string>{c.Command});
-    EXPECT_TRUE(sim_->ProtocolErrors().empty());
+    EXPECT_EQ(FSim->CommandsSeen(), std::vector<std::string>{c.Command});
+    EXPECT_TRUE(FSim->ProtocolErrors().empty());
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(SimulatorTest, RouterKindDecidesWhereTheApplicationFindsTwoPoint) {
     TSimOptions o;
     o.RouterKind = k;
     Make(o);
-    const std::string v = sim_->Router().Version();
+    const std::string v = FSim->Router().Version();
     ASSERT_GE(v.size(), 5u);
     EXPECT_EQ(v.substr(3, 2) == "2.", k == 2) << v;
   }
@@ -104,9 +104,9 @@ TEST_F(SimulatorTest, RejectsUnknownRouterKind) {
 
 TEST_F(SimulatorTest, MemoryReadRepliesByteExact) {
   const uint8_t written[] = {0xAB, 0x0C, 0x7F};
-  sim_->Router().WriteMemory(0x1234, written);
+  FSim->Router().WriteMemory(0x1234, written);
   const uint8_t atEnd[] = {0x12, 0x34};
-  sim_->Router().WriteMemory(0xFFFE, atEnd);
+  FSim->Router().WriteMemory(0xFFFE, atEnd);
   struct {
     const char* Command;
     const char* Reply;
@@ -124,7 +124,7 @@ TEST_F(SimulatorTest, MemoryReadRepliesByteExact) {
     SCOPED_TRACE(c.Command);
     EXPECT_EQ(Ask(std::string(c.Command) + "\r"), std::string(c.Reply) + "\r");
   }
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 // Reads a block the way the configuration tool does, 16 bytes per request.
@@ -154,8 +154,8 @@ TEST_F(SimulatorTest, WholeTablesReadOverTheLineMatchMemory) {
   } tables[] = {{0xE800, 470}, {0xEC00, 492}, {0xC800, 1690}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.Address);
-    EXPECT_EQ(ReadOverTheLine(*sim_, out_, t.Address, t.Size),
-              sim_->Router().ReadMemory(t.Address, t.Size));
+    EXPECT_EQ(ReadOverTheLine(*FSim, FOut, t.Address, t.Size),
+              FSim->Router().ReadMemory(t.Address, t.Size));
   }
 }
 
@@ -187,12 +187,12 @@ TEST_F(SimulatorTest, MalformedCommandsGetNoReplyAndAreLogged) {
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
-    sim_->ClearLogs();
+    FSim->ClearLogs();
     EXPECT_EQ(Ask(std::string(c) + "\r"), "");
-    const auto errors = sim_->ProtocolErrors();
+    const auto errors = FSim->ProtocolErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("\"" + EscapeForLog(c) + "\""), std::string::npos) << errors[0];
-    EXPECT_TRUE(sim_->CommandsSeen().empty());
+    EXPECT_TRUE(FSim->CommandsSeen().empty());
   }
 }
 
@@ -201,27 +201,27 @@ TEST_F(SimulatorTest, MalformedCommandsGetNoReplyAndAreLogged) {
 TEST_F(SimulatorTest, CommandSplitAcrossReceivesIsAnsweredWhenItsCrArrives) {
   const std::string command = "~RC800 2\r";
   for (size_t i = 0; i + 1 < command.size(); ++i) {
-    sim_->Receive(command.substr(i, 1));
-    EXPECT_EQ(out_.Take(), "") << "after byte " << i;
+    FSim->Receive(command.substr(i, 1));
+    EXPECT_EQ(FOut.Take(), "") << "after byte " << i;
   }
   EXPECT_EQ(Ask("\r"), "RM 51 4A\r");
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 TEST_F(SimulatorTest, SeveralCommandsInOneReceiveAreAnsweredInOrder) {
   EXPECT_EQ(Ask("~V\r~FV\r~RC800 2\r~V"), "HQ 2.0.3\r>V 2.0.1\rRM 51 4A\r");
-  EXPECT_EQ(sim_->CommandsSeen(), (std::vector<std::string>{"~V", "~FV", "~RC800 2"}));
+  EXPECT_EQ(FSim->CommandsSeen(), (std::vector<std::string>{"~V", "~FV", "~RC800 2"}));
   EXPECT_EQ(Ask("\r"), "HQ 2.0.3\r");  // the unfinished one completes later
 }
 
 TEST_F(SimulatorTest, LineNoiseOutsideCommandsIsIgnored) {
   EXPECT_EQ(Ask(std::string("\n\x01\xff zz\x7f~V\r\n") + "\r\n\r~FV\r\n"), "HQ 2.0.3\r>V 2.0.1\r");
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 TEST_F(SimulatorTest, TextEndedByCrWithoutTildeIsLoggedNotAnswered) {
   EXPECT_EQ(Ask("RE800 16\r~V\r"), "HQ 2.0.3\r");
-  const auto errors = sim_->ProtocolErrors();
+  const auto errors = FSim->ProtocolErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("RE800 16"), std::string::npos) << errors[0];
 }
@@ -229,40 +229,40 @@ TEST_F(SimulatorTest, TextEndedByCrWithoutTildeIsLoggedNotAnswered) {
 TEST_F(SimulatorTest, OverLongCommandIsDiscardedUpToItsCr) {
   const std::string longest = "~" + std::string(TSimLineSplitter::kMaxCommandLength - 1, 'A');
   EXPECT_EQ(Ask(longest + "\r"), "");
-  auto errors = sim_->ProtocolErrors();
+  auto errors = FSim->ProtocolErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("unknown command", 0), 0u) << "300 bytes are still a command";
 
-  sim_->ClearLogs();
+  FSim->ClearLogs();
   const std::string tooLong = longest + "A";
   // The CR arrives in a later chunk, and a "~V" inside the discarded part must not count.
   EXPECT_EQ(Ask(tooLong.substr(0, 200)), "");
   EXPECT_EQ(Ask(tooLong.substr(200) + "~V"), "");
   EXPECT_EQ(Ask("\r~V\r"), "HQ 2.0.3\r");
-  errors = sim_->ProtocolErrors();
+  errors = FSim->ProtocolErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("over-long command", 0), 0u) << errors[0];
-  EXPECT_EQ(sim_->CommandsSeen(), std::vector<std::string>{"~V"});
+  EXPECT_EQ(FSim->CommandsSeen(), std::vector<std::string>{"~V"});
 }
 
 // --- Push-to-talk -----------------------------------------------------------------------------
 
 TEST_F(SimulatorTest, PushToTalkLine) {
-  sim_->PushPTT(5);
-  EXPECT_EQ(out_.Take(), "P5\r");
-  sim_->PushPTT(0);
-  EXPECT_EQ(out_.Take(), "P0\r");
+  FSim->PushPTT(5);
+  EXPECT_EQ(FOut.Take(), "P5\r");
+  FSim->PushPTT(0);
+  EXPECT_EQ(FOut.Take(), "P0\r");
   TSimOptions crlf;
   crlf.CrLf = true;
   Make(crlf);
-  sim_->PushPTT(15);
-  EXPECT_EQ(out_.Take(), "P15\r\n");
+  FSim->PushPTT(15);
+  EXPECT_EQ(FOut.Take(), "P15\r\n");
 }
 
 TEST_F(SimulatorTest, PushToTalkIsNotAReplyForFaults) {
-  sim_->Faults().DropNext(1);
-  sim_->PushPTT(1);
-  EXPECT_EQ(out_.Take(), "P1\r");
+  FSim->Faults().DropNext(1);
+  FSim->PushPTT(1);
+  EXPECT_EQ(FOut.Take(), "P1\r");
   EXPECT_EQ(Ask("~V\r"), "");  // the drop was still armed
   EXPECT_EQ(Ask("~V\r"), "HQ 2.0.3\r");
 }
@@ -270,25 +270,25 @@ TEST_F(SimulatorTest, PushToTalkIsNotAReplyForFaults) {
 // --- Faults -----------------------------------------------------------------------------------
 
 TEST_F(SimulatorTest, DropsTheNextRepliesOnly) {
-  sim_->Faults().DropNext(2);
+  FSim->Faults().DropNext(2);
   EXPECT_EQ(Ask("~V\r"), "");
   EXPECT_EQ(Ask("~RC800 1\r"), "");
   EXPECT_EQ(Ask("~V\r"), "HQ 2.0.3\r");
-  EXPECT_EQ(sim_->CommandsSeen().size(), 3u);  // the commands themselves were fine
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
-  EXPECT_FALSE(sim_->Faults().Armed());
+  EXPECT_EQ(FSim->CommandsSeen().size(), 3u);  // the commands themselves were fine
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
+  EXPECT_FALSE(FSim->Faults().Armed());
 }
 
 TEST_F(SimulatorTest, DelayedReplyArrivesLaterAndKeepsItsPlaceBeforeLaterReplies) {
-  sim_->Faults().DelayNext(150ms);
+  FSim->Faults().DelayNext(150ms);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Ask("~V\r"), "");
   EXPECT_EQ(Ask("~FV\r"), "");  // waits behind the delayed reply
-  EXPECT_EQ(sim_->PendingOutput(), 2u);
+  EXPECT_EQ(FSim->PendingOutput(), 2u);
   const std::string expected = "HQ 2.0.3\r>V 2.0.1\r";
-  EXPECT_EQ(out_.TakeAtLeast(expected.size(), 5s), expected);
+  EXPECT_EQ(FOut.TakeAtLeast(expected.size(), 5s), expected);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
-  EXPECT_EQ(sim_->PendingOutput(), 0u);
+  EXPECT_EQ(FSim->PendingOutput(), 0u);
   EXPECT_EQ(Ask("~V\r"), "HQ 2.0.3\r");  // used up: the next reply is immediate again
 }
 
@@ -302,21 +302,21 @@ TEST_F(SimulatorTest, OnItsOwnClockADelayedReplyWaitsForThatClock) {
   TSimOptions options;
   options.Clock = at;
   Make(options);
-  sim_->Faults().DelayNext(30ms);
+  FSim->Faults().DelayNext(30ms);
   EXPECT_EQ(Ask("~V\r"), "");
   EXPECT_EQ(Ask("~FV\r"), "");
-  ASSERT_TRUE(sim_->NextOutputDue().has_value());
-  EXPECT_EQ(*sim_->NextOutputDue(), at() + 30ms);
+  ASSERT_TRUE(FSim->NextOutputDue().has_value());
+  EXPECT_EQ(*FSim->NextOutputDue(), at() + 30ms);
   std::this_thread::sleep_for(80ms);  // real time alone sends nothing
-  sim_->DeliverDue();
-  EXPECT_EQ(out_.Take(), "");
+  FSim->DeliverDue();
+  EXPECT_EQ(FOut.Take(), "");
   now = std::chrono::steady_clock::duration(29ms).count();
-  sim_->DeliverDue();
-  EXPECT_EQ(out_.Take(), "");
+  FSim->DeliverDue();
+  EXPECT_EQ(FOut.Take(), "");
   now = std::chrono::steady_clock::duration(30ms).count();
-  sim_->DeliverDue();
-  EXPECT_EQ(out_.Take(), "HQ 2.0.3\r>V 2.0.1\r");
-  EXPECT_FALSE(sim_->NextOutputDue().has_value());
+  FSim->DeliverDue();
+  EXPECT_EQ(FOut.Take(), "HQ 2.0.3\r>V 2.0.1\r");
+  EXPECT_FALSE(FSim->NextOutputDue().has_value());
   EXPECT_EQ(Ask("~V\r"), "HQ 2.0.3\r");  // an immediate reply still goes out from Receive
 }
 
@@ -332,7 +332,7 @@ TEST_F(SimulatorTest, GarbledReplyKinds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Command);
-    sim_->Faults().GarbleNext(c.Kind);
+    FSim->Faults().GarbleNext(c.Kind);
     EXPECT_EQ(Ask(std::string(c.Command) + "\r"), c.Reply);
     EXPECT_EQ(Ask("~FV\r"), ">V 2.0.1\r") << "only one reply is garbled";
   }
@@ -341,20 +341,20 @@ TEST_F(SimulatorTest, GarbledReplyKinds) {
 TEST_F(SimulatorTest, GarbageBeforeTheNextReply) {
   const std::string reply = "HQ 2.0.3\r";
 
-  sim_->Faults().GarbageBeforeNext({20, true, false});
+  FSim->Faults().GarbageBeforeNext({20, true, false});
   std::string out = Ask("~V\r");
   ASSERT_EQ(out.size(), 20 + 1 + reply.size());
   EXPECT_EQ(out.substr(0, 20).find('\r'), std::string::npos);
   EXPECT_EQ(out[20], '\r');
   EXPECT_EQ(out.substr(21), reply);
 
-  sim_->Faults().GarbageBeforeNext({5, false, false});
+  FSim->Faults().GarbageBeforeNext({5, false, false});
   out = Ask("~V\r");
   ASSERT_EQ(out.size(), 5 + reply.size());
   EXPECT_EQ(out.substr(0, 5).find('\r'), std::string::npos);
   EXPECT_EQ(out.substr(5), reply);
 
-  sim_->Faults().GarbageBeforeNext({0, true, true});
+  FSim->Faults().GarbageBeforeNext({0, true, true});
   out = Ask("~V\r");
   const size_t firstCr = out.find('\r');
   EXPECT_GT(firstCr, 255u) << "a line longer than a receiver holds";
@@ -364,15 +364,15 @@ TEST_F(SimulatorTest, GarbageBeforeTheNextReply) {
 }
 
 TEST_F(SimulatorTest, DroppedReplyLeavesTheOtherFaultsForTheNextOne) {
-  sim_->Faults().DropNext(1);
-  sim_->Faults().GarbleNext(TSimGarble::Corrupt);
+  FSim->Faults().DropNext(1);
+  FSim->Faults().GarbleNext(TSimGarble::Corrupt);
   EXPECT_EQ(Ask("~V\r"), "");
   EXPECT_EQ(Ask("~V\r"), "HQ 2.0.?\r");
   EXPECT_EQ(Ask("~V\r"), "HQ 2.0.3\r");
 }
 
 TEST_F(SimulatorTest, MalformedCommandUsesUpNoFault) {
-  sim_->Faults().DropNext(1);
+  FSim->Faults().DropNext(1);
   EXPECT_EQ(Ask("~Rxx\r"), "");
   EXPECT_EQ(Ask("~V\r"), "");
   EXPECT_EQ(Ask("~V\r"), "HQ 2.0.3\r");

@@ -20,15 +20,15 @@ class TControllerPeer {
   static constexpr int kHonest = -2;  // a scripted register reading: answer truthfully
   static constexpr int kSilent = -1;  // a scripted reading: no reply
 
-  explicit TControllerPeer(TRouterInterface& router) : router_(router) {
-    router_.OnProtocolWrite = [this](const char* pc, int len) { Write(std::string(pc, len)); };
-    router_.OnStatusMessage = [this](const std::string& m) { Statuses.push_back(m); };
-    router_.OnFlashProgress = [this](int p) { Progress.push_back(p); };
+  explicit TControllerPeer(TRouterInterface& router) : FRouter(router) {
+    FRouter.OnProtocolWrite = [this](const char* pc, int len) { Write(std::string(pc, len)); };
+    FRouter.OnStatusMessage = [this](const std::string& m) { Statuses.push_back(m); };
+    FRouter.OnFlashProgress = [this](int p) { Progress.push_back(p); };
   }
 
   void Deliver(const std::string& line) {
     const std::string bytes = line + "\r";
-    router_.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
+    FRouter.ProcessReceivedData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                 static_cast<int>(bytes.size()));
   }
 
@@ -62,7 +62,7 @@ class TControllerPeer {
 
   void HookProgress(THookPump& pump) {
     pump.OnPump = [this, &pump] {
-      if (router_.Channel().PendingCommand() == pcTransferProgress && fxSent_ &&
+      if (FRouter.Channel().PendingCommand() == pcTransferProgress && FFxSent &&
           !ProgressSteps.empty()) {
         const int step = ProgressSteps.front();
         ProgressSteps.pop_front();
@@ -75,14 +75,14 @@ class TControllerPeer {
   void Write(const std::string& w) {
     Writes.push_back(w);
     if (!IsCommand(w)) {
-      for (unsigned char c : w) sum_ += c;
-      register_ = sum_ & 0xFF;
+      for (unsigned char c : w) FSum += c;
+      FRegister = FSum & 0xFF;
       return;
     }
     if (w.rfind("~p", 0) == 0) {
-      sum_ = 0;
+      FSum = 0;
     } else if (w.rfind("~Fq", 0) == 0 && w.size() >= 5) {
-      register_ = static_cast<unsigned char>(w[4]);
+      FRegister = static_cast<unsigned char>(w[4]);
     } else if (w.rfind("~FQ", 0) == 0) {
       int v = ModeRegister;
       if (!ModeReadings.empty()) {
@@ -96,7 +96,7 @@ class TControllerPeer {
         v = ChecksumReadings.front();
         ChecksumReadings.pop_front();
       }
-      if (v == kHonest) v = register_;
+      if (v == kHonest) v = FRegister;
       if (v != kSilent) Deliver(">K" + w.substr(3, 1) + " " + Hex(v));
     } else if (w.rfind("~FZ", 0) == 0) {
       if (!VersionReply.empty()) Deliver(VersionReply);
@@ -108,7 +108,7 @@ class TControllerPeer {
       }
       if (!reply.empty()) Deliver(reply);
     } else if (w.rfind("~F#FX", 0) == 0) {
-      fxSent_ = true;
+      FFxSent = true;
     }
   }
   static std::string Hex(int v) {
@@ -117,10 +117,10 @@ class TControllerPeer {
     return buf;
   }
 
-  TRouterInterface& router_;
-  unsigned sum_ = 0;
-  int register_ = 0;
-  bool fxSent_ = false;
+  TRouterInterface& FRouter;
+  unsigned FSum = 0;
+  int FRegister = 0;
+  bool FFxSent = false;
 };
 
 }  // namespace kel::testing

@@ -27,38 +27,38 @@ class PtyLineTest : public ::testing::Test {
   };
 
   // Starts the simulator and connects to it; the router kind decides NewRouterExperience, as the
-  // connect sequence does. Status messages are kept in statuses_.
+  // connect sequence does. Status messages are kept in FStatuses.
   void OpenLine(const kelsim::TSimOptions& options, const TLine& line) {
-    sim_ = std::make_unique<kelsim::TPtySimulator>(options);
-    timing_ = std::make_unique<TScaledTiming>(line.TimeScale);
-    router_ = std::make_unique<TRouterInterface>(*timing_, pump_);
-    router_->NewRouterExperience = options.RouterKind == 2;
-    line_ = std::make_unique<kel::TLine>(*router_);
-    router_->OnStatusMessage = [this](const std::string& m) { statuses_.push_back(m); };
-    if (line.Setup) line.Setup(*router_);
+    FSim = std::make_unique<kelsim::TPtySimulator>(options);
+    FTiming = std::make_unique<TScaledTiming>(line.TimeScale);
+    FRouter = std::make_unique<TRouterInterface>(*FTiming, FPump);
+    FRouter->NewRouterExperience = options.RouterKind == 2;
+    FLine = std::make_unique<kel::TLine>(*FRouter);
+    FRouter->OnStatusMessage = [this](const std::string& m) { FStatuses.push_back(m); };
+    if (line.Setup) line.Setup(*FRouter);
     TSerialTimeouts timeouts;
     timeouts.ReadInterval = static_cast<uint32_t>(line.ReadInterval);
-    line_->SetCharDelay(line.CharDelay);
-    line_->OpenPort(sim_->SlavePath(), timeouts);
+    FLine->SetCharDelay(line.CharDelay);
+    FLine->OpenPort(FSim->SlavePath(), timeouts);
   }
   void TearDown() override {
-    line_.reset();  // the reader stops before the router it feeds goes away
-    router_.reset();
-    sim_.reset();
+    FLine.reset();  // the reader stops before the router it feeds goes away
+    FRouter.reset();
+    FSim.reset();
   }
 
-  kelsim::TSimulator& Sim() { return sim_->Sim(); }
+  kelsim::TSimulator& Sim() { return FSim->Sim(); }
   std::vector<uint8_t> SimMemory(uint32_t address, size_t count) {
     return Sim().Router().ReadMemory(address, count);
   }
 
-  TBlockingPump pump_;
-  std::unique_ptr<TScaledTiming> timing_;
-  std::unique_ptr<kelsim::TPtySimulator> sim_;
-  std::unique_ptr<TRouterInterface> router_;
-  std::unique_ptr<kel::TLine> line_;   // after the router: goes first
-  TRouterImage image_;                 // what the tests read into and send from
-  std::vector<std::string> statuses_;  // GUI-thread events only
+  TBlockingPump FPump;
+  std::unique_ptr<TScaledTiming> FTiming;
+  std::unique_ptr<kelsim::TPtySimulator> FSim;
+  std::unique_ptr<TRouterInterface> FRouter;
+  std::unique_ptr<kel::TLine> FLine;   // after the router: goes first
+  TRouterImage FImage;                 // what the tests read into and send from
+  std::vector<std::string> FStatuses;  // GUI-thread events only
 };
 
 }  // namespace kel

@@ -34,16 +34,16 @@ class TRecordingTiming : public TVirtualTiming {
 // the place where a reply that comes "later" can be delivered. Then the inner pump has its turn.
 class THookPump : public TEventPump {
  public:
-  explicit THookPump(TEventPump& inner) : inner_(inner) {}
+  explicit THookPump(TEventPump& inner) : FInner(inner) {}
   void PumpUntil(TTiming::Clock::time_point until) override {
     if (OnPump) OnPump();
-    inner_.PumpUntil(until);
+    FInner.PumpUntil(until);
   }
-  void Wake() override { inner_.Wake(); }
+  void Wake() override { FInner.Wake(); }
   std::function<void()> OnPump;
 
  private:
-  TEventPump& inner_;
+  TEventPump& FInner;
 };
 
 }  // namespace kel::testing

@@ -53,23 +53,23 @@ TEST(Guarded, AnEscapingExceptionIsShownAsAnErrorAndGoesNoFurther) {
 
 class FlashProgressTest : public ::testing::Test {
  protected:
-  TBlockingPump pump_;
-  TScaledTiming timing_{0.001};
-  TRouterInterface router_{timing_, pump_};
+  TBlockingPump FPump;
+  TScaledTiming FTiming{0.001};
+  TRouterInterface FRouter{FTiming, FPump};
 };
 
 TEST_F(FlashProgressTest, ThePreviousHandlerComesBackHoweverTheScopeEnds) {
   for (const bool throws : {false, true}) {
     std::vector<int> before, during;
-    router_.OnFlashProgress = [&](int percent) { before.push_back(percent); };
+    FRouter.OnFlashProgress = [&](int percent) { before.push_back(percent); };
     try {
-      const TScopedFlashProgress progress(router_, [&](int percent) { during.push_back(percent); });
-      router_.OnFlashProgress(10);
+      const TScopedFlashProgress progress(FRouter, [&](int percent) { during.push_back(percent); });
+      FRouter.OnFlashProgress(10);
       if (throws) throw std::runtime_error("Failed to exit flash mode.");
     } catch (const std::runtime_error&) {
     }
-    ASSERT_TRUE(router_.OnFlashProgress) << throws;
-    router_.OnFlashProgress(20);
+    ASSERT_TRUE(FRouter.OnFlashProgress) << throws;
+    FRouter.OnFlashProgress(20);
     EXPECT_EQ(during, std::vector<int>{10}) << throws;
     EXPECT_EQ(before, std::vector<int>{20}) << throws;
   }
@@ -78,16 +78,16 @@ TEST_F(FlashProgressTest, ThePreviousHandlerComesBackHoweverTheScopeEnds) {
 TEST_F(FlashProgressTest, NestedScopesGiveBackInTurnAndNoHandlerStaysNone) {
   std::vector<std::string> seen;
   {
-    const TScopedFlashProgress outer(router_, [&](int) { seen.push_back("outer"); });
+    const TScopedFlashProgress outer(FRouter, [&](int) { seen.push_back("outer"); });
     {
-      const TScopedFlashProgress inner(router_, [&](int) { seen.push_back("inner"); });
-      router_.OnFlashProgress(1);
+      const TScopedFlashProgress inner(FRouter, [&](int) { seen.push_back("inner"); });
+      FRouter.OnFlashProgress(1);
     }
-    router_.OnFlashProgress(2);
+    FRouter.OnFlashProgress(2);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"inner", "outer"}));
   // A handler left behind would call into a dialog that may be gone.
-  EXPECT_FALSE(router_.OnFlashProgress);
+  EXPECT_FALSE(FRouter.OnFlashProgress);
 }
 
 // The transfer shape without a real transfer: Run marks one and does the work.
@@ -108,22 +108,22 @@ class TTestTransferDialog : public TTransferDialog {
 TEST_F(FlashProgressTest, TransferDialogShowsTheProgressClampedAndGivesTheHandlerBack) {
   TTestTransferDialog dialog;
   std::vector<int> before;
-  router_.OnFlashProgress = [&](int percent) { before.push_back(percent); };
+  FRouter.OnFlashProgress = [&](int percent) { before.push_back(percent); };
   std::vector<int> bar;
   TModalDriver driver;
   driver.Plan("frmTestTransfer", [&](QWidget*) {
     bar.push_back(dialog.ProgressBar1->value());  // from 0 at every opening
     for (const int percent : {-5, 42, 100, 130}) {
-      router_.OnFlashProgress(percent);
+      FRouter.OnFlashProgress(percent);
       bar.push_back(dialog.ProgressBar1->value());
     }
     dialog.btnClose->click();
   });
   dialog.ProgressBar1->setValue(77);
-  EXPECT_EQ(dialog.Execute(router_), QDialog::Accepted);
+  EXPECT_EQ(dialog.Execute(FRouter), QDialog::Accepted);
   EXPECT_EQ(bar, (std::vector<int>{0, 0, 42, 100, 100}));
   EXPECT_TRUE(before.empty());
-  router_.OnFlashProgress(5);
+  FRouter.OnFlashProgress(5);
   EXPECT_EQ(before, std::vector<int>{5});
   EXPECT_TRUE(driver.Unexpected().empty());
 }

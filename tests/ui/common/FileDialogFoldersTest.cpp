@@ -28,35 +28,35 @@ class FileDialogFoldersTest : public ::testing::Test {
       fs::create_directories(Path(folder));
   }
   std::string Path(const std::string& name) const {
-    return dir_.filePath(QString::fromStdString(name)).toStdString();
+    return FDir.filePath(QString::fromStdString(name)).toStdString();
   }
   std::string SettingsFile() const { return Path("kelconfig.conf"); }
 
-  QTemporaryDir dir_;
-  TScriptedPrompts inner_;
+  QTemporaryDir FDir;
+  TScriptedPrompts FInner;
 };
 
 TEST_F(FileDialogFoldersTest, TheLastFolderOfEachKindIsRememberedForTheUser) {
   {
     TUserSettings settings(QString::fromStdString(SettingsFile()));
-    TFolderRememberingPrompts prompts(inner_, settings, Path("share/kelconfig"));
-    inner_.AnswerFile(Path("sites/Küche.SCF"));
+    TFolderRememberingPrompts prompts(FInner, settings, Path("share/kelconfig"));
+    FInner.AnswerFile(Path("sites/Küche.SCF"));
     EXPECT_EQ(prompts.OpenFileName("Open", kSCF, ""), Path("sites/Küche.SCF"));
-    inner_.AnswerFile(std::nullopt);  // cancelled: nothing is remembered
+    FInner.AnswerFile(std::nullopt);  // cancelled: nothing is remembered
     EXPECT_EQ(prompts.SaveFileName("Save", kMCF, ""), std::nullopt);
   }
   // A later run, with the same user's settings.
   TUserSettings settings(QString::fromStdString(SettingsFile()));
-  TFolderRememberingPrompts prompts(inner_, settings, Path("share/kelconfig"));
-  inner_.AnswerFile(std::nullopt);
+  TFolderRememberingPrompts prompts(FInner, settings, Path("share/kelconfig"));
+  FInner.AnswerFile(std::nullopt);
   prompts.SaveFileName("Save", kSCF, "");
-  inner_.AnswerFile(std::nullopt);
+  FInner.AnswerFile(std::nullopt);
   prompts.OpenFileName("Open", kMCF, "");
-  ASSERT_EQ(inner_.FileFolders().size(), 4u);
-  EXPECT_EQ(inner_.FileFolders()[0], DocumentsFolder());
-  EXPECT_EQ(inner_.FileFolders()[1], DocumentsFolder());
-  EXPECT_EQ(inner_.FileFolders()[2], Path("sites"));
-  EXPECT_EQ(inner_.FileFolders()[3], DocumentsFolder()) << "another kind has a folder of its own";
+  ASSERT_EQ(FInner.FileFolders().size(), 4u);
+  EXPECT_EQ(FInner.FileFolders()[0], DocumentsFolder());
+  EXPECT_EQ(FInner.FileFolders()[1], DocumentsFolder());
+  EXPECT_EQ(FInner.FileFolders()[2], Path("sites"));
+  EXPECT_EQ(FInner.FileFolders()[3], DocumentsFolder()) << "another kind has a folder of its own";
 }
 
 TEST_F(FileDialogFoldersTest, StartFolders) {
@@ -86,7 +86,7 @@ TEST_F(FileDialogFoldersTest, StartFolders) {
     fs::remove(SettingsFile());
     TUserSettings settings(QString::fromStdString(SettingsFile()));
     if (!c.Remembered.empty()) settings.SetLastFolder(kSCF, QString::fromStdString(c.Remembered));
-    const TFolderRememberingPrompts prompts(inner_, settings, Path("share/kelconfig"));
+    const TFolderRememberingPrompts prompts(FInner, settings, Path("share/kelconfig"));
     EXPECT_EQ(prompts.StartFolder(kSCF, c.Asked, c.Saving), c.Opens);
   }
 }

@@ -64,9 +64,9 @@ QImage PaletteImage(int width, int height, int colours) {
 
 class IconDecoderTest : public ::testing::Test {
  protected:
-  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Path(const QString& name) const { return FDir.filePath(name); }
   TIRBitmap Decode(const QString& path) { return QtIconDecoder()(path.toStdString()); }
-  QTemporaryDir dir_;
+  QTemporaryDir FDir;
 };
 
 TEST_F(IconDecoderTest, DecodesBitmapsOfEveryDepthToBlackAndWhite) {
@@ -147,7 +147,7 @@ TEST_F(IconDecoderTest, FilesThatAreNoBitmapRaise) {
     c.write(path);
     EXPECT_THROW(Decode(path), EIRError);
   }
-  EXPECT_THROW(Decode(dir_.path()), EIRError);  // a folder
+  EXPECT_THROW(Decode(FDir.path()), EIRError);  // a folder
 }
 
 TEST(ToQImage, ShowsWhiteSeeThroughOnlyWhenTransparent) {

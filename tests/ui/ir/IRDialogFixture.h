@@ -30,21 +30,21 @@ class IRDialogTest : public PtyLineTest {
 
   void SetUp() override {
     OpenLine({}, {});  // the real lengths: 5 s time-outs, the port's own read interval
-    ir_.Library.LoadDeviceCodes(KEL_SOURCE_DIR "/data", prompts_);
-    ir_.Library.LoadKeyCodes(KEL_SOURCE_DIR "/data", prompts_);
-    CreateDefaultIRDevices(ir_.IRDevices);
+    FIr.Library.LoadDeviceCodes(KEL_SOURCE_DIR "/data", FPrompts);
+    FIr.Library.LoadKeyCodes(KEL_SOURCE_DIR "/data", FPrompts);
+    CreateDefaultIRDevices(FIr.IRDevices);
     RAX().SetLearning(0, std::chrono::milliseconds(100));  // the installer presses the key
   }
   void TearDown() override {
-    EXPECT_TRUE(driver_.Unexpected().empty()) << driver_.Unexpected().front();
-    EXPECT_EQ(driver_.Pending(), 0u);
+    EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+    EXPECT_EQ(FDriver.Pending(), 0u);
     EXPECT_TRUE(Sim().ProtocolErrors().empty()) << Sim().ProtocolErrors().front();
     PtyLineTest::TearDown();
   }
 
   // Runs `act` on the modal dialog named `name` once its loop runs; one left open is cancelled.
   void Act(const char* name, std::function<void(QDialog&)> act) {
-    driver_.Plan(name, [act](QWidget* modal) {
+    FDriver.Plan(name, [act](QWidget* modal) {
       auto* dialog = qobject_cast<QDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       act(*dialog);
@@ -52,10 +52,10 @@ class IRDialogTest : public PtyLineTest {
     });
   }
   kelsim::TSimRAX& RAX() { return *Sim().Bays().RAX(kBay); }
-  TIRDevice& Slot(int slot) { return *ir_.IRDevices[static_cast<size_t>(slot)]; }
+  TIRDevice& Slot(int slot) { return *FIr.IRDevices[static_cast<size_t>(slot)]; }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
-    for (const auto& shown : prompts_.Shown()) texts.push_back(shown.text);
+    for (const auto& shown : FPrompts.Shown()) texts.push_back(shown.text);
     return texts;
   }
   static QStringList Rows(const QListWidget& list) {
@@ -64,12 +64,12 @@ class IRDialogTest : public PtyLineTest {
     return rows;
   }
 
-  QWidget owner_;
-  TScriptedPrompts prompts_;
-  TAppState state_;
-  TIRSystem ir_;
-  TDialogs dialogs_{owner_, prompts_, state_, ir_};
-  TModalDriver driver_;
+  QWidget FOwner;
+  TScriptedPrompts FPrompts;
+  TAppState FState;
+  TIRSystem FIr;
+  TDialogs FDialogs{FOwner, FPrompts, FState, FIr};
+  TModalDriver FDriver;
 };
 
 }  // namespace kel

@@ -14,7 +14,7 @@ namespace {
 
 class SerialCommandTest : public IRDialogTest {
  protected:
-  TfrmEnterScriptSerialCommand& Form() { return *dialogs_.frmEnterScriptSerialCommand; }
+  TfrmEnterScriptSerialCommand& Form() { return *FDialogs.frmEnterScriptSerialCommand; }
 };
 
 TEST_F(SerialCommandTest, FlagsAndTerminatorsGoBothWays) {
@@ -42,7 +42,7 @@ TEST_F(SerialCommandTest, FlagsAndTerminatorsGoBothWays) {
       Form().edtCommand->setText("PWR OFF");
       Form().btnOK->click();
     });
-    EXPECT_TRUE(Form().Execute(command, *router_, kBay));
+    EXPECT_TRUE(Form().Execute(command, *FRouter, kBay));
     EXPECT_EQ(command.Flags, c.flags);
     EXPECT_EQ(command.GetText(), "PWR OFF");
   }
@@ -52,7 +52,7 @@ TEST_F(SerialCommandTest, FlagsAndTerminatorsGoBothWays) {
     EXPECT_TRUE(Form().rbCRLF->isChecked());
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().Execute(bare, *router_, kBay));
+  EXPECT_TRUE(Form().Execute(bare, *FRouter, kBay));
   EXPECT_EQ(bare.Flags, kSerialTermCRLF);
 }
 
@@ -66,20 +66,20 @@ TEST_F(SerialCommandTest, TestSendsWhatIsShownWithoutStoringIt) {
     Form().btnTest->click();
     EXPECT_EQ(RAX().SerialSent(), std::vector<std::string>{"INPUT 3\r"});
     // Changed: Cancel asks, No stays, Yes closes without storing.
-    prompts_.Answer(TMsgResult::No);
+    FPrompts.Answer(TMsgResult::No);
     Form().btnCancel->click();
     EXPECT_TRUE(Form().isVisible());
-    prompts_.Answer(TMsgResult::Yes);
+    FPrompts.Answer(TMsgResult::Yes);
     Form().btnCancel->click();
   });
-  EXPECT_FALSE(Form().Execute(command, *router_, kBay));
+  EXPECT_FALSE(Form().Execute(command, *FRouter, kBay));
   EXPECT_EQ(command.GetText(), "OLD");
   EXPECT_EQ(command.Flags, kSerialTermNone);
-  ASSERT_EQ(prompts_.Shown().size(), 2u);
-  EXPECT_EQ(prompts_.Shown()[0].caption, "Are you sure?");
-  EXPECT_EQ(prompts_.Shown()[0].text,
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Are you sure?");
+  EXPECT_EQ(FPrompts.Shown()[0].text,
             "Changes made to this serial command will be lost, are you sure you want to cancel?");
-  EXPECT_EQ(prompts_.Shown()[0].type, TMsgType::Confirmation);
+  EXPECT_EQ(FPrompts.Shown()[0].type, TMsgType::Confirmation);
 }
 
 TEST_F(SerialCommandTest, CancelUntouchedAsksNothing) {
@@ -91,10 +91,10 @@ TEST_F(SerialCommandTest, CancelUntouchedAsksNothing) {
     Form().rbNone->click();
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().Execute(command, *router_, kBay));
+  EXPECT_TRUE(Form().Execute(command, *FRouter, kBay));
   Act("frmEnterScriptSerialCommand", [&](QDialog&) { Form().btnCancel->click(); });
-  EXPECT_FALSE(Form().Execute(command, *router_, kBay));
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_FALSE(Form().Execute(command, *FRouter, kBay));
+  EXPECT_TRUE(FPrompts.Shown().empty());
 }
 
 }  // namespace

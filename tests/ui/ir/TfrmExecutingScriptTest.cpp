@@ -20,14 +20,14 @@ class ExecutingScriptTest : public IRDialogTest {
       auto serial = std::make_unique<TIRScriptCommand_SendSerial>();
       serial->SetText(text);
       serial->Flags = kSerialTermCR;
-      script_.Commands.push_back(std::move(serial));
+      FScript.Commands.push_back(std::move(serial));
     }
     auto delay = std::make_unique<TIRScriptCommand_Delay>();
     delay->Delay = 200;
-    script_.Commands.push_back(std::move(delay));
+    FScript.Commands.push_back(std::move(delay));
   }
-  TfrmExecutingScript& Form() { return *dialogs_.frmExecutingScript; }
-  TIRScript script_;
+  TfrmExecutingScript& Form() { return *FDialogs.frmExecutingScript; }
+  TIRScript FScript;
 };
 
 TEST_F(ExecutingScriptTest, ShowsEachCommandThenDone) {
@@ -41,7 +41,7 @@ TEST_F(ExecutingScriptTest, ShowsEachCommandThenDone) {
     }
   });
   watch.start(10);
-  EXPECT_TRUE(Form().Run(&script_, *router_, kBay));
+  EXPECT_TRUE(Form().Run(&FScript, *FRouter, kBay));
   watch.stop();
   EXPECT_FALSE(Form().isVisible());
   EXPECT_EQ(Form().lblCommand->text(), "Done.");
@@ -51,7 +51,7 @@ TEST_F(ExecutingScriptTest, ShowsEachCommandThenDone) {
   EXPECT_TRUE(shown.contains("Send Serial String: VOL 30"));
   EXPECT_EQ(RAX().SerialSent(), (std::vector<std::string>{"PWR ON\r", "INPUT 2\r", "VOL 30\r"}));
   EXPECT_EQ(RAX().Delays(), std::vector<int>{200});
-  EXPECT_FALSE(Form().Run(nullptr, *router_, kBay));  // no script: nothing happens
+  EXPECT_FALSE(Form().Run(nullptr, *FRouter, kBay));  // no script: nothing happens
   EXPECT_FALSE(Form().isVisible());
 }
 
@@ -67,7 +67,7 @@ TEST_F(ExecutingScriptTest, CancelStopsBeforeTheNextCommand) {
     }
   });
   watch.start(10);
-  EXPECT_FALSE(Form().Run(&script_, *router_, kBay));
+  EXPECT_FALSE(Form().Run(&FScript, *FRouter, kBay));
   watch.stop();
   EXPECT_FALSE(Form().isVisible());
   ASSERT_GE(sentAtCancel, 1u);
@@ -75,7 +75,7 @@ TEST_F(ExecutingScriptTest, CancelStopsBeforeTheNextCommand) {
   EXPECT_EQ(RAX().SerialSent().front(), "PWR ON\r");
   EXPECT_TRUE(RAX().Delays().empty());
   // The next run starts afresh.
-  EXPECT_TRUE(Form().Run(&script_, *router_, kBay));
+  EXPECT_TRUE(Form().Run(&FScript, *FRouter, kBay));
   EXPECT_EQ(RAX().SerialSent().size(), sentAtCancel + 3);
 }
 
@@ -85,17 +85,17 @@ TEST_F(ExecutingScriptTest, OverAModalWindowItStillTakesTheCancel) {
   size_t sentAtCancel = 0;
   Act("frmIRScripts", [&](QDialog& below) {
     EXPECT_EQ(Form().windowModality(), Qt::NonModal);
-    driver_.Plan("frmExecutingScript", [&](QWidget* window) {
+    FDriver.Plan("frmExecutingScript", [&](QWidget* window) {
       EXPECT_TRUE(window->isVisible());
       EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
       sentAtCancel = RAX().SerialSent().size();
       Form().btnCancel->click();
     });
-    EXPECT_FALSE(Form().Run(&script_, *router_, kBay));
+    EXPECT_FALSE(Form().Run(&FScript, *FRouter, kBay));
     EXPECT_TRUE(below.isVisible());
-    dialogs_.frmIRScripts->Button4->click();
+    FDialogs.frmIRScripts->Button4->click();
   });
-  dialogs_.frmIRScripts->Execute(*router_, Slot(0), kBay, other);
+  FDialogs.frmIRScripts->Execute(*FRouter, Slot(0), kBay, other);
   // However late the cancel came (a busy machine), nothing went after it.
   EXPECT_EQ(RAX().SerialSent().size(), sentAtCancel);
   EXPECT_TRUE(RAX().Delays().empty());

@@ -36,31 +36,31 @@ class IRDesignTest : public IRDialogTest {
 
   void SetUp() override {
     IRDialogTest::SetUp();
-    ir_.ProgramFolder = KEL_SOURCE_DIR "/data/";
-    ir_.Decoder = QtIconDecoder();
-    ir_.FolderStore = &store_;
-    ir_.IRIconSet = std::make_unique<TIRIcons>(ir_.ProgramFolder, ir_.Decoder);
-    ir_.IRIconSet->LoadIconDirectory(ir_.ProgramFolder + "Icons/", nullptr);
+    FIr.ProgramFolder = KEL_SOURCE_DIR "/data/";
+    FIr.Decoder = QtIconDecoder();
+    FIr.FolderStore = &FStore;
+    FIr.IRIconSet = std::make_unique<TIRIcons>(FIr.ProgramFolder, FIr.Decoder);
+    FIr.IRIconSet->LoadIconDirectory(FIr.ProgramFolder + "Icons/", nullptr);
     // A DVD from the shipped library with three icons: POWER and PLAY keyed, MENU unassigned.
     TIRDevice& device = Slot(kSlot);
-    device.CodeIndex = ir_.Library.FindDeviceCode("06", "Optivane", "6351");
+    device.CodeIndex = FIr.Library.FindDeviceCode("06", "Optivane", "6351");
     device.Description = "Lounge DVD";
     device.Commands.push_back(irtest::Icon("POWER", 0));
     device.Commands.push_back(irtest::Icon("PLAY", 1));
     device.Commands.push_back(irtest::Icon("MENU", -1));
-    for (const auto& command : device.Commands) old_.push_back(command.get());
+    for (const auto& command : device.Commands) FOld.push_back(command.get());
   }
 
-  TfrmIRDesign& Form() { return *dialogs_.frmIRDesign; }
+  TfrmIRDesign& Form() { return *FDialogs.frmIRDesign; }
   // Runs `act` in the open designer; true when it was closed with OK.
   bool Design(std::function<void(TfrmIRDesign&)> act) {
     Act("frmIRDesign", [this, act](QDialog&) { act(Form()); });
-    return Form().ExecuteForSlot(*router_, kSlot, kBay);
+    return Form().ExecuteForSlot(*FRouter, kSlot, kBay);
   }
   // The working list by labels: "|" a divider, "_" a spacer.
   std::string Shape() const {
     std::string shape;
-    for (const TIRCommand* item : dialogs_.frmIRDesign->Design().Items())
+    for (const TIRCommand* item : FDialogs.frmIRDesign->Design().Items())
       shape += (shape.empty() ? "" : " ") + std::string(item->PageDivider ? "|"
                                                         : item->Spacer    ? "_"
                                                                           : item->LabelText);
@@ -108,8 +108,8 @@ class IRDesignTest : public IRDialogTest {
   }
   void Label(int row, const char* label) { Form().Design().Item(row)->LabelText = label; }
 
-  RecordingFolderStore store_;
-  std::vector<TIRCommand*> old_;
+  RecordingFolderStore FStore;
+  std::vector<TIRCommand*> FOld;
 };
 
 TEST_F(IRDesignTest, OpensOnTheDevicesListWithTheIconSet) {
@@ -120,13 +120,13 @@ TEST_F(IRDesignTest, OpensOnTheDevicesListWithTheIconSet) {
     EXPECT_FALSE(f.Modified());
     EXPECT_EQ(f.DragIndex(), -1);
     EXPECT_EQ(f.ListBox1->visualItemRect(f.ListBox1->item(1)).height(), 36);
-    EXPECT_EQ(f.ImageList1().size(), ir_.IRIconSet->Icons.size());
-    EXPECT_EQ(f.GridCells(), static_cast<int>(ir_.IRIconSet->Icons.size()));
-    EXPECT_EQ(f.ImageList1()[0], DisplayCopy(ir_.IRIconSet->Icons[0]));
+    EXPECT_EQ(f.ImageList1().size(), FIr.IRIconSet->Icons.size());
+    EXPECT_EQ(f.GridCells(), static_cast<int>(FIr.IRIconSet->Icons.size()));
+    EXPECT_EQ(f.ImageList1()[0], DisplayCopy(FIr.IRIconSet->Icons[0]));
     EXPECT_TRUE(f.btnEdit->isEnabled());
     f.btnCancel->click();  // nothing changed: no question
   }));
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty());
 
   // An empty device: nothing selected, nothing to edit or delete.
   Slot(kSlot).Commands.clear();
@@ -154,7 +154,7 @@ TEST_F(IRDesignTest, IconsDropBeforeTheItemUnderThePointerOrAtTheEnd) {
     EXPECT_EQ(f.Selected(), 2);
     EXPECT_TRUE(f.Modified());
     Label(2, "NEW");
-    EXPECT_EQ(f.Design().Item(2)->Bitmap, ir_.IRIconSet->Icons[4]);
+    EXPECT_EQ(f.Design().Item(2)->Bitmap, FIr.IRIconSet->Icons[4]);
     DropIcon(5, At(9));  // on no item: appended
     Label(4, "END");
     EXPECT_EQ(Shape(), "POWER PLAY NEW MENU END");
@@ -177,7 +177,7 @@ TEST_F(IRDesignTest, IconsDropBeforeTheItemUnderThePointerOrAtTheEnd) {
     foreign.setData(TfrmIRDesign::kIconMime, "1");
     bool fromList = true;
     EXPECT_FALSE(f.TakesDrag(&foreign, fromList));
-    prompts_.Answer(R::Yes);  // NEW, MENU and END have no key
+    FPrompts.Answer(R::Yes);  // NEW, MENU and END have no key
     f.btnOK->click();
   }));
   EXPECT_EQ(DeviceShape(), "PLAY NEW MENU END POWER");
@@ -197,9 +197,9 @@ TEST_F(IRDesignTest, DividersAndSpacersGoAfterTheSelection) {
     f.Design().Item(3)->KeyIndex = 4;
     f.btnOK->click();  // every icon has a key: no question
   }));
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty());
   EXPECT_EQ(DeviceShape(), "POWER | PLAY MENU _ _");
-  EXPECT_TRUE(ir_.IRConfigModified);
+  EXPECT_TRUE(FIr.IRConfigModified);
 }
 
 TEST_F(IRDesignTest, KeysDeleteMoveAndTryTheSelectedIcon) {
@@ -250,42 +250,42 @@ TEST_F(IRDesignTest, KeysDeleteMoveAndTryTheSelectedIcon) {
     EXPECT_EQ(Shape(), "PLAY _");
     EXPECT_EQ(f.Selected(), 1);
     EXPECT_TRUE(f.isVisible());  // Enter never closed the dialog
-    prompts_.Answer(R::Yes);
+    FPrompts.Answer(R::Yes);
     f.btnCancel->click();
   }));
   // Cancelled: the device keeps its list and its commands.
   ASSERT_EQ(Slot(kSlot).Commands.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Slot(kSlot).Commands[i].get(), old_[i]);
-  EXPECT_FALSE(ir_.IRConfigModified);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Slot(kSlot).Commands[i].get(), FOld[i]);
+  EXPECT_FALSE(FIr.IRConfigModified);
 }
 
 TEST_F(IRDesignTest, OkWithAnUnassignedIconAnsweredNoStaysOpenWithTheListAlreadyReplaced) {
   EXPECT_FALSE(Design([&](TfrmIRDesign& f) {
     f.ListBox1->setCurrentRow(0);
     f.btnDelete->click();
-    prompts_.Answer(R::No);
+    FPrompts.Answer(R::No);
     f.btnOK->click();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(DeviceShape(), "PLAY MENU");
-    EXPECT_TRUE(ir_.IRConfigModified);
+    EXPECT_TRUE(FIr.IRConfigModified);
     // Working on: the design still holds the device's own commands.
     EXPECT_EQ(f.Design().Item(0), Slot(kSlot).Commands[0].get());
     f.btnDivider->click();
-    prompts_.Answer(R::Yes);  // cancel after all
+    FPrompts.Answer(R::Yes);  // cancel after all
     f.btnCancel->click();
   }));
-  ASSERT_GE(prompts_.Shown().size(), 2u);
-  EXPECT_EQ(prompts_.Shown()[0].caption, "Are you sure?");
-  EXPECT_EQ(prompts_.Shown()[0].text,
+  ASSERT_GE(FPrompts.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Are you sure?");
+  EXPECT_EQ(FPrompts.Shown()[0].text,
             "One or more icons do not have keys assigned. The unassigned icons are displayed in "
             "red in the list above. Are you sure you want to exit anyway?");
-  EXPECT_EQ(prompts_.Shown()[1].text,
+  EXPECT_EQ(FPrompts.Shown()[1].text,
             "Are you sure to want to cancel? If you click 'Yes', all changes will be lost.");
   EXPECT_EQ(DeviceShape(), "PLAY MENU");  // what OK put there stays
 
   // Answered Yes it closes with OK.
   EXPECT_TRUE(Design([&](TfrmIRDesign& f) {
-    prompts_.Answer(R::Yes);
+    FPrompts.Answer(R::Yes);
     f.btnOK->click();
   }));
 }
@@ -302,17 +302,17 @@ TEST_F(IRDesignTest, CancelAsksOnlyAfterAChangeAndKeepsEditsMadeInPlace) {
     EXPECT_EQ(Shape(), "POWER PLAY EDITED");
     EXPECT_FALSE(f.Modified());
     f.btnSpacer->click();
-    prompts_.Answer(R::No);
+    FPrompts.Answer(R::No);
     f.btnCancel->click();
     EXPECT_TRUE(f.isVisible());
-    prompts_.Answer(R::Yes);
+    FPrompts.Answer(R::Yes);
     f.reject();  // Escape or the close box ask the same
   }));
-  EXPECT_EQ(prompts_.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown().size(), 2u);
   EXPECT_EQ(DeviceShape(), "POWER PLAY EDITED");
   EXPECT_EQ(Slot(kSlot).Commands[2]->KeyIndex, 7);
-  EXPECT_EQ(Slot(kSlot).Commands[2].get(), old_[2]);
-  EXPECT_TRUE(ir_.IRConfigModified);  // the edit stays, so the configuration changed
+  EXPECT_EQ(Slot(kSlot).Commands[2].get(), FOld[2]);
+  EXPECT_TRUE(FIr.IRConfigModified);  // the edit stays, so the configuration changed
 }
 
 TEST_F(IRDesignTest, SelectIconDirectoryReloadsTheGridAndRemembersTheFolder) {
@@ -337,17 +337,17 @@ TEST_F(IRDesignTest, SelectIconDirectoryReloadsTheGridAndRemembersTheFolder) {
     EXPECT_EQ(f.ImageList1()[1].Width, 32);
     DropIcon(1, At(9));
     EXPECT_EQ(f.Design().Item(3)->Bitmap.Width, 32);
-    prompts_.Answer(R::Yes);
+    FPrompts.Answer(R::Yes);
     f.btnCancel->click();
   }));
-  EXPECT_EQ(store_.folder, folder.string());
-  EXPECT_EQ(ir_.IconDirectory, folder.string());
-  EXPECT_EQ(ir_.IRIconSet->Icons.size(), 2u);
+  EXPECT_EQ(FStore.folder, folder.string());
+  EXPECT_EQ(FIr.IconDirectory, folder.string());
+  EXPECT_EQ(FIr.IRIconSet->Icons.size(), 2u);
   std::filesystem::remove_all(folder);
 }
 
 TEST_F(IRDesignTest, ThePreviewFollowsTheBoxBesideTheDesignerAndClosesWithIt) {
-  TfrmVOKPreview& preview = *dialogs_.frmVOKPreview;
+  TfrmVOKPreview& preview = *FDialogs.frmVOKPreview;
   EXPECT_FALSE(Design([&](TfrmIRDesign& f) {
     EXPECT_FALSE(preview.isVisible());
     f.CheckBox1->click();
@@ -397,7 +397,7 @@ TEST_F(IRDesignTest, Picture) {
     f.GridMouseDown(44);
     f.ListBox1->viewport()->update();
     SaveScreenshot(&f);
-    prompts_.Answer(R::Yes);
+    FPrompts.Answer(R::Yes);
     f.btnCancel->click();
   }));
 }

@@ -15,7 +15,7 @@ namespace {
 
 class IRLearnKeyTest : public IRDialogTest {
  protected:
-  TfrmIRLearnKey& Form() { return *dialogs_.frmIRLearnKey; }
+  TfrmIRLearnKey& Form() { return *FDialogs.frmIRLearnKey; }
   QString Status() { return Form().lblStatus->text(); }
   QString Memo() { return Form().Memo1->toPlainText(); }
   void AddKey(TIRDevice& device, const char* name, int id) {
@@ -28,7 +28,7 @@ class IRLearnKeyTest : public IRDialogTest {
 TEST_F(IRLearnKeyTest, LearnsTestsAndNamesTheKey) {
   TIRDevice& device = Slot(0);
   AddKey(device, "Mute", 3);
-  ir_.MaxLearnedKeyID = 29999;  // the last number the memory takes
+  FIr.MaxLearnedKeyID = 29999;  // the last number the memory takes
   Act("frmIRLearnKey", [&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Learn New IR Key");
     EXPECT_TRUE(Form().rbSave->isChecked());
@@ -52,13 +52,13 @@ TEST_F(IRLearnKeyTest, LearnsTestsAndNamesTheKey) {
     SaveScreenshot(&dialog);
     Form().btnOK->click();
   });
-  EXPECT_EQ(Form().Execute(*router_, ir_, device, kBay), QDialog::Accepted);
+  EXPECT_EQ(Form().Execute(*FRouter, FIr, device, kBay), QDialog::Accepted);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"You must supply a key name.",
                                                "A key with that name already exists."}));
   ASSERT_EQ(device.LearnedKeys.size(), 2u);
   EXPECT_EQ(device.LearnedKeys[1]->Name, "Volume Up");
   EXPECT_EQ(device.LearnedKeys[1]->ID, 30000);
-  EXPECT_EQ(ir_.MaxLearnedKeyID, 30000);
+  EXPECT_EQ(FIr.MaxLearnedKeyID, 30000);
   EXPECT_TRUE(RAX().LearnedKeys().contains(30000));
   EXPECT_EQ(RAX().IRSent(), std::vector<std::string>{"00000000A07530"});
 
@@ -71,7 +71,7 @@ TEST_F(IRLearnKeyTest, LearnsTestsAndNamesTheKey) {
     EXPECT_FALSE(Form().btnOK->isEnabled());
     Form().btnCancel->click();
   });
-  EXPECT_EQ(Form().Execute(*router_, ir_, device, kBay), QDialog::Rejected);
+  EXPECT_EQ(Form().Execute(*FRouter, FIr, device, kBay), QDialog::Rejected);
   EXPECT_EQ(Texts().back(),
             "The RAX-232 learned key memory is full and cannot store any more codes. You need to "
             "delete a learned key or clear the learned key memory first.");
@@ -93,9 +93,9 @@ TEST_F(IRLearnKeyTest, ModuleErrorsAreShownAndNothingIsStored) {
     EXPECT_EQ(Memo(), "Could not read IR key, try again. (6)");
     Form().btnCancel->click();
   });
-  Form().Execute(*router_, ir_, device, kBay);
+  Form().Execute(*FRouter, FIr, device, kBay);
   EXPECT_TRUE(device.LearnedKeys.empty());
-  EXPECT_EQ(ir_.MaxLearnedKeyID, 0);
+  EXPECT_EQ(FIr.MaxLearnedKeyID, 0);
 }
 
 // The second method shows the remote's code and stores nothing; a key learned and then cancelled
@@ -105,7 +105,7 @@ TEST_F(IRLearnKeyTest, ShowsTheCodeOrLearnsAndCancels) {
   const std::string code =
       "0000 006D 0022 0002 0155 00AA 0015 0015 0015 0040 0015 0015 0015 0040 0015 0E47";
   RAX().SetRemoteKey(code);
-  ir_.MaxLearnedKeyID = 7;
+  FIr.MaxLearnedKeyID = 7;
   Act("frmIRLearnKey", [&](QDialog& dialog) {
     Form().rbDisplay->click();
     Form().btnLearn->click();
@@ -118,9 +118,9 @@ TEST_F(IRLearnKeyTest, ShowsTheCodeOrLearnsAndCancels) {
     EXPECT_EQ(Status(), "Key saved successfully.");
     Form().btnCancel->click();
   });
-  EXPECT_EQ(Form().Execute(*router_, ir_, device, kBay), QDialog::Rejected);
+  EXPECT_EQ(Form().Execute(*FRouter, FIr, device, kBay), QDialog::Rejected);
   EXPECT_TRUE(device.LearnedKeys.empty());
-  EXPECT_EQ(ir_.MaxLearnedKeyID, 7);
+  EXPECT_EQ(FIr.MaxLearnedKeyID, 7);
   EXPECT_EQ(RAX().LearnedKeys().at(8), code);
   const auto learns = Sim().CommandsSeen();
   EXPECT_EQ(std::count(learns.begin(), learns.end(), "~EAILU0001"), 1);

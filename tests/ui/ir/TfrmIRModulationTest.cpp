@@ -18,7 +18,7 @@ constexpr const char* kInvalid =
 
 class IRModulationTest : public ShellDialogTest {
  protected:
-  TfrmIRModulation& Form() { return *dialogs_.frmIRModulation; }
+  TfrmIRModulation& Form() { return *FDialogs.frmIRModulation; }
   const char* Checked() {
     const std::pair<QRadioButton*, const char*> buttons[] = {
         {Form().rb37, "37"}, {Form().rb45, "45"}, {Form().rb50, "50"}, {Form().rbCustom, "Custom"}};
@@ -58,7 +58,7 @@ TEST_F(IRModulationTest, OpensOnTheNearestChoiceAndClosesWithItsWord) {
     EXPECT_EQ(Form().Execute(c.value), QDialog::Accepted);
     EXPECT_EQ(Form().Value, c.closed);
   }
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty());
 }
 
 TEST_F(IRModulationTest, EachChoiceClosesWithItsWord) {
@@ -85,13 +85,13 @@ TEST_F(IRModulationTest, EachChoiceClosesWithItsWord) {
     Form().Execute(99);
     EXPECT_EQ(Form().Value, c.value);
   }
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty());
 }
 
 TEST_F(IRModulationTest, AnUnusableCustomFrequencyKeepsTheDialogOpen) {
   for (const char* text : {"251", "0", "abc", "", "-40", "4295017"}) {
     SCOPED_TRACE(text);
-    const size_t shown = prompts_.Shown().size();
+    const size_t shown = FPrompts.Shown().size();
     bool leftOpen = false;
     Act(
         "frmIRModulation",
@@ -111,10 +111,10 @@ TEST_F(IRModulationTest, AnUnusableCustomFrequencyKeepsTheDialogOpen) {
     Form().Execute(21);
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(Form().Value, 24);
-    ASSERT_EQ(prompts_.Shown().size(), shown + 2);
+    ASSERT_EQ(FPrompts.Shown().size(), shown + 2);
     for (size_t i = shown; i < shown + 2; ++i) {
-      EXPECT_EQ(prompts_.Shown()[i].caption, "KEL Config");
-      EXPECT_EQ(prompts_.Shown()[i].text, kInvalid);
+      EXPECT_EQ(FPrompts.Shown()[i].caption, "KEL Config");
+      EXPECT_EQ(FPrompts.Shown()[i].text, kInvalid);
     }
   }
 }

@@ -24,8 +24,8 @@ class IRScriptsDialogTest : public IRDialogTest {
  protected:
   void SetUp() override {
     IRDialogTest::SetUp();
-    CreateDefaultInputs(inputs_);
-    Form().Inputs = [this]() -> const TInputList* { return &inputs_; };
+    CreateDefaultInputs(FInputs);
+    Form().Inputs = [this]() -> const TInputList* { return &FInputs; };
     TIRDevice& tuner = Slot(2);
     tuner.UserDefined = true;
     tuner.Description = "Tuner";
@@ -35,7 +35,7 @@ class IRScriptsDialogTest : public IRDialogTest {
       tuner.LearnedKeys.back()->Name = name;
     }
   }
-  TfrmIRScripts& Form() { return *dialogs_.frmIRScripts; }
+  TfrmIRScripts& Form() { return *FDialogs.frmIRScripts; }
   TIRDevice& Tuner() { return Slot(2); }
   QString Cell(int row, int column) {
     const QTableWidgetItem* item = Form().JvStringgrid1->item(row, column);
@@ -59,25 +59,25 @@ class IRScriptsDialogTest : public IRDialogTest {
     auto* key = new TIRScriptCommand_SendKey(index);
     key->Learned = true;
     key->Device = &Tuner();
-    script_.Commands.emplace_back(key);
+    FScript.Commands.emplace_back(key);
     return key;
   }
   TIRScriptCommand_Delay* Delay(int ms) {
     auto* delay = new TIRScriptCommand_Delay;
     delay->Delay = ms;
-    script_.Commands.emplace_back(delay);
+    FScript.Commands.emplace_back(delay);
     return delay;
   }
   TIRScriptCommand_SendSerial* Serial(const char* text) {
     auto* serial = new TIRScriptCommand_SendSerial;
     serial->SetText(text);
     serial->Flags = kSerialTermCR;
-    script_.Commands.emplace_back(serial);
+    FScript.Commands.emplace_back(serial);
     return serial;
   }
 
-  TInputList inputs_;
-  TIRScript script_;
+  TInputList FInputs;
+  TIRScript FScript;
 };
 
 TEST_F(IRScriptsDialogTest, ANewScriptGrowsARowForEachCommandChosen) {
@@ -113,7 +113,7 @@ TEST_F(IRScriptsDialogTest, ANewScriptGrowsARowForEachCommandChosen) {
     Form().JvStringgrid1SelectCell(1, 1);
     EXPECT_FALSE(Form().btnSelectKey->isHidden());
     Act("frmSelectScriptKey", [&](QDialog&) {
-      auto& chooser = *dialogs_.frmSelectScriptKey;
+      auto& chooser = *FDialogs.frmSelectScriptKey;
       EXPECT_EQ(chooser.SelectedDevice(), &Tuner());
       chooser.lbKeyCodes->setCurrentRow(1);
       chooser.btnOK->click();
@@ -124,19 +124,19 @@ TEST_F(IRScriptsDialogTest, ANewScriptGrowsARowForEachCommandChosen) {
 
     Choose(2, 1);  // "Send Serial String"; its parameters open the serial text dialog
     Act("frmEnterScriptSerialCommand", [&](QDialog&) {
-      dialogs_.frmEnterScriptSerialCommand->edtCommand->setText("PWR ON");
-      dialogs_.frmEnterScriptSerialCommand->btnOK->click();
+      FDialogs.frmEnterScriptSerialCommand->edtCommand->setText("PWR ON");
+      FDialogs.frmEnterScriptSerialCommand->btnOK->click();
     });
     Form().JvStringgrid1SelectCell(2, 1);
     EXPECT_EQ(Column(1), (QStringList{"2500 ms", "INPUT THREE (Tuner) PRESET 1", "PWR ON", ""}));
     SaveScreenshot(&dialog);
     Form().Button3->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, Tuner(), kBay, script_));
-  ASSERT_EQ(script_.Commands.size(), 3u);
-  auto* delay = dynamic_cast<TIRScriptCommand_Delay*>(script_.Commands[0].get());
-  auto* key = dynamic_cast<TIRScriptCommand_SendKey*>(script_.Commands[1].get());
-  auto* serial = dynamic_cast<TIRScriptCommand_SendSerial*>(script_.Commands[2].get());
+  EXPECT_TRUE(Form().Execute(*FRouter, Tuner(), kBay, FScript));
+  ASSERT_EQ(FScript.Commands.size(), 3u);
+  auto* delay = dynamic_cast<TIRScriptCommand_Delay*>(FScript.Commands[0].get());
+  auto* key = dynamic_cast<TIRScriptCommand_SendKey*>(FScript.Commands[1].get());
+  auto* serial = dynamic_cast<TIRScriptCommand_SendSerial*>(FScript.Commands[2].get());
   ASSERT_TRUE(delay && key && serial);
   EXPECT_EQ(delay->Delay, 2500);
   EXPECT_TRUE(key->Learned);
@@ -194,21 +194,21 @@ TEST_F(IRScriptsDialogTest, RowOperationsAndTheirKeys) {
     EXPECT_TRUE(Form().Modified());
 
     // Cancel asks; No stays, Yes leaves the script as it was.
-    prompts_.Answer(TMsgResult::No);
+    FPrompts.Answer(TMsgResult::No);
     Form().Button4->click();
     EXPECT_TRUE(Form().isVisible());
-    prompts_.Answer(TMsgResult::Yes);
+    FPrompts.Answer(TMsgResult::Yes);
     Form().Button4->click();
   });
-  EXPECT_FALSE(Form().Execute(*router_, Tuner(), kBay, script_));
-  ASSERT_EQ(prompts_.Shown().size(), 2u);
-  EXPECT_EQ(prompts_.Shown()[0].caption, "Are you sure?");
-  EXPECT_EQ(prompts_.Shown()[0].text, kScriptCancelQuestion);
-  EXPECT_EQ(prompts_.Shown()[0].type, TMsgType::Warning);
-  ASSERT_EQ(script_.Commands.size(), 3u);
-  EXPECT_EQ(script_.Commands[0].get(), power);
-  EXPECT_EQ(script_.Commands[1].get(), delay);
-  EXPECT_EQ(script_.Commands[2].get(), serial);
+  EXPECT_FALSE(Form().Execute(*FRouter, Tuner(), kBay, FScript));
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Are you sure?");
+  EXPECT_EQ(FPrompts.Shown()[0].text, kScriptCancelQuestion);
+  EXPECT_EQ(FPrompts.Shown()[0].type, TMsgType::Warning);
+  ASSERT_EQ(FScript.Commands.size(), 3u);
+  EXPECT_EQ(FScript.Commands[0].get(), power);
+  EXPECT_EQ(FScript.Commands[1].get(), delay);
+  EXPECT_EQ(FScript.Commands[2].get(), serial);
 
   // The same edits with "OK": the rows in order, empty rows dropped, the deleted delay gone.
   Act("frmIRScripts", [&](QDialog&) {
@@ -222,15 +222,15 @@ TEST_F(IRScriptsDialogTest, RowOperationsAndTheirKeys) {
     EXPECT_EQ(Column(0), (QStringList{"", "Send Serial String", "Send Key", ""}));
     Form().Button3->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, Tuner(), kBay, script_));
-  ASSERT_EQ(script_.Commands.size(), 2u);
-  EXPECT_EQ(script_.Commands[0].get(), serial);
-  EXPECT_EQ(script_.Commands[1].get(), power);
+  EXPECT_TRUE(Form().Execute(*FRouter, Tuner(), kBay, FScript));
+  ASSERT_EQ(FScript.Commands.size(), 2u);
+  EXPECT_EQ(FScript.Commands[0].get(), serial);
+  EXPECT_EQ(FScript.Commands[1].get(), power);
 
   // Unchanged, Cancel closes without a question.
   Act("frmIRScripts", [&](QDialog&) { Form().Button4->click(); });
-  EXPECT_FALSE(Form().Execute(*router_, Tuner(), kBay, script_));
-  EXPECT_EQ(prompts_.Shown().size(), 2u);
+  EXPECT_FALSE(Form().Execute(*FRouter, Tuner(), kBay, FScript));
+  EXPECT_EQ(FPrompts.Shown().size(), 2u);
 }
 
 // A wait for serial text (read back from a module) cannot be chosen, but stays and is edited in
@@ -238,7 +238,7 @@ TEST_F(IRScriptsDialogTest, RowOperationsAndTheirKeys) {
 TEST_F(IRScriptsDialogTest, AWaitReadBackIsEditedInPlace) {
   auto* wait = new TIRScriptCommand_WaitFor;
   wait->SetText("READY");
-  script_.Commands.emplace_back(wait);
+  FScript.Commands.emplace_back(wait);
   Delay(100);
   Act("frmIRScripts", [&](QDialog&) {
     EXPECT_EQ(Column(0), (QStringList{"", "Delay", ""}));
@@ -255,9 +255,9 @@ TEST_F(IRScriptsDialogTest, AWaitReadBackIsEditedInPlace) {
     EXPECT_TRUE(Form().Modified());
     Form().Button3->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, Tuner(), kBay, script_));
-  ASSERT_EQ(script_.Commands.size(), 2u);
-  EXPECT_EQ(script_.Commands[0].get(), wait);
+  EXPECT_TRUE(Form().Execute(*FRouter, Tuner(), kBay, FScript));
+  ASSERT_EQ(FScript.Commands.size(), 2u);
+  EXPECT_EQ(FScript.Commands[0].get(), wait);
   EXPECT_EQ(wait->GetText(), "OK>");
 
   Act("frmIRScripts", [&](QDialog&) {
@@ -265,8 +265,8 @@ TEST_F(IRScriptsDialogTest, AWaitReadBackIsEditedInPlace) {
     EXPECT_EQ(Column(0), (QStringList{"Send Serial String", "Delay", ""}));
     Form().Button3->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, Tuner(), kBay, script_));
-  EXPECT_NE(dynamic_cast<TIRScriptCommand_SendSerial*>(script_.Commands[0].get()), nullptr);
+  EXPECT_TRUE(Form().Execute(*FRouter, Tuner(), kBay, FScript));
+  EXPECT_NE(dynamic_cast<TIRScriptCommand_SendSerial*>(FScript.Commands[0].get()), nullptr);
 }
 
 TEST_F(IRScriptsDialogTest, ATestRunPlaysTheRowsAndStopsWhenAsked) {
@@ -310,7 +310,7 @@ TEST_F(IRScriptsDialogTest, ATestRunPlaysTheRowsAndStopsWhenAsked) {
     EXPECT_TRUE(Form().Button3->isEnabled());
     Form().Button4->click();
   });
-  EXPECT_FALSE(Form().Execute(*router_, Tuner(), kBay, script_));
+  EXPECT_FALSE(Form().Execute(*FRouter, Tuner(), kBay, FScript));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 class IRTestDialogTest : public IRDialogTest {
  protected:
-  TfrmIRTest& Form() { return *dialogs_.frmIRTest; }
+  TfrmIRTest& Form() { return *FDialogs.frmIRTest; }
   // Chooses the list row with this text; false when there is none.
   static bool Choose(QComboBox& box, const char* text) {
     const int row = box.findText(text);
@@ -46,7 +46,7 @@ TEST_F(IRTestDialogTest, DefinesALibraryDeviceAndShowsItAgain) {
     EXPECT_EQ(Form().cbDeviceType->currentText(), "TV");
     EXPECT_EQ(Form().cbManufacturer->currentIndex(), 0);
     EXPECT_EQ(Form().edtDescription->text(), "TV: " + Form().cbManufacturer->currentText());
-    EXPECT_EQ(Form().lbKeyCodes->count(), ir_.Library.KeyCodeCount());
+    EXPECT_EQ(Form().lbKeyCodes->count(), FIr.Library.KeyCodeCount());
     EXPECT_EQ(Form().lbKeyCodes->currentRow(), 0);
     EXPECT_FALSE(Form().cbUserDefined->isChecked());
     ChooseOptivaneDVD();
@@ -55,13 +55,13 @@ TEST_F(IRTestDialogTest, DefinesALibraryDeviceAndShowsItAgain) {
     SaveScreenshot(&dialog);
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().ExecuteForSlot(*router_, ir_, 2, kBay));
+  EXPECT_TRUE(Form().ExecuteForSlot(*FRouter, FIr, 2, kBay));
   const TIRDevice& device = Slot(2);
-  EXPECT_EQ(device.CodeIndex, ir_.Library.FindDeviceCode("06", "Optivane", "6351"));
+  EXPECT_EQ(device.CodeIndex, FIr.Library.FindDeviceCode("06", "Optivane", "6351"));
   EXPECT_GE(device.CodeIndex, 0);
   EXPECT_FALSE(device.UserDefined);
   EXPECT_EQ(device.Description, "Lounge DVD");
-  EXPECT_TRUE(ir_.IRConfigModified);
+  EXPECT_TRUE(FIr.IRConfigModified);
 
   // Another slot's device leaves the choices as they were, with their default description; the
   // defined device shows its own again.
@@ -72,7 +72,7 @@ TEST_F(IRTestDialogTest, DefinesALibraryDeviceAndShowsItAgain) {
     ASSERT_TRUE(Choose(*Form().cbDeviceType, "TV"));
     Form().Button2->click();
   });
-  EXPECT_FALSE(Form().ExecuteForSlot(*router_, ir_, 8, kBay));
+  EXPECT_FALSE(Form().ExecuteForSlot(*FRouter, FIr, 8, kBay));
   EXPECT_FALSE(Slot(8).Defined());
   Act("frmIRTest", [&](QDialog&) {
     EXPECT_EQ(Form().cbDeviceType->currentText(), "DVD");
@@ -82,8 +82,8 @@ TEST_F(IRTestDialogTest, DefinesALibraryDeviceAndShowsItAgain) {
     EXPECT_TRUE(Form().lbKeyCodes->item(0)->text().endsWith("(Power)"));
     Form().Button2->click();
   });
-  EXPECT_FALSE(Form().ExecuteForSlot(*router_, ir_, 2, kBay));
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_FALSE(Form().ExecuteForSlot(*FRouter, FIr, 2, kBay));
+  EXPECT_TRUE(FPrompts.Shown().empty());
 }
 
 TEST_F(IRTestDialogTest, TestKeySendsTheShownCodeOrTheLearnedKey) {
@@ -94,7 +94,7 @@ TEST_F(IRTestDialogTest, TestKeySendsTheShownCodeOrTheLearnedKey) {
     ChooseOptivaneDVD();
     Form().lbKeyCodes->setCurrentRow(0);  // "01 Power", tried before it is accepted
     Form().btnTest->click();
-    const int learned = ir_.Library.KeyCodeCount();
+    const int learned = FIr.Library.KeyCodeCount();
     EXPECT_EQ(Form().lbKeyCodes->item(learned)->text(), "LEARNED: Held");
     EXPECT_EQ(Form().lbKeyCodes->item(learned)->foreground().color(), QColor(0, 128, 0));
     Form().lbKeyCodes->setCurrentRow(learned);
@@ -103,7 +103,7 @@ TEST_F(IRTestDialogTest, TestKeySendsTheShownCodeOrTheLearnedKey) {
     Form().btnTest->click();
     Form().Button2->click();
   });
-  EXPECT_FALSE(Form().Execute(*router_, ir_, device, kBay));
+  EXPECT_FALSE(Form().Execute(*FRouter, FIr, device, kBay));
   EXPECT_EQ(RAX().IRSent(), (std::vector<std::string>{"066351018000", "00000000A00001"}));
   EXPECT_EQ(Texts(), std::vector<std::string>{"The key could not be transmitted. Error code (2)"});
   EXPECT_EQ(Sim().Bays().Emissions().front(), "bay A: IR type 06 device 6351 key 01");
@@ -112,7 +112,7 @@ TEST_F(IRTestDialogTest, TestKeySendsTheShownCodeOrTheLearnedKey) {
 
 TEST_F(IRTestDialogTest, UserDefinedDeviceShowsOnlyLearnedKeys) {
   TIRDevice& device = Slot(1);
-  device.CodeIndex = ir_.Library.FindDeviceCode("06", "Optivane", "6351");
+  device.CodeIndex = FIr.Library.FindDeviceCode("06", "Optivane", "6351");
   device.Description = "Old DVD";
   Learn(device, "Zoom", 7);
   Act("frmIRTest", [&](QDialog& dialog) {
@@ -132,12 +132,12 @@ TEST_F(IRTestDialogTest, UserDefinedDeviceShowsOnlyLearnedKeys) {
     EXPECT_FALSE(Form().cbDeviceType->isEditable());
     EXPECT_EQ(Form().cbDeviceType->currentText(), "TV");
     EXPECT_EQ(Form().edtDescription->text(), "TV: " + Form().cbManufacturer->currentText());
-    EXPECT_EQ(Form().lbKeyCodes->count(), ir_.Library.KeyCodeCount() + 1);
+    EXPECT_EQ(Form().lbKeyCodes->count(), FIr.Library.KeyCodeCount() + 1);
     Form().cbUserDefined->click();
     Form().edtDescription->setText("Projector");
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, ir_, device, kBay));
+  EXPECT_TRUE(Form().Execute(*FRouter, FIr, device, kBay));
   EXPECT_TRUE(device.UserDefined);
   EXPECT_EQ(device.CodeIndex, -1);
   EXPECT_EQ(device.Description, "Projector");
@@ -149,7 +149,7 @@ TEST_F(IRTestDialogTest, UserDefinedDeviceShowsOnlyLearnedKeys) {
     EXPECT_EQ(Form().edtDescription->text(), "Projector");
     Form().Button2->click();
   });
-  Form().Execute(*router_, ir_, device, kBay);
+  Form().Execute(*FRouter, FIr, device, kBay);
 }
 
 // Deleting: library keys refuse; a learned key goes, and stays gone after Cancel.
@@ -160,16 +160,16 @@ TEST_F(IRTestDialogTest, DeletesLearnedKeysOnly) {
   Act("frmIRTest", [&](QDialog&) {
     Form().lbKeyCodes->setCurrentRow(3);
     Form().btnDelete->click();
-    Form().lbKeyCodes->setCurrentRow(ir_.Library.KeyCodeCount());
+    Form().lbKeyCodes->setCurrentRow(FIr.Library.KeyCodeCount());
     Form().btnDelete->click();
-    EXPECT_EQ(Form().lbKeyCodes->count(), ir_.Library.KeyCodeCount() + 1);
-    EXPECT_EQ(Form().lbKeyCodes->item(ir_.Library.KeyCodeCount())->text(), "LEARNED: Two");
+    EXPECT_EQ(Form().lbKeyCodes->count(), FIr.Library.KeyCodeCount() + 1);
+    EXPECT_EQ(Form().lbKeyCodes->item(FIr.Library.KeyCodeCount())->text(), "LEARNED: Two");
     Form().Button2->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, ir_, device, kBay)) << "the learned keys changed";
+  EXPECT_TRUE(Form().Execute(*FRouter, FIr, device, kBay)) << "the learned keys changed";
   ASSERT_EQ(device.LearnedKeys.size(), 1u);
   EXPECT_EQ(device.LearnedKeys[0]->Name, "Two");
-  EXPECT_TRUE(ir_.IRConfigModified);
+  EXPECT_TRUE(FIr.IRConfigModified);
   EXPECT_EQ(Texts(), std::vector<std::string>{
                          "Cannot delete pre-defined standard key codes. Only learned keys can be "
                          "deleted. In this list, learned key codes are indicated by green text."});
@@ -180,11 +180,11 @@ TEST_F(IRTestDialogTest, DeletesLearnedKeysOnly) {
 // the key joins the list, and the module sends it back when tried.
 TEST_F(IRTestDialogTest, LearnsAKeyIntoTheDevice) {
   TIRDevice& device = Slot(0);
-  ir_.MaxLearnedKeyID = 41;
+  FIr.MaxLearnedKeyID = 41;
   RAX().SetRemoteKey("0000 0070 0000 0001 0020 0040");
   Act("frmIRTest", [&](QDialog&) {
     Act("frmIRLearnKey", [&](QDialog&) {
-      TfrmIRLearnKey& learn = *dialogs_.frmIRLearnKey;
+      TfrmIRLearnKey& learn = *FDialogs.frmIRLearnKey;
       learn.edtName->setText("Eject");
       learn.btnLearn->click();
       learn.btnOK->click();
@@ -196,14 +196,14 @@ TEST_F(IRTestDialogTest, LearnsAKeyIntoTheDevice) {
     Form().btnTest->click();
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, ir_, device, kBay));
+  EXPECT_TRUE(Form().Execute(*FRouter, FIr, device, kBay));
   ASSERT_EQ(device.LearnedKeys.size(), 1u);
   EXPECT_EQ(device.LearnedKeys[0]->ID, 42);
-  EXPECT_EQ(ir_.MaxLearnedKeyID, 42);
+  EXPECT_EQ(FIr.MaxLearnedKeyID, 42);
   EXPECT_EQ(RAX().LearnedKeys().at(42), "0000 0070 0000 0001 0020 0040");
   EXPECT_EQ(Sim().Bays().Emissions().back(),
             "bay A: IR learned key 002A: 0000 0070 0000 0001 0020 0040");
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void Click(QWidget& widget, Qt::KeyboardModifiers keys) {
 
 class NewIRCommandTest : public IRDialogTest {
  protected:
-  TfrmNewIRCommand& Form() { return *dialogs_.frmNewIRCommand; }
+  TfrmNewIRCommand& Form() { return *FDialogs.frmNewIRCommand; }
   void Learn(TIRDevice& device, const char* name, int id) {
     device.LearnedKeys.push_back(std::make_unique<TLearnedKey>());
     device.LearnedKeys.back()->Name = name;
@@ -70,7 +70,7 @@ TEST_F(NewIRCommandTest, AUserDefinedDeviceListsOnlyItsLearnedKeys) {
     SaveScreenshot(&dialog);
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, device, kBay, command));
+  EXPECT_TRUE(Form().Execute(*FRouter, device, kBay, command));
   EXPECT_FALSE(command.PlayScript);
   EXPECT_TRUE(command.Learned);
   EXPECT_EQ(command.KeyIndex, 1);
@@ -83,27 +83,27 @@ TEST_F(NewIRCommandTest, AUserDefinedDeviceListsOnlyItsLearnedKeys) {
     Form().edtLabel->setText("other");
     Form().btnCancel->click();
   });
-  EXPECT_FALSE(Form().Execute(*router_, device, kBay, command));
+  EXPECT_FALSE(Form().Execute(*FRouter, device, kBay, command));
   EXPECT_EQ(command.LabelText, "LAMP OFF");
 }
 
 TEST_F(NewIRCommandTest, ALibraryDeviceListsLibraryKeysBeforeLearnedOnes) {
   TIRDevice& device = Slot(0);
-  device.CodeIndex = ir_.Library.FindDeviceCode("06", "Optivane", "6351");
+  device.CodeIndex = FIr.Library.FindDeviceCode("06", "Optivane", "6351");
   ASSERT_GE(device.CodeIndex, 0);
   Learn(device, "EJECT", 1);
   TIRCommand command;
   command.Learned = true;
   command.KeyIndex = 0;
   Act("frmNewIRCommand", [&](QDialog&) {
-    const int keys = ir_.Library.KeyCodeCount();
+    const int keys = FIr.Library.KeyCodeCount();
     ASSERT_EQ(Form().cbKey->count(), keys + 1);
-    EXPECT_EQ(Form().cbKey->itemText(0).toStdString(), ir_.Library.KeyListText(0, "06"));
+    EXPECT_EQ(Form().cbKey->itemText(0).toStdString(), FIr.Library.KeyListText(0, "06"));
     EXPECT_EQ(Form().cbKey->currentIndex(), keys);  // the learned key, after the offset
     Form().cbKey->setCurrentIndex(2);
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, device, kBay, command));
+  EXPECT_TRUE(Form().Execute(*FRouter, device, kBay, command));
   EXPECT_FALSE(command.Learned);
   EXPECT_EQ(command.KeyIndex, 2);
 }
@@ -125,7 +125,7 @@ TEST_F(NewIRCommandTest, PlayScriptDropsTheKeyAndOpensTheEditor) {
     // The editor's "OK" gives the script a delay, which stays even though this dialog is
     // cancelled afterwards.
     Act("frmIRScripts", [&](QDialog&) {
-      TfrmIRScripts& editor = *dialogs_.frmIRScripts;
+      TfrmIRScripts& editor = *FDialogs.frmIRScripts;
       editor.JvStringgrid1SelectCell(0, 0);
       editor.cbCommandsChange(2);
       editor.Button3->click();
@@ -133,7 +133,7 @@ TEST_F(NewIRCommandTest, PlayScriptDropsTheKeyAndOpensTheEditor) {
     Form().btnScript->click();
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().Execute(*router_, device, kBay, command));
+  EXPECT_TRUE(Form().Execute(*FRouter, device, kBay, command));
   EXPECT_TRUE(command.PlayScript);
   EXPECT_FALSE(command.Learned);
   EXPECT_EQ(command.KeyIndex, -1);
@@ -145,7 +145,7 @@ TEST_F(NewIRCommandTest, PlayScriptDropsTheKeyAndOpensTheEditor) {
     EXPECT_FALSE(Form().cbKey->isEnabled());
     Form().btnCancel->click();
   });
-  EXPECT_FALSE(Form().Execute(*router_, device, kBay, command));
+  EXPECT_FALSE(Form().Execute(*FRouter, device, kBay, command));
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class SelectScriptKeyTest : public IRDialogTest {
  protected:
   void SetUp() override {
     IRDialogTest::SetUp();
-    CreateDefaultInputs(inputs_);
-    Form().Inputs = [this]() -> const TInputList* { return &inputs_; };
+    CreateDefaultInputs(FInputs);
+    Form().Inputs = [this]() -> const TInputList* { return &FInputs; };
     TIRDevice& tuner = Slot(2);
     tuner.UserDefined = true;
     tuner.Description = "Tuner";
@@ -30,13 +30,13 @@ class SelectScriptKeyTest : public IRDialogTest {
     tuner.LearnedKeys.back()->ID = 99;  // not in the module
     tuner.LearnedKeys.back()->Name = "LOST KEY";
   }
-  TfrmSelectScriptKey& Form() { return *dialogs_.frmSelectScriptKey; }
+  TfrmSelectScriptKey& Form() { return *FDialogs.frmSelectScriptKey; }
   TIRDevice& Tuner() { return Slot(2); }
   QString InputName(int slot) {
-    return QString::fromStdString(DeviceInput(TIRDevice(IRSlotSource(slot)), inputs_)->Name);
+    return QString::fromStdString(DeviceInput(TIRDevice(IRSlotSource(slot)), FInputs)->Name);
   }
 
-  TInputList inputs_;
+  TInputList FInputs;
 };
 
 TEST_F(SelectScriptKeyTest, ListsEachDeviceOnceAndGivesTheChosenKey) {
@@ -59,12 +59,12 @@ TEST_F(SelectScriptKeyTest, ListsEachDeviceOnceAndGivesTheChosenKey) {
       }
       // Another device: its keys, the first chosen.
       Form().cbDevices->setCurrentIndex(0);
-      EXPECT_EQ(Form().lbKeyCodes->count(), ir_.Library.KeyCodeCount());
+      EXPECT_EQ(Form().lbKeyCodes->count(), FIr.Library.KeyCodeCount());
       EXPECT_EQ(Form().lbKeyCodes->currentRow(), 0);
       Form().lbKeyCodes->setCurrentRow(3);
       Form().btnOK->click();
     });
-    EXPECT_EQ(Form().Execute(command, *router_, kBay), opening == 1);
+    EXPECT_EQ(Form().Execute(command, *FRouter, kBay), opening == 1);
   }
   EXPECT_EQ(command.Device, &Slot(0));
   EXPECT_FALSE(command.Learned);
@@ -78,7 +78,7 @@ TEST_F(SelectScriptKeyTest, ANewStepStartsOnTheFirstKey) {
     EXPECT_EQ(Form().lbKeyCodes->count(), 0);
     Form().btnOK->click();
   });
-  EXPECT_TRUE(Form().Execute(command, *router_, kBay));
+  EXPECT_TRUE(Form().Execute(command, *FRouter, kBay));
   EXPECT_EQ(command.Device, nullptr);
   EXPECT_EQ(command.KeyIndex, -1);
 }
@@ -89,20 +89,20 @@ TEST_F(SelectScriptKeyTest, TestsKeysAndShowsTheModulesError) {
   command.Device = &Tuner();
   Act("frmSelectScriptKey", [&](QDialog&) {
     Form().btnTest->click();  // TUNER POWER, which the module holds
-    EXPECT_TRUE(prompts_.Shown().empty());
+    EXPECT_TRUE(FPrompts.Shown().empty());
     Form().lbKeyCodes->setCurrentRow(1);
     Form().btnTest->click();
-    ASSERT_EQ(prompts_.Shown().size(), 1u);
-    EXPECT_EQ(prompts_.Shown()[0].text, "The key could not be transmitted. Error code (2)");
+    ASSERT_EQ(FPrompts.Shown().size(), 1u);
+    EXPECT_EQ(FPrompts.Shown()[0].text, "The key could not be transmitted. Error code (2)");
     // A module that does not answer: the time-out's -1.
     RAX().SetSilent(true);
     Form().btnTest->click();
-    ASSERT_EQ(prompts_.Shown().size(), 2u);
-    EXPECT_EQ(prompts_.Shown()[1].text, "The key could not be transmitted. Error code (-1)");
+    ASSERT_EQ(FPrompts.Shown().size(), 2u);
+    EXPECT_EQ(FPrompts.Shown()[1].text, "The key could not be transmitted. Error code (-1)");
     RAX().SetSilent(false);
     Form().Button2->click();
   });
-  EXPECT_FALSE(Form().Execute(command, *router_, kBay));
+  EXPECT_FALSE(Form().Execute(command, *FRouter, kBay));
   EXPECT_EQ(RAX().IRSent(), std::vector<std::string>{"00000000A00001"});
 }
 
@@ -113,8 +113,8 @@ TEST_F(SelectScriptKeyTest, EditDeviceOpensTheDeviceDialogForItsSlot) {
   Act("frmSelectScriptKey", [&](QDialog&) {
     Act("frmIRTest", [&](QDialog& device) {
       EXPECT_EQ(device.windowTitle(), "Define Device on Input 3");
-      dialogs_.frmIRTest->edtDescription->setText("Hall Tuner");
-      dialogs_.frmIRTest->btnOK->click();
+      FDialogs.frmIRTest->edtDescription->setText("Hall Tuner");
+      FDialogs.frmIRTest->btnOK->click();
     });
     Form().Button1->click();
     EXPECT_EQ(Form().cbDevices->count(), kIRDeviceSlots);
@@ -122,7 +122,7 @@ TEST_F(SelectScriptKeyTest, EditDeviceOpensTheDeviceDialogForItsSlot) {
     EXPECT_EQ(Form().lbKeyCodes->currentRow(), 0);
     Form().Button2->click();
   });
-  EXPECT_FALSE(Form().Execute(command, *router_, kBay));
+  EXPECT_FALSE(Form().Execute(command, *FRouter, kBay));
   EXPECT_EQ(Tuner().Description, "Hall Tuner");
 }
 

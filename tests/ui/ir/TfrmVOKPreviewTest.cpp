@@ -67,14 +67,14 @@ TIRBitmap TopHalfBlack(int width) {
 class VOKPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ir_.ProgramFolder = KEL_SOURCE_DIR "/data/";
-    ir_.Decoder = QtIconDecoder();
-    ir_.IRIconSet = std::make_unique<TIRIcons>(ir_.ProgramFolder, ir_.Decoder);
+    FIr.ProgramFolder = KEL_SOURCE_DIR "/data/";
+    FIr.Decoder = QtIconDecoder();
+    FIr.IRIconSet = std::make_unique<TIRIcons>(FIr.ProgramFolder, FIr.Decoder);
   }
   void Add(std::unique_ptr<TIRCommand> command, const char* label = "") {
     command->LabelText = label;
-    items_.push_back(command.get());
-    owned_.push_back(std::move(command));
+    FItems.push_back(command.get());
+    FOwned.push_back(std::move(command));
   }
   void AddIcon(const TIRBitmap& bitmap, const char* label) { Add(NewIconCommand(bitmap), label); }
   // A | B _ C
@@ -101,19 +101,19 @@ class VOKPreviewTest : public ::testing::Test {
     return false;
   }
 
-  TIRSystem ir_;
-  std::vector<std::unique_ptr<TIRCommand>> owned_;
-  std::vector<TIRCommand*> items_;
-  TfrmVOKPreview preview_{ir_};
+  TIRSystem FIr;
+  std::vector<std::unique_ptr<TIRCommand>> FOwned;
+  std::vector<TIRCommand*> FItems;
+  TfrmVOKPreview FPreview{FIr};
 };
 
 TEST_F(VOKPreviewTest, TheExamplePageOnBothBackgroundsAtTwoScales) {
   BuildExample();
-  preview_.ShowList(&items_);
-  preview_.ShowItem(2);  // B
-  EXPECT_EQ(preview_.Current(), 2);
-  EXPECT_TRUE(preview_.ShowLeft());
-  EXPECT_FALSE(preview_.ShowRight());
+  FPreview.ShowList(&FItems);
+  FPreview.ShowItem(2);  // B
+  EXPECT_EQ(FPreview.Current(), 2);
+  EXPECT_TRUE(FPreview.ShowLeft());
+  EXPECT_FALSE(FPreview.ShowRight());
 
   struct Case {
     int scale;
@@ -130,13 +130,13 @@ TEST_F(VOKPreviewTest, TheExamplePageOnBothBackgroundsAtTwoScales) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.white ? " white" : " blue"));
-    preview_.WhiteBackground1->setChecked(c.white);
-    preview_.WhiteBackground1Click();
-    preview_.SetScale(c.scale);
-    const QImage page = preview_.PageImage();
+    FPreview.WhiteBackground1->setChecked(c.white);
+    FPreview.WhiteBackground1Click();
+    FPreview.SetScale(c.scale);
+    const QImage page = FPreview.PageImage();
     ASSERT_EQ(page.size(), QSize(132 * c.scale, 34 * c.scale));
     // The paint box shows the same picture.
-    EXPECT_EQ(preview_.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32), page);
+    EXPECT_EQ(FPreview.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32), page);
 
     // B at x = 10: its black left half and white right half.
     EXPECT_EQ(Block(page, 9, 4, c.scale), c.background);
@@ -161,90 +161,90 @@ TEST_F(VOKPreviewTest, TheExamplePageOnBothBackgroundsAtTwoScales) {
 
 TEST_F(VOKPreviewTest, ADividerKeepsThePageAndNoSelectionDropsTheArrows) {
   BuildExample();
-  preview_.ShowList(&items_);
-  EXPECT_EQ(preview_.Current(), -1);
-  preview_.ShowItem(2);
-  const QImage pageOfB = preview_.PageImage();
-  preview_.ShowItem(1);  // the divider
-  EXPECT_EQ(preview_.Current(), 2);
-  EXPECT_EQ(preview_.PageImage(), pageOfB);
-  preview_.ShowItem(0);  // A: its page, with the right arrow only
-  const QImage pageOfA = preview_.PageImage();
+  FPreview.ShowList(&FItems);
+  EXPECT_EQ(FPreview.Current(), -1);
+  FPreview.ShowItem(2);
+  const QImage pageOfB = FPreview.PageImage();
+  FPreview.ShowItem(1);  // the divider
+  EXPECT_EQ(FPreview.Current(), 2);
+  EXPECT_EQ(FPreview.PageImage(), pageOfB);
+  FPreview.ShowItem(0);  // A: its page, with the right arrow only
+  const QImage pageOfA = FPreview.PageImage();
   EXPECT_NE(pageOfA, pageOfB);
   EXPECT_TRUE(Drawn(pageOfA, {124, 0, 8, 16}, 1, kBlue));
   EXPECT_FALSE(Drawn(pageOfA, {0, 0, 8, 16}, 1, kBlue));
-  preview_.ShowItem(-1);
-  EXPECT_FALSE(preview_.ShowLeft() || preview_.ShowRight());
+  FPreview.ShowItem(-1);
+  EXPECT_FALSE(FPreview.ShowLeft() || FPreview.ShowRight());
 }
 
 TEST_F(VOKPreviewTest, AnIconPastTheRightLimitIsNotDrawn) {
   // 16-wide icons every 19 pixels: the sixth ends at 121, the seventh would reach 140.
   for (int i = 0; i < 7; ++i) AddIcon(TopHalfBlack(16), "X");
-  preview_.WhiteBackground1->setChecked(true);
-  preview_.WhiteBackground1Click();
-  preview_.ShowList(&items_);
-  preview_.ShowItem(0);
-  const QImage page = preview_.PageImage();
+  FPreview.WhiteBackground1->setChecked(true);
+  FPreview.WhiteBackground1Click();
+  FPreview.ShowList(&FItems);
+  FPreview.ShowItem(0);
+  const QImage page = FPreview.PageImage();
   EXPECT_EQ(Block(page, 105, 0, 1), kBlack);
   EXPECT_EQ(Block(page, 120, 0, 1), kBlack);
   EXPECT_FALSE(Drawn(page, {121, 0, 11, 16}, 1, kWhite));
 }
 
 TEST_F(VOKPreviewTest, NothingButTheBackgroundWithoutAListOrIcons) {
-  EXPECT_FALSE(Drawn(preview_.PageImage(), {0, 0, 132, 34}, 1, kBlue));
+  EXPECT_FALSE(Drawn(FPreview.PageImage(), {0, 0, 132, 34}, 1, kBlue));
   BuildExample();
-  preview_.ShowList(&items_);
-  preview_.ShowItem(2);
-  ir_.IRIconSet.reset();
-  EXPECT_FALSE(Drawn(preview_.PageImage(), {0, 0, 132, 34}, 1, kBlue));
+  FPreview.ShowList(&FItems);
+  FPreview.ShowItem(2);
+  FIr.IRIconSet.reset();
+  EXPECT_FALSE(Drawn(FPreview.PageImage(), {0, 0, 132, 34}, 1, kBlue));
 }
 
 TEST_F(VOKPreviewTest, TheMenuScalesRecoloursAndKeepsOnTop) {
-  EXPECT_TRUE(preview_.ScaleX11->isChecked());
-  EXPECT_EQ(preview_.ScaleX11->text(), "Scale X1");
-  EXPECT_EQ(preview_.WhiteBackground1->text(), "White Background");
-  EXPECT_EQ(preview_.StayonTop1->text(), "Stay on Top");
-  EXPECT_EQ(preview_.windowTitle(), "VOK-60 Preview");
+  EXPECT_TRUE(FPreview.ScaleX11->isChecked());
+  EXPECT_EQ(FPreview.ScaleX11->text(), "Scale X1");
+  EXPECT_EQ(FPreview.WhiteBackground1->text(), "White Background");
+  EXPECT_EQ(FPreview.StayonTop1->text(), "Stay on Top");
+  EXPECT_EQ(FPreview.windowTitle(), "VOK-60 Preview");
   for (int scale : {1, 2, 4}) {
-    QAction* item = scale == 1   ? preview_.ScaleX11
-                    : scale == 2 ? preview_.ScaleX21
-                                 : preview_.ScaleX41;
+    QAction* item = scale == 1   ? FPreview.ScaleX11
+                    : scale == 2 ? FPreview.ScaleX21
+                                 : FPreview.ScaleX41;
     item->trigger();
-    EXPECT_EQ(preview_.Scale(), scale);
+    EXPECT_EQ(FPreview.Scale(), scale);
     EXPECT_TRUE(item->isChecked());
-    EXPECT_EQ(preview_.size(), QSize(197 * scale, 99 * scale));
-    EXPECT_EQ(preview_.PaintBox1->geometry(),
+    EXPECT_EQ(FPreview.size(), QSize(197 * scale, 99 * scale));
+    EXPECT_EQ(FPreview.PaintBox1->geometry(),
               QRect(33 * scale, 52 * scale, 132 * scale, 34 * scale));
     // The skin of the scale: as large as the window, the display's colour where the box sits.
-    const QImage skin = preview_.imgBackground->pixmap().toImage();
+    const QImage skin = FPreview.imgBackground->pixmap().toImage();
     EXPECT_EQ(skin.size(), QSize(197 * scale, 99 * scale));
     EXPECT_EQ(skin.pixel(100 * scale, 70 * scale), kBlue);
   }
-  preview_.WhiteBackground1->trigger();
-  EXPECT_TRUE(preview_.White());
-  EXPECT_EQ(preview_.palette().color(QPalette::Window), QColor(Qt::white));
-  EXPECT_EQ(preview_.imgBackground->pixmap().toImage().pixel(400, 280), kWhite);
-  preview_.WhiteBackground1->trigger();
-  EXPECT_EQ(preview_.palette().color(QPalette::Window), QColor(0, 0, 128));
+  FPreview.WhiteBackground1->trigger();
+  EXPECT_TRUE(FPreview.White());
+  EXPECT_EQ(FPreview.palette().color(QPalette::Window), QColor(Qt::white));
+  EXPECT_EQ(FPreview.imgBackground->pixmap().toImage().pixel(400, 280), kWhite);
+  FPreview.WhiteBackground1->trigger();
+  EXPECT_EQ(FPreview.palette().color(QPalette::Window), QColor(0, 0, 128));
 
-  preview_.show();
-  preview_.StayonTop1->trigger();
-  EXPECT_TRUE(preview_.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(preview_.isVisible());
-  preview_.StayonTop1->trigger();
-  EXPECT_FALSE(preview_.windowFlags() & Qt::WindowStaysOnTopHint);
+  FPreview.show();
+  FPreview.StayonTop1->trigger();
+  EXPECT_TRUE(FPreview.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(FPreview.isVisible());
+  FPreview.StayonTop1->trigger();
+  EXPECT_FALSE(FPreview.windowFlags() & Qt::WindowStaysOnTopHint);
 
   int closed = 0;
-  preview_.OnPreviewClose = [&] { ++closed; };
-  preview_.close();
+  FPreview.OnPreviewClose = [&] { ++closed; };
+  FPreview.close();
   EXPECT_EQ(closed, 1);
 }
 
 // A page of the shipped icons at every scale on both backgrounds.
 TEST_F(VOKPreviewTest, Pictures) {
   std::vector<TIRBitmap> images;
-  ir_.IRIconSet->LoadIconDirectory(ir_.ProgramFolder + "Icons/", nullptr);
-  const auto& icons = ir_.IRIconSet->Icons;
+  FIr.IRIconSet->LoadIconDirectory(FIr.ProgramFolder + "Icons/", nullptr);
+  const auto& icons = FIr.IRIconSet->Icons;
   ASSERT_GE(icons.size(), 45u);
   AddIcon(icons[0], "POWER");
   Add(NewPageDivider());
@@ -256,22 +256,22 @@ TEST_F(VOKPreviewTest, Pictures) {
   AddIcon(icons[5], "REW");
   Add(NewPageDivider());
   AddIcon(icons[6], "FFWD");
-  preview_.ShowList(&items_);
-  preview_.ShowItem(3);
+  FPreview.ShowList(&FItems);
+  FPreview.ShowItem(3);
   for (bool white : {true, false}) {
-    preview_.WhiteBackground1->setChecked(white);
-    preview_.WhiteBackground1Click();
+    FPreview.WhiteBackground1->setChecked(white);
+    FPreview.WhiteBackground1Click();
     for (int scale : {1, 2, 4}) {
-      preview_.SetScale(scale);
+      FPreview.SetScale(scale);
       SaveScreenshot(
-          &preview_,
+          &FPreview,
           "TfrmVOKPreview-x" + std::to_string(scale) + (white ? "-white" : "-blue") + ".png",
           QSize(197 * scale, 99 * scale));
     }
   }
   // And under the class's own name, at the scale an installer reads it best.
-  preview_.SetScale(2);
-  SaveScreenshot(&preview_, {}, QSize(197 * 2, 99 * 2));
+  FPreview.SetScale(2);
+  SaveScreenshot(&FPreview, {}, QSize(197 * 2, 99 * 2));
 }
 
 // A skin that cannot be read (a FIFO, bytes that are no picture, none at all) is named where the

@@ -22,8 +22,8 @@ namespace {
 class CustomEQDialogTest : public ShellDialogTest {
  protected:
   CustomEQDialogTest() {
-    state_.CustomEQList = std::make_unique<TCustomEQList>();
-    state_.CustomEQList->push_back(NoEqualizationItem());
+    FState.CustomEQList = std::make_unique<TCustomEQList>();
+    FState.CustomEQList->push_back(NoEqualizationItem());
     // Two spellings of one maker (and a third), and two curves sharing an identifier.
     Add("Acme", "Bookshelf 5", 101, 0x10);
     Add("ACME", "Tower 9", 102, 0x20);
@@ -39,17 +39,17 @@ class CustomEQDialogTest : public ShellDialogTest {
     item->Description = std::string("The ") + name + " curve.";
     item->Identifier = id;
     for (int i = 0; i < kCustomEQCoefficients; ++i) item->Coefficients[i] = base + i;
-    state_.CustomEQList->push_back(std::move(item));
+    FState.CustomEQList->push_back(std::move(item));
   }
   const TCustomEQItem* Item(const std::string& name) const {
-    for (const auto& item : *state_.CustomEQList)
+    for (const auto& item : *FState.CustomEQList)
       if (item->Name == name) return item.get();
     ADD_FAILURE() << "no item " << name;
     return nullptr;
   }
 
-  TfrmCustomEQ& Zones() { return *dialogs_.frmCustomEQ; }
-  TfrmCustomEQList& Chooser() { return *dialogs_.frmCustomEQList; }
+  TfrmCustomEQ& Zones() { return *FDialogs.frmCustomEQ; }
+  TfrmCustomEQList& Chooser() { return *FDialogs.frmCustomEQList; }
   QStringList Manufacturers() {
     QStringList texts;
     for (int i = 0; i < Chooser().cbManufacturer->count(); ++i)
@@ -102,7 +102,7 @@ TEST_F(CustomEQDialogTest, ManufacturersAppearOnceButListOnlyTheirExactSpelling)
     EXPECT_EQ(Chooser().memDescription->toPlainText(), "The Ceiling 8 curve.");
     Chooser().Button1->click();
   });
-  EXPECT_EQ(Chooser().Execute(state_.CustomEQList.get(), 0), QDialog::Accepted);
+  EXPECT_EQ(Chooser().Execute(FState.CustomEQList.get(), 0), QDialog::Accepted);
   EXPECT_EQ(Chooser().SelectedItem(), Item("Ceiling 8"));
 }
 
@@ -132,7 +132,7 @@ TEST_F(CustomEQDialogTest, TheLastItemWithTheIdentifierIsPreselected) {
       if (c.identifier == 200) SaveScreenshot(&Chooser(), "TfrmCustomEQList.png");
       Chooser().Button1->click();
     });
-    EXPECT_EQ(Chooser().Execute(state_.CustomEQList.get(), c.identifier), QDialog::Accepted);
+    EXPECT_EQ(Chooser().Execute(FState.CustomEQList.get(), c.identifier), QDialog::Accepted);
     EXPECT_EQ(Chooser().SelectedItem(), *c.selected ? Item(c.selected) : nullptr);
   }
 }
@@ -141,24 +141,24 @@ TEST_F(CustomEQDialogTest, WithoutAListTheChooserIsEmptyAndOKChoosesNothing) {
   TCustomEQItem kept;  // from a list read before; OK with nothing chosen keeps it
   kept.Manufacturer = "Kept";
   kept.Name = "Curve";
-  model_.FCustomEQ[3] = &kept;
-  state_.CustomEQList.reset();
+  FModel.FCustomEQ[3] = &kept;
+  FState.CustomEQList.reset();
   // Why there is no list is said above it.
-  state_.CustomEQProblem = "The file \"/opt/kel/CUSTOMEQ.TXT\" cannot be read: permission denied.";
+  FState.CustomEQProblem = "The file \"/opt/kel/CUSTOMEQ.TXT\" cannot be read: permission denied.";
   Act("frmCustomEQ", [&](QDialog&) {
     Act("frmCustomEQList", [&](QDialog&) {
       EXPECT_EQ(Chooser().cbManufacturer->count(), 0);
       EXPECT_EQ(Chooser().lbAvailableSettings->count(), 0);
       EXPECT_TRUE(Chooser().lblProblem->isVisible());
-      EXPECT_EQ(Chooser().lblProblem->text().toStdString(), state_.CustomEQProblem);
+      EXPECT_EQ(Chooser().lblProblem->text().toStdString(), FState.CustomEQProblem);
       SaveScreenshot(&Chooser(), "TfrmCustomEQList-unreadable.png");
       Chooser().Button1->click();
     });
     Zones().Button4->click();
     Zones().Button5->click();
   });
-  Zones().Execute(model_.FCustomEQ);
-  EXPECT_EQ(model_.FCustomEQ[3], &kept);
+  Zones().Execute(FModel.FCustomEQ);
+  EXPECT_EQ(FModel.FCustomEQ[3], &kept);
   EXPECT_EQ(Shown()[3], "Kept: Curve");
 }
 
@@ -178,13 +178,13 @@ TEST_F(CustomEQDialogTest, ADamagedListOffersTheCurvesBeforeTheFaultAndSaysWhy) 
     }
   }
   try {
-    LoadCustomEQList(file, state_.CustomEQList);
+    LoadCustomEQList(file, FState.CustomEQList);
     ADD_FAILURE() << "a cut list loaded";
   } catch (const std::exception& e) {
-    state_.CustomEQProblem = e.what();
+    FState.CustomEQProblem = e.what();
   }
-  ASSERT_TRUE(state_.CustomEQList);
-  ASSERT_EQ(state_.CustomEQList->size(), 3u);  // the built-in curve and two of the file
+  ASSERT_TRUE(FState.CustomEQList);
+  ASSERT_EQ(FState.CustomEQList->size(), 3u);  // the built-in curve and two of the file
   Act("frmCustomEQList", [&](QDialog&) {
     EXPECT_TRUE(Chooser().lblProblem->isVisible());
     const std::string said = Chooser().lblProblem->text().toStdString();
@@ -194,16 +194,16 @@ TEST_F(CustomEQDialogTest, ADamagedListOffersTheCurvesBeforeTheFaultAndSaysWhy) 
     SaveScreenshot(&Chooser(), "TfrmCustomEQList-damaged.png");
     Chooser().Button1->click();
   });
-  Chooser().ShowProblem(state_.CustomEQProblem);
-  EXPECT_EQ(Chooser().Execute(state_.CustomEQList.get(), (*state_.CustomEQList)[2]->Identifier),
+  Chooser().ShowProblem(FState.CustomEQProblem);
+  EXPECT_EQ(Chooser().Execute(FState.CustomEQList.get(), (*FState.CustomEQList)[2]->Identifier),
             QDialog::Accepted);
-  EXPECT_EQ(Chooser().SelectedItem(), (*state_.CustomEQList)[2].get());
+  EXPECT_EQ(Chooser().SelectedItem(), (*FState.CustomEQList)[2].get());
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
 
 TEST_F(CustomEQDialogTest, NoEqualizationForBReachesTheRouterOptionsTable) {
-  model_.FCustomEQ[2] = Item("Bookshelf 5");
+  FModel.FCustomEQ[2] = Item("Bookshelf 5");
   Act("frmCustomEQ", [&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Custom Zone Equalization");
     EXPECT_EQ(Zones().Labels[1]->text(), "Equalization Data (.KEQ) for Kel Amp/Controller B");
@@ -221,15 +221,15 @@ TEST_F(CustomEQDialogTest, NoEqualizationForBReachesTheRouterOptionsTable) {
     SaveScreenshot(&dialog, "TfrmCustomEQ.png");
     Zones().Button5->click();
   });
-  EXPECT_EQ(Zones().Execute(model_.FCustomEQ), QDialog::Accepted);
-  ASSERT_NE(model_.FCustomEQ[1], nullptr);  // the built-in item, not "none"
-  EXPECT_EQ(model_.FCustomEQ[1], state_.CustomEQList->front().get());
-  EXPECT_FALSE(state_.RouterOptionsChanged || Flags());  // an assignment marks nothing
+  EXPECT_EQ(Zones().Execute(FModel.FCustomEQ), QDialog::Accepted);
+  ASSERT_NE(FModel.FCustomEQ[1], nullptr);  // the built-in item, not "none"
+  EXPECT_EQ(FModel.FCustomEQ[1], FState.CustomEQList->front().get());
+  EXPECT_FALSE(FState.RouterOptionsChanged || Flags());  // an assignment marks nothing
 
-  model_.BuildRouterOptionsTable(image_);
+  FModel.BuildRouterOptionsTable(FImage);
   const auto block = [&](int j) {
-    return std::vector<uint8_t>(image_.RouterOptionsTable.begin() + 552 + 284 * j,
-                                image_.RouterOptionsTable.begin() + 552 + 284 * (j + 1));
+    return std::vector<uint8_t>(FImage.RouterOptionsTable.begin() + 552 + 284 * j,
+                                FImage.RouterOptionsTable.begin() + 552 + 284 * (j + 1));
   };
   std::vector<uint8_t> noEqualization(284, 0);
   noEqualization[0] = 7;  // marker 7, identifier 0, 70 zero coefficients
@@ -241,7 +241,7 @@ TEST_F(CustomEQDialogTest, NoEqualizationForBReachesTheRouterOptionsTable) {
 }
 
 TEST_F(CustomEQDialogTest, CancellingTheChooserLeavesTheAssignment) {
-  model_.FCustomEQ[2] = Item("Ceiling 6");
+  FModel.FCustomEQ[2] = Item("Ceiling 6");
   Act("frmCustomEQ", [&](QDialog&) {
     // Opened on Ceiling 6, the chooser preselects Ceiling 8 (same identifier, later): Cancel.
     Act("frmCustomEQList", [&](QDialog&) {
@@ -266,9 +266,9 @@ TEST_F(CustomEQDialogTest, CancellingTheChooserLeavesTheAssignment) {
     EXPECT_EQ(Shown()[2], "Acme: Bookshelf 5");
     Zones().Button5->click();
   });
-  Zones().Execute(model_.FCustomEQ);
-  EXPECT_EQ(model_.FCustomEQ[2], Item("Bookshelf 5"));
-  EXPECT_EQ(model_.FCustomEQ[0], nullptr);
+  Zones().Execute(FModel.FCustomEQ);
+  EXPECT_EQ(FModel.FCustomEQ[2], Item("Bookshelf 5"));
+  EXPECT_EQ(FModel.FCustomEQ[0], nullptr);
 }
 
 TEST_F(CustomEQDialogTest, OnlyFourAssignmentsAreTaken) {
@@ -279,7 +279,7 @@ TEST_F(CustomEQDialogTest, OnlyFourAssignmentsAreTaken) {
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(), "Invalid custom EQ settings array used as parameter.");
   }
-  EXPECT_TRUE(driver_.Seen().empty());  // never shown
+  EXPECT_TRUE(FDriver.Seen().empty());  // never shown
 }
 
 }  // namespace

@@ -35,43 +35,43 @@ std::string Slurp(const fs::path& file) {
 class SummaryWindowTest : public ShellDialogTest {
  protected:
   SummaryWindowTest() {
-    folder_ = fs::path(::testing::TempDir()) / ("summary_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    state_.ProgramFolder = folder_.string();
-    state_.Folders.CacheHome = (folder_ / "cache").string();
+    FFolder = fs::path(::testing::TempDir()) / ("summary_" + std::to_string(::getpid()));
+    fs::remove_all(FFolder);
+    fs::create_directories(FFolder);
+    FState.ProgramFolder = FFolder.string();
+    FState.Folders.CacheHome = (FFolder / "cache").string();
   }
   ~SummaryWindowTest() override {
-    ::chmod(folder_.c_str(), 0755);
-    fs::remove_all(folder_);
+    ::chmod(FFolder.c_str(), 0755);
+    fs::remove_all(FFolder);
   }
 
-  TfrmShowConfigSummary& Window() { return *dialogs_.frmShowConfigSummary; }
+  TfrmShowConfigSummary& Window() { return *FDialogs.frmShowConfigSummary; }
   // The report goes to the user's cache folder, never to the program's data folder.
-  fs::path File() const { return folder_ / "cache" / "kelconfig" / "descfile.txt"; }
+  fs::path File() const { return FFolder / "cache" / "kelconfig" / "descfile.txt"; }
 
-  fs::path folder_;
+  fs::path FFolder;
 };
 
 TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
   // Installed: the data folder is read-only, and nothing under it changes.
-  const TReadOnlyData data(std::string(KEL_SOURCE_DIR) + "/data", (folder_ / "share").string());
-  state_.ProgramFolder = data.Path();
+  const TReadOnlyData data(std::string(KEL_SOURCE_DIR) + "/data", (FFolder / "share").string());
+  FState.ProgramFolder = data.Path();
   // A system read from the simulator, with its second input renamed and the tables built from the
   // model.
   kelsim::TSimulator sim;
-  test::LinkInProcess(router_, sim);
-  const std::string version = router_.Status().ReadRouterVersion();
-  router_.NewRouterExperience = IsVersion2Router(version);
+  test::LinkInProcess(FRouter, sim);
+  const std::string version = FRouter.Status().ReadRouterVersion();
+  FRouter.NewRouterExperience = IsVersion2Router(version);
   const TFlowResult read =
-      ReadConnectedSystem(router_, image_, model_, version, false, prompts_, {});
+      ReadConnectedSystem(FRouter, FImage, FModel, version, false, FPrompts, {});
   sim.SetOutput(nullptr);
   ASSERT_TRUE(read.Ok) << read.Message;
-  ASSERT_GE(model_.FInputs.size(), 2u);
-  model_.FInputs[1]->Name = "CD PLAYER";
-  model_.FInputs[1]->Active = true;
-  model_.BuildRouterOptionsTable(image_);
-  model_.BuildControllerTables(image_);
+  ASSERT_GE(FModel.FInputs.size(), 2u);
+  FModel.FInputs[1]->Name = "CD PLAYER";
+  FModel.FInputs[1]->Active = true;
+  FModel.BuildRouterOptionsTable(FImage);
+  FModel.BuildControllerTables(FImage);
 
   Act("frmShowConfigSummary", [&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Configuration Summary");
@@ -92,9 +92,9 @@ TEST_F(SummaryWindowTest, ShowsTheReportOfASimulatedSystemAsWritten) {
     SaveScreenshot(&dialog, "TfrmShowConfigSummary.png");
     Window().Button1->click();
   });
-  EXPECT_EQ(Window().Execute(image_), QDialog::Accepted);
-  EXPECT_EQ(driver_.Seen(), std::vector<std::string>{"frmShowConfigSummary"});
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_EQ(Window().Execute(FImage), QDialog::Accepted);
+  EXPECT_EQ(FDriver.Seen(), std::vector<std::string>{"frmShowConfigSummary"});
+  EXPECT_TRUE(FPrompts.Shown().empty());
   // The report stands alone in the user's cache folder; the data folder is as it was.
   EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()),
             1);
@@ -131,35 +131,35 @@ TEST_F(SummaryWindowTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsNoWin
     if (std::string(c.name) == "a read-only folder" && ::geteuid() == 0) continue;
     fs::create_directories(File().parent_path());
     std::ofstream(File(), std::ios::binary) << old;
-    const size_t shownBefore = prompts_.Shown().size();
+    const size_t shownBefore = FPrompts.Shown().size();
     c.before();
-    const int result = Window().Execute(image_);
+    const int result = Window().Execute(FImage);
     c.after();
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(Slurp(File()), old);
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()),
               1);
-    ASSERT_EQ(prompts_.Shown().size(), shownBefore + 1);
-    const auto& error = prompts_.Shown().back();
+    ASSERT_EQ(FPrompts.Shown().size(), shownBefore + 1);
+    const auto& error = FPrompts.Shown().back();
     EXPECT_EQ(error.type, TMsgType::Error);
     EXPECT_EQ(error.caption, "KEL Config");
     EXPECT_TRUE(error.text.starts_with("Cannot write \"" + File().string() + "\": ")) << error.text;
   }
-  EXPECT_TRUE(driver_.Seen().empty());  // the window never opened
+  EXPECT_TRUE(FDriver.Seen().empty());  // the window never opened
 }
 
 // The cache folder is made when missing; one that cannot be made (a file stands in the way) is
 // told with the report's name.
 TEST_F(SummaryWindowTest, ACacheFolderThatCannotBeMadeIsReportedWithTheFileName) {
-  std::ofstream(folder_ / "blocked") << "a file\n";
-  state_.Folders.CacheHome = (folder_ / "blocked").string();
-  EXPECT_EQ(Window().Execute(image_), QDialog::Rejected);
-  ASSERT_EQ(prompts_.Shown().size(), 1u);
-  EXPECT_EQ(prompts_.Shown()[0].text,
-            "Cannot write \"" + (folder_ / "blocked" / "kelconfig" / "descfile.txt").string() +
+  std::ofstream(FFolder / "blocked") << "a file\n";
+  FState.Folders.CacheHome = (FFolder / "blocked").string();
+  EXPECT_EQ(Window().Execute(FImage), QDialog::Rejected);
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].text,
+            "Cannot write \"" + (FFolder / "blocked" / "kelconfig" / "descfile.txt").string() +
                 "\": Not a directory");
-  EXPECT_TRUE(driver_.Seen().empty());
+  EXPECT_TRUE(FDriver.Seen().empty());
 }
 
 }  // namespace

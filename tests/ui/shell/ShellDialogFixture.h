@@ -26,15 +26,15 @@ namespace kel {
 
 class ShellDialogTest : public ::testing::Test {
  protected:
-  ShellDialogTest() : model_(state_), timing_(0.01), router_(timing_, pump_) {
-    model_.CreateDefaultModel();
+  ShellDialogTest() : FModel(FState), FTiming(0.01), FRouter(FTiming, FPump) {
+    FModel.CreateDefaultModel();
   }
 
-  // Runs `act` on the modal dialog named `name` once its loop runs (driver_ answers what opens
+  // Runs `act` on the modal dialog named `name` once its loop runs (FDriver answers what opens
   // from it). A dialog an action left open is closed without its handlers and reported by
   // `leftOpen`.
   void Act(const char* name, std::function<void(QDialog&)> act, bool* leftOpen = nullptr) {
-    driver_.Plan(name, [act, leftOpen](QWidget* modal) {
+    FDriver.Plan(name, [act, leftOpen](QWidget* modal) {
       auto* dialog = qobject_cast<QDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       act(*dialog);
@@ -46,33 +46,33 @@ class ShellDialogTest : public ::testing::Test {
 
   std::vector<std::string> Captions() const {
     std::vector<std::string> captions;
-    for (const auto& shown : prompts_.Shown()) captions.push_back(shown.caption);
+    for (const auto& shown : FPrompts.Shown()) captions.push_back(shown.caption);
     return captions;
   }
-  bool Flags() const { return state_.SourceTableChanged || state_.ControllersChanged; }
-  bool BothFlags() const { return state_.SourceTableChanged && state_.ControllersChanged; }
+  bool Flags() const { return FState.SourceTableChanged || FState.ControllersChanged; }
+  bool BothFlags() const { return FState.SourceTableChanged && FState.ControllersChanged; }
 
   TInput& Input(const std::string& name) {
-    for (auto& input : model_.FInputs)
+    for (auto& input : FModel.FInputs)
       if (input->Name == name) return *input;
     ADD_FAILURE() << "no input " << name;
-    return *model_.FInputs.front();
+    return *FModel.FInputs.front();
   }
-  TVOK& Controller(TVOKID id) { return *FindController(model_.FControllers, id); }
+  TVOK& Controller(TVOKID id) { return *FindController(FModel.FControllers, id); }
 
-  void TearDown() override { EXPECT_TRUE(driver_.Unexpected().empty()); }
+  void TearDown() override { EXPECT_TRUE(FDriver.Unexpected().empty()); }
 
-  QWidget owner_;
-  TScriptedPrompts prompts_;
-  TAppState state_;
-  TSystemModel model_;
-  testing::TVirtualTiming timing_;
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_;
-  TRouterImage image_;
-  TIRSystem ir_;
-  TDialogs dialogs_{owner_, prompts_, state_, ir_};
-  TModalDriver driver_;
+  QWidget FOwner;
+  TScriptedPrompts FPrompts;
+  TAppState FState;
+  TSystemModel FModel;
+  testing::TVirtualTiming FTiming;
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter;
+  TRouterImage FImage;
+  TIRSystem FIr;
+  TDialogs FDialogs{FOwner, FPrompts, FState, FIr};
+  TModalDriver FDriver;
 };
 
 }  // namespace kel

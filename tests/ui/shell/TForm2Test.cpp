@@ -16,7 +16,7 @@ namespace {
 
 class Form2Test : public ShellDialogTest {
  protected:
-  TForm2& Form() { return *dialogs_.Form2; }
+  TForm2& Form() { return *FDialogs.Form2; }
 
   // Opens the dialog for `input`, lets `edit` change it and presses OK; true when it closed.
   bool EditAndOK(TInput& input, std::function<void(TForm2&)> edit) {
@@ -28,7 +28,7 @@ class Form2Test : public ShellDialogTest {
           Form().btnSave->click();
         },
         &leftOpen);
-    Form().Execute(input, model_.FInputs);
+    Form().Execute(input, FModel.FInputs);
     return !leftOpen;
   }
 };
@@ -63,8 +63,8 @@ TEST_F(Form2Test, IsFilledFromTheInput) {
     SaveScreenshot(&dialog, "TForm2.png");
     Form().Button2->click();  // nothing changed: closes without asking
   });
-  EXPECT_EQ(Form().Execute(vokB, model_.FInputs), QDialog::Rejected);
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_EQ(Form().Execute(vokB, FModel.FInputs), QDialog::Rejected);
+  EXPECT_TRUE(FPrompts.Shown().empty());
 }
 
 // Filling the controls is no change: OK at once asks nothing and marks nothing, even for an input
@@ -75,7 +75,7 @@ TEST_F(Form2Test, OKWithoutChangesAsksNothingAndMarksNothing) {
   two.Trim = 3;
   EXPECT_TRUE(EditAndOK(one, [](TForm2&) {}));
   EXPECT_TRUE(EditAndOK(two, [](TForm2&) {}));
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty());
   EXPECT_FALSE(Flags());
   EXPECT_EQ(two.Trim, 3);
   EXPECT_EQ(two.Name, "INPUT TWO");
@@ -88,16 +88,16 @@ TEST_F(Form2Test, EachControlCountsAsAChange) {
       [](TForm2& f) { f.TrackBar1->setValue(-3); },
   };
   for (const auto& edit : edits) {
-    state_.SourceTableChanged = state_.ControllersChanged = false;
-    TInput& input = *model_.FInputs[0];
+    FState.SourceTableChanged = FState.ControllersChanged = false;
+    TInput& input = *FModel.FInputs[0];
     input.Name = "INPUT ONE";
     input.Trim = 0;
     input.Active = true;
     EXPECT_TRUE(EditAndOK(input, edit));
     EXPECT_TRUE(BothFlags());
   }
-  EXPECT_TRUE(prompts_.Shown().empty());
-  EXPECT_EQ(model_.FInputs[0]->Trim, -3);
+  EXPECT_TRUE(FPrompts.Shown().empty());
+  EXPECT_EQ(FModel.FInputs[0]->Trim, -3);
 }
 
 struct TOKCase {
@@ -115,7 +115,7 @@ TEST_P(Form2OKTest, QuestionsComeInOrderAndANoStoresNothing) {
   const TOKCase& c = GetParam();
   TInput& input = Input("INPUT THREE");
   input.Trim = -6;
-  for (TMsgResult answer : c.Answers) prompts_.Answer(answer);
+  for (TMsgResult answer : c.Answers) FPrompts.Answer(answer);
   const bool closed = EditAndOK(input, [&](TForm2& f) {
     f.edtName->setText(c.Name);
     if (c.Trim != 99) f.TrackBar1->setValue(c.Trim);
@@ -155,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Form2Test, QuestionTextsAsTheUserReadsThem) {
   TInput& input = Input("INPUT THREE");
   Input("INPUT TWO").Name = "MEDIA ROOM \"<%>";
-  for (int i = 0; i < 4; ++i) prompts_.Answer(R::Yes);
+  for (int i = 0; i < 4; ++i) FPrompts.Answer(R::Yes);
   EditAndOK(input, [](TForm2& f) {
     f.edtName->setText("MEDIA ROOM \"<%>");
     f.TrackBar1->setValue(1);
   });
-  const auto& shown = prompts_.Shown();
+  const auto& shown = FPrompts.Shown();
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].type, TMsgType::Confirmation);
   EXPECT_EQ(shown[0].buttons, TMsgButtons::YesNo);
@@ -183,11 +183,11 @@ TEST_F(Form2Test, QuestionTextsAsTheUserReadsThem) {
 
 TEST_F(Form2Test, EveryUndisplayableCharacterIsListed) {
   TInput& input = Input("INPUT THREE");
-  prompts_.Answer(R::No);
+  FPrompts.Answer(R::No);
   // Allowed: space ! & ' ( ) + , - . / 0-9 : ; A-Z a-z; a non-ASCII letter counts once.
   EditAndOK(input, [](TForm2& f) { f.edtName->setText("Az09 !&'()+,-./:;\"#$%*<=>?@[_{é"); });
-  ASSERT_EQ(prompts_.Shown().size(), 1u);
-  const std::string& text = prompts_.Shown()[0].text;
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  const std::string& text = FPrompts.Shown()[0].text;
   // The name is 8-bit text below the window: "é" is one byte, and the box shows it as typed.
   EXPECT_NE(text.find("with spaces: \" # $ % * < = > ? @ [ _ { \xE9 . Do you"), std::string::npos)
       << text;
@@ -209,25 +209,25 @@ TEST_F(Form2Test, AMonitorInputsActiveChangeIsExplained) {
       {"INPUT ONE", 1, nullptr},
   };
   for (const TCase& c : cases) {
-    const size_t before = prompts_.Shown().size();
+    const size_t before = FPrompts.Shown().size();
     TInput& input = Input(c.Input);
     EXPECT_TRUE(EditAndOK(input, [&](TForm2& f) { f.cmbActive->setCurrentIndex(c.Choice); }));
     EXPECT_EQ(input.Active, c.Choice == 0);
     if (!c.Told) {
-      EXPECT_EQ(prompts_.Shown().size(), before);
+      EXPECT_EQ(FPrompts.Shown().size(), before);
       continue;
     }
-    ASSERT_EQ(prompts_.Shown().size(), before + 1);
-    EXPECT_EQ(prompts_.Shown().back().caption, "Attention!");
-    EXPECT_EQ(prompts_.Shown().back().type, TMsgType::Information);
-    EXPECT_EQ(prompts_.Shown().back().text, c.Told);
+    ASSERT_EQ(FPrompts.Shown().size(), before + 1);
+    EXPECT_EQ(FPrompts.Shown().back().caption, "Attention!");
+    EXPECT_EQ(FPrompts.Shown().back().type, TMsgType::Information);
+    EXPECT_EQ(FPrompts.Shown().back().text, c.Told);
   }
 }
 
 TEST_F(Form2Test, CancelAsksOnlyAfterAChangeAndNoKeepsTheDialog) {
   TInput& input = Input("INPUT FOUR");
-  prompts_.Answer(R::No);
-  prompts_.Answer(R::Yes);
+  FPrompts.Answer(R::No);
+  FPrompts.Answer(R::Yes);
   bool stillOpenAfterNo = false;
   Act("Form2", [&](QDialog& dialog) {
     Form().edtName->setText("CD");
@@ -237,26 +237,26 @@ TEST_F(Form2Test, CancelAsksOnlyAfterAChangeAndNoKeepsTheDialog) {
     stillOpenAfterNo = dialog.isVisible();
     Form().Button2->click();
   });
-  EXPECT_EQ(Form().Execute(input, model_.FInputs), QDialog::Rejected);
+  EXPECT_EQ(Form().Execute(input, FModel.FInputs), QDialog::Rejected);
   EXPECT_TRUE(stillOpenAfterNo);
-  ASSERT_EQ(prompts_.Shown().size(), 2u);
-  EXPECT_EQ(prompts_.Shown()[0].caption, "Are you sure?");
-  EXPECT_EQ(prompts_.Shown()[0].text,
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Are you sure?");
+  EXPECT_EQ(FPrompts.Shown()[0].text,
             "Are you sure to want to cancel? If you click 'Yes', all changes made to this input "
             "will be lost.");
-  EXPECT_EQ(prompts_.Shown()[0].buttons, TMsgButtons::YesNoDefaultNo);
+  EXPECT_EQ(FPrompts.Shown()[0].buttons, TMsgButtons::YesNoDefaultNo);
   EXPECT_EQ(input.Name, "INPUT FOUR");
   EXPECT_EQ(input.Trim, 0);
   EXPECT_FALSE(Flags());
 
   // Escape is Cancel: it asks too.
-  prompts_.Answer(R::Yes);
+  FPrompts.Answer(R::Yes);
   Act("Form2", [&](QDialog& dialog) {
     Form().edtName->setText("CD");
     dialog.reject();
   });
-  EXPECT_EQ(Form().Execute(input, model_.FInputs), QDialog::Rejected);
-  EXPECT_EQ(prompts_.Shown().size(), 3u);
+  EXPECT_EQ(Form().Execute(input, FModel.FInputs), QDialog::Rejected);
+  EXPECT_EQ(FPrompts.Shown().size(), 3u);
   EXPECT_EQ(input.Name, "INPUT FOUR");
 }
 

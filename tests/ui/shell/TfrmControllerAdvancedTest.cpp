@@ -17,7 +17,7 @@ namespace {
 
 class ControllerAdvancedTest : public ShellDialogTest {
  protected:
-  TfrmControllerAdvanced& Form() { return *dialogs_.frmControllerAdvanced; }
+  TfrmControllerAdvanced& Form() { return *FDialogs.frmControllerAdvanced; }
 };
 
 TEST(ControllerLevelText, BassAndTrebleLabels) {
@@ -59,7 +59,7 @@ TEST_F(ControllerAdvancedTest, AMainControllerShowsNoOptionBoxes) {
     EXPECT_EQ(Form().lblBassLevel->text(), "6.00dB");
     Form().Button2->click();
   });
-  EXPECT_EQ(Form().Execute(&a, router_), QDialog::Rejected);
+  EXPECT_EQ(Form().Execute(&a, FRouter), QDialog::Rejected);
   EXPECT_EQ(a.Bass, 0) << "Cancel stores nothing";
   EXPECT_FALSE(Flags());
 
@@ -70,7 +70,7 @@ TEST_F(ControllerAdvancedTest, AMainControllerShowsNoOptionBoxes) {
     Form().cbEQ->setCurrentIndex(3);
     Form().Button1->click();
   });
-  EXPECT_EQ(Form().Execute(&a, router_), QDialog::Accepted);
+  EXPECT_EQ(Form().Execute(&a, FRouter), QDialog::Accepted);
   EXPECT_EQ(a.Bass, 48);
   EXPECT_EQ(a.Treble, 12);
   EXPECT_EQ(a.Balance, 0);
@@ -96,15 +96,15 @@ TEST_F(ControllerAdvancedTest, ASubZoneShowsRepeatIRAndKeepsItsOtherOptionBits) 
     Form().cbRepeatIR->setChecked(true);
     Form().Button1->click();
   });
-  EXPECT_EQ(Form().Execute(&sub, router_), QDialog::Accepted);
+  EXPECT_EQ(Form().Execute(&sub, FRouter), QDialog::Accepted);
   EXPECT_TRUE(sub.RepeatIR);
   EXPECT_EQ(sub.Options, kOptionFourOhm | kOptionLocalIR | kOptionAutoMellow | 64);
 }
 
 TEST_F(ControllerAdvancedTest, ABadControllerReferenceIsReported) {
-  EXPECT_EQ(Form().Execute(nullptr, router_), QDialog::Rejected);
-  ASSERT_EQ(prompts_.Shown().size(), 1u);
-  EXPECT_EQ(prompts_.Shown()[0].text,
+  EXPECT_EQ(Form().Execute(nullptr, FRouter), QDialog::Rejected);
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].text,
             "Could not display advanced properties screen. Internal error: Bad Controller "
             "Reference");
   EXPECT_FALSE(Flags());
@@ -123,7 +123,7 @@ TEST_F(ControllerAdvancedTest, CtrlSTogglesTheStateButton) {
     EXPECT_TRUE(Form().btnState->isHidden());
     Form().Button2->click();
   });
-  Form().Execute(&Controller(TVOKID::VOKA), router_);
+  Form().Execute(&Controller(TVOKID::VOKA), FRouter);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 class ControllerConfigTest : public ShellDialogTest {
  protected:
-  TfrmControllerConfig& Form() { return *dialogs_.frmControllerConfig; }
+  TfrmControllerConfig& Form() { return *FDialogs.frmControllerConfig; }
 
   // Opens the dialog for `controller`, lets `edit` change it and presses OK; true when it closed.
   bool EditAndOK(TVOK& controller, std::function<void(TfrmControllerConfig&)> edit) {
@@ -31,7 +31,7 @@ class ControllerConfigTest : public ShellDialogTest {
           Form().Button3->click();
         },
         &leftOpen);
-    Form().Execute(controller, model_.FInputs, router_);
+    Form().Execute(controller, FModel.FInputs, FRouter);
     return !leftOpen;
   }
 };
@@ -64,21 +64,21 @@ TEST_F(ControllerConfigTest, AMainControllerIsShownWithItsPermissions) {
     SaveScreenshot(&dialog, "TfrmControllerConfig.png");
     Form().Button2->click();
   });
-  EXPECT_EQ(Form().Execute(b, model_.FInputs, router_), QDialog::Rejected);
+  EXPECT_EQ(Form().Execute(b, FModel.FInputs, FRouter), QDialog::Rejected);
 }
 
 TEST_F(ControllerConfigTest, OKWithoutChangesLeavesTheFlagsAsTheyWere) {
   for (bool before : {false, true}) {
-    state_.SourceTableChanged = state_.ControllersChanged = before;
+    FState.SourceTableChanged = FState.ControllersChanged = before;
     TVOK& a = Controller(TVOKID::VOKA);
     a.PageLevel = 5;
     EXPECT_TRUE(EditAndOK(a, [](TfrmControllerConfig&) {}));
-    EXPECT_EQ(state_.SourceTableChanged, before);
-    EXPECT_EQ(state_.ControllersChanged, before);
+    EXPECT_EQ(FState.SourceTableChanged, before);
+    EXPECT_EQ(FState.ControllersChanged, before);
     EXPECT_EQ(a.PageLevel, 5);
     EXPECT_EQ(a.Name, "VOK A");
   }
-  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty());
 }
 
 TEST_F(ControllerConfigTest, EachControlCountsAndIsStored) {
@@ -90,7 +90,7 @@ TEST_F(ControllerConfigTest, EachControlCountsAndIsStored) {
   };
   TVOK& c = Controller(TVOKID::VOKC);
   for (const auto& edit : edits) {
-    state_.SourceTableChanged = state_.ControllersChanged = false;
+    FState.SourceTableChanged = FState.ControllersChanged = false;
     EXPECT_TRUE(EditAndOK(c, edit));
     EXPECT_TRUE(BothFlags());
   }
@@ -140,9 +140,9 @@ TEST_F(ControllerConfigTest, OKQuestions) {
   for (const TCase& c : cases) {
     TVOK& a = Controller(TVOKID::VOKA);
     a.Name = "VOK A";
-    const size_t before = prompts_.Shown().size();
-    state_.SourceTableChanged = state_.ControllersChanged = false;
-    for (R answer : c.Answers) prompts_.Answer(answer);
+    const size_t before = FPrompts.Shown().size();
+    FState.SourceTableChanged = FState.ControllersChanged = false;
+    for (R answer : c.Answers) FPrompts.Answer(answer);
     EXPECT_EQ(EditAndOK(a, [&](TfrmControllerConfig& f) { f.edtName->setText(c.Name); }), c.Stored)
         << c.Name;
     std::vector<std::string> captions = Captions();
@@ -151,7 +151,7 @@ TEST_F(ControllerConfigTest, OKQuestions) {
     EXPECT_EQ(a.Name, c.Stored ? c.Name : "VOK A");
     EXPECT_EQ(BothFlags(), c.Stored && std::string(c.Name) != "VOK A") << c.Name;
   }
-  const auto& shown = prompts_.Shown();
+  const auto& shown = FPrompts.Shown();
   EXPECT_EQ(shown[0].text,
             "There is already a controller named \"VOK B\", do you want to save the duplicate "
             "name anyway?");
@@ -164,7 +164,7 @@ TEST_F(ControllerConfigTest, OKQuestions) {
 TEST_F(ControllerConfigTest, RestrictingSourcesCountsAsAChangeWhateverItsOutcome) {
   TVOK& c = Controller(TVOKID::VOKC);
   EXPECT_TRUE(EditAndOK(c, [this](TfrmControllerConfig& f) {
-    Act("frmSourceList", [&](QDialog&) { dialogs_.frmSourceList->Button1->click(); });
+    Act("frmSourceList", [&](QDialog&) { FDialogs.frmSourceList->Button1->click(); });
     f.Button7->click();
   }));
   EXPECT_TRUE(BothFlags());
@@ -174,13 +174,13 @@ TEST_F(ControllerConfigTest, RestrictingSourcesCountsAsAChangeWhateverItsOutcome
   Act("frmControllerConfig", [&](QDialog&) {
     Act("frmSourceList", [&](QDialog& dialog) {
       EXPECT_EQ(dialog.windowTitle(), "VOK C Source List");
-      dialogs_.frmSourceList->lbSources->item(0)->setCheckState(Qt::Unchecked);
-      dialogs_.frmSourceList->btnOK->click();
+      FDialogs.frmSourceList->lbSources->item(0)->setCheckState(Qt::Unchecked);
+      FDialogs.frmSourceList->btnOK->click();
     });
     Form().Button7->click();
     Form().Button2->click();
   });
-  Form().Execute(c, model_.FInputs, router_);
+  Form().Execute(c, FModel.FInputs, FRouter);
   EXPECT_TRUE(Input("INPUT ONE").Restrict.Contains(TVOKID::VOKC));
 }
 
@@ -188,13 +188,13 @@ TEST_F(ControllerConfigTest, AdvancedSettingsAreStoredEvenWhenThisDialogIsCancel
   TVOK& d = Controller(TVOKID::VOKD);
   Act("frmControllerConfig", [&](QDialog&) {
     Act("frmControllerAdvanced", [&](QDialog&) {
-      dialogs_.frmControllerAdvanced->tbBass->setValue(40);
-      dialogs_.frmControllerAdvanced->Button1->click();
+      FDialogs.frmControllerAdvanced->tbBass->setValue(40);
+      FDialogs.frmControllerAdvanced->Button1->click();
     });
     Form().btnAdvanced->click();
     Form().Button2->click();
   });
-  EXPECT_EQ(Form().Execute(d, model_.FInputs, router_), QDialog::Rejected);
+  EXPECT_EQ(Form().Execute(d, FModel.FInputs, FRouter), QDialog::Rejected);
   EXPECT_EQ(d.Bass, 40);
   EXPECT_TRUE(BothFlags());
 }
@@ -209,7 +209,7 @@ TEST_F(ControllerConfigTest, TheLiveStateButtonIsShownOnlyWhenTheStateCanBeRead)
         EXPECT_EQ(!Form().btnLiveState->isHidden(), available && connected);
         Form().Button2->click();
       });
-      Form().Execute(a, model_.FInputs, router_);
+      Form().Execute(a, FModel.FInputs, FRouter);
     }
   }
 }

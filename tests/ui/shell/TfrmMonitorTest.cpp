@@ -11,7 +11,7 @@ namespace {
 
 class MonitorTest : public ShellDialogTest {
  protected:
-  TfrmMonitor& Form() { return *dialogs_.frmMonitor; }
+  TfrmMonitor& Form() { return *FDialogs.frmMonitor; }
 };
 
 TEST_F(MonitorTest, ListsTheMainControllersAndStoresTheirPermissionOnOK) {
@@ -33,7 +33,7 @@ TEST_F(MonitorTest, ListsTheMainControllersAndStoresTheirPermissionOnOK) {
     Form().lbControllers->item(3)->setCheckState(Qt::Checked);
     Form().Button1->click();
   });
-  EXPECT_EQ(Form().Execute(model_.FControllers), QDialog::Accepted);
+  EXPECT_EQ(Form().Execute(FModel.FControllers), QDialog::Accepted);
   EXPECT_FALSE(Controller(TVOKID::VOKB).AllowMonitor);
   EXPECT_TRUE(Controller(TVOKID::VOKD).AllowMonitor);
   EXPECT_FALSE(Controller(TVOKID::VOKDE).AllowMonitor) << "sub-zones are not listed";
@@ -45,10 +45,10 @@ TEST_F(MonitorTest, CancelAndAnUntouchedOKChangeNothing) {
     Form().lbControllers->item(0)->setCheckState(Qt::Checked);
     Form().Button2->click();
   });
-  EXPECT_EQ(Form().Execute(model_.FControllers), QDialog::Rejected);
+  EXPECT_EQ(Form().Execute(FModel.FControllers), QDialog::Rejected);
   EXPECT_FALSE(Controller(TVOKID::VOKA).AllowMonitor);
   Act("frmMonitor", [&](QDialog&) { Form().Button1->click(); });
-  EXPECT_EQ(Form().Execute(model_.FControllers), QDialog::Accepted);
+  EXPECT_EQ(Form().Execute(FModel.FControllers), QDialog::Accepted);
   EXPECT_FALSE(Flags());
 }
 

@@ -23,23 +23,23 @@ namespace {
 class SelectPortTest : public ::testing::Test {
  protected:
   SelectPortTest() {
-    for (const char* name : {"ttyS3", "ttyS12"}) tree_.Port(name, "serial8250", 4);
-    tree_.Port("ttyS4", "serial8250", 0);  // no UART at this slot
-    tree_.Port("ttyUSB0", "ftdi_sio");
-    tree_.StableName("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB0");
-    tree_.Node("null");
-    dialog_.SetDeviceFolder(tree_.DevDir());
+    for (const char* name : {"ttyS3", "ttyS12"}) FTree.Port(name, "serial8250", 4);
+    FTree.Port("ttyS4", "serial8250", 0);  // no UART at this slot
+    FTree.Port("ttyUSB0", "ftdi_sio");
+    FTree.StableName("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB0");
+    FTree.Node("null");
+    FDialog.SetDeviceFolder(FTree.DevDir());
   }
-  std::string Dev(const char* name) const { return tree_.Dev(name); }
+  std::string Dev(const char* name) const { return FTree.Dev(name); }
   QStringList Entries() const {
     QStringList items;
-    for (int i = 0; i < dialog_.cbDevice->count(); ++i) items << dialog_.cbDevice->itemText(i);
+    for (int i = 0; i < FDialog.cbDevice->count(); ++i) items << FDialog.cbDevice->itemText(i);
     return items;
   }
 
-  test::TFakeSerialTree tree_;
-  TfrmSelectPort dialog_;
-  TModalDriver driver_;
+  test::TFakeSerialTree FTree;
+  TfrmSelectPort FDialog;
+  TModalDriver FDriver;
 };
 
 TEST_F(SelectPortTest, SpinValueIsKeptHoweverTheDialogCloses) {
@@ -50,51 +50,51 @@ TEST_F(SelectPortTest, SpinValueIsKeptHoweverTheDialogCloses) {
   TPortName port = TPortName::Com(4);
   for (const auto& [how, close] : closings) {
     int shown = 0;
-    driver_.Plan("frmSelectPort", [&](QWidget*) {
-      shown = dialog_.SpinEdit1->value();
-      dialog_.SpinEdit1->setValue(port.ComNumber() + 10);
-      close(dialog_);
+    FDriver.Plan("frmSelectPort", [&](QWidget*) {
+      shown = FDialog.SpinEdit1->value();
+      FDialog.SpinEdit1->setValue(port.ComNumber() + 10);
+      close(FDialog);
     });
     const int before = port.ComNumber();
-    dialog_.Execute(port);
+    FDialog.Execute(port);
     EXPECT_EQ(shown, before) << how;
     EXPECT_EQ(port.ComNumber(), before + 10) << how;
     EXPECT_EQ(port.Device(), "") << how;
   }
-  EXPECT_TRUE(driver_.Unexpected().empty());
+  EXPECT_TRUE(FDriver.Unexpected().empty());
 }
 
 TEST_F(SelectPortTest, OffersTheDevicesFoundAndTheExtraOneAndReturnsTheChoice) {
-  dialog_.SetExtraDevice("/dev/pts/9");
+  FDialog.SetExtraDevice("/dev/pts/9");
   TPortName port = TPortName::Com(3);
   QStringList entries;
-  driver_.Plan("frmSelectPort", [&](QWidget*) {
+  FDriver.Plan("frmSelectPort", [&](QWidget*) {
     entries = Entries();
-    dialog_.cbDevice->setCurrentIndex(dialog_.cbDevice->findText("/dev/pts/9"));
-    dialog_.Button1->click();
+    FDialog.cbDevice->setCurrentIndex(FDialog.cbDevice->findText("/dev/pts/9"));
+    FDialog.Button1->click();
   });
-  dialog_.Execute(port);
+  FDialog.Execute(port);
   EXPECT_EQ(entries, (QStringList{"COM port number", QString::fromStdString(Dev("ttyS3")),
                                   QString::fromStdString(Dev("ttyS12")),
                                   QString::fromStdString(Dev(
                                       "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")),
                                   QString::fromStdString(Dev("ttyUSB0")), "/dev/pts/9"}));
   EXPECT_EQ(port, TPortName::Device("/dev/pts/9"));
-  EXPECT_EQ(dialog_.SpinEdit1->value(), 3) << "the number is kept for when it counts again";
+  EXPECT_EQ(FDialog.SpinEdit1->value(), 3) << "the number is kept for when it counts again";
 }
 
 TEST_F(SelectPortTest, CurrentDeviceIsPreselectedAndTheFirstEntryMeansTheNumber) {
-  dialog_.SpinEdit1->setValue(12);  // as the last choice of a number left it
+  FDialog.SpinEdit1->setValue(12);  // as the last choice of a number left it
   TPortName port = TPortName::Device(Dev("ttyUSB0"));
   QString preselected;
   bool spinEnabled = true;
-  driver_.Plan("frmSelectPort", [&](QWidget*) {
-    preselected = dialog_.cbDevice->currentText();
-    spinEnabled = dialog_.SpinEdit1->isEnabled();
-    dialog_.cbDevice->setCurrentIndex(0);
-    dialog_.close();
+  FDriver.Plan("frmSelectPort", [&](QWidget*) {
+    preselected = FDialog.cbDevice->currentText();
+    spinEnabled = FDialog.SpinEdit1->isEnabled();
+    FDialog.cbDevice->setCurrentIndex(0);
+    FDialog.close();
   });
-  dialog_.Execute(port);
+  FDialog.Execute(port);
   EXPECT_EQ(preselected.toStdString(), Dev("ttyUSB0"));
   EXPECT_FALSE(spinEnabled);  // a device is chosen: the number does not count
   EXPECT_EQ(port.Device(), "");
@@ -105,16 +105,16 @@ TEST_F(SelectPortTest, CurrentDeviceIsPreselectedAndTheFirstEntryMeansTheNumber)
 TEST_F(SelectPortTest, ATypedDevicePathIsTaken) {
   TPortName port = TPortName::Com(2);
   bool spinEnabled = true;
-  driver_.Plan("frmSelectPort", [&](QWidget*) {
-    dialog_.cbDevice->setEditText("  /tmp/ttyKEL9 ");
-    spinEnabled = dialog_.SpinEdit1->isEnabled();
-    dialog_.Button1->click();
+  FDriver.Plan("frmSelectPort", [&](QWidget*) {
+    FDialog.cbDevice->setEditText("  /tmp/ttyKEL9 ");
+    spinEnabled = FDialog.SpinEdit1->isEnabled();
+    FDialog.Button1->click();
   });
-  dialog_.Execute(port);
-  EXPECT_TRUE(driver_.Unexpected().empty());
+  FDialog.Execute(port);
+  EXPECT_TRUE(FDriver.Unexpected().empty());
   EXPECT_EQ(port.Device(), "/tmp/ttyKEL9");
   EXPECT_FALSE(spinEnabled);
-  EXPECT_EQ(dialog_.SpinEdit1->value(), 2);
+  EXPECT_EQ(FDialog.SpinEdit1->value(), 2);
 }
 
 TEST_F(SelectPortTest, ShowsTheDeviceEachComNumberStandsFor) {
@@ -123,16 +123,16 @@ TEST_F(SelectPortTest, ShowsTheDeviceEachComNumberStandsFor) {
     const char* Shown;
   } cases[] = {{1, "= /dev/ttyS0"}, {4, "= /dev/ttyS3"}, {255, "= /dev/ttyS254"}};
   for (const auto& c : cases) {
-    dialog_.SpinEdit1->setValue(c.Port);
-    EXPECT_EQ(dialog_.lblComDevice->text().toStdString(), c.Shown) << c.Port;
+    FDialog.SpinEdit1->setValue(c.Port);
+    EXPECT_EQ(FDialog.lblComDevice->text().toStdString(), c.Shown) << c.Port;
   }
   TPortName port = TPortName::Com(1);
-  driver_.Plan("frmSelectPort", [&](QWidget*) {
-    dialog_.SpinEdit1->setValue(7);
-    dialog_.Button1->click();
+  FDriver.Plan("frmSelectPort", [&](QWidget*) {
+    FDialog.SpinEdit1->setValue(7);
+    FDialog.Button1->click();
   });
-  dialog_.Execute(port);
-  EXPECT_EQ(dialog_.lblComDevice->text(), "= /dev/ttyS6");
+  FDialog.Execute(port);
+  EXPECT_EQ(FDialog.lblComDevice->text(), "= /dev/ttyS6");
 }
 
 }  // namespace

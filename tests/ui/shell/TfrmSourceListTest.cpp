@@ -12,12 +12,12 @@ namespace {
 
 class SourceListTest : public ShellDialogTest {
  protected:
-  TfrmSourceList& Form() { return *dialogs_.frmSourceList; }
+  TfrmSourceList& Form() { return *FDialogs.frmSourceList; }
 
   QStringList Listed() const {
     QStringList names;
-    for (int i = 0; i < dialogs_.frmSourceList->lbSources->count(); ++i)
-      names << dialogs_.frmSourceList->lbSources->item(i)->text();
+    for (int i = 0; i < FDialogs.frmSourceList->lbSources->count(); ++i)
+      names << FDialogs.frmSourceList->lbSources->item(i)->text();
     return names;
   }
 };
@@ -38,7 +38,7 @@ TEST_F(SourceListTest, ListsTheActiveInputsButTheControllersOwn) {
     SaveScreenshot(&dialog, "TfrmSourceList.png");
     Form().Button1->click();
   });
-  Form().Execute(TVOKID::VOKC, model_.FInputs);
+  Form().Execute(TVOKID::VOKC, FModel.FInputs);
   for (const auto& [id, caption] : {std::pair{TVOKID::VOKA, "VOK A Source List"},
                                     std::pair{TVOKID::VOKD, "VOK D Source List"}}) {
     Act("frmSourceList", [&](QDialog& dialog) {
@@ -47,7 +47,7 @@ TEST_F(SourceListTest, ListsTheActiveInputsButTheControllersOwn) {
       EXPECT_EQ(Listed().size(), 11);
       Form().Button1->click();
     });
-    Form().Execute(id, model_.FInputs);
+    Form().Execute(id, FModel.FInputs);
   }
   EXPECT_FALSE(Flags());
 }
@@ -63,7 +63,7 @@ TEST_F(SourceListTest, OKStoresTheCheckMarksCancelNothing) {
     Form().lbSources->item(0)->setCheckState(Qt::Unchecked);
     Form().Button1->click();
   });
-  EXPECT_EQ(Form().Execute(TVOKID::VOKC, model_.FInputs), QDialog::Rejected);
+  EXPECT_EQ(Form().Execute(TVOKID::VOKC, FModel.FInputs), QDialog::Rejected);
   EXPECT_FALSE(Input("INPUT ONE").Restrict.Contains(TVOKID::VOKC));
   EXPECT_FALSE(Flags());
 
@@ -73,16 +73,16 @@ TEST_F(SourceListTest, OKStoresTheCheckMarksCancelNothing) {
     Form().lbSources->item(1)->setCheckState(Qt::Checked);
     Form().btnOK->click();
   });
-  EXPECT_EQ(Form().Execute(TVOKID::VOKC, model_.FInputs), QDialog::Accepted);
+  EXPECT_EQ(Form().Execute(TVOKID::VOKC, FModel.FInputs), QDialog::Accepted);
   EXPECT_EQ(Input("INPUT ONE").Restrict, (TVOKS{TVOKID::VOKC}));
   EXPECT_EQ(Input("INPUT TWO").Restrict, (TVOKS{TVOKID::VOKA}));
   EXPECT_EQ(Input("INPUT SIX").Restrict, (TVOKS{TVOKID::VOKC}));
   EXPECT_TRUE(BothFlags());
 
   // OK without touching the list marks nothing and keeps every restriction.
-  state_.SourceTableChanged = state_.ControllersChanged = false;
+  FState.SourceTableChanged = FState.ControllersChanged = false;
   Act("frmSourceList", [&](QDialog&) { Form().btnOK->click(); });
-  Form().Execute(TVOKID::VOKC, model_.FInputs);
+  Form().Execute(TVOKID::VOKC, FModel.FInputs);
   EXPECT_FALSE(Flags());
   EXPECT_EQ(Input("INPUT ONE").Restrict, (TVOKS{TVOKID::VOKC}));
 }

@@ -22,12 +22,12 @@ using TBlock = std::array<uint8_t, kStatusBlockSize>;
 class VokStateTest : public ShellDialogTest {
  protected:
   VokStateTest() {
-    test::LinkInProcess(router_, sim_);
-    router_.NewRouterExperience = true;
+    test::LinkInProcess(FRouter, FSim);
+    FRouter.NewRouterExperience = true;
   }
-  ~VokStateTest() override { sim_.SetOutput(nullptr); }
+  ~VokStateTest() override { FSim.SetOutput(nullptr); }
 
-  TfrmVokState& View() { return *dialogs_.frmVokState; }
+  TfrmVokState& View() { return *FDialogs.frmVokState; }
 
   // Processes events until the view has polled `count` more times (at most 10 s).
   void WaitForPolls(int count) {
@@ -49,7 +49,7 @@ class VokStateTest : public ShellDialogTest {
   static bool Bold(const QLabel* label) { return label->font().bold(); }
   QLabel* Flag(const char* name) { return View().findChild<QLabel*>(name); }
 
-  kelsim::TSimulator sim_;
+  kelsim::TSimulator FSim;
 };
 
 TEST_F(VokStateTest, EveryFieldOfTheBlockIsShown) {
@@ -142,21 +142,21 @@ TEST_F(VokStateTest, PollsTheControllerAndFollowsTheLiveControls) {
     SaveScreenshot(&dialog, "TfrmVokState.png");
 
     // The router routes Input4B to DAP A and mutes it; the next poll shows both.
-    router_.Status().SetSourceA(TSourceCode::Input4B);
-    router_.Status().SetMuteMode({TDAPID::DAPA});
+    FRouter.Status().SetSourceA(TSourceCode::Input4B);
+    FRouter.Status().SetMuteMode({TDAPID::DAPA});
     WaitForPolls(1);
     EXPECT_EQ(View().cbSource->currentText(), "8");
     EXPECT_TRUE(Bold(Flag("lblMute")));
-    router_.Status().SetPageMode({TDAPID::DAPA});
-    router_.Status().SetMuteMode({});
+    FRouter.Status().SetPageMode({TDAPID::DAPA});
+    FRouter.Status().SetMuteMode({});
     WaitForPolls(1);
     EXPECT_FALSE(Bold(Flag("lblMute")));
     EXPECT_EQ(View().lblState->text(), "Receiving Page");
     dialog.reject();
   });
-  View().Execute(a, router_);
+  View().Execute(a, FRouter);
   EXPECT_FALSE(View().Timer1->isActive()) << "closing stops the polling";
-  EXPECT_TRUE(sim_.ProtocolErrors().empty());
+  EXPECT_TRUE(FSim.ProtocolErrors().empty());
 
   // Hidden, the view does not poll.
   const int polls = View().Polls();
@@ -186,7 +186,7 @@ TEST_F(VokStateTest, AnIntervalOf1000PollsOnceASecond) {
     polls = View().Polls() - before;
     dialog.reject();
   });
-  View().Execute(Controller(TVOKID::VOKB), router_);
+  View().Execute(Controller(TVOKID::VOKB), FRouter);
   // 300 ms would give eight; a busy machine may delay a tick but never brings one early.
   EXPECT_GE(polls, 1);
   EXPECT_LE(polls, 3);

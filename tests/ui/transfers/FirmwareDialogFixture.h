@@ -71,50 +71,50 @@ class TFirmwareTiming : public testing::TVirtualTiming {
 class FirmwareDialogTest : public ::testing::Test {
  protected:
   void StartSimulator(kelsim::TSimOptions options = {}) {
-    simClock_.reset();
-    sim_ = std::make_unique<kelsim::TSimulator>(OnVirtualClock(std::move(options), timing_));
-    simClock_.emplace(timing_, *sim_);
-    router_.NewRouterExperience = sim_->Options().RouterKind == 2;
-    LinkInProcess(router_, *sim_);
-    router_.OnStatusMessage = [this](const std::string& text) { statuses_.push_back(text); };
-    state_.ProgramFolder = dir_.Path();
+    FSimClock.reset();
+    FSim = std::make_unique<kelsim::TSimulator>(OnVirtualClock(std::move(options), FTiming));
+    FSimClock.emplace(FTiming, *FSim);
+    FRouter.NewRouterExperience = FSim->Options().RouterKind == 2;
+    LinkInProcess(FRouter, *FSim);
+    FRouter.OnStatusMessage = [this](const std::string& text) { FStatuses.push_back(text); };
+    FState.ProgramFolder = FDir.Path();
   }
   void TearDown() override {
-    simClock_.reset();
-    sim_.reset();
+    FSimClock.reset();
+    FSim.reset();
   }
 
   // Records the values the bar takes from now on.
   void WatchProgress(QProgressBar* bar) {
-    QObject::connect(bar, &QProgressBar::valueChanged, [this](int v) { progress_.push_back(v); });
+    QObject::connect(bar, &QProgressBar::valueChanged, [this](int v) { FProgress.push_back(v); });
   }
   // The commands the simulator saw that start with `prefix`.
   std::vector<std::string> Seen(const std::string& prefix) const {
     std::vector<std::string> seen;
-    for (const auto& c : sim_->CommandsSeen())
+    for (const auto& c : FSim->CommandsSeen())
       if (c.starts_with(prefix)) seen.push_back(c);
     return seen;
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
-    for (const auto& shown : prompts_.Shown()) texts.push_back(shown.text);
+    for (const auto& shown : FPrompts.Shown()) texts.push_back(shown.text);
     return texts;
   }
   std::string ModuleFirmwareFile(const std::string& name, uint16_t type, int length) {
-    return dir_.Write(name, ModuleFile(type, SyntheticImage(length)));
+    return FDir.Write(name, ModuleFile(type, SyntheticImage(length)));
   }
 
-  TScratchDir dir_;
-  TQtEventPump guiPump_;
-  TFirmwareTiming timing_;
-  testing::TVirtualPump pump_{timing_, &guiPump_};
-  TRouterInterface router_{timing_, pump_};
-  TScriptedPrompts prompts_;
-  TAppState state_;
-  std::vector<int> progress_;
-  std::vector<std::string> statuses_;
-  std::unique_ptr<kelsim::TSimulator> sim_;     // stops delivering before the router goes
-  std::optional<TSimOnVirtualClock> simClock_;  // last: detached before the simulator goes
+  TScratchDir FDir;
+  TQtEventPump FGuiPump;
+  TFirmwareTiming FTiming;
+  testing::TVirtualPump FPump{FTiming, &FGuiPump};
+  TRouterInterface FRouter{FTiming, FPump};
+  TScriptedPrompts FPrompts;
+  TAppState FState;
+  std::vector<int> FProgress;
+  std::vector<std::string> FStatuses;
+  std::unique_ptr<kelsim::TSimulator> FSim;     // stops delivering before the router goes
+  std::optional<TSimOnVirtualClock> FSimClock;  // last: detached before the simulator goes
 };
 
 // The bar showed values between its ends (a load may start again from 0: the controller's own

@@ -36,24 +36,24 @@ class FlashVOKTest : public test::FirmwareDialogTest {
  protected:
   void SetUp() override {
     StartSimulator();
-    sim_->Controllers().SetProgressStep(std::chrono::milliseconds(1));
-    model_.CreateDefaultModel();
-    for (const auto& c : model_.FControllers) {
+    FSim->Controllers().SetProgressStep(std::chrono::milliseconds(1));
+    FModel.CreateDefaultModel();
+    for (const auto& c : FModel.FControllers) {
       c->ConnectionName = "VOK " + std::string(1, static_cast<char>('A' + c->Number - 1)) +
                           (c->IsSubZone() ? " Sub" : "");
       c->Name = "ROOM " + std::to_string(Ord(c->ID));
       c->Connected = true;
     }
-    dialog_.FirmwareWarning = &warning_;
-    WatchProgress(dialog_.ProgressBar1);
+    FDialog.FirmwareWarning = &FWarning;
+    WatchProgress(FDialog.ProgressBar1);
   }
 
-  TVOK& Controller(TVOKID id) { return *FindController(model_.FControllers, id); }
-  std::string File() { return dir_.Write("VOK.VOK", ControllerFirmware()); }
+  TVOK& Controller(TVOKID id) { return *FindController(FModel.FControllers, id); }
+  std::string File() { return FDir.Write("VOK.VOK", ControllerFirmware()); }
   QStringList Entries() const {
     QStringList entries;
-    for (int i = 0; i < dialog_.cbController->count(); ++i)
-      entries << dialog_.cbController->itemText(i);
+    for (int i = 0; i < FDialog.cbController->count(); ++i)
+      entries << FDialog.cbController->itemText(i);
     return entries;
   }
 
@@ -69,25 +69,25 @@ class FlashVOKTest : public test::FirmwareDialogTest {
     TRun run;
     TModalDriver driver;
     driver.Plan("frmFlashVOK", [&](QWidget*) {
-      dialog_.Edit1->setText(QString::fromStdString(file));
-      dialog_.cbController->setCurrentIndex(entry);
+      FDialog.Edit1->setText(QString::fromStdString(file));
+      FDialog.cbController->setCurrentIndex(entry);
       if (beforeStart) beforeStart();
-      dialog_.btnStart->click();
-      run.OpenAfterStart = dialog_.isVisible();
-      if (run.OpenAfterStart) dialog_.btnClose->click();
+      FDialog.btnStart->click();
+      run.OpenAfterStart = FDialog.isVisible();
+      if (run.OpenAfterStart) FDialog.btnClose->click();
     });
     driver.Plan("frmFirmwareWarning", [&](QWidget*) {
       run.WarningShown = true;
-      (proceed ? warning_.Button1 : warning_.Cancel)->click();
+      (proceed ? FWarning.Button1 : FWarning.Cancel)->click();
     });
-    run.Result = dialog_.Execute(router_, model_.FControllers);
+    run.Result = FDialog.Execute(FRouter, FModel.FControllers);
     EXPECT_TRUE(driver.Unexpected().empty());
     return run;
   }
 
-  TSystemModel model_{state_};
-  TfrmFirmwareWarning warning_;
-  TfrmFlashVOK dialog_{prompts_, state_};
+  TSystemModel FModel{FState};
+  TfrmFirmwareWarning FWarning;
+  TfrmFlashVOK FDialog{FPrompts, FState};
 };
 
 TEST_F(FlashVOKTest, ListsTheConnectedControllersInListOrderAndSelectsTheFirst) {
@@ -98,12 +98,12 @@ TEST_F(FlashVOKTest, ListsTheConnectedControllersInListOrderAndSelectsTheFirst) 
   int selected = -2;
   driver.Plan("frmFlashVOK", [&](QWidget*) {
     entries = Entries();
-    selected = dialog_.cbController->currentIndex();
-    EXPECT_TRUE(dialog_.btnStart->isDefault());
-    EXPECT_EQ(dialog_.Edit1->placeholderText(), "Enter filename or click 'Browse'...");
-    dialog_.btnClose->click();
+    selected = FDialog.cbController->currentIndex();
+    EXPECT_TRUE(FDialog.btnStart->isDefault());
+    EXPECT_EQ(FDialog.Edit1->placeholderText(), "Enter filename or click 'Browse'...");
+    FDialog.btnClose->click();
   });
-  EXPECT_EQ(dialog_.Execute(router_, model_.FControllers), QDialog::Accepted);
+  EXPECT_EQ(FDialog.Execute(FRouter, FModel.FControllers), QDialog::Accepted);
   // The model's list order: each main controller followed by its sub-zone.
   EXPECT_EQ(entries, (QStringList{"VOK A Sub (ROOM 4)", "VOK B (ROOM 1)", "VOK B Sub (ROOM 5)",
                                   "VOK C (ROOM 2)", "VOK D (ROOM 3)", "VOK D Sub (ROOM 7)"}));
@@ -111,7 +111,7 @@ TEST_F(FlashVOKTest, ListsTheConnectedControllersInListOrderAndSelectsTheFirst) 
 }
 
 TEST_F(FlashVOKTest, RefusalsComeBeforeTheWarningAndSendNothing) {
-  const std::string missing = dir_.Path() + "/none.VOK";
+  const std::string missing = FDir.Path() + "/none.VOK";
   const std::string file = File();
   struct Case {
     const char* what;
@@ -127,10 +127,10 @@ TEST_F(FlashVOKTest, RefusalsComeBeforeTheWarningAndSendNothing) {
        {},
        "The file \"" + missing + "\" does not exists. Select a new filename and try again."},
       {"a folder",
-       dir_.Path(),
+       FDir.Path(),
        0,
        {},
-       "The file \"" + dir_.Path() + "\" cannot be read: it is a folder, not a file."},
+       "The file \"" + FDir.Path() + "\" cannot be read: it is a folder, not a file."},
       // The box's hint is a placeholder: an empty box names no file at all.
       {"no name typed", "", 0, {}, TfrmFlashVOK::kNoFileGiven},
       {"only blanks typed", "  ", 0, {}, TfrmFlashVOK::kNoFileGiven},
@@ -138,14 +138,14 @@ TEST_F(FlashVOKTest, RefusalsComeBeforeTheWarningAndSendNothing) {
       // An entry that names no controller of the list.
       {"not a controller", file, 0,
        [this] {
-         dialog_.cbController->insertItem(0, "MODULE", 99);
-         dialog_.cbController->setCurrentIndex(0);
+         FDialog.cbController->insertItem(0, "MODULE", 99);
+         FDialog.cbController->setCurrentIndex(0);
        },
        "Unable to download new firmware to the selected controller type."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    prompts_ = {};
+    FPrompts = {};
     const TRun run = Run(c.file, c.entry, true, c.beforeStart);
     EXPECT_TRUE(run.OpenAfterStart);
     EXPECT_FALSE(run.WarningShown);
@@ -159,8 +159,8 @@ TEST_F(FlashVOKTest, CancellingTheRedWarningKeepsTheDialogOpenAndSendsNothing) {
   EXPECT_TRUE(run.WarningShown);
   EXPECT_TRUE(run.OpenAfterStart);
   EXPECT_EQ(run.Result, QDialog::Accepted);  // by "Close"
-  EXPECT_TRUE(prompts_.Shown().empty());
-  EXPECT_TRUE(sim_->CommandsSeen().empty());
+  EXPECT_TRUE(FPrompts.Shown().empty());
+  EXPECT_TRUE(FSim->CommandsSeen().empty());
   EXPECT_FALSE(Controller(TVOKID::VOKA).NeedsReboot);
 }
 
@@ -169,13 +169,13 @@ TEST_F(FlashVOKTest, ALoadShowsItsProgressAndMarksTheControllerForAReboot) {
   std::vector<bool> buttonsDuringLoad;
   QString activityDuringLoad;
   bool pictured = false;
-  dialog_.ProgressBar1->connect(dialog_.ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
-    buttonsDuringLoad.push_back(dialog_.btnStart->isEnabled() || dialog_.btnClose->isEnabled() ||
-                                dialog_.btnBrowse->isEnabled());
+  FDialog.ProgressBar1->connect(FDialog.ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+    buttonsDuringLoad.push_back(FDialog.btnStart->isEnabled() || FDialog.btnClose->isEnabled() ||
+                                FDialog.btnBrowse->isEnabled());
     if (v > 30 && v < 70 && !pictured) {
       pictured = true;
-      activityDuringLoad = dialog_.lblActivity->text();
-      SaveScreenshot(&dialog_, "TfrmFlashVOK-progress.png");
+      activityDuringLoad = FDialog.lblActivity->text();
+      SaveScreenshot(&FDialog, "TfrmFlashVOK-progress.png");
     }
   });
   // The fourth entry is B's sub-zone controller.
@@ -183,31 +183,31 @@ TEST_F(FlashVOKTest, ALoadShowsItsProgressAndMarksTheControllerForAReboot) {
   EXPECT_TRUE(run.WarningShown);
   EXPECT_FALSE(run.OpenAfterStart);
   EXPECT_EQ(run.Result, QDialog::Accepted);
-  ASSERT_EQ(prompts_.Shown().size(), 1u);
-  EXPECT_EQ(prompts_.Shown()[0].type, TMsgType::Information);
-  EXPECT_EQ(prompts_.Shown()[0].caption, "Download Complete");
-  EXPECT_EQ(prompts_.Shown()[0].text, kLoaded);
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].type, TMsgType::Information);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Download Complete");
+  EXPECT_EQ(FPrompts.Shown()[0].text, kLoaded);
   EXPECT_TRUE(Controller(TVOKID::VOKBE).NeedsReboot);
   EXPECT_FALSE(Controller(TVOKID::VOKB).NeedsReboot);
   // Firmware for B's sub-zone, and what the simulated controller took is the file.
   const auto announced = Seen("~F#FI");
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0].substr(0, 13), "~F#FI08207802");
-  EXPECT_EQ(sim_->Controllers().Update(5).Firmware, ControllerFirmware());
-  EXPECT_TRUE(test::MovedPartWay(progress_));
+  EXPECT_EQ(FSim->Controllers().Update(5).Firmware, ControllerFirmware());
+  EXPECT_TRUE(test::MovedPartWay(FProgress));
   EXPECT_TRUE(pictured);
   EXPECT_FALSE(activityDuringLoad.isEmpty());
   ASSERT_FALSE(buttonsDuringLoad.empty());
   EXPECT_EQ(std::count(buttonsDuringLoad.begin(), buttonsDuringLoad.end(), true), 1)
       << "enabled only when the bar goes back to 0";
-  EXPECT_EQ(dialog_.ProgressBar1->value(), 0);
-  EXPECT_TRUE(dialog_.btnStart->isEnabled());
+  EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
+  EXPECT_TRUE(FDialog.btnStart->isEnabled());
 }
 
 TEST_F(FlashVOKTest, ARejectedBlockIsToldWithTheRoutersReasonAndClosesWithCancel) {
   kelsim::TSimUpdateFaults faults;
   faults.RejectBlock = 5;
-  sim_->Controllers().SetUpdateFaults(faults);
+  FSim->Controllers().SetUpdateFaults(faults);
   const TRun run = Run(File(), 2);  // B
   EXPECT_FALSE(run.OpenAfterStart);
   EXPECT_EQ(run.Result, QDialog::Rejected);
@@ -215,16 +215,16 @@ TEST_F(FlashVOKTest, ARejectedBlockIsToldWithTheRoutersReasonAndClosesWithCancel
                                               "firmware. The error message was: \"Failed to "
                                               "flash sector.\"."});
   EXPECT_FALSE(Controller(TVOKID::VOKB).NeedsReboot);
-  EXPECT_EQ(statuses_.back(), "Failed to flash sector.");
+  EXPECT_EQ(FStatuses.back(), "Failed to flash sector.");
 }
 
 TEST_F(FlashVOKTest, PicturesForReview) {
   TModalDriver driver;
   driver.Plan("frmFlashVOK", [&](QWidget* d) {
     SaveScreenshot(d);
-    dialog_.btnClose->click();
+    FDialog.btnClose->click();
   });
-  dialog_.Execute(router_, model_.FControllers);
+  FDialog.Execute(FRouter, FModel.FControllers);
   EXPECT_TRUE(driver.Unexpected().empty());
 }
 

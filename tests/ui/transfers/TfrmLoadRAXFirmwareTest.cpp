@@ -28,8 +28,8 @@ class RAXFirmwareTest : public test::FirmwareDialogTest {
     options.Bays = {TSimModuleKind::None, TSimModuleKind::RAX232, TSimModuleKind::None,
                     TSimModuleKind::None};
     StartSimulator(options);
-    dialog_.OnTerminate = [this] { ++terminated_; };
-    WatchProgress(dialog_.ProgressBar1);
+    FDialog.OnTerminate = [this] { ++FTerminated; };
+    WatchProgress(FDialog.ProgressBar1);
   }
   std::string File() { return ModuleFirmwareFile("RAX.RAX", kModuleTypeRAX, 1100); }
 
@@ -42,77 +42,77 @@ class RAXFirmwareTest : public test::FirmwareDialogTest {
     TRun run;
     TModalDriver driver;
     driver.Plan("frmLoadRAXFirmware", [&](QWidget*) {
-      dialog_.Edit1->setText(QString::fromStdString(file));
-      dialog_.btnStart->click();
-      run.OpenAfterStart = dialog_.isVisible();
-      run.ButtonsEnabledAfter = dialog_.btnStart->isEnabled() && dialog_.btnClose->isEnabled();
-      run.Activity = dialog_.lblActivity->text();
-      if (run.OpenAfterStart) dialog_.btnClose->click();
+      FDialog.Edit1->setText(QString::fromStdString(file));
+      FDialog.btnStart->click();
+      run.OpenAfterStart = FDialog.isVisible();
+      run.ButtonsEnabledAfter = FDialog.btnStart->isEnabled() && FDialog.btnClose->isEnabled();
+      run.Activity = FDialog.lblActivity->text();
+      if (run.OpenAfterStart) FDialog.btnClose->click();
     });
-    dialog_.Execute(router_, bay);
+    FDialog.Execute(FRouter, bay);
     EXPECT_TRUE(driver.Unexpected().empty());
     return run;
   }
 
-  TfrmLoadRAXFirmware dialog_{prompts_, state_};
-  int terminated_ = 0;
+  TfrmLoadRAXFirmware FDialog{FPrompts, FState};
+  int FTerminated = 0;
 };
 
 TEST_F(RAXFirmwareTest, FirmwareReachesTheModuleOfTheBayAndTheProgramEnds) {
   const TRun run = Run(File(), 2);
   EXPECT_FALSE(run.OpenAfterStart);
   EXPECT_EQ(Texts(), std::vector<std::string>{kLoaded});
-  EXPECT_EQ(terminated_, 1);
+  EXPECT_EQ(FTerminated, 1);
   EXPECT_EQ(Seen("~E"), std::vector<std::string>{"~EBLM"});
-  const auto transfers = sim_->FlashLoader().Transfers();
+  const auto transfers = FSim->FlashLoader().Transfers();
   ASSERT_EQ(transfers.size(), 1u);
   EXPECT_EQ(transfers[0].Target, kelsim::TSimFlashTarget::ModuleFirmware);
   EXPECT_EQ(transfers[0].Index, 2);
   EXPECT_TRUE(transfers[0].Done);
-  const auto stored = sim_->FlashLoader().ModuleFirmware(2);
+  const auto stored = FSim->FlashLoader().ModuleFirmware(2);
   ASSERT_EQ(stored.size(), 3 * 512u);
   const auto image = SyntheticImage(1100);
   EXPECT_TRUE(std::equal(image.begin(), image.end(), stored.begin()));
-  EXPECT_TRUE(test::MovedPartWay(progress_));
-  EXPECT_TRUE(sim_->ProtocolErrors().empty());
+  EXPECT_TRUE(test::MovedPartWay(FProgress));
+  EXPECT_TRUE(FSim->ProtocolErrors().empty());
 }
 
 TEST_F(RAXFirmwareTest, AModuleThatKeepsRefusingIsToldAndTheDialogStaysUsable) {
   kelsim::TSimFlashFaults faults;
   faults.BadChecksumFrom = 1;
   faults.BadChecksumCount = 100;
-  sim_->FlashLoader().SetFaults(faults);
+  FSim->FlashLoader().SetFaults(faults);
   const TRun run = Run(File(), 2);
   EXPECT_TRUE(run.OpenAfterStart);
   EXPECT_TRUE(run.ButtonsEnabledAfter);
   EXPECT_EQ(Texts(),
             std::vector<std::string>{"Could not download firmware to the RAX-232 module."});
   // The router's reason stays under the bar.
-  ASSERT_FALSE(statuses_.empty());
-  EXPECT_EQ(run.Activity.toStdString(), statuses_.back());
+  ASSERT_FALSE(FStatuses.empty());
+  EXPECT_EQ(run.Activity.toStdString(), FStatuses.back());
   EXPECT_FALSE(run.Activity.isEmpty());
-  EXPECT_EQ(terminated_, 0);
+  EXPECT_EQ(FTerminated, 0);
 }
 
 TEST_F(RAXFirmwareTest, AMissingFileIsNamedAndNothingIsSent) {
-  const std::string missing = dir_.Path() + "/none.RAX";
+  const std::string missing = FDir.Path() + "/none.RAX";
   const TRun run = Run(missing, 2);
   EXPECT_TRUE(run.OpenAfterStart);
   EXPECT_TRUE(run.ButtonsEnabledAfter);
   EXPECT_EQ(Texts(), std::vector<std::string>{"The file \"" + missing +
                                               "\" does not exists. Select a new filename and "
                                               "try again."});
-  EXPECT_TRUE(sim_->CommandsSeen().empty());
+  EXPECT_TRUE(FSim->CommandsSeen().empty());
 }
 
 TEST_F(RAXFirmwareTest, PictureForReview) {
   TModalDriver driver;
   driver.Plan("frmLoadRAXFirmware", [&](QWidget* d) {
-    dialog_.Edit1->setText(QString::fromStdString(dir_.Path() + "/RAX232.RAX"));
+    FDialog.Edit1->setText(QString::fromStdString(FDir.Path() + "/RAX232.RAX"));
     SaveScreenshot(d);
-    dialog_.btnClose->click();
+    FDialog.btnClose->click();
   });
-  dialog_.Execute(router_, 1);
+  FDialog.Execute(FRouter, 1);
   EXPECT_TRUE(driver.Unexpected().empty());
 }
 

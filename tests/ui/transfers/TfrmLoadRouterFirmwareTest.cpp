@@ -28,13 +28,13 @@ namespace {
 class RouterFirmwareDialogTest : public ::testing::Test {
  protected:
   RouterFirmwareDialogTest() {
-    dialog_.OnTerminate = [this] { ++terminated_; };
-    state_.ProgramFolder = dir_.Path();
+    FDialog.OnTerminate = [this] { ++FTerminated; };
+    FState.ProgramFolder = FDir.Path();
   }
 
   std::string Qrf(const std::string& name, const std::vector<uint8_t>& comm = {},
                   const std::vector<uint8_t>& primary = SyntheticImage(700)) {
-    return dir_.Write(name, QRFFile(comm, primary));
+    return FDir.Write(name, QRFFile(comm, primary));
   }
 
   struct TRun {
@@ -48,18 +48,18 @@ class RouterFirmwareDialogTest : public ::testing::Test {
     TRun run;
     TModalDriver driver;
     driver.Plan("frmLoadRouterFirmware", [&](QWidget*) {
-      dialog_.Edit1->setText(QString::fromStdString(file));
-      dialog_.btnStart->click();
-      run.openAfterStart = dialog_.isVisible();
-      if (run.openAfterStart) dialog_.btnClose->click();
+      FDialog.Edit1->setText(QString::fromStdString(file));
+      FDialog.btnStart->click();
+      run.openAfterStart = FDialog.isVisible();
+      if (run.openAfterStart) FDialog.btnClose->click();
     });
-    run.result = dialog_.Execute(router_, primary, comm);
+    run.result = FDialog.Execute(FRouter, primary, comm);
     run.timedOut = !driver.Unexpected().empty();
     return run;
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
-    for (const auto& s : prompts_.Shown()) {
+    for (const auto& s : FPrompts.Shown()) {
       EXPECT_EQ(s.type, TMsgType::Plain);
       EXPECT_EQ(s.caption, "KEL Config");
       texts.push_back(s.text);
@@ -74,32 +74,32 @@ class RouterFirmwareDialogTest : public ::testing::Test {
       "The firmware you are attempting to load is an earlier version than your current firmware, "
       "and cannot be re-loaded into the router.";
 
-  TScratchDir dir_;
-  testing::TVirtualTiming timing_{0.001};
-  testing::TVirtualPump pump_{timing_};
-  TRouterInterface router_{timing_, pump_};
-  TFlashPeer peer_{router_};
-  TScriptedPrompts prompts_;
-  TAppState state_;
-  TfrmLoadRouterFirmware dialog_{prompts_, state_};
-  int terminated_ = 0;
+  TScratchDir FDir;
+  testing::TVirtualTiming FTiming{0.001};
+  testing::TVirtualPump FPump{FTiming};
+  TRouterInterface FRouter{FTiming, FPump};
+  TFlashPeer FPeer{FRouter};
+  TScriptedPrompts FPrompts;
+  TAppState FState;
+  TfrmLoadRouterFirmware FDialog{FPrompts, FState};
+  int FTerminated = 0;
 };
 
 TEST_F(RouterFirmwareDialogTest, MissingFileIsNamedAndNothingIsSent) {
-  const std::string file = dir_.Path() + "/QRF_2-0-5.QRF";
+  const std::string file = FDir.Path() + "/QRF_2-0-5.QRF";
   const TRun run = Download("HQ 2.0.3", "2.0.1", file);
   EXPECT_TRUE(run.openAfterStart);
   EXPECT_EQ(run.result, QDialog::Accepted);
   EXPECT_EQ(Texts(), std::vector<std::string>{"The file \"" + file +
                                               "\" does not exists. Select a new filename and "
                                               "try again."});
-  EXPECT_TRUE(peer_.Tokens.empty());
-  EXPECT_EQ(terminated_, 0);
+  EXPECT_TRUE(FPeer.Tokens.empty());
+  EXPECT_EQ(FTerminated, 0);
   // A folder is not a firmware file either.
-  prompts_ = {};
-  EXPECT_TRUE(Download("HQ 2.0.3", "2.0.1", dir_.Path()).openAfterStart);
+  FPrompts = {};
+  EXPECT_TRUE(Download("HQ 2.0.3", "2.0.1", FDir.Path()).openAfterStart);
   EXPECT_EQ(Texts().size(), 1u);
-  EXPECT_TRUE(peer_.Tokens.empty());
+  EXPECT_TRUE(FPeer.Tokens.empty());
 }
 
 TEST_F(RouterFirmwareDialogTest, EarlierChainFirmwareIsRefusedOncePastTheSequence) {
@@ -125,9 +125,9 @@ TEST_F(RouterFirmwareDialogTest, EarlierChainFirmwareIsRefusedOncePastTheSequenc
       {"HQ 2.0.3", "2.0.1", "QRF_2-0-5.QRF", false},
   };
   for (const auto& c : cases) {
-    prompts_ = {};
-    TFlashPeer peer(router_);
-    terminated_ = 0;
+    FPrompts = {};
+    TFlashPeer peer(FRouter);
+    FTerminated = 0;
     const TRun run = Download(c.primary, c.comm, Qrf(c.file));
     const std::string what = std::string(c.primary) + " / " + c.comm + " " + c.file;
     EXPECT_FALSE(run.timedOut) << what;
@@ -135,12 +135,12 @@ TEST_F(RouterFirmwareDialogTest, EarlierChainFirmwareIsRefusedOncePastTheSequenc
       EXPECT_EQ(Texts(), std::vector<std::string>{kEarlier}) << what;
       EXPECT_TRUE(peer.Tokens.empty()) << what;
       EXPECT_TRUE(run.openAfterStart) << what;
-      EXPECT_EQ(terminated_, 0) << what;
+      EXPECT_EQ(FTerminated, 0) << what;
     } else {
       EXPECT_EQ(Texts(), std::vector<std::string>{kSuccess}) << what;
       EXPECT_FALSE(peer.Tokens.empty()) << what;
       EXPECT_FALSE(run.openAfterStart) << what;
-      EXPECT_EQ(terminated_, 1) << what;
+      EXPECT_EQ(FTerminated, 1) << what;
     }
   }
 }
@@ -149,17 +149,17 @@ TEST_F(RouterFirmwareDialogTest, SuccessInformsTerminatesAndClosesWithProgressSh
   const TRun run = Download("HQ 2.0.3", "2.0.1",
                             Qrf("QRF_2-0-5.QRF", SyntheticImage(768, 1), SyntheticImage(1000, 2)));
   EXPECT_EQ(Texts(), std::vector<std::string>{kSuccess});
-  EXPECT_EQ(terminated_, 1);
+  EXPECT_EQ(FTerminated, 1);
   EXPECT_FALSE(run.openAfterStart);
   EXPECT_EQ(run.result, QDialog::Accepted);
-  EXPECT_EQ(peer_.Tokens.front(), "~FLM\r");
-  EXPECT_EQ(peer_.Tokens.back(), "D");
+  EXPECT_EQ(FPeer.Tokens.front(), "~FLM\r");
+  EXPECT_EQ(FPeer.Tokens.back(), "D");
   // The router's progress went to the bar (it runs past 100 on pad bytes), not to the handler
   // that was assigned before, which has it back now.
-  EXPECT_EQ(dialog_.ProgressBar1->value(), 100);
-  EXPECT_TRUE(peer_.Progress.empty());
-  router_.OnFlashProgress(42);
-  EXPECT_EQ(peer_.Progress, std::vector<int>{42});
+  EXPECT_EQ(FDialog.ProgressBar1->value(), 100);
+  EXPECT_TRUE(FPeer.Progress.empty());
+  FRouter.OnFlashProgress(42);
+  EXPECT_EQ(FPeer.Progress, std::vector<int>{42});
 }
 
 TEST_F(RouterFirmwareDialogTest, LegacyLayoutFlagsReachTheLoader) {
@@ -173,9 +173,9 @@ TEST_F(RouterFirmwareDialogTest, LegacyLayoutFlagsReachTheLoader) {
       {false, false, 3, 3}, {true, false, 2, 3}, {false, true, 3, 2}, {true, true, 2, 2}};
   const std::string file = Qrf("QRF_1-0-6B.QRF", SyntheticImage(1280, 1), SyntheticImage(1280, 2));
   for (const auto& c : cases) {
-    state_.LegacyLayoutPart1 = c.part1;
-    state_.LegacyLayoutPart2 = c.part2;
-    TFlashPeer peer(router_);
+    FState.LegacyLayoutPart1 = c.part1;
+    FState.LegacyLayoutPart2 = c.part2;
+    TFlashPeer peer(FRouter);
     Download("HQ 1.0.4", "1.0.4", file);
     const auto primaryStart = std::find(peer.Tokens.begin(), peer.Tokens.end(), "~LM\r");
     ASSERT_NE(primaryStart, peer.Tokens.end());
@@ -187,31 +187,31 @@ TEST_F(RouterFirmwareDialogTest, LegacyLayoutFlagsReachTheLoader) {
 }
 
 TEST_F(RouterFirmwareDialogTest, FailureLeavesTheDialogOpenWithoutABox) {
-  peer_.SilentAt[TFlashPeer::kDone] = 1;  // the loader never confirms the end
+  FPeer.SilentAt[TFlashPeer::kDone] = 1;  // the loader never confirms the end
   std::vector<bool> buttonsDuringLoad;
   std::vector<bool> visibleAfterReject;
-  peer_.Checksum = [&](int, int sum) {
-    buttonsDuringLoad.push_back(dialog_.btnStart->isEnabled() || dialog_.btnClose->isEnabled());
-    dialog_.reject();  // Escape or the window frame while the load runs
-    visibleAfterReject.push_back(dialog_.isVisible());
+  FPeer.Checksum = [&](int, int sum) {
+    buttonsDuringLoad.push_back(FDialog.btnStart->isEnabled() || FDialog.btnClose->isEnabled());
+    FDialog.reject();  // Escape or the window frame while the load runs
+    visibleAfterReject.push_back(FDialog.isVisible());
     return sum;
   };
   bool startEnabledAfter = false;
   TModalDriver driver;
   driver.Plan("frmLoadRouterFirmware", [&](QWidget*) {
-    dialog_.Edit1->setText(QString::fromStdString(Qrf("QRF_2-0-5.QRF")));
-    dialog_.btnStart->click();
-    startEnabledAfter = dialog_.btnStart->isEnabled() && dialog_.btnClose->isEnabled();
-    EXPECT_TRUE(dialog_.isVisible());
-    dialog_.btnClose->click();
+    FDialog.Edit1->setText(QString::fromStdString(Qrf("QRF_2-0-5.QRF")));
+    FDialog.btnStart->click();
+    startEnabledAfter = FDialog.btnStart->isEnabled() && FDialog.btnClose->isEnabled();
+    EXPECT_TRUE(FDialog.isVisible());
+    FDialog.btnClose->click();
   });
-  EXPECT_EQ(dialog_.Execute(router_, "HQ 2.0.3", "2.0.1"), QDialog::Accepted);
+  EXPECT_EQ(FDialog.Execute(FRouter, "HQ 2.0.3", "2.0.1"), QDialog::Accepted);
   EXPECT_TRUE(driver.Unexpected().empty());
-  EXPECT_TRUE(prompts_.Shown().empty());
-  EXPECT_EQ(terminated_, 0);
-  EXPECT_EQ(router_.Channel().LastStatus(), "Failed to exit flash mode.");
+  EXPECT_TRUE(FPrompts.Shown().empty());
+  EXPECT_EQ(FTerminated, 0);
+  EXPECT_EQ(FRouter.Channel().LastStatus(), "Failed to exit flash mode.");
   // The reason stays under the bar.
-  EXPECT_EQ(dialog_.lblActivity->text(), "Failed to exit flash mode.");
+  EXPECT_EQ(FDialog.lblActivity->text(), "Failed to exit flash mode.");
   EXPECT_TRUE(startEnabledAfter);
   ASSERT_FALSE(buttonsDuringLoad.empty());
   EXPECT_EQ(buttonsDuringLoad, std::vector<bool>(buttonsDuringLoad.size(), false));
@@ -219,24 +219,24 @@ TEST_F(RouterFirmwareDialogTest, FailureLeavesTheDialogOpenWithoutABox) {
 }
 
 TEST_F(RouterFirmwareDialogTest, BrowseFillsTheFileBoxUnlessCancelled) {
-  prompts_.AnswerFile(dir_.Path() + "/QRF_2-0-5.QRF");
-  prompts_.AnswerFile(std::nullopt);
-  dialog_.btnBrowse->click();
-  EXPECT_EQ(dialog_.Edit1->text().toStdString(), dir_.Path() + "/QRF_2-0-5.QRF");
-  dialog_.btnBrowse->click();
-  EXPECT_EQ(dialog_.Edit1->text().toStdString(), dir_.Path() + "/QRF_2-0-5.QRF");
-  ASSERT_EQ(prompts_.Shown().size(), 2u);
-  EXPECT_EQ(prompts_.Shown()[0].caption, "Select Controller Firmware File");
+  FPrompts.AnswerFile(FDir.Path() + "/QRF_2-0-5.QRF");
+  FPrompts.AnswerFile(std::nullopt);
+  FDialog.btnBrowse->click();
+  EXPECT_EQ(FDialog.Edit1->text().toStdString(), FDir.Path() + "/QRF_2-0-5.QRF");
+  FDialog.btnBrowse->click();
+  EXPECT_EQ(FDialog.Edit1->text().toStdString(), FDir.Path() + "/QRF_2-0-5.QRF");
+  ASSERT_EQ(FPrompts.Shown().size(), 2u);
+  EXPECT_EQ(FPrompts.Shown()[0].caption, "Select Controller Firmware File");
 }
 
 TEST_F(RouterFirmwareDialogTest, PictureForReview) {
   TModalDriver driver;
   driver.Plan("frmLoadRouterFirmware", [&](QWidget* d) {
-    dialog_.Edit1->setText(QString::fromStdString(dir_.Path() + "/QRF_2-0-5.QRF"));
+    FDialog.Edit1->setText(QString::fromStdString(FDir.Path() + "/QRF_2-0-5.QRF"));
     SaveScreenshot(d);
-    dialog_.btnClose->click();
+    FDialog.btnClose->click();
   });
-  dialog_.Execute(router_, "HQ 2.0.3", "2.0.1");
+  FDialog.Execute(FRouter, "HQ 2.0.3", "2.0.1");
   EXPECT_TRUE(driver.Unexpected().empty());
 }
 

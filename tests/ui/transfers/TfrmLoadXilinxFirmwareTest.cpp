@@ -44,15 +44,15 @@ class XilinxFirmwareTest : public test::FirmwareDialogTest {
   void SetUp() override {
     StartSimulator();
     // Programming outlasts the time the router interface takes to wait for DONE after START.
-    sim_->Router().SetFpgaProgramTime(5ms);
-    dialog_.OnTerminate = [this] { ++terminated_; };
-    WatchProgress(dialog_.ProgressBar1);
+    FSim->Router().SetFpgaProgramTime(5ms);
+    FDialog.OnTerminate = [this] { ++FTerminated; };
+    WatchProgress(FDialog.ProgressBar1);
   }
   std::string File() { return ModuleFirmwareFile("a.FPW", kModuleTypeXilinx, 1300); }
   // The replies of the configure steps that never come: armed at the pause before the first.
   void DropConfigureReplies(int count) {
-    timing_.OnRequest = [this, count](int ms) {
-      if (ms == 1000) sim_->Faults().DropNext(count);
+    FTiming.OnRequest = [this, count](int ms) {
+      if (ms == 1000) FSim->Faults().DropNext(count);
     };
   }
 
@@ -68,34 +68,34 @@ class XilinxFirmwareTest : public test::FirmwareDialogTest {
     TRun run;
     TModalDriver driver;
     driver.Plan("frmLoadXilinxFirmware", [&](QWidget*) {
-      dialog_.Edit1->setText(QString::fromStdString(file));
-      dialog_.btnStart->click();
-      run.OpenAfterStart = dialog_.isVisible();
-      run.StartEnabledAfter = dialog_.btnStart->isEnabled();
-      run.CloseEnabledAfter = dialog_.btnClose->isEnabled();
-      run.Activity = dialog_.lblActivity->text();
-      if (run.OpenAfterStart) dialog_.reject();
+      FDialog.Edit1->setText(QString::fromStdString(file));
+      FDialog.btnStart->click();
+      run.OpenAfterStart = FDialog.isVisible();
+      run.StartEnabledAfter = FDialog.btnStart->isEnabled();
+      run.CloseEnabledAfter = FDialog.btnClose->isEnabled();
+      run.Activity = FDialog.lblActivity->text();
+      if (run.OpenAfterStart) FDialog.reject();
     });
-    dialog_.Execute(router_);
+    FDialog.Execute(FRouter);
     EXPECT_TRUE(driver.Unexpected().empty());
     return run;
   }
 
-  TTimedPrompts boxes_;
-  TfrmLoadXilinxFirmware dialog_{boxes_, state_};
-  int terminated_ = 0;
+  TTimedPrompts FBoxes;
+  TfrmLoadXilinxFirmware FDialog{FBoxes, FState};
+  int FTerminated = 0;
 };
 
 TEST_F(XilinxFirmwareTest, ALoadTheFPGATakesEndsTheProgramWithProgressShown) {
   const TRun run = Run(File());
   EXPECT_FALSE(run.OpenAfterStart);
-  ASSERT_EQ(boxes_.Shown().size(), 1u);
-  EXPECT_EQ(boxes_.Shown()[0].text, kLoaded);
-  EXPECT_EQ(terminated_, 1);
-  EXPECT_EQ(sim_->FlashLoader().FPGAImage().size(), 3 * 512u);
+  ASSERT_EQ(FBoxes.Shown().size(), 1u);
+  EXPECT_EQ(FBoxes.Shown()[0].text, kLoaded);
+  EXPECT_EQ(FTerminated, 1);
+  EXPECT_EQ(FSim->FlashLoader().FPGAImage().size(), 3 * 512u);
   EXPECT_EQ(Seen("~FXF").size(), 1u);
-  EXPECT_EQ(timing_.Of({1000, 2000}).size(), 1u) << "configured at the first try";
-  EXPECT_TRUE(test::MovedPartWay(progress_));
+  EXPECT_EQ(FTiming.Of({1000, 2000}).size(), 1u) << "configured at the first try";
+  EXPECT_TRUE(test::MovedPartWay(FProgress));
 }
 
 TEST_F(XilinxFirmwareTest, TheConfigureIsTriedTwiceWithItsPausesBeforeTheFailure) {
@@ -107,20 +107,20 @@ TEST_F(XilinxFirmwareTest, TheConfigureIsTriedTwiceWithItsPausesBeforeTheFailure
   const Case cases[] = {{"the second try works", 2, true}, {"both tries fail", 4, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    boxes_ = {};
-    terminated_ = 0;
-    sim_->ClearLogs();
-    timing_.Clear();
+    FBoxes = {};
+    FTerminated = 0;
+    FSim->ClearLogs();
+    FTiming.Clear();
     DropConfigureReplies(c.dropped);
     const TRun run = Run(File());
     EXPECT_EQ(Seen("~FXF").size(), 2u);
-    const auto pauses = timing_.Of({1000, 2000});
+    const auto pauses = FTiming.Of({1000, 2000});
     ASSERT_EQ(pauses.size(), 2u);
     EXPECT_EQ(pauses[0].Ms, 1000);
     EXPECT_EQ(pauses[1].Ms, 2000);
-    ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].text, c.ok ? kLoaded : kNotProgrammed);
-    EXPECT_EQ(terminated_, c.ok ? 1 : 0);
+    ASSERT_EQ(FBoxes.Shown().size(), 1u);
+    EXPECT_EQ(FBoxes.Shown()[0].text, c.ok ? kLoaded : kNotProgrammed);
+    EXPECT_EQ(FTerminated, c.ok ? 1 : 0);
     EXPECT_EQ(run.OpenAfterStart, !c.ok);
     if (!c.ok) {
       // Tried twice and failed: the user may try again at once.
@@ -132,20 +132,20 @@ TEST_F(XilinxFirmwareTest, TheConfigureIsTriedTwiceWithItsPausesBeforeTheFailure
 
 TEST_F(XilinxFirmwareTest, TheConfigurePausesRunAtTheirRealLength) {
   // Pauses up to 2 s at their real length; the reply time-outs of the failed tries shortened.
-  timing_.UseRealTime();
-  timing_.RealUpToMs = 2000;
-  timing_.Scale = 0.01;
+  FTiming.UseRealTime();
+  FTiming.RealUpToMs = 2000;
+  FTiming.Scale = 0.01;
   DropConfigureReplies(4);
   const auto started = Clock::now();
   const TRun run = Run(File());
   EXPECT_TRUE(run.OpenAfterStart);
-  ASSERT_EQ(boxes_.ShownAt.size(), 1u);
-  EXPECT_EQ(boxes_.Shown()[0].text, kNotProgrammed);
-  const auto pauses = timing_.Of({1000, 2000});
+  ASSERT_EQ(FBoxes.ShownAt.size(), 1u);
+  EXPECT_EQ(FBoxes.Shown()[0].text, kNotProgrammed);
+  const auto pauses = FTiming.Of({1000, 2000});
   ASSERT_EQ(pauses.size(), 2u);
   // Each pause lies between its request and whatever came next: the second request, the box.
   EXPECT_GE(pauses[1].At - pauses[0].At, 1000ms);
-  EXPECT_GE(boxes_.ShownAt[0] - pauses[1].At, 2000ms);
+  EXPECT_GE(FBoxes.ShownAt[0] - pauses[1].At, 2000ms);
   EXPECT_GE(pauses[0].At, started);
 }
 
@@ -153,46 +153,46 @@ TEST_F(XilinxFirmwareTest, AFailedTransmissionKeepsTheButtonsDisabled) {
   kelsim::TSimFlashFaults faults;
   faults.Drop = kelsim::TSimFlashReply::Checksum;
   faults.DropAt = 2;
-  sim_->FlashLoader().SetFaults(faults);
+  FSim->FlashLoader().SetFaults(faults);
   const TRun run = Run(File());
   EXPECT_TRUE(run.OpenAfterStart);
-  EXPECT_EQ(boxes_.Shown().size(), 1u);
-  EXPECT_EQ(boxes_.Shown()[0].text, kTransmitFailed);
+  EXPECT_EQ(FBoxes.Shown().size(), 1u);
+  EXPECT_EQ(FBoxes.Shown()[0].text, kTransmitFailed);
   EXPECT_FALSE(run.StartEnabledAfter);
   EXPECT_FALSE(run.CloseEnabledAfter);
   EXPECT_EQ(run.Activity, "Failed during sector write.");
   EXPECT_TRUE(Seen("~FXF").empty());
-  EXPECT_EQ(terminated_, 0);
+  EXPECT_EQ(FTerminated, 0);
   // The next opening offers a new start.
   TModalDriver driver;
   bool enabled = false;
   driver.Plan("frmLoadXilinxFirmware", [&](QWidget*) {
-    enabled = dialog_.btnStart->isEnabled() && dialog_.btnClose->isEnabled();
-    dialog_.btnClose->click();
+    enabled = FDialog.btnStart->isEnabled() && FDialog.btnClose->isEnabled();
+    FDialog.btnClose->click();
   });
-  dialog_.Execute(router_);
+  FDialog.Execute(FRouter);
   EXPECT_TRUE(enabled);
 }
 
 TEST_F(XilinxFirmwareTest, AMissingFileIsNamedAndNothingIsSent) {
-  const std::string missing = dir_.Path() + "/none.FPW";
+  const std::string missing = FDir.Path() + "/none.FPW";
   const TRun run = Run(missing);
   EXPECT_TRUE(run.OpenAfterStart);
   EXPECT_TRUE(run.StartEnabledAfter && run.CloseEnabledAfter);
-  ASSERT_EQ(boxes_.Shown().size(), 1u);
-  EXPECT_EQ(boxes_.Shown()[0].text,
+  ASSERT_EQ(FBoxes.Shown().size(), 1u);
+  EXPECT_EQ(FBoxes.Shown()[0].text,
             "The file \"" + missing + "\" does not exists. Select a new filename and try again.");
-  EXPECT_TRUE(sim_->CommandsSeen().empty());
+  EXPECT_TRUE(FSim->CommandsSeen().empty());
 }
 
 TEST_F(XilinxFirmwareTest, PictureForReview) {
   TModalDriver driver;
   driver.Plan("frmLoadXilinxFirmware", [&](QWidget* d) {
-    dialog_.Edit1->setText(QString::fromStdString(dir_.Path() + "/ROUTER.FPW"));
+    FDialog.Edit1->setText(QString::fromStdString(FDir.Path() + "/ROUTER.FPW"));
     SaveScreenshot(d);
-    dialog_.btnClose->click();
+    FDialog.btnClose->click();
   });
-  dialog_.Execute(router_);
+  FDialog.Execute(FRouter);
   EXPECT_TRUE(driver.Unexpected().empty());
 }
 
