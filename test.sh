@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 # Measured on two cores: at -j 2 the normal suite kept them 6 % busy; six tests per core keep its
-# waits overlapping and its timing tests passing (HACKING.md, "CI time").
+# waits overlapping and its timing tests passing (docs/ci-time.md).
 test_jobs=${KEL_TEST_JOBS:-$((jobs * 6))}
 logs=build/ci
 rm -rf "$logs"
