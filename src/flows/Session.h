@@ -14,6 +14,7 @@
 #include "flows/FlowEvents.h"
 #include "flows/Operation.h"
 #include "flows/SystemConnect.h"
+#include "ir/IRSystem.h"
 #include "line/Line.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
@@ -85,6 +86,9 @@ class TSession {
   // Held while a router operation runs: the line carries one command at a time, so what the user
   // starts meanwhile is ignored.
   TOperationToken Operations;
+  // The IR subsystem's state: the code library, the device slots, the icon set, what the module
+  // held when last read or written.
+  TIRSystem IR;
 
  private:
   TRouterImage FImage;  // the tables as read, built and sent: a value the router never holds

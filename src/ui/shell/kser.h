@@ -263,7 +263,7 @@ class TForm1 : public QWidget {
   std::string FConfigFileName;
   int FMenuTag = -1;
   std::unique_ptr<TIconFolderStore> FIconFolderStore;
-  TIRSystem FIR;
+  TIRSystem& FIR = FSession.IR;
   bool FDemo = false;
   bool FNoUpgrade = false;
   bool FNoSuck = false;
