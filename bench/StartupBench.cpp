@@ -17,9 +17,9 @@
 
 #include "BenchSim.h"
 #include "base/Prompts.h"
+#include "base/Timing.h"
 #include "flows/ProgramFolder.h"
 #include "model/AppState.h"
-#include "router/Services.h"
 #include "ui/shell/kser.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/ProgramVersion.h"
+#include "base/Timing.h"
 #include "flows/ProgramFolder.h"
 #include "flows/SystemConnect.h"
 #include "flows/UserFolderMigration.h"
 #include "model/AppState.h"
-#include "router/Services.h"
 #include "serial/PortName.h"
 #include "serial/SerialPorts.h"
 #include "ui/common/QtPrompts.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Prompts.h"
+#include "base/Timing.h"
 #include "flows/Backups.h"
 #include "flows/FlowEvents.h"
 #include "flows/Operation.h"
@@ -19,7 +20,6 @@
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
-#include "router/Services.h"
 
 namespace kel {
 

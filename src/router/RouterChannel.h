@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Timing.h"
 #include "router/PushToTalkSieve.h"
 #include "router/RouterTypes.h"
-#include "router/Services.h"
 #include "router/TrafficLogFormat.h"
 #include "serial/BHOM.h"
 

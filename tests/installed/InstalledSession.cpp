@@ -33,12 +33,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Timing.h"
 #include "flows/ConfigurationFiles.h"
 #include "flows/FirmwareUpdates.h"
 #include "flows/SystemTransfers.h"
 #include "model/AppState.h"
 #include "model/ExpansionModule.h"
-#include "router/Services.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SyntheticFirmware.h"

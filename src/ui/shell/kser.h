@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/Prompts.h"
+#include "base/Timing.h"
 #include "config/SystemConfigFile.h"
 #include "flows/Backups.h"
 #include "flows/ConfigurationCheck.h"
@@ -24,7 +25,6 @@
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
-#include "router/Services.h"
 #include "serial/PortName.h"
 #include "serial/TkxSerial.h"
 #include "ui/common/FileDialogFolders.h"

@@ -20,8 +20,8 @@
 
 #include "UiTestUtil.h"
 #include "base/Prompts.h"
+#include "base/Timing.h"
 #include "model/AppState.h"
-#include "router/Services.h"
 #include "sim/SimPty.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
