@@ -97,9 +97,9 @@ class TkxSerial {
 
   const std::string& PortName() const { return FPortName; }
   // Why the port is held without a lock file ("" when one was taken): a lock folder this user
-  // cannot write. The lock file and the flock go when the port closes or its line is lost.
+  // cannot write. The lock file and the flock go when the port closes or its line is lost (on
+  // the reader thread), so nothing here tells whether a file is held now.
   const std::string& LockNote() const { return FLock.Note(); }
-  const std::string& LockPath() const { return FLock.Path(); }
   const termios& LineState() const { return FLineState; }  // as the driver took it at open
 
   // Diagnostics.

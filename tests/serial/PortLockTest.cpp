@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -121,7 +122,6 @@ TEST_F(PortLockTest, ThePortWritesItsLockFileAndRemovesItWhenClosed) {
   const std::string lock = LockFileOf(FPty.Path);
   {
     TkxSerial port(FPty.Path);
-    EXPECT_EQ(port.LockPath(), lock);
     EXPECT_EQ(ReadRaw(lock), LockContent(::getpid()));
     struct stat st {};
     ASSERT_EQ(::stat(lock.c_str(), &st), 0);
@@ -228,7 +228,7 @@ TEST_F(PortLockTest, AnUnwritableLockFolderLeavesTheFlockAlone) {
   const std::string missing = FFolder.Path("no-such-folder");
   ::setenv("KEL_LOCK_DIR", missing.c_str(), 1);
   TkxSerial port(FPty.Path);
-  EXPECT_EQ(port.LockPath(), "");
+  EXPECT_FALSE(std::filesystem::exists(missing));
   EXPECT_EQ(port.LockNote(), "No lock file for " + FPty.Path + ": " + missing +
                                  " cannot be written (No such file or directory); only flock "
                                  "keeps other programs off the port.");
