@@ -289,6 +289,9 @@ std::string PortProblemDetail(const std::string& device, int errorCode, const st
              ": add your user to the dialout group (sudo usermod -aG dialout $USER) and log in "
              "again.";
     case EBUSY:
+      // The port names the holder when its lock file or flock tells it.
+      if (reason.rfind("in use by process ", 0) == 0)
+        return "The device " + device + " is " + reason + ".";
       return "The device " + device + " is in use by another program.";
     default:
       return device + ": " + reason + ".";

@@ -23,8 +23,13 @@ bool TLine::OpenPort(const std::string& name, const TSerialTimeouts& timeouts) {
   FRouter.LineOpened();
   auto port = std::make_unique<TPortEnd>(name, timeouts);
   Wire(*port);
+  const std::string note = port->Port()->LockNote();
   FEnd = std::move(port);
   FPortName = name;
+  if (!note.empty() && !FLockNoteTold) {
+    FLockNoteTold = true;
+    FRouter.Channel().ReportStatus(note);
+  }
   return true;
 }
 

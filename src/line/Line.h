@@ -71,7 +71,8 @@ class TLine {
   TRouterInterface& FRouter;
   std::shared_ptr<TTrafficLog> FTrafficLog;
   std::unique_ptr<TLineEnd> FEnd;
-  std::string FPortName;  // the name the open port was opened by
+  std::string FPortName;       // the name the open port was opened by
+  bool FLockNoteTold = false;  // a port held without a lock file is told once
   bool FBoundToFile = false;
   int FCharDelay = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ TkxSerial::TFd::~TFd() {
 TkxSerial::TkxSerial(int portNumber) : TkxSerial("COM" + std::to_string(portNumber)) {}
 
 TkxSerial::TkxSerial(const std::string& name)
-    : FPortName(name), FPort(OpenPort(TPortName::Parse(name).DevicePath(), FLineState)) {
+    : FPortName(name), FPort(OpenLocked(TPortName::Parse(name).DevicePath(), FLineState)) {
   try {
     StartReader();
   } catch (...) {
@@ -83,6 +84,26 @@ TkxSerial::~TkxSerial() {
   // Exclusive mode outlives the descriptor on a device that someone else keeps open (a
   // pseudo-terminal whose other side stays up); give the port back for the next opener.
   if (FPort.Get() >= 0) ::ioctl(FPort.Get(), TIOCNXCL);
+}
+
+TkxSerial::TFd TkxSerial::OpenLocked(const std::string& device, termios& applied) {
+  if (const std::string holder = FLock.Take(device, LockFolder()); !holder.empty())
+    throw ESerialError(EBUSY, "in use by " + holder);
+  try {
+    TFd fd = OpenPort(device, applied);
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::ioctl(fd.Get(), TIOCNXCL);
+      if (error != EWOULDBLOCK) throw ESerialError(error);
+      const int holder = FlockHolder(fd.Get());
+      if (holder > 0) throw ESerialError(EBUSY, "in use by " + ProcessText(holder));
+      throw ESerialError(EBUSY);
+    }
+    return fd;
+  } catch (...) {
+    FLock.Release();
+    throw;
+  }
 }
 
 TkxSerial::TFd TkxSerial::OpenPort(const std::string& device, termios& applied) {
@@ -276,6 +297,9 @@ void TkxSerial::ReaderLoop() {
 }
 
 void TkxSerial::ReportLineLost() {
+  // A lost port is nobody's: another program (or this one, afresh) may take the device.
+  ::flock(FPort.Get(), LOCK_UN);
+  FLock.Release();
   TSerialLineLostEvent handler;
   {
     std::lock_guard lock(FHandlerLock);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "serial/DeadlineWait.h"
+#include "serial/PortLock.h"
 #include "serial/PortName.h"
 
 namespace kel {
@@ -52,7 +53,10 @@ class TkxSerial {
   explicit TkxSerial(int portNumber);
   // Opens the port `name` gives (TPortName::Parse: "COMn", a device path, or a name under /dev),
   // which its texts keep as given; starts the reader. Raises ESerialError and
-  // leaves nothing open on any failure.
+  // leaves nothing open on any failure. Another program on the port is refused three ways, root
+  // included: its lock file (TPortLock, in LockFolder()), an flock on the device, and exclusive
+  // mode (which root passes). A refusal is EBUSY with the text "in use by process PID (PROGRAM)"
+  // when the holder is known.
   explicit TkxSerial(const std::string& name);
   // Stops the reader and closes the port; never throws. The data handler must not destroy the
   // port it is called from.
@@ -92,6 +96,10 @@ class TkxSerial {
   static constexpr std::chrono::nanoseconds kByteTime{1041667};
 
   const std::string& PortName() const { return FPortName; }
+  // Why the port is held without a lock file ("" when one was taken): a lock folder this user
+  // cannot write. The lock file and the flock go when the port closes or its line is lost (on
+  // the reader thread), so nothing here tells whether a file is held now.
+  const std::string& LockNote() const { return FLock.Note(); }
   const termios& LineState() const { return FLineState; }  // as the driver took it at open
 
   // Diagnostics.
@@ -118,6 +126,7 @@ class TkxSerial {
   enum class TChunkEnd { Ready, LineGone, Shutdown };
   enum class TWaitResult { Data, Timeout, Wake, LineGone };
 
+  TFd OpenLocked(const std::string& device, termios& applied);
   static TFd OpenPort(const std::string& device, termios& applied);
   static void ConfigurePort(int fd, termios& applied);
   void StartReader();
@@ -137,6 +146,7 @@ class TkxSerial {
   std::string FPortName;
   std::atomic<uint32_t> FReadInterval{TSerialTimeouts{}.ReadInterval};  // read by the reader
   termios FLineState{};
+  TPortLock FLock;  // before FPort: taken before the open, given back after the close
   TFd FPort;
   TFd FWakeRead;  // self-pipe that wakes the reader for shutdown
   TFd FWakeWrite;

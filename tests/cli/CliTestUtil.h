@@ -67,6 +67,7 @@ class TChild {
   TChild& operator=(const TChild&) = delete;
 
   bool Started() const { return FPid > 0; }
+  pid_t Pid() const { return FPid; }
   void Signal(int sig) {
     if (FPid > 0) ::kill(FPid, sig);
   }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -101,6 +102,27 @@ TEST_F(LineOnPortTest, AFailedOpenLeavesNoPort) {
   EXPECT_THROW(FLine.OpenPort(FFolder.Path("nothing-here")), ESerialError);
   EXPECT_FALSE(FLine.IsOpen());
   FLine.Write("x", 1);  // nowhere to go: dropped, not a crash
+}
+
+// A lock folder this user cannot write (here: none there) leaves the port to its flock, and the
+// status says so once, not at every open.
+TEST_F(LineOnPortTest, APortWithoutALockFileIsToldOnceInTheStatus) {
+  const char* outer = std::getenv("KEL_LOCK_DIR");
+  const std::string restore = outer ? outer : "";
+  const std::string missing = FFolder.Path("no-locks");
+  ::setenv("KEL_LOCK_DIR", missing.c_str(), 1);
+  FRouter.OnStatusMessage = [this](const std::string& text) { FStatuses.push_back(text); };
+  StartSimulatorBehindLink();
+  ASSERT_TRUE(FLine.OpenPort(FLink));
+  FLine.Release();
+  ASSERT_TRUE(FLine.OpenPort(FLink));
+  if (restore.empty())
+    ::unsetenv("KEL_LOCK_DIR");
+  else
+    ::setenv("KEL_LOCK_DIR", restore.c_str(), 1);
+  EXPECT_EQ(FStatuses, std::vector<std::string>{"No lock file for " + FLink + ": " + missing +
+                                                " cannot be written (No such file or directory); "
+                                                "only flock keeps other programs off the port."});
 }
 
 // The character delay is given in real milliseconds and reaches the port under the time scale,

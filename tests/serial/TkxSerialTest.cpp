@@ -282,13 +282,14 @@ TEST_F(SerialPortTest, TheLineIsRaw9600EightNoneOneWithoutFlowControl) {
   EXPECT_EQ(port->CharDelay, 0);
 }
 
+// Root included: exclusive mode lets root in, the lock file and the flock do not.
 TEST_F(SerialPortTest, ASecondOpenOfTheSamePortIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may open an exclusive terminal";
   try {
     TkxSerial second(pty.SlavePath);
     ADD_FAILURE() << "opened twice";
   } catch (const ESerialError& e) {
-    EXPECT_STREQ(e.what(), "Device or resource busy");
+    EXPECT_EQ(e.ErrorCode(), EBUSY);
+    EXPECT_EQ(std::string(e.what()), "in use by " + ProcessText(::getpid()));
   }
 }
 

@@ -21,6 +21,8 @@
 #include "base/InputFile.h"
 #include "config/SystemConfigFile.h"
 #include "model/ExpansionModule.h"
+#include "serial/PortLock.h"
+#include "serial/TkxSerial.h"
 #include "support/ScopedDataHome.h"
 #include "support/SyntheticFirmware.h"
 #include "ui/common/StatusPanels.h"
@@ -619,6 +621,26 @@ TEST_F(ConnectToSystemTest, ChangingThePortReleasesTheOldOneAndTheNewNameIsQuote
             CouldNotOpen("COM250") +
                 "\n\nThe device /dev/ttyS249 does not exist: check that the "
                 "serial adapter is plugged in, or choose another port.");
+}
+
+// Another program holds the port (as root too): the window names it and opens nothing.
+TEST_F(ConnectToSystemTest, APortAnotherProgramHoldsIsRefusedWithTheHolderNamed) {
+  StartSimulator({});
+  TkxSerial other(FSim->SlavePath());
+  TForm1& form = CreateForm({"kelconfig"}, 0.02);
+  Choose(FDriver, 1);
+  FDriver.Plan("frmConnectChoices",
+               [](QWidget* d) { d->findChild<QAbstractButton*>("Button2")->click(); });
+
+  form.ConnectToSystem();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(form.Serial(), nullptr);
+  ASSERT_EQ(FPrompts.Shown().size(), 1u);
+  EXPECT_EQ(FPrompts.Shown()[0].text, CouldNotOpen(FSim->SlavePath()) + "\n\nThe device " +
+                                          FSim->SlavePath() + " is in use by " +
+                                          ProcessText(::getpid()) + ".");
+  EXPECT_TRUE(FSim->Sim().CommandsSeen().empty()) << "nothing was sent to the held port";
 }
 
 // --- A line that is lost ---
