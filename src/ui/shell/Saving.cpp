@@ -40,6 +40,7 @@ void TForm1::ConnectSavingButtons() {
   handle(btnUpdateControllers, [this] { btnUpdateControllersClick(btnUpdateControllers); });
   handle(btnSendRouter, [this] { btnSendRouterClick(); });
   handle(Button8, [this] { Button8Click(); });
+  handle(btnReconnect, [this] { Reconnect(); });
   for (QPushButton* advanced : {btnAdvanced, Button10, Button17, Button1})
     handle(advanced, [this] { btnAdvancedClick(); });
 }

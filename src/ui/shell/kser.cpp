@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "flows/SystemConnect.h"
 #include "router/TrafficLog.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/IconDecoder.h"
@@ -251,7 +252,12 @@ void TForm1::FormCreate() {
   // thread's.
   FSession.Line().OnLineLost = [this] {
     QMetaObject::invokeMethod(
-        this, [this] { FSession.Router().ReportLineLost(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          FSession.Router().ReportLineLost();
+          ShowLineLost();
+        },
+        Qt::QueuedConnection);
   };
   FSession.Router().OnStatusMessage = [this](const std::string& text) { StatusMessage(text); };
   FConfigFileName.clear();
@@ -390,7 +396,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::FormKeyDown(int key) {
-  if (key == Qt::Key_F5 && !Busy()) Guarded([this] { RefreshConnectStatus(); });
+  if (key != Qt::Key_F5 || Busy()) return;
+  if (FLineLost)
+    Guarded([this] { Reconnect(); });
+  else
+    Guarded([this] { RefreshConnectStatus(); });
 }
 
 // ---- Status bar ----
@@ -400,7 +410,9 @@ QString TForm1::PanelText(int panel) const {
 }
 
 void TForm1::SetPanel0(const QString& text) {
-  StatusBar1->SetPanelText(0, text);
+  // A lost line stays told until a reconnect, whatever the failing operation still says.
+  StatusBar1->SetPanelText(
+      0, FLineLost ? QString::fromStdString(LineLostPanelText(FPort.Text())) : text);
   StatusBar1->update();  // its colour follows FConnected
 }
 
@@ -413,7 +425,7 @@ QFont TForm1::StatusFont(int panel) const {
 void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
   const QFont font = StatusFont(panel);
   if (panel == 0) {
-    painter.fillRect(rect, FConnected ? kConnectedColour : kNotConnectedColour);
+    painter.fillRect(rect, ShownConnected() ? kConnectedColour : kNotConnectedColour);
     painter.setPen(Qt::black);
   } else {
     painter.fillRect(rect, palette().color(QPalette::Button));

@@ -102,6 +102,14 @@ class TForm1 : public QWidget {
   void ConnectToSystem();
   void MenuClick(QObject* sender);
   void RefreshConnectStatus();
+  // A lost line (Reconnect.cpp): the status panel and log say so and the router page offers
+  // Reconnect; Reconnect opens the port afresh, reads the system and offers the edits not yet
+  // written, which it keeps.
+  void ShowLineLost();
+  void Reconnect();
+  bool LineLostShown() const { return FLineLost; }
+  // Status panel 0 is green only while a router answers on an open line (or a file is bound).
+  bool ShownConnected() const { return FConnected && !FLineLost; }
   void StatusMessage(const std::string& text);
   void ClearStatusMessage();
   void FillInputList(bool showInactive);
@@ -256,6 +264,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<TDialogs> FDialogs;
 
   bool FConnected = false;
+  bool FLineLost = false;  // the line went and no reconnect has succeeded since
   TPortName FPort;
   // The router interface and its line, the model, the versions, the last read, the operation
   // token.
@@ -309,6 +318,7 @@ class TForm1 : public QWidget {
   QPushButton* btnAdvanced;
   QPushButton* Button8;
   QPushButton* btnSendRouter;
+  QPushButton* btnReconnect;
   QLabel* Label33;
   QLabel* Label15;
   QLabel* lblPagingOptions;
