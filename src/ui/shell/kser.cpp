@@ -52,6 +52,8 @@ namespace {
 
 constexpr int kStartupDelay = 1500;  // ms after creation before the connection loop runs
 const QColor kConnectedColour(0, 200, 0);
+// How often a window asked to exit during a transfer looks whether it has ended.
+constexpr int kCloseWhenIdlePollMs = 100;
 const QColor kNotConnectedColour(230, 0, 0);
 
 // Trim in dB as the list shows it: rounded to two significant digits, one decimal.
@@ -535,10 +537,30 @@ void TForm1::closeEvent(QCloseEvent* event) {
   else if (FConnecting && !FStopConnecting)
     FStopConnecting = FPrompts.Message(TMsgType::Confirmation, kStopConnectingCaption,
                                        kStopConnecting, TMsgButtons::YesNo) == TMsgResult::Yes;
+  else if (!FConnecting && !FCloseWhenIdle)
+    // The window stays while the program holds the line: hidden, it would hold it unseen.
+    CloseWhenIdle(FPrompts.Message(TMsgType::Confirmation, kStopTransferCaption, kStopTransfer,
+                                   TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes);
   if (close)
     event->accept();
   else
     event->ignore();
+}
+
+void TForm1::CloseWhenIdle(bool yes) {
+  FCloseWhenIdle = yes;
+  if (!yes) return;
+  if (!FCloseWhenIdleTimer) {
+    FCloseWhenIdleTimer = new QTimer(this);
+    FCloseWhenIdleTimer->setInterval(kCloseWhenIdlePollMs);
+    connect(FCloseWhenIdleTimer, &QTimer::timeout, this, [this] {
+      if (Busy()) return;
+      FCloseWhenIdleTimer->stop();
+      FCloseWhenIdle = false;
+      close();
+    });
+  }
+  FCloseWhenIdleTimer->start();
 }
 
 bool TForm1::FormClose() {

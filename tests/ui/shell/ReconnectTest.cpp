@@ -156,8 +156,7 @@ TEST_F(ReconnectTest, AFailedReconnectKeepsTheEditAndTheOffer) {
   form.Model().FInputs[1]->Name = "VINYL";
   FState.SourceTableChanged = true;
   LoseTheLine(form);
-  std::filesystem::remove(FDevicePath);
-  FPrompts.Answer(R::OK);  // the port cannot be opened
+  std::filesystem::remove(FDevicePath);  // the port cannot be opened
 
   Find<QPushButton>("btnReconnect")->click();
 
@@ -167,6 +166,28 @@ TEST_F(ReconnectTest, AFailedReconnectKeepsTheEditAndTheOffer) {
   EXPECT_TRUE(Find<QPushButton>("btnReconnect")->isVisibleTo(Page("tabRouter")));
   EXPECT_TRUE(Holds(InputNames(form), "VINYL"));
   EXPECT_TRUE(FState.SourceTableChanged);
+}
+
+// Saving on a lost line writes nothing and says so: the exit prompt's Yes keeps the window and the
+// edits rather than closing as if they were saved.
+TEST_F(ReconnectTest, ASaveOnALostLineKeepsTheWindowAndTheEdits) {
+  TForm1& form = Connect();
+  form.Model().FInputs[1]->Name = "VINYL";
+  FState.SourceTableChanged = true;
+  LoseTheLine(form);
+  const size_t before = FPrompts.Shown().size();
+  FPrompts.Answer(R::Yes);  // "Save Changes?"
+
+  EXPECT_FALSE(form.close());
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_TRUE(form.isVisible());
+  ASSERT_EQ(FPrompts.Shown().size(), before + 2);
+  EXPECT_EQ(FPrompts.Shown()[before].caption, "Save Changes?");
+  EXPECT_NE(FPrompts.Shown()[before + 1].text.find("nothing was written"), std::string::npos);
+  EXPECT_NE(FPrompts.Shown()[before + 1].text.find("\"Reconnect\""), std::string::npos);
+  EXPECT_TRUE(FState.SourceTableChanged);
+  EXPECT_TRUE(Holds(InputNames(form), "VINYL"));
 }
 
 }  // namespace
