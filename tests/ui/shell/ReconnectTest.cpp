@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -188,6 +189,60 @@ TEST_F(ReconnectTest, ASaveOnALostLineKeepsTheWindowAndTheEdits) {
   EXPECT_NE(FPrompts.Shown()[before + 1].text.find("\"Reconnect\""), std::string::npos);
   EXPECT_TRUE(FState.SourceTableChanged);
   EXPECT_TRUE(Holds(InputNames(form), "VINYL"));
+}
+
+// The line cut in the middle of "Save Master Source Table to Router": the window shows it lost,
+// and once the router is back a reconnect offers the edit again and writes it.
+TEST_F(ReconnectTest, ALineCutMidSaveIsReconnectedAndTheEditWritten) {
+  FBackups = false;  // the cut falls in the transfer itself
+  TForm1& form = Connect();
+  form.Model().FInputs[1]->Name = "VINYL";
+  FState.SourceTableChanged = true;
+  QTimer ticker;
+  ticker.setInterval(1);
+  bool cut = false;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    // The transfer disables the dialog's buttons while it runs.
+    if (cut || form.Dialogs().frmLoadVOKData->btnStart->isEnabled()) return;
+    FSim.reset();
+    cut = true;
+  });
+  FDriver.Plan("frmLoadVOKData", [&form, &ticker](QWidget*) {
+    ticker.start();
+    form.Dialogs().frmLoadVOKData->btnStart->click();
+    ticker.stop();
+    form.Dialogs().frmLoadVOKData->btnClose->click();
+  });
+
+  Find<QPushButton>("btnSaveSourceTable")->click();
+
+  ASSERT_TRUE(cut);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!form.LineLostShown() && std::chrono::steady_clock::now() < end)
+    QCoreApplication::processEvents();
+  ASSERT_TRUE(form.LineLostShown());
+  EXPECT_EQ(form.PanelText(0).toStdString(), "Connection to " + FDevicePath + " lost");
+  EXPECT_FALSE(form.ShownConnected());
+  EXPECT_TRUE(FState.SourceTableChanged);
+  form.MenuClick(form.findChild<QObject*>("imgRouter"));
+  SaveScreenshot(&form, "TForm1-LineCutMidSave.png");
+
+  StartSimulator({});
+  PointLinkAtSimulator();
+  FPrompts.Answer(R::Yes);  // "Write your changes to the router now?"
+  FDriver.Plan("frmLoadVOKData",
+               [&form](QWidget*) { form.Dialogs().frmLoadVOKData->btnStart->click(); });
+  const size_t before = FPrompts.Shown().size();
+  Find<QPushButton>("btnReconnect")->click();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_TRUE(form.ShownConnected());
+  ASSERT_EQ(FPrompts.Shown().size(), before + 2);
+  EXPECT_EQ(FPrompts.Shown()[before].caption, "Reconnected");
+  EXPECT_NE(FPrompts.Shown()[before].text.find("\"VINYL\""), std::string::npos);
+  EXPECT_EQ(FPrompts.Shown()[before + 1].text, kSourceTableSaved);
+  EXPECT_FALSE(FState.SourceTableChanged);
+  EXPECT_TRUE(Sim().ProtocolErrors().empty());
 }
 
 }  // namespace
