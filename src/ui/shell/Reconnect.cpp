@@ -37,9 +37,15 @@ void MoveEdits(TSystemModel& from, TSystemModel& to) {
   to.ReceivePages = from.ReceivePages;
 }
 
+// At most kListedDifferences lines, so the question fits on the screen.
+constexpr size_t kListedDifferences = 25;
+
 std::string DifferencesText(const std::vector<TDifference>& differences) {
   std::string text;
-  for (const TDifference& difference : differences) text += DifferenceLine(difference) + "\n";
+  for (size_t i = 0; i < differences.size() && i < kListedDifferences; ++i)
+    text += DifferenceLine(differences[i]) + "\n";
+  if (differences.size() > kListedDifferences)
+    text += "... and " + std::to_string(differences.size() - kListedDifferences) + " more\n";
   return text;
 }
 
@@ -65,6 +71,7 @@ void TForm1::Reconnect() {
   const bool controllersChanged = FState.ControllersChanged;
   const uint16_t irModulation = FState.IRModulation;
   const std::string editedText = ConfigurationText(edited);
+  const bool pending = sourcesChanged || optionsChanged || controllersChanged;
 
   FLineLost = false;
   const TConnectResult result = ConnectToRouter();
@@ -73,18 +80,23 @@ void TForm1::Reconnect() {
     routerText = ConfigurationText(FSession.Model);
     KeepControllerVersions(FSession.Model.FControllers, edited.FControllers);
   }
-  MoveEdits(edited, FSession.Model);
-  FState.SourceTableChanged = sourcesChanged;
-  FState.RouterOptionsChanged = optionsChanged;
-  FState.ControllersChanged = controllersChanged;
-  FState.IRModulation = irModulation;
+  const bool connected = result == TConnectResult::Connected;
+  // Without edits pending the window's model is only the earlier read: the router's now wins.
+  const bool keepEdits = !connected || pending;
+  if (keepEdits) {
+    MoveEdits(edited, FSession.Model);
+    FState.SourceTableChanged = sourcesChanged;
+    FState.RouterOptionsChanged = optionsChanged;
+    FState.ControllersChanged = controllersChanged;
+    FState.IRModulation = irModulation;
+  }
   CopyInputsToControllers(FSession.Model.FControllers, FSession.Model.FInputs);
   FillInputList(cbShowInactive->isChecked());
   FillControllerList();
   cbRoutePages->setChecked(FSession.Model.RoutePages);
   cbReceivePages->setChecked(FSession.Model.ReceivePages);
 
-  if (result != TConnectResult::Connected) {
+  if (!connected) {
     // Not back yet: the edits are kept and Reconnect stays on offer.
     if (result == TConnectResult::Retry) {
       FConnected = true;
@@ -93,6 +105,7 @@ void TForm1::Reconnect() {
     return;
   }
   btnReconnect->hide();
+  if (!keepEdits) return;  // shown as read, nothing to offer
 
   TAppState routerState, editedState;
   TSystemModel router(routerState), now(editedState);
@@ -100,10 +113,9 @@ void TForm1::Reconnect() {
   LoadConfigurationText(editedText, now);
   const std::vector<TDifference> differences = CompareConfigurations(router, now);
   if (differences.empty()) {
-    FPrompts.Message(TMsgType::Plain, kReconnectedCaption,
-                     "Connected to " + FPort.Text() +
-                         " again. The router holds the configuration shown; nothing is left to "
-                         "write.");
+    FPrompts.Message(
+        TMsgType::Plain, kReconnectedCaption,
+        "Connected to " + FPort.Text() + " again. The router holds the configuration shown.");
     return;
   }
   const TMsgResult write = FPrompts.Message(

@@ -245,5 +245,25 @@ TEST_F(ReconnectTest, ALineCutMidSaveIsReconnectedAndTheEditWritten) {
   EXPECT_TRUE(Sim().ProtocolErrors().empty());
 }
 
+// Nothing edited since the last read: the window shows what the router now holds and offers
+// nothing to write.
+TEST_F(ReconnectTest, WithoutPendingEditsTheRouterAsReadIsShown) {
+  TForm1& form = Connect();
+  form.Model().FInputs[1]->Name = "STALE";  // not an edit: no change is marked
+  LoseTheLine(form);
+  StartSimulator({});
+  PointLinkAtSimulator();
+  const size_t before = FPrompts.Shown().size();
+
+  Find<QPushButton>("btnReconnect")->click();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_TRUE(form.ShownConnected());
+  EXPECT_EQ(FPrompts.Shown().size(), before) << "nothing offered";
+  EXPECT_FALSE(Holds(InputNames(form), "STALE"));
+  EXPECT_FALSE(FState.SourceTableChanged || FState.RouterOptionsChanged ||
+               FState.ControllersChanged);
+}
+
 }  // namespace
 }  // namespace kel
