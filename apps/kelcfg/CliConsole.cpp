@@ -25,6 +25,7 @@ void TCliConsole::Status(const std::string& text) {
   FLastShown = -1;
   if (text.empty()) return;  // the router clears its status line after a transfer
   FActivity = text;
+  if (!FLineUp || FLineUp()) FStep = text;
   if (FQuiet) return;
   EndProgress();
   FErr << DisplayUtf8(text) << '\n';

@@ -3,6 +3,7 @@
 // program's 8-bit texts and are printed in UTF-8 (`DisplayUtf8`).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -26,13 +27,18 @@ class TCliConsole {
   void Error(const std::string& text);    // "kelcfg: " + text, shown even when quiet
   // Ends a progress line left open, before other output goes to the terminal.
   void EndProgress();
+  // The step a lost line cut: the last status text shown while `lineUp` held.
+  void KeepStepWhile(std::function<bool()> lineUp) { FLineUp = std::move(lineUp); }
+  const std::string& Step() const { return FStep; }
 
  private:
   std::ostream& FOut;
   std::ostream& FErr;
   bool FQuiet;
   bool FInPlace;
-  std::string FActivity;   // the last status text
+  std::string FActivity;  // the last status text
+  std::function<bool()> FLineUp;
+  std::string FStep;       // the last status text while the line was up
   bool FLineOpen = false;  // an in-place progress line is on the screen
   int FLastShown = -1;     // percent last shown
 };

@@ -144,6 +144,8 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       CloseLogOnStopSignal(traffic);
     }
     cliLine = std::make_unique<TCliLine>(line.Global, console);
+    // Cleared before the line goes, whichever way the run ends.
+    console.KeepStepWhile([cli = cliLine.get()] { return !cli->Router().LineIsLost(); });
     if (traffic) {
       cliLine->Line().RecordTraffic(traffic);
       console.Status("Recording the line traffic in " + traffic->FileName() + ".");
@@ -154,6 +156,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     status = session.ExitStatus;
   } catch (const ECliUsage& e) {
     console.EndProgress();
+    console.KeepStepWhile({});
     cliLine.reset();
     if (traffic) CloseTrafficLog(*traffic, e.what(), console);
     return UsageError(env, e.what());
@@ -163,6 +166,13 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     failure = e.what();
   }
   console.EndProgress();
+  if (status != kCliSuccess && cliLine && cliLine->Router().LineIsLost()) {
+    // A cut line says so with its port, and which step it cut.
+    const std::string lost = cliLine->Router().LostLineText();
+    if (failure != lost) console.Error(lost);
+    if (!console.Step().empty()) console.Error("the line was lost during: " + console.Step());
+  }
+  console.KeepStepWhile({});
   if (cliLine) cliLine->ReportSimulatorLog(console);
   if (cliLine && cliLine->Simulator() && env.InspectSimulator)
     env.InspectSimulator(*cliLine->Simulator());

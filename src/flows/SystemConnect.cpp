@@ -305,6 +305,10 @@ std::string PortOpenFailedMessage(const std::string& portText, const std::string
          detail;
 }
 
+std::string LineLostPanelText(const std::string& portText) {
+  return "Connection to " + portText + " lost";
+}
+
 std::string LineLostMessage(const std::string& portText) {
   return "The connection to the router on " + portText +
          " was lost. Check the cable and the adapter, make sure the router is powered, and "

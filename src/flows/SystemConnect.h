@@ -175,6 +175,8 @@ std::string PortProblemDetail(const std::string& device, int errorCode, const st
 std::string PortOpenFailedMessage(const std::string& portText, const std::string& detail);
 // The line went dead during the attempt (adapter unplugged, router's side gone).
 std::string LineLostMessage(const std::string& portText);
+// The status panel and log while the line is lost: "Connection to PORT lost".
+std::string LineLostPanelText(const std::string& portText);
 
 // Whether a configuration file holds a system's configuration: a SOURCE or a CONTROL section.
 bool HoldsSystemConfiguration(const TIniFile& ini);

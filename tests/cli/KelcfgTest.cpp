@@ -218,8 +218,8 @@ TEST(KelcfgFailures, AFaultPlacedInTheSimulatorIsAppliedAndTold) {
   EXPECT_FALSE(std::filesystem::exists(NeverWritten()));
 }
 
-// kelsim killed in the middle of a read: kelcfg names the port and says the line was lost,
-// rather than quoting the system's "Input/output error".
+// kelsim killed in the middle of a read: kelcfg names the port and says the line was lost, and
+// in which step, rather than quoting the system's "Input/output error".
 TEST(KelcfgFailures, ALineLostMidReadSaysConnectionLostWithThePort) {
   TKelsim kelsim({"--pace"});
   ASSERT_FALSE(kelsim.Path().empty());
@@ -233,6 +233,9 @@ TEST(KelcfgFailures, ALineLostMidReadSaysConnectionLostWithThePort) {
   const int status = kelcfg.Wait(std::chrono::seconds(60));
   EXPECT_EQ(status, 1) << kelcfg.Err;
   EXPECT_TRUE(Has(kelcfg.Err, "kelcfg: " + kelsim.Path() + ": connection lost\n")) << kelcfg.Err;
+  // And which step it cut: a table of the read, not the loss's own text.
+  EXPECT_TRUE(Has(kelcfg.Err, "kelcfg: the line was lost during: Reading ")) << kelcfg.Err;
+  EXPECT_FALSE(Has(kelcfg.Err, "during: " + kelsim.Path())) << kelcfg.Err;
   EXPECT_FALSE(Has(kelcfg.Err, "Input/output error")) << kelcfg.Err;
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/house.SCF"));
 }

@@ -256,6 +256,9 @@ QWidget* TForm1::CreateRouterPage() {
   cbReceivePages->setChecked(true);
   cbReceivePages->hide();
 
+  // Shown only while the line is lost.
+  btnReconnect = MakeButton(page, "btnReconnect", "Reconnect", QRect(16, kBottomRowY, 120, 25));
+  btnReconnect->hide();
   btnAdvanced =
       MakeButton(page, "btnAdvanced", "Advanced...", QRect(kAdvancedX, kBottomRowY, 100, 25));
   return page;

@@ -28,6 +28,12 @@ constexpr const char* kSourceTableNeedsUpdate =
     "your controllers to get the latest data, you need to update the source table first. Do you "
     "want to do that now?";
 
+std::string LostLineSaveMessage(const std::string& port) {
+  return "The connection to the router on " + port +
+         " was lost, so nothing was written. Your changes are kept: use \"Reconnect\" on the "
+         "router page (or press F5) to connect again and write them.";
+}
+
 }  // namespace
 
 void TForm1::ConnectSavingButtons() {
@@ -40,6 +46,7 @@ void TForm1::ConnectSavingButtons() {
   handle(btnUpdateControllers, [this] { btnUpdateControllersClick(btnUpdateControllers); });
   handle(btnSendRouter, [this] { btnSendRouterClick(); });
   handle(Button8, [this] { Button8Click(); });
+  handle(btnReconnect, [this] { Reconnect(); });
   for (QPushButton* advanced : {btnAdvanced, Button10, Button17, Button1})
     handle(advanced, [this] { btnAdvancedClick(); });
 }
@@ -75,6 +82,11 @@ bool TForm1::SaveToBoundFile() {
 bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   PrepareSave();
   if (!FConfigFileName.empty()) return SaveToBoundFile();
+  if (FLineLost) {
+    // Not saved: the window (and the exit prompt) must not go on as if it were.
+    FPrompts.Message(TMsgType::Warning, kApplicationTitle, LostLineSaveMessage(FPort.Text()));
+    return false;
+  }
   if (!FSession.Line().IsOpen()) return true;
   if (!ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) return false;
 

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "flows/SystemConnect.h"
 #include "router/TrafficLog.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/IconDecoder.h"
@@ -51,6 +52,8 @@ namespace {
 
 constexpr int kStartupDelay = 1500;  // ms after creation before the connection loop runs
 const QColor kConnectedColour(0, 200, 0);
+// How often a window asked to exit during a transfer looks whether it has ended.
+constexpr int kCloseWhenIdlePollMs = 100;
 const QColor kNotConnectedColour(230, 0, 0);
 
 // Trim in dB as the list shows it: rounded to two significant digits, one decimal.
@@ -251,7 +254,12 @@ void TForm1::FormCreate() {
   // thread's.
   FSession.Line().OnLineLost = [this] {
     QMetaObject::invokeMethod(
-        this, [this] { FSession.Router().ReportLineLost(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          FSession.Router().ReportLineLost();
+          ShowLineLost();
+        },
+        Qt::QueuedConnection);
   };
   FSession.Router().OnStatusMessage = [this](const std::string& text) { StatusMessage(text); };
   FConfigFileName.clear();
@@ -390,7 +398,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::FormKeyDown(int key) {
-  if (key == Qt::Key_F5 && !Busy()) Guarded([this] { RefreshConnectStatus(); });
+  if (key != Qt::Key_F5 || Busy()) return;
+  if (FLineLost)
+    Guarded([this] { Reconnect(); });
+  else
+    Guarded([this] { RefreshConnectStatus(); });
 }
 
 // ---- Status bar ----
@@ -400,7 +412,9 @@ QString TForm1::PanelText(int panel) const {
 }
 
 void TForm1::SetPanel0(const QString& text) {
-  StatusBar1->SetPanelText(0, text);
+  // A lost line stays told until a reconnect, whatever the failing operation still says.
+  StatusBar1->SetPanelText(
+      0, FLineLost ? QString::fromStdString(LineLostPanelText(FPort.Text())) : text);
   StatusBar1->update();  // its colour follows FConnected
 }
 
@@ -413,7 +427,7 @@ QFont TForm1::StatusFont(int panel) const {
 void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
   const QFont font = StatusFont(panel);
   if (panel == 0) {
-    painter.fillRect(rect, FConnected ? kConnectedColour : kNotConnectedColour);
+    painter.fillRect(rect, ShownConnected() ? kConnectedColour : kNotConnectedColour);
     painter.setPen(Qt::black);
   } else {
     painter.fillRect(rect, palette().color(QPalette::Button));
@@ -523,10 +537,30 @@ void TForm1::closeEvent(QCloseEvent* event) {
   else if (FConnecting && !FStopConnecting)
     FStopConnecting = FPrompts.Message(TMsgType::Confirmation, kStopConnectingCaption,
                                        kStopConnecting, TMsgButtons::YesNo) == TMsgResult::Yes;
+  else if (!FConnecting && !FCloseWhenIdle)
+    // The window stays while the program holds the line: hidden, it would hold it unseen.
+    CloseWhenIdle(FPrompts.Message(TMsgType::Confirmation, kStopTransferCaption, kStopTransfer,
+                                   TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes);
   if (close)
     event->accept();
   else
     event->ignore();
+}
+
+void TForm1::CloseWhenIdle(bool yes) {
+  FCloseWhenIdle = yes;
+  if (!yes) return;
+  if (!FCloseWhenIdleTimer) {
+    FCloseWhenIdleTimer = new QTimer(this);
+    FCloseWhenIdleTimer->setInterval(kCloseWhenIdlePollMs);
+    connect(FCloseWhenIdleTimer, &QTimer::timeout, this, [this] {
+      if (Busy()) return;
+      FCloseWhenIdleTimer->stop();
+      FCloseWhenIdle = false;
+      close();
+    });
+  }
+  FCloseWhenIdleTimer->start();
 }
 
 bool TForm1::FormClose() {

@@ -89,6 +89,10 @@ class TForm1 : public QWidget {
   static constexpr const char* kVersionText = "2.0.0 (Build 188)";
   static constexpr const char* kNotConnected = "Not Connected";
   static constexpr const char* kRouterVersionUnknown = "Not Available";
+  static constexpr const char* kStopTransferCaption = "Transfer Under Way";
+  static constexpr const char* kStopTransfer =
+      "KEL Config is still writing to the system. Stopping in the middle would leave it with "
+      "half-written data. Exit once the current transfer has finished?";
   static constexpr const char* kStopConnectingCaption = "Stop Connecting?";
   static constexpr const char* kStopConnecting =
       "KEL Config is still reading the router. Stop after the current table and exit? Nothing "
@@ -102,6 +106,15 @@ class TForm1 : public QWidget {
   void ConnectToSystem();
   void MenuClick(QObject* sender);
   void RefreshConnectStatus();
+  // A lost line (Reconnect.cpp): the status panel and log say so and the router page offers
+  // Reconnect; Reconnect opens the port afresh, reads the system and offers the edits not yet
+  // written, which it keeps.
+  void ShowLineLost();
+  void Reconnect();
+  bool LineLostShown() const { return FLineLost; }
+  // Status panel 0 is green only while a router answers on an open line (or a file is bound).
+  bool ShownConnected() const { return FConnected && !FLineLost; }
+  bool ClosesWhenIdle() const { return FCloseWhenIdle; }
   void StatusMessage(const std::string& text);
   void ClearStatusMessage();
   void FillInputList(bool showInactive);
@@ -197,6 +210,7 @@ class TForm1 : public QWidget {
   void FormShow();
   void FormKeyDown(int key);
   bool FormClose();  // true: the window may close
+  void CloseWhenIdle(bool yes);
   void ReadSwitches(const QStringList& arguments);
   void StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect);
   void StatusBar1MouseDown(Qt::KeyboardModifiers modifiers);
@@ -256,6 +270,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<TDialogs> FDialogs;
 
   bool FConnected = false;
+  bool FLineLost = false;  // the line went and no reconnect has succeeded since
   TPortName FPort;
   // The router interface and its line, the model, the versions, the last read, the operation
   // token.
@@ -273,6 +288,9 @@ class TForm1 : public QWidget {
   // A connect is running, and the user asked to stop it (closing the window meanwhile).
   bool FConnecting = false;
   bool FStopConnecting = false;
+  // Asked to exit during a transfer: the window closes (with its usual questions) once it ends.
+  bool FCloseWhenIdle = false;
+  QTimer* FCloseWhenIdleTimer = nullptr;
   // The router firmware dialog of the forced upgrade chain is open: the router cannot be read.
   bool FForcedUpgrade = false;
   TFirmwareLabels FFirmwareLabels;
@@ -309,6 +327,7 @@ class TForm1 : public QWidget {
   QPushButton* btnAdvanced;
   QPushButton* Button8;
   QPushButton* btnSendRouter;
+  QPushButton* btnReconnect;
   QLabel* Label33;
   QLabel* Label15;
   QLabel* lblPagingOptions;

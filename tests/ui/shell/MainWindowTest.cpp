@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -10,11 +11,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "MainWindowFixture.h"
 #include "base/ProgramVersion.h"
@@ -732,6 +736,67 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(, CloseConnectedTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Fails" : "Succeeds"; });
+
+// Closing while a transfer holds the line: the window asks, stays on the screen while the
+// transfer runs, and after Yes exits once it has finished; after No it stays.
+class CloseDuringTransferTest : public MainWindowTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseDuringTransferTest, AsksAndNeverHidesWhileTheLineIsHeld) {
+  const bool yes = GetParam();
+  StartSimulator({});
+  TForm1& form = CreateForm({"kelconfig", "NOSUCK"});
+  TModalDriver driver;
+  Choose(driver, 1);
+  form.tmrStartupTimer();
+  ASSERT_TRUE(form.Connected());
+  form.Model().FInputs[0]->Name = "SENT";
+  FState.SourceTableChanged = true;
+  FPrompts.Answer(yes ? TMsgResult::Yes : TMsgResult::No);  // "Transfer Under Way"
+  bool closedDuring = true, visibleDuring = false, tried = false;
+  QTimer ticker;
+  ticker.setInterval(1);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    // The transfer disables the dialog's buttons while it runs.
+    if (tried || form.Dialogs().frmLoadVOKData->btnStart->isEnabled()) return;
+    tried = true;
+    closedDuring = form.close();
+    visibleDuring = form.isVisible();
+  });
+  driver.Plan("frmLoadVOKData", [&](QWidget*) {
+    ticker.start();
+    form.Dialogs().frmLoadVOKData->btnStart->click();
+    ticker.stop();
+  });
+  const size_t before = FPrompts.Shown().size();
+
+  Find<QPushButton>("btnSaveSourceTable")->click();
+
+  EXPECT_TRUE(driver.Unexpected().empty());
+  ASSERT_TRUE(tried) << "closed during the transfer";
+  EXPECT_FALSE(closedDuring);
+  EXPECT_TRUE(visibleDuring) << "never hidden while the line is held";
+  ASSERT_EQ(FPrompts.Shown().size(), before + 2);
+  EXPECT_EQ(FPrompts.Shown()[before].caption, TForm1::kStopTransferCaption);
+  EXPECT_EQ(FPrompts.Shown()[before].buttons, TMsgButtons::YesNoDefaultNo);
+  EXPECT_EQ(FPrompts.Shown()[before + 1].text, kSourceTableSaved) << "the transfer went on";
+  EXPECT_FALSE(FState.SourceTableChanged);
+  EXPECT_EQ(form.ClosesWhenIdle(), yes);
+  // Once the transfer is over the window closes after Yes and stays after No.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (form.isVisible() && std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(form.isVisible(), !yes);
+  EXPECT_FALSE(form.ClosesWhenIdle());
+  if (!yes) {
+    EXPECT_TRUE(form.close()) << "nothing left to ask";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, CloseDuringTransferTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
 
 }  // namespace
 }  // namespace kel
