@@ -114,6 +114,17 @@ TFlowEvents TCliSession::Events() {
   return events;
 }
 
+std::vector<std::string> TCliSession::AccountOfFailedWrite(const TVerifiedWrite& write) {
+  const auto& backup = FBackup.Written();
+  if (backup && write.Started)
+    if (const std::string problem = FBackup.MarkWriteFailed(); !problem.empty())
+      FConsole.Warning(problem);
+  const std::string id = backup ? backup->Id : "";
+  return WriteAccountLines(
+      write, id,
+      "restore it with 'kelcfg backup restore " + id + "' (with this run's line option)");
+}
+
 void TCliSession::LoadCustomEQList() {
   const std::string file = State.ProgramFile("CUSTOMEQ.TXT");
   try {

@@ -1,5 +1,7 @@
 #include "flows/ReadBack.h"
 
+#include <algorithm>
+
 #include "base/Hex.h"
 #include "flows/SystemTransfers.h"
 
@@ -65,6 +67,7 @@ TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTa
       result.Message = difference;
       return result;
     }
+    ++result.Agreed;
   }
   result.Ok = true;
   result.Message = std::to_string(tables.size()) + " tables";
@@ -84,7 +87,10 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
   model.BuildRouterOptionsTable(image);
   const auto tables = SentTables(image, SendsSubZoneTables(routerVersion));
   result.Tables = tables.size();
-  const TFlowResult sent = SendMasterSourceTable(router, image, routerVersion, model.State, events);
+  for (const auto& table : tables) result.Names.push_back(table.Name);
+  result.Started = true;
+  const TFlowResult sent =
+      SendMasterSourceTable(router, image, routerVersion, model.State, events, &result.Confirmed);
   if (!sent.Ok) {
     result.Message = sent.Message;
     return result;
@@ -94,8 +100,52 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
   const TReadBackResult verified = VerifyTables(router, tables, events);
   result.Ok = verified.Ok;
   result.CouldNotReadBack = verified.CouldNotReadBack;
+  result.Agreed = verified.Agreed;
   result.Message = verified.Message;
   return result;
+}
+
+namespace {
+
+std::string NameList(const std::vector<std::string>& names, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to && i < names.size(); ++i)
+    text += (text.empty() ? "" : ", ") + names[i];
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> WriteAccountLines(const TVerifiedWrite& write, const std::string& backupId,
+                                           const std::string& restoreHow) {
+  std::vector<std::string> lines;
+  const size_t total = write.Names.size();
+  const size_t confirmed = std::min(write.Confirmed, total);
+  const size_t agreed = std::min(write.Agreed, confirmed);
+  if (!write.Started || total == 0) {
+    lines.push_back("Nothing was written to the router.");
+    return lines;
+  }
+  if (agreed > 0)
+    lines.push_back("Written and verified: " + NameList(write.Names, 0, agreed) + ".");
+  if (confirmed > agreed)
+    lines.push_back("Written (the router confirmed each sector), not verified by reading back: " +
+                    NameList(write.Names, agreed, confirmed) + ".");
+  if (confirmed < total) {
+    // The table under way when the write stopped may hold part of its new bytes.
+    lines.push_back("Interrupted while being written: " + write.Names[confirmed] + ".");
+    if (confirmed + 1 < total)
+      lines.push_back("Not written: " + NameList(write.Names, confirmed + 1, total) + ".");
+    lines.push_back("The router may now hold partly written tables.");
+  } else {
+    lines.push_back("The router may now hold tables that differ from what was meant.");
+  }
+  if (backupId.empty())
+    lines.push_back("No backup was taken before this write.");
+  else
+    lines.push_back("The backup " + backupId +
+                    " holds what the router held before the write: " + restoreHow + ".");
+  return lines;
 }
 
 }  // namespace kel

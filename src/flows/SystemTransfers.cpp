@@ -25,7 +25,8 @@ bool SendsSubZoneTables(const std::string& routerVersion) {
 
 TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& image,
                                   const std::string& routerVersion, TAppState& state,
-                                  const TFlowEvents& events) {
+                                  const TFlowEvents& events, size_t* confirmed) {
+  if (confirmed) *confirmed = 0;
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   const auto failed = [&router] {
@@ -39,10 +40,12 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& 
     if (!Send(router, events, activity,
               [&] { return router.Uploads().FlashSourceTable(image, controller); }))
       return failed();
+    if (confirmed) ++*confirmed;
   }
   if (!Send(router, events, "Sending Master Source Data...",
             [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
     return failed();
+  if (confirmed) ++*confirmed;
   state.SourceTableChanged = false;
   state.RouterOptionsChanged = false;
   return {true, kSourceTableSaved};
