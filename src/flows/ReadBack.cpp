@@ -78,6 +78,11 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
                                     TSystemModel& model, const std::string& routerVersion,
                                     const TFlowEvents& events) {
   TVerifiedWrite result;
+  if (StopAsked(events)) {
+    result.Stopped = true;
+    result.Message = kWriteStopped;
+    return result;
+  }
   // Before the tables are built: a backup that reads the system afresh reads into the image.
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) {
     result.Message = backup.Message;
@@ -92,6 +97,7 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
   const TFlowResult sent =
       SendMasterSourceTable(router, image, routerVersion, model.State, events, &result.Confirmed);
   if (!sent.Ok) {
+    result.Stopped = sent.Message == kWriteStopped;
     result.Message = sent.Message;
     return result;
   }
@@ -131,7 +137,15 @@ std::vector<std::string> WriteAccountLines(const TVerifiedWrite& write, const st
   if (confirmed > agreed)
     lines.push_back("Written (the router confirmed each sector), not verified by reading back: " +
                     NameList(write.Names, agreed, confirmed) + ".");
-  if (confirmed < total) {
+  if (confirmed == 0 && write.Stopped) {
+    lines.push_back("Nothing was written to the router.");
+    return lines;
+  }
+  if (confirmed < total && write.Stopped) {
+    // Stopped between two tables: each is whole, old or new.
+    lines.push_back("Not written: " + NameList(write.Names, confirmed, total) + ".");
+    lines.push_back("The router now holds new tables beside old ones.");
+  } else if (confirmed < total) {
     // The table under way when the write stopped may hold part of its new bytes.
     lines.push_back("Interrupted while being written: " + write.Names[confirmed] + ".");
     if (confirmed + 1 < total)

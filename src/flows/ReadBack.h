@@ -39,12 +39,14 @@ TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTa
                              const TFlowEvents& events);
 
 // The model's tables built into the image, the master source table sent (its success text goes to
-// events.Status), then every table sent read back and compared.
+// events.Status), then every table sent read back and compared. A stop asked before the backup
+// writes nothing.
 struct TVerifiedWrite : TFlowResult {
   bool Sent = false;               // the upload succeeded; Ok tells whether the read-back agreed
   bool CouldNotReadBack = false;   // the read-back was not completed: no difference was seen
   size_t Tables = 0;               // tables sent
   bool Started = false;            // the backup passed and the first table went out
+  bool Stopped = false;            // stopped as asked, between two tables (kWriteStopped)
   std::vector<std::string> Names;  // the tables in the order they are sent
   size_t Confirmed = 0;            // from the first: the router confirmed their transfer
   size_t Agreed = 0;               // from the first: read back alike

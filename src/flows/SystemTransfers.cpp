@@ -37,11 +37,13 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& 
     const std::string activity = id < 4 ? "Sending Controller " + zone + " Data..."
                                         : "Sending Controller " + zone + " Subzone Data...";
     const auto controller = static_cast<TVOKID>(id);
+    if (StopAsked(events)) return {false, kWriteStopped};
     if (!Send(router, events, activity,
               [&] { return router.Uploads().FlashSourceTable(image, controller); }))
       return failed();
     if (confirmed) ++*confirmed;
   }
+  if (StopAsked(events)) return {false, kWriteStopped};
   if (!Send(router, events, "Sending Master Source Data...",
             [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
     return failed();
