@@ -146,6 +146,10 @@ void UpdateControllers(TCliSession& s) {
   const TSettingsUpdate update = UpdateAllControllers(
       s.Router(), s.Model.FControllers, s.State, s.Events(),
       [&s](const TVOK& c) { s.Console().Result("updated", ControllerLabel(c.ID)); });
+  if (update.Stopped)
+    throw ECliFailure("The controller updates were stopped as asked, between two controllers: " +
+                      std::to_string(update.Updated) +
+                      " took their settings (each named above); the others keep theirs.");
   s.Console().Status(kControllerUpdatesComplete);
   if (update.Failed > 0) throw ECliFailure("not every connected controller took its settings");
 }
