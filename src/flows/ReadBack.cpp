@@ -154,6 +154,7 @@ std::vector<std::string> WriteAccountLines(const TVerifiedWrite& write, const st
   } else {
     lines.push_back("The router may now hold tables that differ from what was meant.");
   }
+  if (restoreHow.empty()) return lines;
   if (backupId.empty())
     lines.push_back("No backup was taken before this write.");
   else

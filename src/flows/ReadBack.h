@@ -58,7 +58,8 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
 // What a write that did not end verified did to the router, line by line: the tables written and
 // read back alike, those written whose read-back did not agree or was not reached, those not
 // written, that the router may hold partly written data, and the backup that holds what was
-// there before (`backupId`, empty: none) with how to restore it (`restoreHow`, e.g. the command).
+// there before (`backupId`, empty: none) with how to restore it (`restoreHow`, e.g. the command;
+// empty: the caller tells the backup itself).
 std::vector<std::string> WriteAccountLines(const TVerifiedWrite& write, const std::string& backupId,
                                            const std::string& restoreHow);
 
