@@ -35,6 +35,15 @@ void RequireFirmwareFile(const std::string& name) {
   if (std::string refusal = FirmwareFileRefusal(name); !refusal.empty()) throw ECliFailure(refusal);
 }
 
+// The failure of a write with its account: a lost line is named as such, then what the write did.
+ECliFailure FailedWrite(TCliSession& s, const TVerifiedWrite& written) {
+  std::string text = s.Router().LineIsLost() ? s.Router().LostLineText() : written.Message;
+  if (s.Router().LineIsLost() && written.Message != text) text += "\nkelcfg: " + written.Message;
+  if (written.Started)
+    for (const std::string& line : s.AccountOfFailedWrite(written)) text += "\nkelcfg: " + line;
+  return ECliFailure(text);
+}
+
 void Require(const TFlowResult& result) {
   if (!result.Ok) throw ECliFailure(result.Message);
 }
@@ -137,6 +146,10 @@ void UpdateControllers(TCliSession& s) {
   const TSettingsUpdate update = UpdateAllControllers(
       s.Router(), s.Model.FControllers, s.State, s.Events(),
       [&s](const TVOK& c) { s.Console().Result("updated", ControllerLabel(c.ID)); });
+  if (update.Stopped)
+    throw ECliFailure("The controller updates were stopped as asked, between two controllers: " +
+                      std::to_string(update.Updated) +
+                      " took their settings (each named above); the others keep theirs.");
   s.Console().Status(kControllerUpdatesComplete);
   if (update.Failed > 0) throw ECliFailure("not every connected controller took its settings");
 }
@@ -177,13 +190,13 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
 
   const TVerifiedWrite written =
       WriteSystemAndVerify(s.Router(), s.Image, s.Model, s.RouterVersion, s.Events());
-  if (!written.Sent) throw ECliFailure(written.Message);
+  if (!written.Sent) throw FailedWrite(s, written);
   const std::string tables = std::to_string(written.Tables) + " tables";
   s.Console().Result("sent", tables);
   if (!written.Ok) {
     // A table that could not be read back is no difference: scripts must tell the two apart.
     s.Console().Result("read-back", written.CouldNotReadBack ? "not completed" : "differs");
-    throw ECliFailure(written.Message);
+    throw FailedWrite(s, written);
   }
   s.Console().Result("verified", tables);
   if (updateControllers) UpdateControllers(s);

@@ -69,7 +69,8 @@ int ShowTrafficLog(const std::string& fileName, const TCliEnvironment& env) {
 // Closes the log once the line is quiet: "end" says how kelcfg ended. A log that could not be
 // written whole is told, though the operation's own outcome stands.
 void CloseTrafficLog(TTrafficLog& log, const std::string& failure, TCliConsole& console) {
-  log.Close(failure.empty() ? "" : "kelcfg failed: " + failure);
+  const std::string stopped = StopSignalText();
+  log.Close(!stopped.empty() ? stopped : failure.empty() ? "" : "kelcfg failed: " + failure);
   CloseLogOnStopSignal({});  // after: a signal meanwhile finds the log closed, not gone
   if (const std::string error = log.WriteError(); !error.empty())
     console.Warning(error + " The log is incomplete.");
@@ -173,6 +174,15 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     if (!console.Step().empty()) console.Error("the line was lost during: " + console.Step());
   }
   console.KeepStepWhile({});
+  if (const std::string stopped = StopSignalText(); !stopped.empty()) {
+    // A stop that came after the last safe point lets the operation finish: its outcome stands.
+    if (status == kCliSuccess)
+      console.Warning(stopped +
+                      " after the last point where the operation could stop: it ended "
+                      "as it would have.");
+    else
+      console.Error(stopped + ".");
+  }
   if (cliLine) cliLine->ReportSimulatorLog(console);
   if (cliLine && cliLine->Simulator() && env.InspectSimulator)
     env.InspectSimulator(*cliLine->Simulator());

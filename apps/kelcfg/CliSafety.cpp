@@ -77,7 +77,7 @@ int List(const TCliGlobalOptions& options, std::ostream& out, std::ostream& err)
   if (entries.empty()) err << "kelcfg: no backups in " << settings.Folder << "\n";
   for (const auto& e : entries)
     out << "backup: " << e.Id << " | " << e.Time << " | " << e.Router << " | " << e.Inputs
-        << " inputs | before " << e.WrittenAfter << "\n";
+        << " inputs | before " << WrittenAfterText(e) << "\n";
   return 0;
 }
 

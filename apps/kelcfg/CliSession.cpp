@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "CliSignals.h"
 #include "model/CustomEQ.h"
 
 namespace kel {
@@ -21,6 +22,7 @@ namespace {
 TFlowEvents StatusEvents(TCliConsole& console) {
   TFlowEvents events;
   events.Status = [&console](const std::string& text) { console.Status(text); };
+  events.StopAsked = StopSignalled;
   return events;
 }
 
@@ -91,6 +93,7 @@ void TCliSession::Connect(TUpgradeUse use) {
 void TCliSession::ReadSystem(bool noSuck) {
   TFlowEvents events;
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
+  events.StopAsked = StopSignalled;  // a read stops before any table
   const TFlowResult read = FSession.ReadSystem(noSuck, VerifyReads, FPrompts, events);
   if (!read.Ok && Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (!read.Ok) throw ECliFailure(read.Message);
@@ -102,6 +105,7 @@ TFlowEvents TCliSession::Events() {
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
   events.Progress = [this](int percent) { FConsole.Progress(percent); };
   events.Problem = [this](const std::string& text) { FConsole.Error(text); };
+  events.StopAsked = StopSignalled;
   if (Upgrade.Step != 0 && CliBackupSettings(FOptions).Enabled) {
     // A router that must be upgraded cannot be read: the load goes ahead without a backup.
     events.BeforeWrite = [this](TWriteKind) -> TFlowResult {
@@ -112,6 +116,17 @@ TFlowEvents TCliSession::Events() {
   }
   FBackup.Install(events);
   return events;
+}
+
+std::vector<std::string> TCliSession::AccountOfFailedWrite(const TVerifiedWrite& write) {
+  const auto& backup = FBackup.Written();
+  if (backup && write.Started)
+    if (const std::string problem = FBackup.MarkWriteFailed(); !problem.empty())
+      FConsole.Warning(problem);
+  const std::string id = backup ? backup->Id : "";
+  return WriteAccountLines(
+      write, id,
+      "restore it with 'kelcfg backup restore " + id + "' (with this run's line option)");
 }
 
 void TCliSession::LoadCustomEQList() {

@@ -11,6 +11,7 @@
 #include "CliLine.h"
 #include "flows/Backups.h"
 #include "flows/Operation.h"
+#include "flows/ReadBack.h"
 #include "flows/Session.h"
 #include "flows/SystemConnect.h"
 #include "model/AppState.h"
@@ -53,6 +54,10 @@ class TCliSession {
   // ReadSystem found it, or read afresh when it was not read.
   TFlowEvents Events();
   void InstallBackup(TFlowEvents& events) { FBackup.Install(events); }
+  // A write after the backup did not end verified: the backup is marked so in the index (a
+  // failure to mark it is a warning) and the account of what the write did is returned, as
+  // lines, the restore command last.
+  std::vector<std::string> AccountOfFailedWrite(const TVerifiedWrite& write);
 
   TRouterInterface& Router() { return FSession.Router(); }
   const TCliGlobalOptions& Options() const { return FOptions; }

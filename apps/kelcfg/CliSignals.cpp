@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@ namespace {
 // Signals are the process's; so is the one log they close.
 std::mutex gLock;
 std::weak_ptr<TTrafficLog> gLog;  // under gLock
+std::atomic<int> gFirstSignal{0};
 
 sigset_t StopSignals() {
   sigset_t set;
@@ -41,6 +44,12 @@ void WaitForStop() {
   const sigset_t set = StopSignals();
   int sig = 0;
   if (sigwait(&set, &sig) != 0) return;
+  // The first asks; the operation stops at its next safe point and ends the program itself.
+  gFirstSignal.store(sig);
+  static constexpr char kNotice[] =
+      "\nkelcfg: stopping at the next safe point (a second signal stops at once)\n";
+  (void)!::write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
+  if (sigwait(&set, &sig) != 0) return;
   {
     std::lock_guard lock(gLock);
     if (const auto log = gLog.lock()) log->Close(std::string("stopped by ") + SignalName(sig));
@@ -60,6 +69,15 @@ void InstallStopSignals() {
   const sigset_t set = StopSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::thread(WaitForStop).detach();
+}
+
+bool StopSignalled() {
+  return gFirstSignal.load() != 0;
+}
+
+std::string StopSignalText() {
+  const int sig = gFirstSignal.load();
+  return sig == 0 ? "" : std::string("stopped by ") + SignalName(sig);
 }
 
 void CloseLogOnStopSignal(std::weak_ptr<TTrafficLog> log) {

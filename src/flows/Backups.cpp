@@ -154,6 +154,11 @@ std::optional<TBackupEntry> ParseIndexLine(const std::string& line) {
     if (!IsAsciiDigit(ch)) return std::nullopt;
   e.Inputs = std::stoi(f[3]);
   e.WrittenAfter = f[4];
+  if (const std::string_view mark = kWriteFailedMark;
+      e.WrittenAfter.size() >= mark.size() && e.WrittenAfter.ends_with(mark)) {
+    e.WrittenAfter.resize(e.WrittenAfter.size() - mark.size());
+    e.WriteFailed = true;
+  }
   for (const auto& name : SplitAtEvery(f[5], ','))
     // Each file is the backup's own: its ID and a known extension.
     if (name == e.Id + ".SCF" || name == e.Id + ".MCF" || name == e.Id + ".RCF")
@@ -166,7 +171,7 @@ std::string IndexLine(const TBackupEntry& e) {
   std::string files;
   for (const auto& name : e.Files) files += (files.empty() ? "" : ",") + name;
   return e.Id + "\t" + Field(e.Time) + "\t" + Field(e.Router) + "\t" + std::to_string(e.Inputs) +
-         "\t" + Field(e.WrittenAfter) + "\t" + files;
+         "\t" + Field(WrittenAfterText(e)) + "\t" + files;
 }
 
 // Claims `path` for a new backup; false when another backup has the name.
@@ -231,6 +236,8 @@ TSystemSnapshot ReadSystemSnapshot(TRouterInterface& router, TRouterImage& image
     CopyInputsToControllers(model.FControllers, model.FInputs);
   }
   image = kept;
+  if (!read.Ok && router.LineIsLost())
+    throw EBackupError(LineLostDuringBackupMessage(router.LostLineText()));
   if (!read.Ok) throw EBackupError(read.Message);
   TSystemSnapshot snapshot = SnapshotOf(model, routerVersion);
   snapshot.Verified = true;
@@ -393,6 +400,25 @@ TBackupEntry TBackupFolder::Write(const TSystemSnapshot& snapshot, const std::st
   return entry;
 }
 
+void TBackupFolder::MarkWriteFailed(const std::string& id) {
+  std::vector<TBackupEntry> entries = List();
+  const auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const TBackupEntry& e) { return e.Id == id; });
+  if (it == entries.end())
+    throw EBackupError("The backups index " + Quoted(PathOf(kBackupIndexName)) +
+                       " does not list the backup " + Quoted(id) + ".");
+  it->WriteFailed = true;
+  SaveIndex(entries);
+}
+
+std::string WrittenAfterText(const TBackupEntry& entry) {
+  return entry.WriteFailed ? entry.WrittenAfter + kWriteFailedMark : entry.WrittenAfter;
+}
+
+std::string LineLostDuringBackupMessage(const std::string& lostLineText) {
+  return "The line was lost while the system was read for the backup (" + lostLineText + ").";
+}
+
 std::string BackupWrittenMessage(const std::string& path) {
   return "Backup written: " + path;
 }
@@ -409,20 +435,40 @@ TBackupBeforeWrite::TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource
 
 TFlowResult TBackupBeforeWrite::operator()(TWriteKind what) {
   if (!FSettings.Enabled || FDone) return {true, ""};
+  if (FSettings.Folder.empty())
+    return {false, std::string(kBackupFailed) +
+                       "There is no folder for backups (neither XDG_DATA_HOME nor HOME is set)." +
+                       kBackupHint};
+  TSystemSnapshot snapshot;
   try {
-    if (FSettings.Folder.empty())
-      throw EBackupError("There is no folder for backups (neither XDG_DATA_HOME nor HOME is set).");
-    const TSystemSnapshot snapshot = FSnapshot();
+    snapshot = FSnapshot();
+  } catch (const std::exception& e) {
+    // The system could not be read (a lost line, a table that would not read): no disk advice.
+    return {false, std::string(kBackupFailed) + e.what()};
+  }
+  try {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     TBackupFolder folder(FSettings.Folder, FSettings.Keep);
     const TBackupEntry written = folder.Write(snapshot, std::string(WriteKindText(what)), local);
     FDone = true;
+    FWritten = written;
     ReportStatus(FEvents, BackupWrittenMessage(folder.PathOf(written.Files.front())));
     return {true, ""};
   } catch (const std::exception& e) {
     return {false, std::string(kBackupFailed) + e.what() + kBackupHint};
+  }
+}
+
+std::string TBackupBeforeWrite::MarkWriteFailed() {
+  if (!FWritten) return "";
+  try {
+    TBackupFolder(FSettings.Folder, FSettings.Keep).MarkWriteFailed(FWritten->Id);
+    FWritten->WriteFailed = true;
+    return "";
+  } catch (const std::exception& e) {
+    return e.what();
   }
 }
 

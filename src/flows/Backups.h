@@ -75,8 +75,15 @@ struct TBackupEntry {
   std::string Router;  // the router's version text
   int Inputs = 0;
   std::string WrittenAfter;        // what the write was
+  bool WriteFailed = false;        // the write after it did not complete
   std::vector<std::string> Files;  // names in the folder, the .SCF first
 };
+
+// The index keeps a failed write as a mark after what the write was, so an older program lists
+// it in its own words too.
+inline constexpr const char* kWriteFailedMark = " (the write failed)";
+// What the write was, with the mark when it failed: as the lists show it.
+std::string WrittenAfterText(const TBackupEntry& entry);
 
 // One folder of backups. Nothing is read or written until asked.
 class TBackupFolder {
@@ -102,6 +109,9 @@ class TBackupFolder {
   // damaged index is mended, never emptied. Raises EBackupError with the reason.
   TBackupEntry Write(const TSystemSnapshot& snapshot, const std::string& writtenAfter,
                      const std::tm& localTime);
+  // Marks the backup as taken before a write that then failed; raises EBackupError when the index
+  // cannot be written, or the ID is not listed.
+  void MarkWriteFailed(const std::string& id);
 
  private:
   void Prune(std::vector<TBackupEntry>& entries, const std::string& router) const;
@@ -119,9 +129,13 @@ bool IsBackupId(const std::string& id);
 
 inline constexpr const char* kBackupFailed =
     "Nothing was written to the system: the backup of what it holds now could not be saved. ";
+// Only when the backup's files could not be written: a failed read of the system is no matter of
+// disk space.
 inline constexpr const char* kBackupHint =
     " Free some space or fix the folder, or turn automatic backups off to write without one.";
 
+// The reason a backup's read failed when the line went away meanwhile.
+std::string LineLostDuringBackupMessage(const std::string& lostLineText);
 // "Backup written: <path>"
 std::string BackupWrittenMessage(const std::string& path);
 // The status line of a firmware load that the forced upgrade chain starts without a backup: a
@@ -141,12 +155,18 @@ class TBackupBeforeWrite {
   TFlowResult operator()(TWriteKind what);
   // Into `events.BeforeWrite`; the guard must outlive the events.
   void Install(TFlowEvents& events);
+  // The backup this operation wrote, once it has.
+  const std::optional<TBackupEntry>& Written() const { return FWritten; }
+  // The write after the backup failed: the backup is marked so in the index. Returns the problem
+  // when it could not be marked (empty when it was, or there was no backup).
+  std::string MarkWriteFailed();
 
  private:
   TBackupSettings FSettings;
   TSnapshotSource FSnapshot;
   TFlowEvents FEvents;
   bool FDone = false;
+  std::optional<TBackupEntry> FWritten;
 };
 
 }  // namespace kel

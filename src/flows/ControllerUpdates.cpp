@@ -86,6 +86,10 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
   TFlowProgress progress(router, events);
   for (const auto& c : controllers) {
     if (!c->Connected) continue;
+    if (StopAsked(events)) {
+      result.Stopped = true;
+      break;
+    }
     Say(router, events, "Downloading to " + Quoted(c->Name));
     if (c->NeedsReboot) {
       ++result.Refused;

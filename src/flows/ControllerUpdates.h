@@ -50,6 +50,9 @@ struct TSettingsUpdate {
   int Updated = 0;  // controllers that took their settings
   int Failed = 0;
   int Refused = 0;  // NeedsReboot
+  // Stopped as asked (events.StopAsked, checked before each controller): the ones not reached
+  // keep their settings as they were.
+  bool Stopped = false;
 };
 
 // One main controller (entryText names it in a refusal), an 8 s pause whatever happened, then the

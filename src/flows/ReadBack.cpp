@@ -1,5 +1,7 @@
 #include "flows/ReadBack.h"
 
+#include <algorithm>
+
 #include "base/Hex.h"
 #include "flows/SystemTransfers.h"
 
@@ -65,6 +67,7 @@ TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTa
       result.Message = difference;
       return result;
     }
+    ++result.Agreed;
   }
   result.Ok = true;
   result.Message = std::to_string(tables.size()) + " tables";
@@ -75,6 +78,11 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
                                     TSystemModel& model, const std::string& routerVersion,
                                     const TFlowEvents& events) {
   TVerifiedWrite result;
+  if (StopAsked(events)) {
+    result.Stopped = true;
+    result.Message = kWriteStopped;
+    return result;
+  }
   // Before the tables are built: a backup that reads the system afresh reads into the image.
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) {
     result.Message = backup.Message;
@@ -84,8 +92,12 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
   model.BuildRouterOptionsTable(image);
   const auto tables = SentTables(image, SendsSubZoneTables(routerVersion));
   result.Tables = tables.size();
-  const TFlowResult sent = SendMasterSourceTable(router, image, routerVersion, model.State, events);
+  for (const auto& table : tables) result.Names.push_back(table.Name);
+  result.Started = true;
+  const TFlowResult sent =
+      SendMasterSourceTable(router, image, routerVersion, model.State, events, &result.Confirmed);
   if (!sent.Ok) {
+    result.Stopped = sent.Message == kWriteStopped;
     result.Message = sent.Message;
     return result;
   }
@@ -94,8 +106,61 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
   const TReadBackResult verified = VerifyTables(router, tables, events);
   result.Ok = verified.Ok;
   result.CouldNotReadBack = verified.CouldNotReadBack;
+  result.Agreed = verified.Agreed;
   result.Message = verified.Message;
   return result;
+}
+
+namespace {
+
+std::string NameList(const std::vector<std::string>& names, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to && i < names.size(); ++i)
+    text += (text.empty() ? "" : ", ") + names[i];
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> WriteAccountLines(const TVerifiedWrite& write, const std::string& backupId,
+                                           const std::string& restoreHow) {
+  std::vector<std::string> lines;
+  const size_t total = write.Names.size();
+  const size_t confirmed = std::min(write.Confirmed, total);
+  const size_t agreed = std::min(write.Agreed, confirmed);
+  if (!write.Started || total == 0) {
+    lines.push_back("Nothing was written to the router.");
+    return lines;
+  }
+  if (agreed > 0)
+    lines.push_back("Written and verified: " + NameList(write.Names, 0, agreed) + ".");
+  if (confirmed > agreed)
+    lines.push_back("Written (the router confirmed each sector), not verified by reading back: " +
+                    NameList(write.Names, agreed, confirmed) + ".");
+  if (confirmed == 0 && write.Stopped) {
+    lines.push_back("Nothing was written to the router.");
+    return lines;
+  }
+  if (confirmed < total && write.Stopped) {
+    // Stopped between two tables: each is whole, old or new.
+    lines.push_back("Not written: " + NameList(write.Names, confirmed, total) + ".");
+    lines.push_back("The router now holds new tables beside old ones.");
+  } else if (confirmed < total) {
+    // The table under way when the write stopped may hold part of its new bytes.
+    lines.push_back("Interrupted while being written: " + write.Names[confirmed] + ".");
+    if (confirmed + 1 < total)
+      lines.push_back("Not written: " + NameList(write.Names, confirmed + 1, total) + ".");
+    lines.push_back("The router may now hold partly written tables.");
+  } else {
+    lines.push_back("The router may now hold tables that differ from what was meant.");
+  }
+  if (restoreHow.empty()) return lines;
+  if (backupId.empty())
+    lines.push_back("No backup was taken before this write.");
+  else
+    lines.push_back("The backup " + backupId +
+                    " holds what the router held before the write: " + restoreHow + ".");
+  return lines;
 }
 
 }  // namespace kel

@@ -33,19 +33,34 @@ std::string ReadBackIncomplete(const TSentTable& table, const std::string& lastS
 // be read (ReadBackIncomplete) or differs (CompareReadBack) ends the check.
 struct TReadBackResult : TFlowResult {
   bool CouldNotReadBack = false;  // the failure is a table not read back, not a difference
+  size_t Agreed = 0;              // tables read back alike, from the first
 };
 TReadBackResult VerifyTables(TRouterInterface& router, const std::vector<TSentTable>& tables,
                              const TFlowEvents& events);
 
 // The model's tables built into the image, the master source table sent (its success text goes to
-// events.Status), then every table sent read back and compared.
+// events.Status), then every table sent read back and compared. A stop asked before the backup
+// writes nothing.
 struct TVerifiedWrite : TFlowResult {
-  bool Sent = false;              // the upload succeeded; Ok tells whether the read-back agreed
-  bool CouldNotReadBack = false;  // the read-back was not completed: no difference was seen
-  size_t Tables = 0;              // tables sent
+  bool Sent = false;               // the upload succeeded; Ok tells whether the read-back agreed
+  bool CouldNotReadBack = false;   // the read-back was not completed: no difference was seen
+  size_t Tables = 0;               // tables sent
+  bool Started = false;            // the backup passed and the first table went out
+  bool Stopped = false;            // stopped as asked, between two tables (kWriteStopped)
+  std::vector<std::string> Names;  // the tables in the order they are sent
+  size_t Confirmed = 0;            // from the first: the router confirmed their transfer
+  size_t Agreed = 0;               // from the first: read back alike
 };
 TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& image,
                                     TSystemModel& model, const std::string& routerVersion,
                                     const TFlowEvents& events);
+
+// What a write that did not end verified did to the router, line by line: the tables written and
+// read back alike, those written whose read-back did not agree or was not reached, those not
+// written, that the router may hold partly written data, and the backup that holds what was
+// there before (`backupId`, empty: none) with how to restore it (`restoreHow`, e.g. the command;
+// empty: the caller tells the backup itself).
+std::vector<std::string> WriteAccountLines(const TVerifiedWrite& write, const std::string& backupId,
+                                           const std::string& restoreHow);
 
 }  // namespace kel

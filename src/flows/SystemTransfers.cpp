@@ -25,7 +25,8 @@ bool SendsSubZoneTables(const std::string& routerVersion) {
 
 TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& image,
                                   const std::string& routerVersion, TAppState& state,
-                                  const TFlowEvents& events) {
+                                  const TFlowEvents& events, size_t* confirmed) {
+  if (confirmed) *confirmed = 0;
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) return backup;
   TFlowProgress progress(router, events);
   const auto failed = [&router] {
@@ -36,13 +37,17 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& 
     const std::string activity = id < 4 ? "Sending Controller " + zone + " Data..."
                                         : "Sending Controller " + zone + " Subzone Data...";
     const auto controller = static_cast<TVOKID>(id);
+    if (StopAsked(events)) return {false, kWriteStopped};
     if (!Send(router, events, activity,
               [&] { return router.Uploads().FlashSourceTable(image, controller); }))
       return failed();
+    if (confirmed) ++*confirmed;
   }
+  if (StopAsked(events)) return {false, kWriteStopped};
   if (!Send(router, events, "Sending Master Source Data...",
             [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
     return failed();
+  if (confirmed) ++*confirmed;
   state.SourceTableChanged = false;
   state.RouterOptionsChanged = false;
   return {true, kSourceTableSaved};

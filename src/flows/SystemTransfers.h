@@ -26,9 +26,14 @@ bool SendsSubZoneTables(const std::string& routerVersion);
 // router options table, each announced by its Activity text and a Progress of 0. Stops at the first
 // failed upload; the change flags stay set then. On success SourceTableChanged and
 // RouterOptionsChanged are cleared. The router's progress goes to events.Progress meanwhile.
+// events.StopAsked is checked before each table: a stop leaves every table whole, the ones sent new
+// and the rest as they were (kWriteStopped). `confirmed`, when given, counts the tables whose
+// transfer the router confirmed, in that order.
+inline constexpr const char* kWriteStopped = "The write was stopped as asked, between two tables.";
+
 TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& image,
                                   const std::string& routerVersion, TAppState& state,
-                                  const TFlowEvents& events);
+                                  const TFlowEvents& events, size_t* confirmed = nullptr);
 
 // The router options table alone; success clears RouterOptionsChanged.
 TFlowResult SendRouterOptions(TRouterInterface& router, const TRouterImage& image, TAppState& state,

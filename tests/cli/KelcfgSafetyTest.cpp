@@ -273,6 +273,38 @@ TEST_F(KelcfgSafety, ADamagedIndexStillListsAndRestoresEveryBackupAndTheNextWrit
   EXPECT_EQ(RunKelcfg({"backup", "list"}).Err, "");  // the index is whole again
 }
 
+// The line cut in the middle of a write: kelcfg fails, says what the router took and what not,
+// and names the backup and the command that puts the tables back; the list marks that backup.
+TEST_F(KelcfgSafety, AWriteCutMidwayIsAccountedForWithTheRestoreCommand) {
+  const std::string house = House();
+  const std::string edited = Edited(
+      house, "edited.SCF", [](TIniFile& ini) { ini.WriteString("SOURCE0", "NAME", "VINYL"); });
+  const TRun run =
+      RunKelcfg({"--sim=--fault hangup@~LC#2", "--time-scale", "0.01", "write", edited});
+  EXPECT_EQ(run.Status, 1) << Describe(run);
+  const auto ids = BackupIds();
+  ASSERT_EQ(ids.size(), 1u);
+  for (const std::string& line :
+       {std::string("kelcfg: An error was encountered when saving the master source table."),
+        std::string("kelcfg: Written (the router confirmed each sector), not verified by reading "
+                    "back: VOK A Source Table, VOK B Source Table.\n"),
+        std::string("kelcfg: Interrupted while being written: VOK C Source Table.\n"),
+        std::string("kelcfg: Not written: VOK D Source Table, "),
+        std::string("kelcfg: The router may now hold partly written tables.\n"),
+        "kelcfg: The backup " + ids[0] + " holds what the router held before the write: " +
+            "restore it with 'kelcfg backup restore " + ids[0] + "'"})
+    EXPECT_TRUE(Has(run.Err, line)) << line << "\n" << Describe(run);
+  EXPECT_EQ(run.Out, "");  // no "sent" result: the upload did not complete
+  const TRun list = RunKelcfg({"backup", "list"});
+  EXPECT_TRUE(Has(list.Out, "| before master source table (the write failed)\n")) << list.Out;
+
+  // A write that went through leaves its backup unmarked.
+  const TRun good = RunKelcfg(OnSim({"write", edited}));
+  ASSERT_EQ(good.Status, 0) << Describe(good);
+  const TRun after = RunKelcfg({"backup", "list"});
+  EXPECT_TRUE(Has(after.Out, "| before master source table\n")) << after.Out;
+}
+
 TEST_F(KelcfgSafety, ABackupThatCannotBeWrittenStopsTheWrite) {
   const std::string house = House();
   const std::string edited =

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "CliTestUtil.h"
+#include "flows/SystemTransfers.h"
 #include "router/TrafficLogFormat.h"
+#include "support/ScopedDataHome.h"
 #include "support/SyntheticFirmware.h"
 
 namespace kel {
@@ -204,10 +206,16 @@ TEST(KelcfgTrafficTail, AFailedRunEndsTheLogWithTheLastCommandAndWhy) {
   EXPECT_TRUE(sent && timedOut) << LastRecords(log, 8);
 }
 
-// Stopped by a signal mid-read: kelcfg still ends by that signal, and the log holds what went
-// over the line up to it and says how it ended.
+// Stopped by a signal mid-read: kelcfg stops before the next table and exits with status 1; a
+// second signal ends it at once, by that signal. Either way the log holds what went over the line
+// up to the stop and says how it ended.
 TEST(KelcfgTrafficTail, ASignalStillLeavesTheWholeLog) {
-  for (const int sig : {SIGTERM, SIGINT}) {
+  const struct {
+    int Sig;
+    bool Twice;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}, {SIGINT, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Sig) + (c.Twice ? " twice" : " once"));
     TScratchDir dir;
     TKelsim kelsim({"--pace"});
     ASSERT_FALSE(kelsim.Path().empty());
@@ -216,19 +224,74 @@ TEST(KelcfgTrafficTail, ASignalStillLeavesTheWholeLog) {
     ASSERT_TRUE(kelcfg.Started());
     kelcfg.ReadUntil([&] { return Has(kelcfg.Err, "Reading VOK A"); }, std::chrono::seconds(30));
     ASSERT_TRUE(Has(kelcfg.Err, "Reading VOK A")) << kelcfg.Err;
-    kelcfg.Signal(sig);
-    EXPECT_EQ(kelcfg.WaitForSignal(std::chrono::seconds(30)), sig);
+    kelcfg.Signal(c.Sig);
+    if (c.Twice) {
+      // Two signals sent together would be one: the second goes once the first was taken.
+      kelcfg.ReadUntil([&] { return Has(kelcfg.Err, "stopping at the next safe point"); },
+                       std::chrono::seconds(10));
+      ASSERT_TRUE(Has(kelcfg.Err, "stopping at the next safe point")) << kelcfg.Err;
+      kelcfg.Signal(c.Sig);
+      EXPECT_EQ(kelcfg.WaitForSignal(std::chrono::seconds(30)), c.Sig);
+    } else {
+      EXPECT_EQ(kelcfg.Wait(std::chrono::seconds(30)), 1) << kelcfg.Err;
+      EXPECT_TRUE(Has(kelcfg.Err, std::string("kelcfg: stopped by ") +
+                                      (c.Sig == SIGTERM ? "SIGTERM" : "SIGINT") + ".\n"))
+          << kelcfg.Err;
+      EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/x.SCF"));
+    }
     const TTrafficLogRead log = ReadTrafficLog(Slurp(file));
     ASSERT_EQ(log.Error, "");
     ASSERT_TRUE(log.Ended()) << LastRecords(log, 5);
     EXPECT_EQ(log.Records.back().Data,
-              std::string("stopped by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT"));
+              std::string("stopped by ") + (c.Sig == SIGTERM ? "SIGTERM" : "SIGINT"));
     bool readingA = false;
     for (const auto& r : log.Records)
       readingA =
           readingA || (r.Kind == TTrafficKind::Status && r.Data.starts_with("Reading VOK A Table"));
     EXPECT_TRUE(readingA) << LastRecords(log, 5);
   }
+}
+
+// SIGINT in the middle of a write: the table under way is finished, the next is never begun, and
+// kelcfg tells what the router now holds and how to put the old tables back.
+TEST(KelcfgTrafficTail, SigintMidWriteStopsBetweenTablesWithTheAccount) {
+  TScratchDir dir;
+  TScopedDataHome home(dir.Path());
+  const std::string house = dir.Path() + "/house.SCF";
+  const TRun read = RunKelcfg({"--sim", "--time-scale", "0.01", "read", "-o", house});
+  ASSERT_EQ(read.Status, 0) << Describe(read);
+  TKelsim kelsim({});
+  ASSERT_FALSE(kelsim.Path().empty());
+  const std::string file = dir.Path() + "/write.log";
+  clitest::TChild kelcfg(KELCFG_PATH, {"--port", kelsim.Path(), "--time-scale", kScale, "--log",
+                                       file, "write", house});
+  ASSERT_TRUE(kelcfg.Started());
+  kelcfg.ReadUntil([&] { return Has(kelcfg.Err, "Sending Controller B Data..."); },
+                   std::chrono::seconds(60));
+  ASSERT_TRUE(Has(kelcfg.Err, "Sending Controller B Data...")) << kelcfg.Err;
+  kelcfg.Signal(SIGINT);
+  EXPECT_EQ(kelcfg.Wait(std::chrono::seconds(60)), 1) << kelcfg.Err;
+  EXPECT_TRUE(Has(kelcfg.Err, std::string("kelcfg: ") + kWriteStopped)) << kelcfg.Err;
+  EXPECT_TRUE(Has(kelcfg.Err,
+                  "kelcfg: Written (the router confirmed each sector), not verified "
+                  "by reading back: VOK A Source Table, VOK B Source Table"))
+      << kelcfg.Err;
+  EXPECT_TRUE(Has(kelcfg.Err, "kelcfg: Not written: ")) << kelcfg.Err;
+  EXPECT_TRUE(Has(kelcfg.Err,
+                  "Router Options Table.\nkelcfg: The router now holds new tables "
+                  "beside old ones.\n"))
+      << kelcfg.Err;
+  EXPECT_FALSE(Has(kelcfg.Err, "Interrupted while being written")) << kelcfg.Err;
+  EXPECT_TRUE(Has(kelcfg.Err, "restore it with 'kelcfg backup restore ")) << kelcfg.Err;
+  EXPECT_TRUE(Has(kelcfg.Err, "kelcfg: stopped by SIGINT.\n")) << kelcfg.Err;
+  EXPECT_FALSE(Has(kelcfg.Err, "Sending Controller D Data...")) << kelcfg.Err;
+  const TTrafficLogRead log = ReadTrafficLog(Slurp(file));
+  ASSERT_TRUE(log.Ended()) << LastRecords(log, 5);
+  EXPECT_EQ(log.Records.back().Data, "stopped by SIGINT");
+  // The router took every transfer it was given whole.
+  EXPECT_FALSE(Has(kelsim.Log(), "protocol error")) << kelsim.Log();
+  const TRun list = RunKelcfg({"backup", "list"});
+  EXPECT_TRUE(Has(list.Out, "before master source table (the write failed)\n")) << list.Out;
 }
 
 TEST(KelcfgTrafficTail, ALogThatCannotBeCreatedStopsTheRunBeforeTheLine) {

@@ -18,6 +18,7 @@
 #include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"
 #include "router/VersionNumbers.h"
+#include "sim/SimFaultPlan.h"
 #include "support/AsNormalUser.h"
 #include "support/SyntheticFirmware.h"
 
@@ -358,12 +359,14 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
     const char* Name;
     TBackupSettings Settings;
     std::function<TSystemSnapshot()> Snapshot;
+    bool DiskAdvice;  // only a folder's fault is one the user mends with space or the folder
   } cases[] = {
-      {"folder cannot be made", {true, blocked + "/b", 50}, [this] { return FHeld; }},
-      {"no folder at all", {true, "", 50}, [this] { return FHeld; }},
+      {"folder cannot be made", {true, blocked + "/b", 50}, [this] { return FHeld; }, true},
+      {"no folder at all", {true, "", 50}, [this] { return FHeld; }, true},
       {"what the system holds cannot be read",
        {true, FDir.Path() + "/b", 50},
-       []() -> TSystemSnapshot { throw EBackupError("Could not read the VOK A Table."); }},
+       []() -> TSystemSnapshot { throw EBackupError("Could not read the VOK A Table."); },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -376,7 +379,9 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
     const TFlowResult sent = SendMasterSourceTable(FRouter, FImage, kVersion, FState, events);
     EXPECT_FALSE(sent.Ok);
     EXPECT_TRUE(sent.Message.starts_with(kBackupFailed)) << sent.Message;
+    EXPECT_EQ(sent.Message.ends_with(kBackupHint), c.DiskAdvice) << sent.Message;
     EXPECT_EQ(Loads(), loadsBefore);  // nothing was sent
+    EXPECT_FALSE(guard.Written());
   }
   // Backups turned off: the same write goes through without one.
   TFlowEvents events = FEvents;
@@ -387,6 +392,54 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
   EXPECT_TRUE(SendMasterSourceTable(FRouter, FImage, kVersion, FState, events).Ok);
   EXPECT_FALSE(std::filesystem::exists(offFolder));
   EXPECT_TRUE(TBackupFolder(offFolder).List().empty());
+}
+
+// A backup whose write then failed says so in the list, also after the index is read again;
+// the other backups keep their entries as they were.
+TEST_F(BackupBeforeWriteTest, ABackupBeforeAFailedWriteIsMarkedInTheIndex) {
+  TBackupSettings settings{true, FDir.Path() + "/b", 50};
+  TBackupFolder(settings.Folder).Write(FHeld, "router firmware", At(10, 0, 0));
+  TBackupBeforeWrite guard(
+      settings, [this] { return FHeld; }, FEvents);
+  EXPECT_EQ(guard.MarkWriteFailed(), "");  // no backup yet: nothing to mark
+  guard.Install(FEvents);
+  FSim->Faults().Plan(*[] {
+    std::string error;
+    return kelsim::ParseFaultRule("hangup@~LB#1", error);
+  }());
+  const TVerifiedWrite written = WriteSystemAndVerify(FRouter, FImage, FModel, kVersion, FEvents);
+  ASSERT_FALSE(written.Sent);
+  ASSERT_TRUE(guard.Written());
+  EXPECT_EQ(guard.MarkWriteFailed(), "");
+  const std::vector<TBackupEntry> backups = TBackupFolder(settings.Folder).List();
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_FALSE(backups[0].WriteFailed);
+  EXPECT_EQ(WrittenAfterText(backups[0]), "router firmware");
+  EXPECT_EQ(backups[1].Id, guard.Written()->Id);
+  EXPECT_TRUE(backups[1].WriteFailed);
+  EXPECT_EQ(backups[1].WrittenAfter, "master source table");
+  EXPECT_EQ(WrittenAfterText(backups[1]), "master source table (the write failed)");
+  // The index keeps the mark in the field an older program shows as it stands.
+  EXPECT_TRUE(Slurp(settings.Folder + "/" + kBackupIndexName)
+                  .find("\tmaster source table (the write failed)\t") != std::string::npos);
+  EXPECT_THROW(TBackupFolder(settings.Folder).MarkWriteFailed("nothing"), EBackupError);
+}
+
+// The line gone while the system is read for the backup: the reason is the line, not the disk.
+TEST_F(BackupBeforeWriteTest, ALineLostDuringTheBackupsReadIsToldAsSuch) {
+  // The cable pulled after a few commands of the read: nothing more reaches the simulator.
+  int writes = 0;
+  auto forward = FRouter.OnProtocolWrite;
+  FRouter.OnProtocolWrite = [&](const char* pc, int len) {
+    if (++writes == 5) FRouter.LineLost("/dev/ttyUSB0: connection lost");
+    if (writes < 5) forward(pc, len);
+  };
+  try {
+    ReadSystemSnapshot(FRouter, FImage, kVersion, FEvents);
+    ADD_FAILURE() << "the read went through";
+  } catch (const EBackupError& e) {
+    EXPECT_EQ(e.what(), LineLostDuringBackupMessage(FRouter.LostLineText()));
+  }
 }
 
 TEST_F(BackupBeforeWriteTest, ReadingAfreshKeepsTheTablesBuiltForTheWrite) {

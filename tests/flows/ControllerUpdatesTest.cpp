@@ -56,6 +56,23 @@ TEST_F(ControllerUpdatesTest, AllConnectedControllersInListOrderSkippingOneThatN
   EXPECT_EQ(Logged("activity")[0], "Downloading to \"" + Controller(TVOKID::VOKA).Name + "\"");
 }
 
+// A stop asked during one controller's update lets that one finish (with its pause) and begins
+// no other.
+TEST_F(ControllerUpdatesTest, AStopAskedEndsTheUpdatesBeforeTheNextController) {
+  std::vector<std::string> updated;
+  FEvents.StopAsked = [&] { return updated.size() >= 2; };
+  const TSettingsUpdate result =
+      UpdateAllControllers(FRouter, FModel.FControllers, FState, FEvents,
+                           [&](const TVOK& c) { updated.push_back(test::Label(c.ID)); });
+  EXPECT_TRUE(result.Stopped);
+  EXPECT_EQ(result.Updated, 2);
+  EXPECT_EQ(result.Failed, 0);
+  EXPECT_EQ(updated, (std::vector<std::string>{"A", "A-Sub"}));
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
+  EXPECT_EQ(Logged("wait"), std::vector<std::string>(2, "8000"));
+  EXPECT_EQ(Logged("activity").size(), 2u);
+}
+
 TEST_F(ControllerUpdatesTest, EveryFailureIsNamedPausedAfterAndLeavesTheFlagSet) {
   // An older router asks each controller into its update mode; here none enters it.
   Begin(1);

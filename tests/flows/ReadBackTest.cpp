@@ -10,6 +10,7 @@
 
 #include "FlowFixture.h"
 #include "flows/SystemTransfers.h"
+#include "sim/SimFaultPlan.h"
 
 namespace kel {
 namespace {
@@ -92,6 +93,88 @@ TEST_F(ReadBackTest, AFaultyReplyIsNeverTakenForADifference) {
               ReadBackIncomplete(table, "Unable to read memory from main processor."));
     EXPECT_EQ(written.Message.find("differs"), std::string::npos);
   }
+}
+
+// A write that stops partway tells which tables the router took and checked, which one it was
+// in the middle of, and which it never saw.
+TEST_F(ReadBackTest, AnInterruptedWriteIsAccountedTableByTable) {
+  const struct {
+    const char* Name;
+    const char* Rule;  // the simulator's fault, or "" to drop the read-back's reply
+    size_t Confirmed, Agreed;
+    std::vector<std::string> Account;
+  } cases[] = {
+      {"cut in VOK C",
+       "hangup@~LC#1",
+       2,
+       0,
+       {"Written (the router confirmed each sector), not verified by reading back: VOK A Source "
+        "Table, VOK B Source Table.",
+        "Interrupted while being written: VOK C Source Table.",
+        "Not written: VOK D Source Table, VOK A Expansion Device Source Table, VOK B Expansion "
+        "Device Source Table, VOK C Expansion Device Source Table, VOK D Expansion Device Source "
+        "Table, Router Options Table.",
+        "The router may now hold partly written tables.",
+        "The backup B1 holds what the router held before the write: RESTORE."}},
+      {"cut in the router options",
+       "hangup@~LR#1",
+       8,
+       0,
+       {"Written (the router confirmed each sector), not verified by reading back: VOK A Source "
+        "Table, VOK B Source Table, VOK C Source Table, VOK D Source Table, VOK A Expansion Device "
+        "Source Table, VOK B Expansion Device Source Table, VOK C Expansion Device Source Table, "
+        "VOK D Expansion Device Source Table.",
+        "Interrupted while being written: Router Options Table.",
+        "The router may now hold partly written tables.",
+        "The backup B1 holds what the router held before the write: RESTORE."}},
+      {"read-back of VOK B lost",
+       "",
+       9,
+       1,
+       {"Written and verified: VOK A Source Table.",
+        "Written (the router confirmed each sector), not verified by reading back: VOK B Source "
+        "Table, VOK C Source Table, VOK D Source Table, VOK A Expansion Device Source Table, VOK B "
+        "Expansion Device Source Table, VOK C Expansion Device Source Table, VOK D Expansion "
+        "Device Source Table, Router Options Table.",
+        "The router may now hold tables that differ from what was meant.",
+        "The backup B1 holds what the router held before the write: RESTORE."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FSimClock.reset();  // before the simulator it runs on goes
+    Start();            // a fresh simulator: the last case's hang-up stays with its own
+    FModel.FInputs[0]->Name = "TURNTABLE";
+    if (*c.Rule) {
+      std::string error;
+      const auto rule = kelsim::ParseFaultRule(c.Rule, error);
+      ASSERT_TRUE(rule) << error;
+      FSim->Faults().Plan(*rule);
+    } else {
+      FEvents.Status = [this](const std::string& text) {
+        if (text == "Reading back VOK B Source Table.") FSim->Faults().DropNext(1);
+      };
+    }
+    const TVerifiedWrite written =
+        WriteSystemAndVerify(FRouter, FImage, FModel, "HQ 2.0.3", FEvents);
+    EXPECT_FALSE(written.Ok);
+    EXPECT_TRUE(written.Started);
+    EXPECT_EQ(written.Confirmed, c.Confirmed);
+    EXPECT_EQ(written.Agreed, c.Agreed);
+    EXPECT_EQ(WriteAccountLines(written, "B1", "RESTORE"), c.Account);
+  }
+}
+
+TEST(WriteAccountTest, AWriteStoppedBeforeItsFirstTableOrWithoutABackupSaysSo) {
+  TVerifiedWrite notStarted;
+  notStarted.Names = {"VOK A Source Table"};
+  EXPECT_EQ(WriteAccountLines(notStarted, "B1", "RESTORE"),
+            std::vector<std::string>{"Nothing was written to the router."});
+  TVerifiedWrite started = notStarted;
+  started.Started = true;
+  EXPECT_EQ(WriteAccountLines(started, "", "RESTORE"),
+            (std::vector<std::string>{"Interrupted while being written: VOK A Source Table.",
+                                      "The router may now hold partly written tables.",
+                                      "No backup was taken before this write."}));
 }
 
 TEST(ReadBackIncompleteTest, SaysTheCheckWasNotCompleted) {

@@ -55,7 +55,25 @@ TFlowResult TForm1::BackUpBeforeWrite(TWriteKind what) {
         return snapshot;
       },
       events);
-  return backup(what);
+  const TFlowResult result = backup(what);
+  if (backup.Written()) {
+    FLastBackup = backup.Written();
+    FLastBackupFolder = settings.Folder;
+  }
+  return result;
+}
+
+void TForm1::TellBackupOfFailedWrite() {
+  if (!FLastBackup) return;
+  try {
+    TBackupFolder(FLastBackupFolder).MarkWriteFailed(FLastBackup->Id);
+  } catch (const std::exception& e) {
+    StatusMessage(e.what());
+  }
+  StatusMessage("The backup " + FLastBackup->Id +
+                " holds what the router held before the write: restore it with \"Backups...\" "
+                "in the advanced options.");
+  FLastBackup.reset();
 }
 
 std::vector<TFinding> TForm1::Findings() const {

@@ -90,6 +90,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   if (!FSession.Line().IsOpen()) return true;
   if (!ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) return false;
 
+  FLastBackup.reset();
   {
     TOperation operation(FSession.Operations);
     Dialogs().frmLoadVOKData->Execute(FSession.Router(), FSession.Image(), FSession.RouterVersion);
@@ -97,6 +98,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   // Closed without a download, or a table that did not reach the router (told by the dialog):
   // the controllers would only be handed the router's old or half-written tables.
   const auto& sent = Dialogs().frmLoadVOKData->Outcome();
+  if (sent && !sent->Ok) TellBackupOfFailedWrite();
   if (!sent || !sent->Ok) return false;
   RememberSystem(true);  // the router holds this configuration now, every sector checked
 

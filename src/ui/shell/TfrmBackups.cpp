@@ -91,7 +91,7 @@ std::optional<std::string> TfrmBackups::Execute(TUserSettings& settings, bool ca
   for (const auto& e : FEntries)
     lvBackups->addTopLevelItem(new QTreeWidgetItem(
         QStringList{QString::fromStdString(e.Time), QString::fromStdString(e.Router),
-                    QString::number(e.Inputs), QString::fromStdString(e.WrittenAfter)}));
+                    QString::number(e.Inputs), QString::fromStdString(WrittenAfterText(e))}));
   for (int c = 0; c < 3; ++c) lvBackups->resizeColumnToContents(c);
   lblFolder->setText(FEntries.empty() ? "No backups yet in " + QString::fromStdString(folder) + "."
                                       : "Backups made before each write, newest first, in " +

@@ -251,6 +251,9 @@ class TForm1 : public QWidget {
   // The safety net (Backups.cpp in shell): what the system held when last read or written, the
   // backup before a write, the review before one, restoring a backup.
   TFlowResult BackUpBeforeWrite(TWriteKind what);
+  // The write after the last backup failed: the backup is marked so and told in the status log
+  // with how to restore it.
+  void TellBackupOfFailedWrite();
   bool ReviewBeforeWrite(const std::string& action);
   // What the configuration check finds in the model and, once loaded, the IR devices.
   std::vector<TFinding> Findings() const;
@@ -293,6 +296,9 @@ class TForm1 : public QWidget {
   QTimer* FCloseWhenIdleTimer = nullptr;
   // The router firmware dialog of the forced upgrade chain is open: the router cannot be read.
   bool FForcedUpgrade = false;
+  // The backup written before the write now under way, and its folder.
+  std::optional<TBackupEntry> FLastBackup;
+  std::string FLastBackupFolder;
   TFirmwareLabels FFirmwareLabels;
 
   // Controls.

@@ -1,5 +1,7 @@
 #include "ui/transfers/TfrmLoadVOKData.h"
 
+#include "flows/Backups.h"
+#include "flows/ReadBack.h"
 #include "flows/SystemTransfers.h"
 #include "model/AppState.h"
 
@@ -19,7 +21,18 @@ int TfrmLoadVOKData::Execute(TRouterInterface& router, const TRouterImage& image
 }
 
 TFlowResult TfrmLoadVOKData::Upload(TRouterInterface& router, const TFlowEvents& events) {
-  return SendMasterSourceTable(router, *FImage, FRouterVersion, FState, events);
+  TVerifiedWrite write;
+  TFlowResult sent =
+      SendMasterSourceTable(router, *FImage, FRouterVersion, FState, events, &write.Confirmed);
+  if (sent.Ok) return sent;
+  // What the router took, table by table: the message tells it after the failure.
+  for (const auto& table : SentTables(*FImage, SendsSubZoneTables(FRouterVersion)))
+    write.Names.push_back(table.Name);
+  write.Started = write.Confirmed > 0 || sent.Message != kWriteStopped;
+  write.Stopped = sent.Message == kWriteStopped;
+  if (!sent.Message.starts_with(kBackupFailed))
+    for (const std::string& line : WriteAccountLines(write, "", "")) sent.Message += "\n" + line;
+  return sent;
 }
 
 }  // namespace kel

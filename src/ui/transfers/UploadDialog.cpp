@@ -1,6 +1,7 @@
 #include "ui/transfers/UploadDialog.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "model/SystemModel.h"
@@ -37,6 +38,7 @@ int TUploadDialog::ExecuteUpload(TRouterInterface& router) {
   FRouter = &router;
   FOutcome.reset();
   lblActivity->clear();
+  ProgressBar1->setFormat("%p%");
   const int result = ExecuteWithProgress(router);
   FRouter = nullptr;
   return result;
@@ -53,6 +55,12 @@ void TUploadDialog::StartDownload() {
     sent = Upload(*FRouter, events);
   }
   FOutcome = sent;
+  if (!sent.Ok) {
+    // A failure is shown as one: not a full bar under the last step's text.
+    ProgressBar1->setValue(0);
+    ProgressBar1->setFormat("Failed");
+    lblActivity->setText("Failed: " + lblActivity->text());
+  }
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, sent.Message);
   done(ResultAfter(sent));
 }

@@ -712,8 +712,12 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
   EXPECT_EQ(told.type, TMsgType::Plain);
   if (fails) {
     ASSERT_EQ(FPrompts.Shown().size(), 2u);
-    EXPECT_EQ(told.text, std::string(kSourceTableSaveFailed) + "\"" +
-                             form.Router().Channel().LastStatus() + "\".");
+    // The failure, then what the router took of the tables.
+    EXPECT_TRUE(told.text.starts_with(std::string(kSourceTableSaveFailed) + "\"" +
+                                      form.Router().Channel().LastStatus() +
+                                      "\".\nInterrupted while being written: VOK A Source "
+                                      "Table.\n"))
+        << told.text;
     EXPECT_FALSE(form.Router().Channel().LastStatus().empty());
     EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
     EXPECT_TRUE(FState.ControllersChanged);

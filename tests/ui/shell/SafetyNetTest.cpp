@@ -4,6 +4,7 @@
 // "Backups..." restores one through the normal save path.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmBackups.h"
 #include "ui/shell/TfrmReviewChanges.h"
+#include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/transfers/TfrmLoadVOKData.h"
 
 namespace kel {
@@ -281,6 +283,31 @@ TEST_F(SafetyNetTest, ABackupThatCannotBeWrittenStopsTheSave) {
   ASSERT_GT(FPrompts.Shown().size(), shown);
   EXPECT_NE(FPrompts.Shown()[shown].text.find(kBackupFailed), std::string::npos)
       << FPrompts.Shown()[shown].text;
+}
+
+// A save that fails after its backup: the backup is marked so in the list and the status log
+// names it and how to restore it.
+TEST_F(SafetyNetTest, ABackupBeforeAFailedSaveIsMarkedAndNamed) {
+  TForm1& form = Connect();
+  form.Model().FInputs[0]->Name = "VINYL";
+  FState.SourceTableChanged = true;
+  kelsim::TSimFlashFaults faults;
+  faults.Drop = kelsim::TSimFlashReply::Checksum;
+  Sim().FlashLoader().SetFaults(faults);
+  PlanDownload(form);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_TRUE(FState.SourceTableChanged);
+  const std::vector<TBackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(backups[0].WriteFailed);
+  EXPECT_EQ(WrittenAfterText(backups[0]), "master source table (the write failed)");
+  const std::string log = form.Dialogs().frmStatusMessageLog->Memo1->toPlainText().toStdString();
+  EXPECT_NE(log.find("The backup " + backups[0].Id +
+                     " holds what the router held before the write: restore it with "
+                     "\"Backups...\" in the advanced options."),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -203,8 +203,11 @@ TEST_F(SavingTest, FailedTransfersKeepTheFlagsAndTheExitPromptStillAsks) {
   size_t before = FPrompts.Shown().size();
   Find<QPushButton>("btnSaveSourceTable")->click();
   ASSERT_EQ(FPrompts.Shown().size(), before + 1) << "no question about the controllers";
-  EXPECT_EQ(FPrompts.Shown()[before].text, std::string(kSourceTableSaveFailed) + "\"" +
-                                               form.Router().Channel().LastStatus() + "\".");
+  // The failure, then what the router took of the tables.
+  EXPECT_TRUE(FPrompts.Shown()[before].text.starts_with(
+      std::string(kSourceTableSaveFailed) + "\"" + form.Router().Channel().LastStatus() +
+      "\".\nInterrupted while being written: VOK A Source Table.\n"))
+      << FPrompts.Shown()[before].text;
   EXPECT_EQ(form.Router().Channel().LastStatus(), "Failed during sector write.");
   EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged &&
               FState.ControllersChanged);

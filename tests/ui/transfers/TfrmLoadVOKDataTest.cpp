@@ -131,11 +131,31 @@ TEST_F(LoadVOKDataTest, AFailedTableStopsTheSaveQuotesTheStatusAndKeepsTheFlags)
                          "An error was encountered when saving the master source table. It may "
                          "be necessary to power cycle the KEL router and re-start this "
                          "application. The error message was \"" +
-                         FRouter->Channel().LastStatus() + "\"."});
+                         FRouter->Channel().LastStatus() +
+                         "\".\nWritten (the router confirmed each sector), not verified by "
+                         "reading back: VOK A Source Table.\nInterrupted while being written: "
+                         "VOK B Source Table.\nNot written: VOK C Source Table, VOK D Source "
+                         "Table, VOK A Expansion Device Source Table, VOK B Expansion Device "
+                         "Source Table, VOK C Expansion Device Source Table, VOK D Expansion "
+                         "Device Source Table, Router Options Table.\nThe router may now hold "
+                         "partly written tables."});
   EXPECT_FALSE(FRouter->Channel().LastStatus().empty());
   ASSERT_TRUE(FDialog.Outcome());
   EXPECT_FALSE(FDialog.Outcome()->Ok);
   EXPECT_TRUE(FState.SourceTableChanged && FState.RouterOptionsChanged);
+  // The dialog as it stood when the failure was told: failed, not a full bar.
+  EXPECT_EQ(FDialog.ProgressBar1->format(), "Failed");
+  EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
+  EXPECT_EQ(FDialog.lblActivity->text(), "Failed: Sending Controller B Data...");
+  SaveScreenshot(&FDialog, "TfrmLoadVOKData-failed.png");
+  // Opened again, it starts afresh.
+  TModalDriver driver;
+  driver.Plan("frmLoadVOKData", [&](QWidget*) {
+    EXPECT_EQ(FDialog.ProgressBar1->format(), "%p%");
+    EXPECT_TRUE(FDialog.lblActivity->text().isEmpty());
+    FDialog.btnClose->click();
+  });
+  EXPECT_EQ(FDialog.Execute(*FRouter, FImage, "HQ 2.0.3"), QDialog::Rejected);
 }
 
 TEST_F(LoadVOKDataTest, CloseSendsNothingAndReopeningStartsAfresh) {
@@ -190,7 +210,10 @@ TEST_F(LoadVOKDataTest, RouterDataClearsOnlyItsFlagOrFailsWithCancel) {
     TfrmLoadRouterData dialog(FPrompts, FState);
     const int result = Download(dialog, [&] { return dialog.Execute(*FRouter, FImage); });
     EXPECT_EQ(Loads(), std::vector<std::string>{"~LR"});
-    EXPECT_EQ(dialog.lblActivity->text(), "Sending Router Options...");
+    // A failure is told as one above the bar, and the bar does not stand full.
+    EXPECT_EQ(dialog.lblActivity->text().toStdString(),
+              std::string(fails ? "Failed: " : "") + "Sending Router Options...");
+    EXPECT_EQ(dialog.ProgressBar1->format().toStdString(), fails ? "Failed" : "%p%");
     if (fails) {
       EXPECT_EQ(result, QDialog::Rejected);
       EXPECT_EQ(Texts(), std::vector<std::string>{"An error occured while writing to the settings "
