@@ -238,6 +238,38 @@ std::string DifferenceLine(const TDifference& difference) {
   return difference.Where + ": " + difference.What;
 }
 
+TTableFields TableFieldsOf(const TSystemModel& model) {
+  TTableFields fields;
+  for (const auto& input : model.FInputs)
+    fields.Sources.push_back({input->Kind, input->Number, input->Restrict});
+  for (const auto& c : model.FControllers)
+    if (const auto* sub = dynamic_cast<const TVOK30*>(c.get()))
+      fields.SubZones.push_back({sub->ID, sub->DenyPages, sub->RepeatIR, sub->Options});
+  for (int z = 0; z < 4; ++z)
+    if (model.FCustomEQ[z]) fields.CustomEQ[z] = *model.FCustomEQ[z];
+  fields.IRModulation = model.State.IRModulation;
+  return fields;
+}
+
+void ApplyTableFields(const TTableFields& fields, TSystemModel& model) {
+  for (const auto& source : fields.Sources)
+    for (auto& input : model.FInputs)
+      if (input->Kind == source.Kind &&
+          (source.Kind == ikRouter || input->Number == source.Number)) {
+        input->Restrict = source.Restrict;
+        break;
+      }
+  for (const auto& s : fields.SubZones)
+    if (auto* sub = dynamic_cast<TVOK30*>(FindController(model.FControllers, s.ID))) {
+      sub->DenyPages = s.DenyPages;
+      sub->RepeatIR = s.RepeatIR;
+      sub->Options = s.Options;
+    }
+  for (int z = 0; z < 4; ++z)
+    model.FCustomEQ[z] = fields.CustomEQ[z] ? &*fields.CustomEQ[z] : nullptr;
+  model.State.IRModulation = fields.IRModulation;
+}
+
 std::vector<TDifference> CompareConfigurations(const TSystemModel& before,
                                                const TSystemModel& after) {
   std::vector<TDifference> differences;

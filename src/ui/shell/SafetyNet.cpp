@@ -70,13 +70,17 @@ std::vector<TFinding> TForm1::Findings() const {
 
 bool TForm1::ReviewBeforeWrite(const std::string& action) {
   if (FReviewed || !FUserSettings->ReviewBeforeWrite()) return true;
-  // Both sides through the file's text: they compare in what a configuration carries.
+  // Both sides through the file's text, then what the text does not carry: they compare in
+  // everything the write sends.
   std::vector<TDifference> differences;
   if (FSession.LastRead) {
     TAppState readState, nowState;
     TSystemModel read(readState), now(nowState);
     LoadText(FSession.LastRead->Configuration, read);
+    ApplyTableFields(FSession.LastRead->Tables, read);
+    const TTableFields nowTables = TableFieldsOf(FSession.Model);
     LoadText(ConfigurationText(FSession.Model), now);
+    ApplyTableFields(nowTables, now);
     differences = CompareConfigurations(read, now);
   }
   TfrmReviewChanges& review = *Dialogs().frmReviewChanges;

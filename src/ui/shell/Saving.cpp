@@ -28,6 +28,20 @@ constexpr const char* kSourceTableNeedsUpdate =
     "your controllers to get the latest data, you need to update the source table first. Do you "
     "want to do that now?";
 
+// Marks the review of a click as shown while the writes it leads to run, and restores the mark
+// afterwards: one review per user action.
+class TReviewedScope {
+ public:
+  explicit TReviewedScope(bool& flag) : FFlag(flag), FWas(flag) { FFlag = true; }
+  ~TReviewedScope() { FFlag = FWas; }
+  TReviewedScope(const TReviewedScope&) = delete;
+  TReviewedScope& operator=(const TReviewedScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FWas;
+};
+
 }  // namespace
 
 void TForm1::ConnectSavingButtons() {
@@ -90,8 +104,11 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 
   if (FState.ControllersChanged && sender == btnSaveSourceTable &&
       FPrompts.Message(TMsgType::Confirmation, kUpdateControllersCaption, kUpdateControllers,
-                       TMsgButtons::YesNo) == TMsgResult::Yes)
+                       TMsgButtons::YesNo) == TMsgResult::Yes) {
+    // The review before this save listed the controllers' changes too.
+    const TReviewedScope reviewed(FReviewed);
     btnUpdateControllersClick(sender);
+  }
   return true;
 }
 
@@ -101,12 +118,7 @@ void TForm1::btnUpdateControllersClick(QObject* sender) {
       !ReviewBeforeWrite(btnUpdateControllers->text().toStdString()))
     return;
   // One review for the click, though it may save the source table first.
-  struct TReviewedScope {
-    bool& Flag;
-    bool Was;
-    ~TReviewedScope() { Flag = Was; }
-  } reviewed{FReviewed, FReviewed};
-  FReviewed = true;
+  const TReviewedScope reviewed(FReviewed);
   if (FState.SourceTableChanged &&
       FPrompts.Message(TMsgType::Warning, kSourceTableNeedsUpdateCaption, kSourceTableNeedsUpdate,
                        TMsgButtons::YesNo) == TMsgResult::Yes &&

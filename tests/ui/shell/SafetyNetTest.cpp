@@ -3,6 +3,7 @@
 // "don't show again" is remembered; every write leaves a backup of what the router held, and
 // "Backups..." restores one through the normal save path.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -21,6 +22,8 @@
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmBackups.h"
 #include "ui/shell/TfrmReviewChanges.h"
+#include "ui/transfers/TfrmFlashVOKData.h"
+#include "ui/transfers/TfrmFlashWarning.h"
 #include "ui/transfers/TfrmLoadVOKData.h"
 
 namespace kel {
@@ -130,6 +133,44 @@ TEST_F(SafetyNetTest, TheReviewListsTheChangesAndFindingsAndGoingBackSendsNothin
   Find<QPushButton>("btnSaveSourceTable")->click();
   EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
   EXPECT_EQ(Backups().size(), 2u);
+}
+
+// What the configuration file does not carry is written all the same, so the review lists it; and
+// the save followed by Yes to "Update controllers?" is one action with one review.
+TEST_F(SafetyNetTest, TheReviewListsWhatOnlyTheTablesCarryOnceForASaveAndItsControllerUpdate) {
+  FReview = true;
+  TForm1& form = Connect();
+  auto* sub = dynamic_cast<TVOK30*>(FindController(form.Model().FControllers, TVOKID::VOKBE));
+  ASSERT_NE(sub, nullptr);
+  sub->Options |= kOptionFourOhm;
+  FState.IRModulation = 21;
+  FState.SourceTableChanged = FState.ControllersChanged = true;
+
+  std::vector<QStringList> changes;
+  FDriver.Plan("frmReviewChanges", [&](QWidget* w) {
+    auto* review = static_cast<TfrmReviewChanges*>(w);
+    changes = Rows(review->lvChanges);
+    SaveScreenshot(review);
+    review->btnProceed->click();
+  });
+  PlanDownload(form);
+  FPrompts.Answer(R::Yes);  // "Update controllers?"
+  FDriver.Plan("frmFlashVOKData", [&form](QWidget*) {
+    auto& dialog = *form.Dialogs().frmFlashVOKData;
+    dialog.cbController->setCurrentIndex(dialog.cbController->count() - 1);
+    dialog.btnStart->click();
+  });
+  FDriver.Plan("frmFlashWarning",
+               [&form](QWidget*) { form.Dialogs().frmFlashWarning->Button1->click(); });
+  Find<QPushButton>("btnSaveSourceTable")->click();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  std::vector<QString> lines;
+  for (const auto& row : changes) lines.push_back(row.join(": "));
+  EXPECT_EQ(lines, (std::vector<QString>{
+                       "Controller VOK B sub-zone: speakers 8 Ohm -> 4 Ohm",
+                       "Router: IR carrier 37.037 kHz (word 26) -> 45.455 kHz (word 21)"}));
 }
 
 TEST_F(SafetyNetTest, OnceTheIRDevicesAreLoadedTheReviewListsTheirFindingsToo) {
