@@ -7,6 +7,7 @@
 
 #include "flows/ConfigurationFiles.h"
 #include "ui/shell/Dialogs.h"
+#include "ui/shell/ReviewedScope.h"
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/kser.h"
 #include "ui/transfers/TfrmFlashVOKData.h"
@@ -27,20 +28,6 @@ constexpr const char* kSourceTableNeedsUpdate =
     "You have made changes to the source table but have not yet written it to the router. For "
     "your controllers to get the latest data, you need to update the source table first. Do you "
     "want to do that now?";
-
-// Marks the review of a click as shown while the writes it leads to run, and restores the mark
-// afterwards: one review per user action.
-class TReviewedScope {
- public:
-  explicit TReviewedScope(bool& flag) : FFlag(flag), FWas(flag) { FFlag = true; }
-  ~TReviewedScope() { FFlag = FWas; }
-  TReviewedScope(const TReviewedScope&) = delete;
-  TReviewedScope& operator=(const TReviewedScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FWas;
-};
 
 }  // namespace
 
@@ -82,7 +69,7 @@ bool TForm1::SaveToBoundFile() {
   if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
   FState.SourceTableChanged = false;
   FState.RouterOptionsChanged = false;
-  FState.ControllersChanged = false;
+  FState.ClearControllersChanged();
   return true;
 }
 
@@ -183,7 +170,7 @@ void TForm1::btnAdvancedClick() {
     // about on closing.
     FState.SourceTableChanged = false;
     FState.RouterOptionsChanged = false;
-    FState.ControllersChanged = false;
+    FState.ClearControllersChanged();
     FPrompts.Message(TMsgType::Plain, kApplicationTitle,
                      ConfigurationSavedMessage(advanced.FileName()));
   }

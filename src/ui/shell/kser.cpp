@@ -228,7 +228,7 @@ void TForm1::CreateDialogs() {
 void TForm1::FormCreate() {
   FState.SourceTableChanged = false;
   FState.RouterOptionsChanged = false;
-  FState.ControllersChanged = false;
+  FState.ClearControllersChanged();
   FState.LegacyLayoutPart1 = false;
   FState.LegacyLayoutPart2 = false;
 

@@ -255,6 +255,54 @@ TEST_F(SafetyNetTest, BackupsRestoresThePreviousTablesThroughTheSavePath) {
   EXPECT_EQ(Backups().size(), 3u);  // the restore is a write: backed up too
 }
 
+// Going back from the review of a restore writes nothing, so the editor is as it was.
+TEST_F(SafetyNetTest, GoingBackFromARestoreLeavesTheEditorAsItWas) {
+  FReview = true;
+  TForm1& form = Connect();
+  form.Model().FInputs[0]->Name = "VINYL";
+  FState.SourceTableChanged = true;
+  FDriver.Plan("frmReviewChanges",
+               [](QWidget* w) { static_cast<TfrmReviewChanges*>(w)->btnProceed->click(); });
+  PlanDownload(form);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  ASSERT_EQ(Backups().size(), 1u);
+
+  form.Model().FInputs[0]->Name = "PATIO";
+  form.Model().FControllers[2]->Bass = 40;
+  FState.SourceTableChanged = true;
+  FState.RouterOptionsChanged = false;
+  FState.ClearControllersChanged();
+  FState.MarkControllersChanged(TVOKS{TVOKID::VOKB});
+  const size_t commands = Sim().CommandsSeen().size();
+  FDriver.Plan("frmAdvanced",
+               [&form](QWidget*) { form.Dialogs().frmAdvanced->btnBackups->click(); });
+  FDriver.Plan("frmBackups", [](QWidget* w) { static_cast<TfrmBackups*>(w)->btnRestore->click(); });
+  FPrompts.Answer(R::Yes);  // the restore's confirmation
+  bool reviewed = false;
+  FDriver.Plan("frmReviewChanges", [&](QWidget* w) {
+    auto* review = static_cast<TfrmReviewChanges*>(w);
+    reviewed = !Rows(review->lvChanges).empty();
+    review->btnBack->click();
+  });
+  Find<QPushButton>("btnAdvanced")->click();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  EXPECT_TRUE(reviewed);
+  EXPECT_EQ(Sim().CommandsSeen().size(), commands);
+  EXPECT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(form.Model().FInputs[0]->Name, "PATIO");
+  EXPECT_EQ(form.Model().FControllers[2]->Bass, 40);
+  EXPECT_TRUE(FState.SourceTableChanged);
+  EXPECT_FALSE(FState.RouterOptionsChanged);
+  EXPECT_EQ(FState.UnsentControllers(), TVOKS{TVOKID::VOKB});
+  // The list shows the editor's sources again.
+  bool listed = false;
+  for (const QStringList& row : Rows(Find<QTreeWidget>("lvInputs")))
+    listed = listed || row.join(" ").contains("PATIO");
+  EXPECT_TRUE(listed);
+}
+
 TEST_F(SafetyNetTest, BackupsListsEveryBackupOfADamagedIndexAndSaysSo) {
   TForm1& form = Connect();
   SaveTwice(form);
