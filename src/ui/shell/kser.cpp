@@ -543,6 +543,28 @@ bool TForm1::FormClose() {
     return true;
   }
 
+  // Connected, with the router holding every change: only controllers have yet to take their
+  // settings. Offline, or with none of them connected, the questions below keep the edits.
+  std::string unsentNames;
+  if (!FState.SourceTableChanged && !FState.RouterOptionsChanged && FSession.Line().IsOpen()) {
+    const TVOKS unsent = FState.UnsentControllers();
+    for (const auto& c : FSession.Model.FControllers)
+      if (c->Connected && unsent.Contains(c->ID))
+        unsentNames += (unsentNames.empty() ? "" : ", ") + Quoted(c->Name);
+  }
+  if (!unsentNames.empty()) {
+    const TMsgResult send = FPrompts.Message(
+        TMsgType::Confirmation, "Send Changes?",
+        "The router holds your changes, but these controllers have not yet taken their settings: " +
+            unsentNames + ". Do you want to send them now before exiting?",
+        TMsgButtons::YesNoCancel);
+    if (send == TMsgResult::Cancel) return false;
+    if (send == TMsgResult::No) return true;
+    btnUpdateControllersClick(btnUpdateControllers);
+    // A controller that did not take its settings keeps the window open.
+    return !FState.ControllersChanged;
+  }
+
   const TMsgResult save = FPrompts.Message(
       TMsgType::Confirmation, "Save Changes?",
       "You have made changes to the configuration but have not saved them. Do you want to do so "
