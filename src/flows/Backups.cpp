@@ -215,6 +215,7 @@ TSystemSnapshot SnapshotOf(const TSystemModel& model, const std::string& routerV
   s.RouterVersion = routerVersion;
   s.Inputs = static_cast<int>(model.FInputs.size());
   s.Configuration = ConfigurationText(model);
+  s.Tables = TableFieldsOf(model);
   return s;
 }
 

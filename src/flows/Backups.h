@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "flows/Comparison.h"
 #include "flows/FlowEvents.h"
 #include "model/SystemModel.h"
 
@@ -48,6 +49,7 @@ struct TSystemSnapshot {
   std::string RouterVersion;
   int Inputs = 0;
   std::string Configuration;                            // the configuration file's text
+  TTableFields Tables;                                  // what the text does not carry
   std::string ModuleConfiguration, ControllerCommands;  // .MCF / .RCF bytes; empty: none
   // Every table was read twice alike (TRouterInterface::VerifyTableReads), or the snapshot is
   // what a write sent and the router confirmed (read back, or each sector's checksum checked):

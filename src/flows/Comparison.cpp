@@ -5,6 +5,7 @@
 
 #include "base/Quoted.h"
 #include "config/IniFile.h"
+#include "model/IRModulation.h"
 
 namespace kel {
 
@@ -125,9 +126,8 @@ void CompareSources(const TInputList& before, const TInputList& after, TCollecto
     out.Text(where, "connection name", b.ConnectionName, a->ConnectionName);
     out.Field(where, "active", b.Active, a->Active, &YesNo);
     if (b.Trim != a->Trim) out.Add(where, "trim " + Db(b.Trim) + " -> " + Db(a->Trim));
-    // An inactive source is barred from every zone (a file reads it so): only an active one's
-    // restrictions are the installer's.
-    if (b.Active && a->Active && b.Restrict != a->Restrict)
+    // The table keeps an inactive source's restrictions too: they count again once it is active.
+    if (b.Restrict != a->Restrict)
       out.Add(where,
               "zones that may not select it " + Zones(b.Restrict) + " -> " + Zones(a->Restrict));
   }
@@ -145,14 +145,42 @@ std::string PageLevel(int db) {
   return Db(db);
 }
 
+std::string Speakers(bool fourOhm) {
+  return fourOhm ? "4 Ohm" : "8 Ohm";
+}
+
+// Each option bit in its own words; bits the tool has no name for still show, as a number.
+void CompareSubZoneOptions(const std::string& where, uint32_t b, uint32_t a, TCollector& out) {
+  const struct {
+    uint32_t Bit;
+    const char* Name;
+  } named[] = {{kOptionLocalIR, "local IR"},
+               {kOptionPeakProtection, "peak protection"},
+               {kOptionAutoMellow, "auto mellow"}};
+  uint32_t known = kOptionFourOhm;
+  for (const auto& n : named) {
+    known |= n.Bit;
+    out.Field(where, n.Name, (b & n.Bit) != 0, (a & n.Bit) != 0, &YesNo);
+  }
+  out.Field(where, "speakers", (b & kOptionFourOhm) != 0, (a & kOptionFourOhm) != 0, &Speakers);
+  if ((b & ~known) != (a & ~known))
+    out.Add(where,
+            "other option bits " + Number(int(b & ~known)) + " -> " + Number(int(a & ~known)));
+}
+
 void CompareController(const TVOK& b, const TVOK& a, TCollector& out) {
   const std::string where = "Controller " + ControllerName(b.ID);
   out.Text(where, "name", b.Name, a.Name);
   out.Field(where, "page level", b.PageLevel, a.PageLevel, &PageLevel);
   out.Field(where, "menu allowed", !b.DenyMenu, !a.DenyMenu, &YesNo);
-  if (!b.IsSubZone()) {
-    out.Field(where, "pages allowed", !b.DenyPages, !a.DenyPages, &YesNo);
+  out.Field(where, "pages allowed", !b.DenyPages, !a.DenyPages, &YesNo);
+  if (!b.IsSubZone())
     out.Field(where, "monitoring allowed", b.AllowMonitor, a.AllowMonitor, &YesNo);
+  const auto* bSub = dynamic_cast<const TVOK30*>(&b);
+  const auto* aSub = dynamic_cast<const TVOK30*>(&a);
+  if (bSub && aSub) {
+    out.Field(where, "repeat IR", bSub->RepeatIR, aSub->RepeatIR, &YesNo);
+    CompareSubZoneOptions(where, bSub->Options, aSub->Options, out);
   }
   out.Field(where, "bass", b.Bass, a.Bass, &Number);
   out.Field(where, "treble", b.Treble, a.Treble, &Number);
@@ -174,10 +202,72 @@ void CompareControllers(const TControllerList& before, const TControllerList& af
       out.Add("Controller " + ControllerName(a->ID) + " " + Quoted(a->Name), "added");
 }
 
+std::string CustomEQName(const TCustomEQItem* item) {
+  if (!item) return "none";
+  std::string text =
+      item->Manufacturer.empty() ? item->Name : item->Manufacturer + " " + item->Name;
+  return Quoted(text) + " (" + Number(item->Identifier) + ")";
+}
+
+// The curve goes to the router by its identifier and its coefficients: either is a change.
+bool SameCustomEQ(const TCustomEQItem* b, const TCustomEQItem* a) {
+  if (!b || !a) return b == a;
+  return b->Identifier == a->Identifier && b->Coefficients == a->Coefficients;
+}
+
+void CompareCustomEQ(const TSystemModel& before, const TSystemModel& after, TCollector& out) {
+  for (int z = 0; z < 4; ++z) {
+    const TCustomEQItem* b = before.FCustomEQ[z];
+    const TCustomEQItem* a = after.FCustomEQ[z];
+    if (SameCustomEQ(b, a)) continue;
+    const std::string where = "Controller " + ControllerName(static_cast<TVOKID>(z));
+    if (CustomEQName(b) == CustomEQName(a))
+      out.Add(where, "custom EQ " + CustomEQName(b) + ": other coefficients");
+    else
+      out.Add(where, "custom EQ " + CustomEQName(b) + " -> " + CustomEQName(a));
+  }
+}
+
+std::string Carrier(uint16_t word) {
+  return FormatIniFloat(IRModulationHz(word) / 1000.0) + " kHz (word " + Number(word) + ")";
+}
+
 }  // namespace
 
 std::string DifferenceLine(const TDifference& difference) {
   return difference.Where + ": " + difference.What;
+}
+
+TTableFields TableFieldsOf(const TSystemModel& model) {
+  TTableFields fields;
+  for (const auto& input : model.FInputs)
+    fields.Sources.push_back({input->Kind, input->Number, input->Restrict});
+  for (const auto& c : model.FControllers)
+    if (const auto* sub = dynamic_cast<const TVOK30*>(c.get()))
+      fields.SubZones.push_back({sub->ID, sub->DenyPages, sub->RepeatIR, sub->Options});
+  for (int z = 0; z < 4; ++z)
+    if (model.FCustomEQ[z]) fields.CustomEQ[z] = *model.FCustomEQ[z];
+  fields.IRModulation = model.State.IRModulation;
+  return fields;
+}
+
+void ApplyTableFields(const TTableFields& fields, TSystemModel& model) {
+  for (const auto& source : fields.Sources)
+    for (auto& input : model.FInputs)
+      if (input->Kind == source.Kind &&
+          (source.Kind == ikRouter || input->Number == source.Number)) {
+        input->Restrict = source.Restrict;
+        break;
+      }
+  for (const auto& s : fields.SubZones)
+    if (auto* sub = dynamic_cast<TVOK30*>(FindController(model.FControllers, s.ID))) {
+      sub->DenyPages = s.DenyPages;
+      sub->RepeatIR = s.RepeatIR;
+      sub->Options = s.Options;
+    }
+  for (int z = 0; z < 4; ++z)
+    model.FCustomEQ[z] = fields.CustomEQ[z] ? &*fields.CustomEQ[z] : nullptr;
+  model.State.IRModulation = fields.IRModulation;
 }
 
 std::vector<TDifference> CompareConfigurations(const TSystemModel& before,
@@ -189,6 +279,8 @@ std::vector<TDifference> CompareConfigurations(const TSystemModel& before,
   out.Field("Router", "route pages to other routers", before.RoutePages, after.RoutePages, &YesNo);
   out.Field("Router", "receive pages from other routers", before.ReceivePages, after.ReceivePages,
             &YesNo);
+  CompareCustomEQ(before, after, out);
+  out.Field("Router", "IR carrier", before.State.IRModulation, after.State.IRModulation, &Carrier);
   return differences;
 }
 

@@ -4,6 +4,9 @@
 // fairly.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +27,33 @@ std::string DifferenceLine(const TDifference& difference);
 // than as every name changing; controllers are matched by their identifier. Empty when equal.
 std::vector<TDifference> CompareConfigurations(const TSystemModel& before,
                                                const TSystemModel& after);
+
+// What a write sends that a configuration file does not carry, so that a review of a write
+// compares it too: each source's restrictions as they stand (a file bars an inactive source from
+// every zone), each sub-zone's deny-pages, repeat-IR and option bits, each zone's custom EQ curve
+// (a copy) and the IR modulation word.
+struct TTableFields {
+  struct TSource {
+    TInputKind Kind = ikGeneric;
+    int Number = 0;
+    TVOKS Restrict;
+  };
+  struct TSubZone {
+    TVOKID ID = TVOKID::VOKAE;
+    bool DenyPages = false;
+    bool RepeatIR = true;
+    uint32_t Options = 0;
+  };
+  std::vector<TSource> Sources;
+  std::vector<TSubZone> SubZones;
+  std::array<std::optional<TCustomEQItem>, 4> CustomEQ;
+  uint16_t IRModulation = 0;
+};
+
+TTableFields TableFieldsOf(const TSystemModel& model);
+// Onto a model read from a configuration file's text: what matches (a source by what it is, a
+// sub-zone by its identifier) takes the fields. The model's custom EQ then points into `fields`,
+// which must outlive its use.
+void ApplyTableFields(const TTableFields& fields, TSystemModel& model);
 
 }  // namespace kel

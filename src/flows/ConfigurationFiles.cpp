@@ -79,7 +79,7 @@ std::optional<std::string> ChooseConfigurationToLoad(TUserPrompts& prompts, TApp
   }
   state.SourceTableChanged = true;
   state.RouterOptionsChanged = true;
-  state.ControllersChanged = true;
+  state.MarkControllersChanged();
   return name;
 }
 

@@ -16,9 +16,16 @@ void SetBit(uint32_t& word, uint32_t bit, bool on) {
   word = on ? word | bit : word & ~bit;
 }
 
-void MarkChanged(TAppState& state) {
+void MarkChanged(TAppState& state, TVOKS controllers = TAppState::kAllControllers) {
   state.SourceTableChanged = true;
-  state.ControllersChanged = true;
+  state.MarkControllersChanged(controllers);
+}
+
+// The controllers an edit of `controller` reaches: a main controller's name is also its monitor
+// source's, in every controller's source list; anything else is its own table's.
+TVOKS ReachedBy(const TVOK& controller, const std::string& newName) {
+  if (!controller.IsSubZone() && controller.Name != newName) return TAppState::kAllControllers;
+  return TVOKS{controller.ID};
 }
 
 // Hundredths of a dB as "-5.80dB".
@@ -49,7 +56,8 @@ bool SaveControllerEdit(TUserPrompts& prompts, TAppState& state, TVOK& controlle
     break;
   }
 
-  if (edit.Changed) MarkChanged(state);
+  const TVOKS reached = ReachedBy(controller, edit.Name);
+  if (edit.Changed) MarkChanged(state, reached);
   controller.Name = edit.Name;
   controller.DenyPages = edit.DenyPages;
   controller.DenyMenu = !edit.AllowMenuAccess;
@@ -65,7 +73,7 @@ void SaveControllerAdvanced(TAppState& state, TVOK& controller,
   controller.Treble = edit.Treble;
   controller.Balance = edit.Balance;
   controller.EQ = edit.EQ;
-  MarkChanged(state);
+  MarkChanged(state, TVOKS{controller.ID});
   if (auto* sub = dynamic_cast<TVOK30*>(&controller)) {
     SetBit(sub->Options, kOptionPeakProtection, edit.PeakProtect);
     SetBit(sub->Options, kOptionAutoMellow, edit.AutoMellow);
@@ -102,7 +110,8 @@ std::vector<TInput*> RestrictableInputs(TVOKID id, const TInputList& inputs) {
 
 void SaveSourceRestrictions(TAppState& state, TVOKID id, const TSourceChoices& choices,
                             bool changed) {
-  if (changed) MarkChanged(state);
+  // A sub-zone offers what its main controller may select.
+  if (changed) MarkChanged(state, TVOKS{id, static_cast<TVOKID>(Ord(id) + 4)});
   for (const auto& [input, allowed] : choices) {
     if (allowed)
       input->Restrict.Exclude(id);

@@ -25,7 +25,7 @@ void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std:
     ReportProblem(events, WithLastStatus(kSettingsFailed, router));
   } else {
     ++result.Updated;
-    state.ControllersChanged = false;
+    state.MarkControllerSent(controller.ID);
   }
 }
 
@@ -36,6 +36,15 @@ bool BackedUp(const TFlowEvents& events, TSettingsUpdate& result) {
   ++result.Failed;
   ReportProblem(events, backup.Message);
   return false;
+}
+
+// A controller the system does not have connected cannot take settings: its mark goes, as the
+// whole system's did, so that Exit does not ask about it for ever.
+void ForgetUnconnected(const TControllerList& controllers, TAppState& state) {
+  TVOKS unconnected = TAppState::kAllControllers;
+  for (const auto& c : controllers)
+    if (c->Connected) unconnected.Exclude(c->ID);
+  state.MarkControllersSent(unconnected);
 }
 
 }  // namespace
@@ -64,12 +73,32 @@ std::vector<TControllerEntry> SettingsUpdateEntries(const TControllerList& contr
   return entries;
 }
 
+int PreselectedSettingsEntry(const std::vector<TControllerEntry>& entries, TVOKS unsent) {
+  if (entries.empty()) return -1;
+  int only = -1, zones = 0, all = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TVOK* main = entries[i].Controller;
+    if (!main) {
+      all = static_cast<int>(i);
+      continue;
+    }
+    if (unsent.Contains(main->ID) || unsent.Contains(static_cast<TVOKID>(Ord(main->ID) + 4))) {
+      ++zones;
+      only = static_cast<int>(i);
+    }
+  }
+  if (zones == 1) return only;
+  if (zones > 1 && all >= 0) return all;
+  return 0;
+}
+
 TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
                                            const TControllerList& controllers, const TVOK& main,
                                            const std::string& entryText, TAppState& state,
                                            const TFlowEvents& events) {
   TSettingsUpdate result;
   if (!BackedUp(events, result)) return result;
+  ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
   UpdateSettings(router, main, entryText, state, events, result);
   Wait(router, events, kSettingsUpdatePauseMs);
@@ -83,6 +112,7 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
                                      const std::function<void(const TVOK&)>& updated) {
   TSettingsUpdate result;
   if (!BackedUp(events, result)) return result;
+  ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
   for (const auto& c : controllers) {
     if (!c->Connected) continue;
@@ -100,7 +130,7 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
     Wait(router, events, kSettingsUpdatePauseMs);
     if (ok) {
       ++result.Updated;
-      state.ControllersChanged = false;
+      state.MarkControllerSent(c->ID);
       if (updated) updated(*c);
       continue;
     }

@@ -45,6 +45,11 @@ struct TControllerEntry {
 // sub-zones named in it), and "All connected controllers." when there is more than one.
 std::vector<TControllerEntry> SettingsUpdateEntries(const TControllerList& controllers);
 
+// The entry the settings dialog starts on: the one zone (main controller or its sub-zone) among the
+// entries that has not yet taken its settings, "All connected controllers." when several have, else
+// the first entry; -1 when there is none.
+int PreselectedSettingsEntry(const std::vector<TControllerEntry>& entries, TVOKS unsent);
+
 // What a settings update did.
 struct TSettingsUpdate {
   int Updated = 0;  // controllers that took their settings
@@ -58,7 +63,7 @@ struct TSettingsUpdate {
 // One main controller (entryText names it in a refusal), an 8 s pause whatever happened, then the
 // last connected sub-zone controller of the same number. Each controller tried is announced as
 // Activity "Downloading to "<name>"". Each refusal or failure goes to
-// events.Problem; a success clears ControllersChanged.
+// events.Problem; a success clears that controller's mark (MarkControllerSent).
 TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
                                            const TControllerList& controllers, const TVOK& main,
                                            const std::string& entryText, TAppState& state,
@@ -66,7 +71,8 @@ TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
 
 // Every connected controller in list order: Activity "Downloading to "<name>"", a refusal for one
 // that needs a reboot, otherwise the update and an 8 s pause. Problems go to events.Problem and the
-// loop goes on; a success clears ControllersChanged. `updated` hears of each controller updated.
+// loop goes on; a success clears that controller's mark (MarkControllerSent). `updated` hears of
+// each controller updated.
 TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TControllerList& controllers,
                                      TAppState& state, const TFlowEvents& events,
                                      const std::function<void(const TVOK&)>& updated = {});

@@ -84,7 +84,7 @@ bool SaveInputEdit(TUserPrompts& prompts, TAppState& state, TInput& input, const
 
   if (edit.Changed) {
     state.SourceTableChanged = true;
-    state.ControllersChanged = true;
+    state.MarkControllersChanged();
   }
   if (edit.ActiveChanged && dynamic_cast<const TVOKInput*>(&input)) {
     prompts.Message(TMsgType::Information, "Attention!",

@@ -353,7 +353,7 @@ TFlowResult ReadConnectedSystem(TRouterInterface& router, TRouterImage& image, T
     } else {
       // A router that never held this program's tables: everything is still to be written.
       model.State.SourceTableChanged = true;
-      model.State.ControllersChanged = true;
+      model.State.MarkControllersChanged();
     }
     model.LoadControllersFromRouter(image, firmware);
     model.LoadRouterOptionsFromRouter(image);

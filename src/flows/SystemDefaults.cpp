@@ -12,7 +12,7 @@ void RestoreDefaults(TRouterInterface& router, TSystemModel& model) {
   CopyInputsToControllers(model.FControllers, model.FInputs);
   model.State.SourceTableChanged = true;
   model.State.RouterOptionsChanged = true;
-  model.State.ControllersChanged = true;
+  model.State.MarkControllersChanged();
 }
 
 }  // namespace kel

@@ -7,6 +7,26 @@
 
 namespace kel {
 
+void TAppState::MarkControllersChanged(TVOKS which) {
+  ControllersUnsent = TVOKS::FromMask(UnsentControllers().Mask() | which.Mask());
+  ControllersChanged = !ControllersUnsent.Empty();
+}
+
+void TAppState::MarkControllersSent(TVOKS which) {
+  ControllersUnsent = TVOKS::FromMask(UnsentControllers().Mask() & ~which.Mask());
+  ControllersChanged = !ControllersUnsent.Empty();
+}
+
+void TAppState::ClearControllersChanged() {
+  ControllersUnsent = {};
+  ControllersChanged = false;
+}
+
+TVOKS TAppState::UnsentControllers() const {
+  if (!ControllersChanged) return {};
+  return ControllersUnsent.Empty() ? kAllControllers : ControllersUnsent;
+}
+
 std::string TAppState::ProgramFile(const std::string& name) const {
   return JoinPath(ProgramFolder, name);
 }

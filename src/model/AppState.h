@@ -7,6 +7,7 @@
 
 #include "base/UserFolders.h"
 #include "model/CustomEQ.h"
+#include "router/RouterTypes.h"
 
 namespace kel {
 
@@ -15,7 +16,21 @@ class TAppState {
   // What still has to be written to the router, the controllers or a file.
   bool SourceTableChanged = false;
   bool RouterOptionsChanged = false;
-  bool ControllersChanged = false;
+  bool ControllersChanged = false;  // some controller has not yet taken its settings
+  // Which controllers have not yet taken their settings (TVOKID ordinals, sub-zones too). A bare
+  // ControllersChanged with no controller named stands for every one.
+  TVOKS ControllersUnsent;
+
+  // Every controller (VOK A..D and their sub-zones).
+  static constexpr TVOKS kAllControllers = TVOKS::FromMask(0xFF);
+  void MarkControllersChanged(TVOKS which = kAllControllers);
+  // `id` took its settings; ControllersChanged stays while another has not.
+  void MarkControllerSent(TVOKID id) { MarkControllersSent(TVOKS{id}); }
+  void MarkControllersSent(TVOKS which);
+  // Nothing left to send to any controller (the changes went to a file, or the program starts).
+  void ClearControllersChanged();
+  // The controllers still to be sent to: none when ControllersChanged is clear.
+  TVOKS UnsentControllers() const;
 
   uint16_t IRModulation = 0;                    // IR modulation word of the router options table
   std::unique_ptr<TCustomEQList> CustomEQList;  // nullptr when CUSTOMEQ.TXT failed to load

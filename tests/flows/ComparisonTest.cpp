@@ -10,6 +10,7 @@
 
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/Backups.h"
 
 namespace kel {
 namespace {
@@ -32,7 +33,11 @@ class ComparisonTest : public ::testing::Test {
 
 TEST_F(ComparisonTest, EqualConfigurationsHaveNoDifference) {
   EXPECT_TRUE(CompareConfigurations(FBefore, FAfter).empty());
-  // Also after the round trip through the file's text.
+  // Also after the round trip through the file's text, which reads an inactive source as barred
+  // from every zone: so is the one it was written from.
+  for (auto& input : FBefore.FInputs)
+    if (!input->Active)
+      input->Restrict = TVOKS{TVOKID::VOKA, TVOKID::VOKB, TVOKID::VOKC, TVOKID::VOKD};
   TIniFile ini;
   WriteSources(ini, FBefore);
   WriteControllers(ini, FBefore);
@@ -115,6 +120,157 @@ TEST_F(ComparisonTest, SourcesAndControllersOnOneSideOnly) {
                 "Router input \"LOCAL INPUT\": removed from the master source table",
                 "Input module input 3 \"INPUT THREE\": added at position 3",
                 "Controller VOK D sub-zone \"VOK D SUBZONE\": removed"}));
+}
+
+// A model as a write builds it, with a custom EQ curve and a sub-zone set apart from the defaults,
+// so that each table holds more than zeros and defaults.
+class TableComparisonTest : public ::testing::Test {
+ protected:
+  static constexpr int kFirmware = 200;
+
+  TableComparisonTest() {
+    FState.CustomEQList = CurveList();
+    FModel.CreateDefaultModel();
+    FModel.FCustomEQ[1] = (*FState.CustomEQList)[1].get();
+    FModel.FInputs[4]->Active = false;
+    FModel.FInputs[4]->Restrict = TVOKS{TVOKID::VOKC};
+    FModel.FControllers[1]->Name = "PATIO";
+    static_cast<TVOK30&>(*FModel.FControllers[3]).Options = kOptionLocalIR | kOptionFourOhm;
+    FState.IRModulation = 21;
+    Build(FModel, FImage);
+  }
+
+  static std::unique_ptr<TCustomEQList> CurveList() {
+    auto list = std::make_unique<TCustomEQList>();
+    list->push_back(NoEqualizationItem());
+    for (uint16_t id : {0x101, 0x102}) {
+      auto item = std::make_unique<TCustomEQItem>();
+      item->Identifier = id;
+      item->Manufacturer = "Acme";
+      item->Name = "Küche " + std::to_string(id);
+      for (int i = 0; i < kCustomEQCoefficients; ++i) item->Coefficients[i] = id * 100 + i;
+      list->push_back(std::move(item));
+    }
+    return list;
+  }
+
+  static void Build(const TSystemModel& model, TRouterImage& image) {
+    model.BuildRouterOptionsTable(image);
+    model.BuildControllerTables(image);
+  }
+
+  // What the read of a router makes of the tables.
+  static void Load(const TRouterImage& image, TSystemModel& model) {
+    model.LoadInputsFromRouter(image);
+    model.LoadControllersFromRouter(image, kFirmware);
+    model.LoadRouterOptionsFromRouter(image);
+    CopyInputsToControllers(model.FControllers, model.FInputs);
+    model.LoadCustomEQFromRouter(image);
+  }
+
+  static bool SameTables(const TRouterImage& a, const TRouterImage& b) {
+    return a.RouterOptionsTable == b.RouterOptionsTable && a.VOKTable == b.VOKTable &&
+           a.SubZoneTable == b.SubZoneTable;
+  }
+
+  TAppState FState;
+  TSystemModel FModel{FState};
+  TRouterImage FImage;
+};
+
+TEST_F(TableComparisonTest, TheModelRoundTripsThroughTheTables) {
+  TAppState state;
+  state.CustomEQList = CurveList();
+  TSystemModel read(state);
+  Load(FImage, read);
+  EXPECT_TRUE(CompareConfigurations(FModel, read).empty())
+      << ::testing::PrintToString(Lines(CompareConfigurations(FModel, read)));
+  TRouterImage rebuilt;
+  Build(read, rebuilt);
+  EXPECT_TRUE(SameTables(FImage, rebuilt));
+}
+
+// Each byte of each table changed in turn, as a router read could hold it: whenever the tables a
+// write then sends differ from the ones the model builds, the comparison names a difference. A
+// byte the read ignores (a derived source list, padding after a name) sends nothing new.
+TEST_F(TableComparisonTest, EveryByteAWriteWouldChangeIsReported) {
+  struct TTable {
+    std::string Name;
+    std::function<uint8_t*(TRouterImage&)> Bytes;
+    int Size;
+  };
+  std::vector<TTable> tables = {{"router options",
+                                 [](TRouterImage& i) { return i.RouterOptionsTable.data(); },
+                                 kRouterOptionsTableSize}};
+  for (int id = 0; id < kControllerCount; ++id)
+    tables.push_back({"controller table " + std::to_string(id),
+                      [id](TRouterImage& i) { return i.ControllerTable(id); },
+                      TRouterImage::ControllerTableSize(id)});
+  for (const TTable& table : tables) {
+    int changing = 0;
+    for (int offset = 0; offset < table.Size; ++offset) {
+      for (uint8_t flip : {uint8_t(0x01), uint8_t(0x20), uint8_t(0x80)}) {
+        TRouterImage changed = FImage;
+        table.Bytes(changed)[offset] ^= flip;
+        TAppState state;
+        state.CustomEQList = CurveList();
+        TSystemModel read(state);
+        Load(changed, read);
+        TRouterImage rebuilt;
+        Build(read, rebuilt);
+        if (SameTables(FImage, rebuilt)) continue;
+        ++changing;
+        EXPECT_FALSE(CompareConfigurations(read, FModel).empty())
+            << table.Name << " byte " << offset << " ^ " << int(flip);
+      }
+    }
+    // The property holds over something: every table has bytes a write changes back.
+    EXPECT_GT(changing, 0) << table.Name;
+  }
+}
+
+// Each setting of a saved configuration file changed alone, as `kelcfg diff` reads two files:
+// every change that reaches the model is reported.
+TEST_F(TableComparisonTest, EveryKeyOfAFileChangedAloneIsReported) {
+  TIniFile saved;
+  WriteSources(saved, FModel);
+  WriteControllers(saved, FModel);
+  WriteRouterOptions(saved, FModel);
+  const auto load = [](const TIniFile& ini, TSystemModel& into) {
+    ReadSources(ini, into);
+    ReadControllers(ini, into);
+    ReadRouterOptions(ini, into);
+  };
+  TAppState originalState;
+  TSystemModel original(originalState);
+  load(saved, original);
+  int keys = 0;
+  for (const std::string& section : saved.ReadSections()) {
+    for (const std::string& key : saved.ReadSection(section)) {
+      const std::string value = saved.ReadString(section, key, "");
+      for (const std::string& other :
+           {std::string(value == "1" ? "0" : "1"), value + "X", std::string("7")}) {
+        if (other == value) continue;
+        TIniFile edited;
+        edited.SetText(saved.Text());
+        edited.WriteString(section, key, other);
+        TAppState state;
+        TSystemModel changed(state);
+        try {
+          load(edited, changed);
+        } catch (const std::exception&) {
+          continue;  // refused as a whole: nothing to compare
+        }
+        if (ConfigurationText(changed) == ConfigurationText(original)) continue;
+        // Controller number 0 stands for VOK A's table: the same controller, nothing else sent.
+        if (key == "NUMBER" && section.starts_with("CONTROL") && other == "0") continue;
+        ++keys;
+        EXPECT_FALSE(CompareConfigurations(original, changed).empty())
+            << "[" << section << "] " << key << "=" << other;
+      }
+    }
+  }
+  EXPECT_GT(keys, 100);
 }
 
 }  // namespace

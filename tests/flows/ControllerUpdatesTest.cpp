@@ -42,7 +42,7 @@ TEST_F(ControllerUpdatesTest, AllConnectedControllersInListOrderSkippingOneThatN
   EXPECT_EQ(result.Updated, 6);
   EXPECT_EQ(result.Refused, 1);
   EXPECT_EQ(result.Failed, 0);
-  EXPECT_FALSE(FState.ControllersChanged);
+  EXPECT_EQ(FState.UnsentControllers(), TVOKS{TVOKID::VOKB});  // only the refused one is left
   EXPECT_EQ(updated, (std::vector<std::string>{"A", "A-Sub", "B-Sub", "C", "D", "D-Sub"}));
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKA), 1);
@@ -109,7 +109,8 @@ TEST_F(ControllerUpdatesTest, OneControllerPausesEvenWhenRefusedThenItsSubZone) 
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKBE), 1);
   EXPECT_EQ(Logged("problem"), std::vector<std::string>{NeedsRebootRefusal(entry)});
   EXPECT_EQ(Logged("wait"), std::vector<std::string>{"8000"});
-  EXPECT_FALSE(FState.ControllersChanged);
+  EXPECT_TRUE(FState.ControllersChanged);  // B itself has not taken its settings
+  EXPECT_FALSE(FState.UnsentControllers().Contains(TVOKID::VOKBE));
 
   // C has no sub-zone: one update, one pause.
   FLog.clear();
@@ -120,6 +121,59 @@ TEST_F(ControllerUpdatesTest, OneControllerPausesEvenWhenRefusedThenItsSubZone) 
   EXPECT_EQ(FLog,
             (std::vector<std::string>{
                 "activity Downloading to \"" + Controller(TVOKID::VOKC).Name + "\"", "wait 8000"}));
+}
+
+// Each controller keeps its own mark until it took its settings: sending to one zone leaves the
+// others' changes to send, and the flag stays until the last went.
+TEST_F(ControllerUpdatesTest, EachControllerKeepsItsMarkUntilItTookItsSettings) {
+  FState.MarkControllersChanged(TVOKS{TVOKID::VOKB, TVOKID::VOKC});
+  UpdateControllerAndSubZone(FRouter, FModel.FControllers, Controller(TVOKID::VOKA), "VOK A-",
+                             FState, FEvents);
+  EXPECT_TRUE(FState.ControllersChanged);
+  EXPECT_EQ(FState.UnsentControllers(), (TVOKS{TVOKID::VOKB, TVOKID::VOKC}));
+  UpdateControllerAndSubZone(FRouter, FModel.FControllers, Controller(TVOKID::VOKB), "VOK B-",
+                             FState, FEvents);
+  EXPECT_EQ(FState.UnsentControllers(), TVOKS{TVOKID::VOKC});
+  EXPECT_TRUE(FState.ControllersChanged);
+  UpdateControllerAndSubZone(FRouter, FModel.FControllers, Controller(TVOKID::VOKC), "VOK C-",
+                             FState, FEvents);
+  EXPECT_FALSE(FState.ControllersChanged);
+  EXPECT_TRUE(FState.UnsentControllers().Empty());
+
+  // A change no controller was named for is every controller's.
+  FState.ControllersChanged = true;
+  UpdateControllerAndSubZone(FRouter, FModel.FControllers, Controller(TVOKID::VOKC), "VOK C-",
+                             FState, FEvents);
+  EXPECT_TRUE(FState.ControllersChanged);
+  EXPECT_FALSE(FState.UnsentControllers().Contains(TVOKID::VOKC));
+  EXPECT_TRUE(FState.UnsentControllers().Contains(TVOKID::VOKDE));
+  // All of them sending, one failing: that one stays marked.
+  Controller(TVOKID::VOKB).NeedsReboot = true;
+  UpdateAllControllers(FRouter, FModel.FControllers, FState, FEvents);
+  EXPECT_TRUE(FState.ControllersChanged);
+  EXPECT_TRUE(FState.UnsentControllers().Contains(TVOKID::VOKB));
+  EXPECT_FALSE(FState.UnsentControllers().Contains(TVOKID::VOKA));
+  EXPECT_FALSE(FState.UnsentControllers().Contains(TVOKID::VOKDE));
+}
+
+// The dialog starts on the one zone still to send to, on "All connected controllers." when
+// several are, on the first entry when none is.
+TEST_F(ControllerUpdatesTest, TheSettingsDialogPreselectsTheZonesStillToSend) {
+  const auto entries = SettingsUpdateEntries(FModel.FControllers);  // A, B, C, D, All
+  ASSERT_EQ(entries.size(), 5u);
+  const struct {
+    TVOKS Unsent;
+    int Entry;
+  } cases[] = {
+      {{}, 0},
+      {{TVOKID::VOKC}, 2},
+      {{TVOKID::VOKBE}, 1},  // a sub-zone goes with its main controller's entry
+      {{TVOKID::VOKB, TVOKID::VOKC}, 4},
+      {{TVOKID::VOKD, TVOKID::VOKDE}, 3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PreselectedSettingsEntry(entries, c.Unsent), c.Entry) << c.Unsent.Mask();
+  EXPECT_EQ(PreselectedSettingsEntry({}, TVOKS{TVOKID::VOKA}), -1);
 }
 
 // The settings update's list and the volume table's: connected controllers only, a main one with

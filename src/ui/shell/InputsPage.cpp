@@ -65,7 +65,7 @@ void TForm1::MoveSelectedInput(bool down) {
   if (!input) return;
   // Pressing a move button counts as a change even when the input stays where it is.
   FState.SourceTableChanged = true;
-  FState.ControllersChanged = true;
+  FState.MarkControllersChanged();
   auto& inputs = FSession.Model.FInputs;
   int from = 0;
   while (inputs[static_cast<size_t>(from)].get() != input) ++from;

@@ -11,6 +11,7 @@
 #include "model/ExpansionModule.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/shell/Dialogs.h"
+#include "ui/shell/ReviewedScope.h"
 #include "ui/shell/TfrmReviewChanges.h"
 #include "ui/shell/kser.h"
 
@@ -29,6 +30,58 @@ void LoadText(const std::string& text, TSystemModel& into) {
   ReadControllers(ini, into);
   ReadRouterOptions(ini, into);
 }
+
+std::unique_ptr<TInput> CopyOf(const TInput& input) {
+  if (const auto* niv = dynamic_cast<const TNIVInput*>(&input))
+    return std::make_unique<TNIVInput>(*niv);
+  if (const auto* vok = dynamic_cast<const TVOKInput*>(&input))
+    return std::make_unique<TVOKInput>(*vok);
+  if (const auto* router = dynamic_cast<const TRouterInput*>(&input))
+    return std::make_unique<TRouterInput>(*router);
+  return std::make_unique<TInput>(input);
+}
+
+std::unique_ptr<TVOK> CopyOf(const TVOK& controller) {
+  if (const auto* sub = dynamic_cast<const TVOK30*>(&controller))
+    return std::make_unique<TVOK30>(*sub);
+  return std::make_unique<TVOK>(controller);
+}
+
+// What the editor holds, kept while a restore is offered so that going back puts it back.
+struct TEditorState {
+  TInputList Inputs;
+  TControllerList Controllers;
+  std::array<const TCustomEQItem*, 4> CustomEQ{};
+  bool RoutePages = true, ReceivePages = true;
+  uint16_t IRModulation = 0;
+  bool SourceTableChanged = false, RouterOptionsChanged = false, ControllersChanged = false;
+  TVOKS ControllersUnsent;
+
+  explicit TEditorState(const TSystemModel& model)
+      : CustomEQ(model.FCustomEQ),
+        RoutePages(model.RoutePages),
+        ReceivePages(model.ReceivePages),
+        IRModulation(model.State.IRModulation),
+        SourceTableChanged(model.State.SourceTableChanged),
+        RouterOptionsChanged(model.State.RouterOptionsChanged),
+        ControllersChanged(model.State.ControllersChanged),
+        ControllersUnsent(model.State.ControllersUnsent) {
+    for (const auto& input : model.FInputs) Inputs.push_back(CopyOf(*input));
+    for (const auto& c : model.FControllers) Controllers.push_back(CopyOf(*c));
+  }
+  void PutBack(TSystemModel& model) {
+    model.FInputs = std::move(Inputs);
+    model.FControllers = std::move(Controllers);
+    model.FCustomEQ = CustomEQ;
+    model.RoutePages = RoutePages;
+    model.ReceivePages = ReceivePages;
+    model.State.IRModulation = IRModulation;
+    model.State.SourceTableChanged = SourceTableChanged;
+    model.State.RouterOptionsChanged = RouterOptionsChanged;
+    model.State.ControllersChanged = ControllersChanged;
+    model.State.ControllersUnsent = ControllersUnsent;
+  }
+};
 
 }  // namespace
 
@@ -88,13 +141,17 @@ std::vector<TFinding> TForm1::Findings() const {
 
 bool TForm1::ReviewBeforeWrite(const std::string& action) {
   if (FReviewed || !FUserSettings->ReviewBeforeWrite()) return true;
-  // Both sides through the file's text: they compare in what a configuration carries.
+  // Both sides through the file's text, then what the text does not carry: they compare in
+  // everything the write sends.
   std::vector<TDifference> differences;
   if (FSession.LastRead) {
     TAppState readState, nowState;
     TSystemModel read(readState), now(nowState);
     LoadText(FSession.LastRead->Configuration, read);
+    ApplyTableFields(FSession.LastRead->Tables, read);
+    const TTableFields nowTables = TableFieldsOf(FSession.Model);
     LoadText(ConfigurationText(FSession.Model), now);
+    ApplyTableFields(nowTables, now);
     differences = CompareConfigurations(read, now);
   }
   TfrmReviewChanges& review = *Dialogs().frmReviewChanges;
@@ -105,24 +162,28 @@ bool TForm1::ReviewBeforeWrite(const std::string& action) {
 }
 
 void TForm1::RestoreBackup(const std::string& fileName) {
-  // What the file does not carry stays as the system has it.
-  TAppState heldState;
-  TSystemModel held(heldState);
-  for (const auto& c : FSession.Model.FControllers)
-    held.FControllers.push_back(c->IsSubZone()
-                                    ? std::make_unique<TVOK30>(static_cast<const TVOK30&>(*c))
-                                    : std::make_unique<TVOK>(*c));
+  // What the file does not carry stays as the system has it; going back from the review puts
+  // the editor back as it was, since nothing was written.
+  TEditorState before(FSession.Model);
   if (!LoadSourcesAndControllersFrom(fileName)) return;
-  KeepWhatFilesDoNotCarry(held.FControllers, FSession.Model.FControllers);
+  KeepWhatFilesDoNotCarry(before.Controllers, FSession.Model.FControllers);
   // The page options too; the IR modulation the file does not carry stays.
   const uint16_t irModulation = FState.IRModulation;
   ReadRouterOptions(TIniFile(fileName), FSession.Model);
   FState.IRModulation = irModulation;
   FState.SourceTableChanged = true;
   FState.RouterOptionsChanged = true;
-  FState.ControllersChanged = true;
+  FState.MarkControllersChanged();
+  if (FSession.Line().IsOpen() && FConfigFileName.empty() &&
+      !ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) {
+    before.PutBack(FSession.Model);
+    FillInputList(cbShowInactive->isChecked());
+    FillControllerList();
+    return;
+  }
   FillInputList(cbShowInactive->isChecked());
   FillControllerList();
+  const TReviewedScope reviewed(FReviewed);
   btnSaveSourceTableClick(btnSaveSourceTable);
 }
 

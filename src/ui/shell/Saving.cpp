@@ -7,6 +7,7 @@
 
 #include "flows/ConfigurationFiles.h"
 #include "ui/shell/Dialogs.h"
+#include "ui/shell/ReviewedScope.h"
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/kser.h"
 #include "ui/transfers/TfrmFlashVOKData.h"
@@ -75,7 +76,7 @@ bool TForm1::SaveToBoundFile() {
   if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
   FState.SourceTableChanged = false;
   FState.RouterOptionsChanged = false;
-  FState.ControllersChanged = false;
+  FState.ClearControllersChanged();
   return true;
 }
 
@@ -104,8 +105,11 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 
   if (FState.ControllersChanged && sender == btnSaveSourceTable &&
       FPrompts.Message(TMsgType::Confirmation, kUpdateControllersCaption, kUpdateControllers,
-                       TMsgButtons::YesNo) == TMsgResult::Yes)
+                       TMsgButtons::YesNo) == TMsgResult::Yes) {
+    // The review before this save listed the controllers' changes too.
+    const TReviewedScope reviewed(FReviewed);
     btnUpdateControllersClick(sender);
+  }
   return true;
 }
 
@@ -115,12 +119,7 @@ void TForm1::btnUpdateControllersClick(QObject* sender) {
       !ReviewBeforeWrite(btnUpdateControllers->text().toStdString()))
     return;
   // One review for the click, though it may save the source table first.
-  struct TReviewedScope {
-    bool& Flag;
-    bool Was;
-    ~TReviewedScope() { Flag = Was; }
-  } reviewed{FReviewed, FReviewed};
-  FReviewed = true;
+  const TReviewedScope reviewed(FReviewed);
   if (FState.SourceTableChanged &&
       FPrompts.Message(TMsgType::Warning, kSourceTableNeedsUpdateCaption, kSourceTableNeedsUpdate,
                        TMsgButtons::YesNo) == TMsgResult::Yes &&
@@ -185,7 +184,7 @@ void TForm1::btnAdvancedClick() {
     // about on closing.
     FState.SourceTableChanged = false;
     FState.RouterOptionsChanged = false;
-    FState.ControllersChanged = false;
+    FState.ClearControllersChanged();
     FPrompts.Message(TMsgType::Plain, kApplicationTitle,
                      ConfigurationSavedMessage(advanced.FileName()));
   }

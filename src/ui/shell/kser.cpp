@@ -231,7 +231,7 @@ void TForm1::CreateDialogs() {
 void TForm1::FormCreate() {
   FState.SourceTableChanged = false;
   FState.RouterOptionsChanged = false;
-  FState.ControllersChanged = false;
+  FState.ClearControllersChanged();
   FState.LegacyLayoutPart1 = false;
   FState.LegacyLayoutPart2 = false;
 
@@ -575,6 +575,28 @@ bool TForm1::FormClose() {
     // A save that failed keeps the window open, so the changes are not lost with it.
     if (answer == TMsgResult::Yes) return SaveToFile(FConfigFileName, TSCFWriteOrder::SourcesFirst);
     return true;
+  }
+
+  // Connected, with the router holding every change: only controllers have yet to take their
+  // settings. Offline, or with none of them connected, the questions below keep the edits.
+  std::string unsentNames;
+  if (!FState.SourceTableChanged && !FState.RouterOptionsChanged && FSession.Line().IsOpen()) {
+    const TVOKS unsent = FState.UnsentControllers();
+    for (const auto& c : FSession.Model.FControllers)
+      if (c->Connected && unsent.Contains(c->ID))
+        unsentNames += (unsentNames.empty() ? "" : ", ") + Quoted(c->Name);
+  }
+  if (!unsentNames.empty()) {
+    const TMsgResult send = FPrompts.Message(
+        TMsgType::Confirmation, "Send Changes?",
+        "The router holds your changes, but these controllers have not yet taken their settings: " +
+            unsentNames + ". Do you want to send them now before exiting?",
+        TMsgButtons::YesNoCancel);
+    if (send == TMsgResult::Cancel) return false;
+    if (send == TMsgResult::No) return true;
+    btnUpdateControllersClick(btnUpdateControllers);
+    // A controller that did not take its settings keeps the window open.
+    return !FState.ControllersChanged;
   }
 
   const TMsgResult save = FPrompts.Message(

@@ -64,7 +64,7 @@ int TfrmFlashVOKData::Execute(TRouterInterface& router, const TControllerList& c
   FEntries = SettingsUpdateEntries(controllers);
   cbController->clear();
   for (const auto& entry : FEntries) cbController->addItem(FromText(entry.Text));
-  cbController->setCurrentIndex(FEntries.empty() ? -1 : 0);
+  cbController->setCurrentIndex(PreselectedSettingsEntry(FEntries, FState.UnsentControllers()));
   const int result = ExecuteWithProgress(router);
   FRouter = nullptr;
   FControllers = nullptr;

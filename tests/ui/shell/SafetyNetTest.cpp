@@ -3,6 +3,7 @@
 // "don't show again" is remembered; every write leaves a backup of what the router held, and
 // "Backups..." restores one through the normal save path.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,8 @@
 #include "ui/shell/TfrmBackups.h"
 #include "ui/shell/TfrmReviewChanges.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
+#include "ui/transfers/TfrmFlashVOKData.h"
+#include "ui/transfers/TfrmFlashWarning.h"
 #include "ui/transfers/TfrmLoadVOKData.h"
 
 namespace kel {
@@ -134,6 +137,44 @@ TEST_F(SafetyNetTest, TheReviewListsTheChangesAndFindingsAndGoingBackSendsNothin
   EXPECT_EQ(Backups().size(), 2u);
 }
 
+// What the configuration file does not carry is written all the same, so the review lists it; and
+// the save followed by Yes to "Update controllers?" is one action with one review.
+TEST_F(SafetyNetTest, TheReviewListsWhatOnlyTheTablesCarryOnceForASaveAndItsControllerUpdate) {
+  FReview = true;
+  TForm1& form = Connect();
+  auto* sub = dynamic_cast<TVOK30*>(FindController(form.Model().FControllers, TVOKID::VOKBE));
+  ASSERT_NE(sub, nullptr);
+  sub->Options |= kOptionFourOhm;
+  FState.IRModulation = 21;
+  FState.SourceTableChanged = FState.ControllersChanged = true;
+
+  std::vector<QStringList> changes;
+  FDriver.Plan("frmReviewChanges", [&](QWidget* w) {
+    auto* review = static_cast<TfrmReviewChanges*>(w);
+    changes = Rows(review->lvChanges);
+    SaveScreenshot(review);
+    review->btnProceed->click();
+  });
+  PlanDownload(form);
+  FPrompts.Answer(R::Yes);  // "Update controllers?"
+  FDriver.Plan("frmFlashVOKData", [&form](QWidget*) {
+    auto& dialog = *form.Dialogs().frmFlashVOKData;
+    dialog.cbController->setCurrentIndex(dialog.cbController->count() - 1);
+    dialog.btnStart->click();
+  });
+  FDriver.Plan("frmFlashWarning",
+               [&form](QWidget*) { form.Dialogs().frmFlashWarning->Button1->click(); });
+  Find<QPushButton>("btnSaveSourceTable")->click();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  std::vector<QString> lines;
+  for (const auto& row : changes) lines.push_back(row.join(": "));
+  EXPECT_EQ(lines, (std::vector<QString>{
+                       "Controller VOK B sub-zone: speakers 8 Ohm -> 4 Ohm",
+                       "Router: IR carrier 37.037 kHz (word 26) -> 45.455 kHz (word 21)"}));
+}
+
 TEST_F(SafetyNetTest, OnceTheIRDevicesAreLoadedTheReviewListsTheirFindingsToo) {
   FReview = true;
   TForm1& form = Connect();
@@ -214,6 +255,54 @@ TEST_F(SafetyNetTest, BackupsRestoresThePreviousTablesThroughTheSavePath) {
   const auto at = std::mismatch(restored.begin(), restored.end(), held.begin()).first;
   EXPECT_TRUE(at == restored.end()) << "first difference at byte " << (at - restored.begin());
   EXPECT_EQ(Backups().size(), 3u);  // the restore is a write: backed up too
+}
+
+// Going back from the review of a restore writes nothing, so the editor is as it was.
+TEST_F(SafetyNetTest, GoingBackFromARestoreLeavesTheEditorAsItWas) {
+  FReview = true;
+  TForm1& form = Connect();
+  form.Model().FInputs[0]->Name = "VINYL";
+  FState.SourceTableChanged = true;
+  FDriver.Plan("frmReviewChanges",
+               [](QWidget* w) { static_cast<TfrmReviewChanges*>(w)->btnProceed->click(); });
+  PlanDownload(form);
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  ASSERT_EQ(Backups().size(), 1u);
+
+  form.Model().FInputs[0]->Name = "PATIO";
+  form.Model().FControllers[2]->Bass = 40;
+  FState.SourceTableChanged = true;
+  FState.RouterOptionsChanged = false;
+  FState.ClearControllersChanged();
+  FState.MarkControllersChanged(TVOKS{TVOKID::VOKB});
+  const size_t commands = Sim().CommandsSeen().size();
+  FDriver.Plan("frmAdvanced",
+               [&form](QWidget*) { form.Dialogs().frmAdvanced->btnBackups->click(); });
+  FDriver.Plan("frmBackups", [](QWidget* w) { static_cast<TfrmBackups*>(w)->btnRestore->click(); });
+  FPrompts.Answer(R::Yes);  // the restore's confirmation
+  bool reviewed = false;
+  FDriver.Plan("frmReviewChanges", [&](QWidget* w) {
+    auto* review = static_cast<TfrmReviewChanges*>(w);
+    reviewed = !Rows(review->lvChanges).empty();
+    review->btnBack->click();
+  });
+  Find<QPushButton>("btnAdvanced")->click();
+
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  EXPECT_TRUE(reviewed);
+  EXPECT_EQ(Sim().CommandsSeen().size(), commands);
+  EXPECT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(form.Model().FInputs[0]->Name, "PATIO");
+  EXPECT_EQ(form.Model().FControllers[2]->Bass, 40);
+  EXPECT_TRUE(FState.SourceTableChanged);
+  EXPECT_FALSE(FState.RouterOptionsChanged);
+  EXPECT_EQ(FState.UnsentControllers(), TVOKS{TVOKID::VOKB});
+  // The list shows the editor's sources again.
+  bool listed = false;
+  for (const QStringList& row : Rows(Find<QTreeWidget>("lvInputs")))
+    listed = listed || row.join(" ").contains("PATIO");
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(SafetyNetTest, BackupsListsEveryBackupOfADamagedIndexAndSaysSo) {

@@ -240,6 +240,46 @@ TEST_F(SavingTest, FailedTransfersKeepTheFlagsAndTheExitPromptStillAsks) {
   EXPECT_EQ(FPrompts.Shown()[before].caption, "Save Changes?");
 }
 
+// Right after a successful save only the controllers are left: Exit names those that have not yet
+// taken their settings and offers to send them, not to save again.
+TEST_F(SavingTest, AfterASuccessfulSaveExitAsksOnlyAboutTheControllersLeft) {
+  TForm1& form = Connect();
+  FState.SourceTableChanged = true;
+  FState.MarkControllersChanged(TVOKS{TVOKID::VOKC});
+  PlanSourceTableDownload(form);
+  FPrompts.Answer(R::No);  // "Update controllers?"
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  ASSERT_FALSE(FState.SourceTableChanged);
+
+  size_t before = FPrompts.Shown().size();
+  FPrompts.Answer(R::Cancel);
+  EXPECT_FALSE(form.close());
+  ASSERT_EQ(FPrompts.Shown().size(), before + 1);
+  EXPECT_EQ(FPrompts.Shown()[before].caption, "Send Changes?");
+  EXPECT_EQ(FPrompts.Shown()[before].text,
+            "The router holds your changes, but these controllers have not yet taken their "
+            "settings: \"" +
+                FindController(form.Model().FControllers, TVOKID::VOKC)->Name +
+                "\". Do you want to send them now before exiting?");
+
+  // Sent from there (the dialog starts on C): nothing is left and the window may close.
+  FPrompts.Answer(R::Yes);
+  int preselected = -1;
+  FDriver.Plan("frmFlashVOKData", [&form, &preselected](QWidget*) {
+    auto& dialog = *form.Dialogs().frmFlashVOKData;
+    preselected = dialog.cbController->currentIndex();
+    dialog.btnStart->click();
+  });
+  FDriver.Plan("frmFlashWarning",
+               [&form](QWidget*) { form.Dialogs().frmFlashWarning->Button1->click(); });
+  EXPECT_TRUE(form.close());
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(preselected, 2);  // A, B, C, D, All
+  EXPECT_FALSE(FState.ControllersChanged);
+  EXPECT_EQ(Sim().Controllers().Update(Ord(TVOKID::VOKC)).SettingsUpdates, 1);
+  EXPECT_EQ(Sim().Controllers().Update(Ord(TVOKID::VOKA)).SettingsUpdates, 0);
+}
+
 // Bound to a file: restoring the defaults waits for a router that is not there and leaves every
 // controller not connected; the configuration is saved (101) and loaded back (100) without its
 // router section, and the lists follow.

@@ -92,7 +92,8 @@ TEST_F(FlashVOKDataTest, EntriesOneForEachMainWithItsSubZonesAndAllOnlyForTwoOrM
     EXPECT_EQ(FDialog.Execute(*FRouter, FModel.FControllers), QDialog::Accepted);
     const int connected = static_cast<int>(c.Connected);
     ASSERT_EQ(entries.size(), c.Entries + (c.All ? 1 : 0)) << connected;
-    EXPECT_EQ(current, entries.isEmpty() ? -1 : 0) << connected;
+    // Every controller still to send to: "All connected controllers." when offered.
+    EXPECT_EQ(current, entries.isEmpty() ? -1 : c.All ? entries.size() - 1 : 0) << connected;
     if (c.All) {
       EXPECT_EQ(entries.back(), "All connected controllers.");
     }
@@ -139,7 +140,8 @@ TEST_F(FlashVOKDataTest, OneControllerRefusedStillPausesThenItsSubZoneIsUpdated)
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKA), 0);
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKAE), 1);
   EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 1);
-  EXPECT_FALSE(FState.ControllersChanged);
+  EXPECT_EQ(FState.UnsentControllers().Contains(TVOKID::VOKA), true);  // refused: still to send
+  EXPECT_EQ(FState.UnsentControllers().Contains(TVOKID::VOKAE), false);
   // Idle again for the next opening.
   EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
   EXPECT_TRUE(FDialog.Label1->text().isEmpty());
@@ -161,7 +163,7 @@ TEST_F(FlashVOKDataTest, AllConnectedSkipsTheOneNeedingARebootAndPausesAfterEach
     EXPECT_EQ(SettingsUpdates(id), 1) << test::ZoneLabel(id);
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
   EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 6);
-  EXPECT_FALSE(FState.ControllersChanged);
+  EXPECT_EQ(FState.UnsentControllers(), TVOKS{TVOKID::VOKB});  // the refused one is left
 }
 
 TEST_F(FlashVOKDataTest, AFailedUpdateQuotesTheStatusKeepsTheFlagAndClaimsNoCompletion) {
