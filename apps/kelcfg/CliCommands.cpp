@@ -35,10 +35,10 @@ void RequireFirmwareFile(const std::string& name) {
   if (std::string refusal = FirmwareFileRefusal(name); !refusal.empty()) throw ECliFailure(refusal);
 }
 
-// The failure of a write with its account: a lost line is named as such, then what the write did.
+// The failure of a write with its account of what the write did. A lost line is named once, with
+// the step it cut, where every failed command ends (RunKelcfg).
 ECliFailure FailedWrite(TCliSession& s, const TVerifiedWrite& written) {
-  std::string text = s.Router().LineIsLost() ? s.Router().LostLineText() : written.Message;
-  if (s.Router().LineIsLost() && written.Message != text) text += "\nkelcfg: " + written.Message;
+  std::string text = written.Message;
   if (written.Started)
     for (const std::string& line : s.AccountOfFailedWrite(written)) text += "\nkelcfg: " + line;
   return ECliFailure(text);

@@ -94,8 +94,15 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
   result.Tables = tables.size();
   for (const auto& table : tables) result.Names.push_back(table.Name);
   result.Started = true;
-  const TFlowResult sent =
-      SendMasterSourceTable(router, image, routerVersion, model.State, events, &result.Confirmed);
+  // A port that lost its line refuses the next write with its own text: the tables confirmed until
+  // then are still the account of this write, so the refusal ends it like any failed table.
+  TFlowResult sent;
+  try {
+    sent =
+        SendMasterSourceTable(router, image, routerVersion, model.State, events, &result.Confirmed);
+  } catch (const std::exception& e) {
+    sent = {false, e.what()};
+  }
   if (!sent.Ok) {
     result.Stopped = sent.Message == kWriteStopped;
     result.Message = sent.Message;
@@ -103,7 +110,13 @@ TVerifiedWrite WriteSystemAndVerify(TRouterInterface& router, TRouterImage& imag
   }
   result.Sent = true;
   ReportStatus(router, events, sent.Message);
-  const TReadBackResult verified = VerifyTables(router, tables, events);
+  TReadBackResult verified;
+  try {
+    verified = VerifyTables(router, tables, events);
+  } catch (const std::exception& e) {
+    verified.CouldNotReadBack = true;
+    verified.Message = e.what();
+  }
   result.Ok = verified.Ok;
   result.CouldNotReadBack = verified.CouldNotReadBack;
   result.Agreed = verified.Agreed;

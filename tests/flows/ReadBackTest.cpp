@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FlowFixture.h"
@@ -162,6 +164,31 @@ TEST_F(ReadBackTest, AnInterruptedWriteIsAccountedTableByTable) {
     EXPECT_EQ(written.Agreed, c.Agreed);
     EXPECT_EQ(WriteAccountLines(written, "B1", "RESTORE"), c.Account);
   }
+}
+
+// A pulled cable: the port refuses the next write with its own text (as a line's port does once
+// its line is lost). The write still ends with its account, not with the port's exception.
+TEST_F(ReadBackTest, APortThatRefusesAWriteMidwayStillLeavesTheAccount) {
+  FModel.FInputs[0]->Name = "TURNTABLE";
+  const auto toSim = FRouter.OnProtocolWrite;
+  FRouter.OnProtocolWrite = [&](const char* pc, int len) {
+    if (std::string_view(pc, len).starts_with("~LC")) {
+      FRouter.LineLost("/dev/ttyUSB0: connection lost");
+      throw std::runtime_error("/dev/ttyUSB0: connection lost");
+    }
+    toSim(pc, len);
+  };
+  const TVerifiedWrite written = WriteSystemAndVerify(FRouter, FImage, FModel, "HQ 2.0.3", FEvents);
+  EXPECT_FALSE(written.Ok);
+  EXPECT_TRUE(written.Started);
+  EXPECT_EQ(written.Message, "/dev/ttyUSB0: connection lost");
+  EXPECT_EQ(written.Confirmed, 2u);
+  const auto account = WriteAccountLines(written, "B1", "RESTORE");
+  ASSERT_FALSE(account.empty());
+  EXPECT_EQ(account[0],
+            "Written (the router confirmed each sector), not verified by reading back: VOK A "
+            "Source Table, VOK B Source Table.");
+  EXPECT_EQ(account[1], "Interrupted while being written: VOK C Source Table.");
 }
 
 TEST(WriteAccountTest, AWriteStoppedBeforeItsFirstTableOrWithoutABackupSaysSo) {
