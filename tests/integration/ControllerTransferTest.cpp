@@ -34,9 +34,10 @@ class ControllerTransferTest : public PtyLineTest {
   void Connect(int kind) {
     kelsim::TSimOptions o;
     o.RouterKind = kind;
-    // Quick programming steps keep 632-block transfers fast; the router's
-    // waits are scaled with them.
-    OpenLine(o, {0.02, 0, 0, {}});
+    // Quick programming steps keep 632-block transfers fast; the router's waits are scaled
+    // with them, at a twentieth: a 5 s reply time-out stays 250 ms, which a pty under a full
+    // parallel test run still answers within (at a fiftieth, 100 ms, it did not always).
+    OpenLine(o, {0.05, 0, 0, {}});
     Controllers().SetProgressStep(std::chrono::milliseconds(20));
   }
   kelsim::TSimControllers& Controllers() { return Sim().Controllers(); }
