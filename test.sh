@@ -13,8 +13,12 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 # Measured on two cores: at -j 2 the normal suite kept them 6 % busy; six tests per core keep its
-# waits overlapping and its timing tests passing (docs/ci-time.md).
-test_jobs=${KEL_TEST_JOBS:-$((jobs * 6))}
+# waits overlapping and its timing tests passing (docs/ci-time.md). Never more than 24 at once: at
+# 90 (six per core on 15 cores) the pseudo-terminal timing tests missed their scaled replies, while
+# 24 passed every run there.
+test_jobs=$((jobs * 6))
+[ "$test_jobs" -le 24 ] || test_jobs=24
+test_jobs=${KEL_TEST_JOBS:-$test_jobs}
 logs=build/ci
 rm -rf "$logs"
 mkdir -p "$logs"
