@@ -1,7 +1,9 @@
 #include "ui/common/StatusPanels.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace kel {
 
@@ -28,6 +30,26 @@ QRect TStatusPanels::PanelRect(int panel) const {
   const bool last = panel >= static_cast<int>(FWidths.size());
   const int w = last ? width() - x - kGap : FWidths[panel];
   return QRect(x, kInset, std::max(0, w), height() - 2 * kInset);
+}
+
+int TStatusPanels::PanelAt(const QPoint& at) const {
+  for (int i = 0; i < PanelCount(); ++i)
+    if (PanelRect(i).contains(at)) return i;
+  return -1;
+}
+
+bool TStatusPanels::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const int panel = PanelAt(help->pos());
+  const QString text = PanelText(panel);
+  if (panel < 0 || text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, this, PanelRect(panel));
+  }
+  return true;
 }
 
 void TStatusPanels::paintEvent(QPaintEvent*) {

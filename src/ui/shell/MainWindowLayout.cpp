@@ -1,16 +1,27 @@
-// The main window's controls as designed: a fixed 632 x 496 window with the page icons on the
-// left, the banner on top, the page stack and the two status panels.
+// The main window's controls: the page icons down the left, the banner on top, the page stack and
+// the two status panels, in layouts that keep the designed 632 x 496 look at the default size and
+// give the lists and panels the room a larger window has. The artwork is drawn at the screen's
+// pixel ratio, the banner at its width; the pages follow the desktop's palette.
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <functional>
+#include <utility>
 
 #include "router/Maker.h"
 #include "ui/common/Artwork.h"
+#include "ui/common/PageLook.h"
 #include "ui/common/StatusPanels.h"
 #include "ui/shell/kser.h"
 
@@ -22,25 +33,75 @@ constexpr int kLeftWidth = 105;
 constexpr int kTopHeight = 60;
 constexpr int kTopPictureHeight = 94;
 constexpr int kIconHeight = 76;
-constexpr int kPageWidth = TForm1::kClientWidth - kLeftWidth;
-constexpr int kPageHeight = TForm1::kClientHeight - kTopHeight - TStatusPanels::kHeight;
-constexpr int kAdvancedX = kPageWidth - 116;
-constexpr int kBottomRowY = kPageHeight - 40;
+constexpr int kButtonHeight = 25;
+constexpr int kLineHeight = 18;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+// Draws the artwork again when the screen (and so its pixel ratio) changes or the banner's width
+// does.
+class TArtworkKeeper : public QObject {
+ public:
+  TArtworkKeeper(QWidget& window, QWidget& banner)
+      : QObject(&window), FWindow(window), FBanner(banner) {
+    window.installEventFilter(this);
+    banner.installEventFilter(this);
+  }
+
+  // Draws every picture for the window's present pixel ratio.
+  void PaintAll() {
+    FRatio = FWindow.devicePixelRatioF();
+    if (OnPaintAll) OnPaintAll(FRatio);
+  }
+
+  std::function<void(qreal ratio)> OnPaintAll;
+  std::function<void()> OnPaintBanner;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &FBanner && event->type() == QEvent::Resize) {
+      if (OnPaintBanner) OnPaintBanner();
+    } else if (watched == &FWindow && event->type() == QEvent::Show && !FWatching) {
+      if (QWindow* handle = FWindow.windowHandle()) {
+        FWatching = true;
+        connect(handle, &QWindow::screenChanged, this, [this] { PaintAll(); });
+      }
+      if (FRatio != FWindow.devicePixelRatioF()) PaintAll();
+    }
+    return false;
+  }
+
+ private:
+  QWidget& FWindow;
+  QWidget& FBanner;
+  qreal FRatio = 0;  // the ratio the artwork was last drawn for
+  bool FWatching = false;
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
   auto* label = new QLabel(text, parent);
   if (name) label->setObjectName(name);
-  label->setGeometry(geometry);
+  label->setMinimumHeight(kLineHeight);
   return label;
 }
 
-QLabel* MakeTitle(QWidget* parent, const char* name, const QString& text) {
-  QLabel* label = MakeLabel(parent, name, text, QRect(16, 10, kPageWidth - 32, 30));
-  QFont f = label->font();
+// A label that wraps rather than widening the window.
+QLabel* MakeWrapped(QWidget* parent, const char* name, const QString& text) {
+  QLabel* label = MakeLabel(parent, name, text);
+  label->setWordWrap(true);
+  return label;
+}
+
+QFont TitleFont(const QFont& base) {
+  QFont f = base;
   f.setPointSize(14);
   f.setBold(true);
-  label->setFont(f);
-  label->setStyleSheet("color: #1f3d7a;");
+  return f;
+}
+
+QLabel* MakeTitle(QWidget* parent, const char* name, const QString& text) {
+  QLabel* label = MakeLabel(parent, name, text);
+  label->setFont(TitleFont(label->font()));
+  label->setProperty(kLookProperty, kLookTitle);
+  label->setFixedHeight(std::max(30, label->sizeHint().height()));
   return label;
 }
 
@@ -50,18 +111,19 @@ void SetBold(QLabel* label) {
   label->setFont(f);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+// A button at least as large as designed, larger when its text needs it.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int width) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
-  button->setGeometry(geometry);
+  button->setMinimumSize(width, kButtonHeight);
+  button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return button;
 }
 
-QLabel* MakePicture(QWidget* parent, const char* name, const QPixmap& pixmap, int tag, int y) {
+QLabel* MakePicture(QWidget* parent, const char* name, int tag) {
   auto* picture = new QLabel(parent);
   picture->setObjectName(name);
-  picture->setPixmap(pixmap);
-  picture->setGeometry(0, y, kLeftWidth, pixmap.isNull() ? kIconHeight : pixmap.height());
+  picture->setGeometry(0, 0, kLeftWidth, kIconHeight);
   picture->setProperty("tag", tag);
   picture->setCursor(Qt::PointingHandCursor);
   return picture;
@@ -69,10 +131,9 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QPixmap& pixmap, in
 
 // A report-style list: whole rows, grid lines, read-only, selection kept without focus.
 QTreeWidget* MakeReportList(QWidget* parent, const char* name, const QStringList& columns,
-                            const std::vector<int>& widths, QRect geometry) {
+                            const std::vector<int>& widths) {
   auto* list = new QTreeWidget(parent);
   list->setObjectName(name);
-  list->setGeometry(geometry);
   list->setColumnCount(static_cast<int>(columns.size()));
   list->setHeaderLabels(columns);
   for (size_t i = 0; i < widths.size(); ++i) list->setColumnWidth(static_cast<int>(i), widths[i]);
@@ -85,35 +146,73 @@ QTreeWidget* MakeReportList(QWidget* parent, const char* name, const QStringList
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setStyleSheet(
-      "QTreeWidget::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
-      "QTreeWidget::item:selected { background: #316ac5; color: white; }");
+  list->setProperty(kLookProperty, kLookList);
   return list;
+}
+
+// A page's frame: 16 pixels either side, the title 10 from the top, the bottom row 15 from the
+// bottom.
+QVBoxLayout* PageLayout(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(16, 10, 16, 15);
+  layout->setSpacing(0);
+  return layout;
+}
+
+// A row of controls from the left, `gaps[i]` pixels before control i + 1.
+QHBoxLayout* Row(std::initializer_list<std::pair<QWidget*, int>> controls) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  for (const auto& [control, gap] : controls) {
+    row->addWidget(control);
+    if (gap > 0) row->addSpacing(gap);
+  }
+  return row;
+}
+
+// The bottom row: `left` (if any) on the left, "Advanced..." in the right corner.
+QHBoxLayout* BottomRow(QWidget* left, QWidget* advanced) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  if (left) row->addWidget(left);
+  row->addStretch(1);
+  row->addWidget(advanced);
+  return row;
 }
 
 }  // namespace
 
 void TForm1::CreateControls() {
   setObjectName("Form1");
-  setFixedSize(kClientWidth, kClientHeight);
-  QFont font("Tahoma");
-  font.setPointSize(8);
-  setFont(font);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  setPalette(pal);
+  resize(kClientWidth, kClientHeight);
   setWindowIcon(Artwork::WindowIcon());
 
+  auto* whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->setSpacing(0);
+  auto* columns = new QHBoxLayout;
+  columns->setSpacing(0);
+  whole->addLayout(columns, 1);
+
   // Left column: a picture, then one panel per page icon, each covered by its picture and its
-  // pressed picture (hidden until the page is chosen).
+  // pressed picture (hidden until the page is chosen). The artwork's own white ground runs down
+  // the whole column, whatever the palette.
   pnlLeftIcons = new QWidget(this);
   pnlLeftIcons->setObjectName("pnlLeftIcons");
-  pnlLeftIcons->setGeometry(0, 0, kLeftWidth, kClientHeight - TStatusPanels::kHeight);
+  pnlLeftIcons->setFixedWidth(kLeftWidth);
+  pnlLeftIcons->setAutoFillBackground(true);
+  QPalette ground = pnlLeftIcons->palette();
+  ground.setColor(QPalette::Window, Qt::white);
+  pnlLeftIcons->setPalette(ground);
+  auto* left = new QVBoxLayout(pnlLeftIcons);
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(0);
   Image3 = new QLabel(pnlLeftIcons);
   Image3->setObjectName("Image3");
-  Image3->setPixmap(Artwork::LeftColumnTop());
-  Image3->setGeometry(0, 0, kLeftWidth, kTopPictureHeight);
+  Image3->setFixedSize(kLeftWidth, kTopPictureHeight);
+  left->addWidget(Image3);
 
   struct TIcon {
     const char* panel;
@@ -133,37 +232,47 @@ void TForm1::CreateControls() {
        &imgUpgradesDown},
       {"pnlExit", "imgExit", nullptr, 6, &pnlExit, &imgExit, nullptr},
   };
-  int y = kTopPictureHeight;
+  // The pictures and the state each shows, for drawing them again at another pixel ratio.
+  std::vector<std::pair<QLabel*, bool>> pictures;
   for (const TIcon& icon : icons) {
     auto* panel = new QWidget(pnlLeftIcons);
     panel->setObjectName(icon.panel);
-    panel->setGeometry(0, y, kLeftWidth, kIconHeight);
+    panel->setFixedSize(kLeftWidth, kIconHeight);
     panel->installEventFilter(this);
+    left->addWidget(panel);
     *icon.panelField = panel;
-    *icon.pictureField =
-        MakePicture(panel, icon.picture, Artwork::PageIcon(icon.tag, false), icon.tag, 0);
+    *icon.pictureField = MakePicture(panel, icon.picture, icon.tag);
     (*icon.pictureField)->installEventFilter(this);
+    pictures.emplace_back(*icon.pictureField, false);
     if (icon.pressed) {
-      *icon.pressedField =
-          MakePicture(panel, icon.pressed, Artwork::PageIcon(icon.tag, true), icon.tag, 0);
+      *icon.pressedField = MakePicture(panel, icon.pressed, icon.tag);
       (*icon.pressedField)->installEventFilter(this);
       (*icon.pressedField)->hide();
+      pictures.emplace_back(*icon.pressedField, true);
     }
-    y += kIconHeight;
   }
+  left->addStretch(1);
+  columns->addWidget(pnlLeftIcons);
 
+  auto* right = new QVBoxLayout;
+  right->setSpacing(0);
+  columns->addLayout(right, 1);
   pnlTopIcons = new QWidget(this);
   pnlTopIcons->setObjectName("pnlTopIcons");
-  pnlTopIcons->setGeometry(kLeftWidth, 0, kPageWidth, kTopHeight);
+  pnlTopIcons->setFixedHeight(kTopHeight);
+  auto* top = new QHBoxLayout(pnlTopIcons);
+  top->setContentsMargins(0, 0, 0, 0);
   Image2 = new QLabel(pnlTopIcons);
   Image2->setObjectName("Image2");
-  Image2->setPixmap(Artwork::Banner());
-  Image2->setGeometry(0, 0, kPageWidth, kTopHeight);
+  Image2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // drawn to its width
+  Image2->setFixedHeight(kTopHeight);
+  top->addWidget(Image2);
+  right->addWidget(pnlTopIcons);
 
   // The pages have no tabs: they are chosen in code only.
   PageControl1 = new QStackedWidget(this);
   PageControl1->setObjectName("PageControl1");
-  PageControl1->setGeometry(kLeftWidth, kTopHeight, kPageWidth, kPageHeight);
+  right->addWidget(PageControl1, 1);
   tabWelcome = CreateWelcomePage();
   tabRouter = CreateRouterPage();
   tabInputs = CreateInputsPage();
@@ -177,34 +286,53 @@ void TForm1::CreateControls() {
 
   StatusBar1 = new TStatusPanels({200}, this);
   StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setGeometry(0, kClientHeight - TStatusPanels::kHeight, kClientWidth,
-                          TStatusPanels::kHeight);
+  whole->addWidget(StatusBar1);
   StatusBar1->SetPanelText(0, kNotConnected);
+
+  auto* keeper = new TArtworkKeeper(*this, *Image2);
+  keeper->OnPaintBanner = [this] {
+    const int width = Image2->width() > 1 ? Image2->width() : Artwork::kBannerWidth;
+    Image2->setPixmap(Artwork::Banner(width, devicePixelRatioF()));
+  };
+  keeper->OnPaintAll = [this, pictures, keeper](qreal ratio) {
+    Image3->setPixmap(Artwork::LeftColumnTop(ratio));
+    for (const auto& [picture, pressed] : pictures)
+      picture->setPixmap(Artwork::PageIcon(picture->property("tag").toInt(), pressed, ratio));
+    Image1->setPixmap(Artwork::Welcome(ratio));
+    keeper->OnPaintBanner();
+  };
+  keeper->PaintAll();
+
+  ApplyPageLook(*this);
+  FollowPalette(*this);
 
   tmrStartup = new QTimer(this);
   tmrStartup->setObjectName("tmrStartup");
   tmrStartup->setSingleShot(true);
 }
-
 QWidget* TForm1::CreateWelcomePage() {
   auto* page = new QWidget;
   page->setObjectName("tabWelcome");
   PageControl1->addWidget(page);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 48, 0, 0);
+  layout->setSpacing(0);
   Image1 = new QLabel(page);
   Image1->setObjectName("Image1");
-  const QPixmap welcome = Artwork::Welcome();
-  Image1->setPixmap(welcome);
-  Image1->setGeometry((kPageWidth - 360) / 2, 48, 360, 180);
-  QLabel* title = MakeLabel(page, "lblWelcome", "KeL Serial Configuration Application",
-                            QRect(0, 250, kPageWidth, 30));
-  QFont f = title->font();
-  f.setPointSize(14);
-  f.setBold(true);
-  title->setFont(f);
+  Image1->setFixedSize(360, 180);
+  layout->addWidget(Image1, 0, Qt::AlignHCenter);
+  layout->addSpacing(22);
+  QLabel* title = MakeLabel(page, "lblWelcome", "KeL Serial Configuration Application");
+  title->setFont(TitleFont(title->font()));
+  title->setProperty(kLookProperty, kLookTitle);
+  title->setFixedHeight(std::max(30, title->sizeHint().height()));
   title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet("color: #1f3d7a;");
-  lblVersion = MakeLabel(page, "lblVersion", kVersionText, QRect(0, 284, kPageWidth, 20));
+  layout->addWidget(title);
+  layout->addSpacing(4);
+  lblVersion = MakeLabel(page, "lblVersion", kVersionText);
   lblVersion->setAlignment(Qt::AlignCenter);
+  layout->addWidget(lblVersion);
+  layout->addStretch(1);
   return page;
 }
 
@@ -212,55 +340,75 @@ QWidget* TForm1::CreateRouterPage() {
   auto* page = new QWidget;
   page->setObjectName("tabRouter");
   PageControl1->addWidget(page);
-  MakeTitle(page, "Label1", "Router Configuration");
-  QLabel* heading = MakeLabel(page, "Label2", "Router Information", QRect(16, 52, 300, 18));
+  QVBoxLayout* layout = PageLayout(page);
+  layout->addWidget(MakeTitle(page, "Label1", "Router Configuration"));
+  layout->addSpacing(12);
+  QLabel* heading = MakeLabel(page, "Label2", "Router Information");
   SetBold(heading);
+  layout->addWidget(heading);
+  layout->addSpacing(10);
 
-  constexpr int kCaptionX = 32;
-  constexpr int kValueX = 190;
-  constexpr int kValueWidth = kPageWidth - kValueX - 12;
-  MakeLabel(page, "Label3", "Router Firmware Version:", QRect(kCaptionX, 80, 155, 18));
-  lblRouterVersion = MakeLabel(page, "lblRouterVersion", kRouterVersionUnknown,
-                               QRect(kValueX, 80, kValueWidth, 18));
-  MakeLabel(page, "Label5", "Serial Number:", QRect(kCaptionX, 104, 155, 18));
-  lblSerialNumber = MakeLabel(page, "lblSerialNumber", "Not Available / See Label on Unit",
-                              QRect(kValueX, 104, kValueWidth, 18));
-  MakeLabel(page, "Label7", "System Support:", QRect(kCaptionX, 128, 155, 18));
-  MakeLabel(page, "lblSupportLine", "KEL installer support line: (555) 555-0142",
-            QRect(kValueX, 128, kValueWidth, 18));
-  MakeLabel(page, "lblSupportHours", "Monday to Friday, 8:00 AM to 5:00 PM",
-            QRect(kValueX, 146, kValueWidth, 18));
-  MakeLabel(page, "lblSupportWeb", QString("On the web: ") + kMakerWebSite,
-            QRect(kValueX, 164, kValueWidth, 18));
+  // Captions and values, indented under the heading; the values wrap rather than widen the page.
+  auto* info = new QGridLayout;
+  info->setContentsMargins(16, 0, 0, 0);
+  info->setHorizontalSpacing(3);
+  info->setVerticalSpacing(0);
+  info->setColumnMinimumWidth(0, 155);
+  info->setColumnStretch(1, 1);
+  auto add = [&](int row, int rowHeight, QLabel* caption, QLabel* value) {
+    info->setRowMinimumHeight(row, rowHeight);
+    if (caption) info->addWidget(caption, row, 0, Qt::AlignTop);
+    value->setWordWrap(true);
+    info->addWidget(value, row, 1, Qt::AlignTop);
+  };
+  lblRouterVersion = MakeLabel(page, "lblRouterVersion", kRouterVersionUnknown);
+  add(0, 24, MakeLabel(page, "Label3", "Router Firmware Version:"), lblRouterVersion);
+  lblSerialNumber = MakeLabel(page, "lblSerialNumber", "Not Available / See Label on Unit");
+  add(1, 24, MakeLabel(page, "Label5", "Serial Number:"), lblSerialNumber);
+  add(2, kLineHeight, MakeLabel(page, "Label7", "System Support:"),
+      MakeLabel(page, "lblSupportLine", "KEL installer support line: (555) 555-0142"));
+  add(3, kLineHeight, nullptr,
+      MakeLabel(page, "lblSupportHours", "Monday to Friday, 8:00 AM to 5:00 PM"));
+  add(4, kLineHeight, nullptr,
+      MakeLabel(page, "lblSupportWeb", QString("On the web: ") + kMakerWebSite));
+  layout->addLayout(info);
+  layout->addSpacing(18);
 
   // Kept on the page but hidden at start-up: loading a file and saving the router options.
-  Button8 =
-      MakeButton(page, "Button8", "Load Configuration (SCF) File...", QRect(16, 200, 220, 25));
-  Label33 = MakeLabel(page, "Label33", "Load the settings of an SCF file into this application.",
-                      QRect(246, 204, 260, 18));
-  btnSendRouter =
-      MakeButton(page, "btnSendRouter", "Save All Changes to System", QRect(16, 232, 220, 25));
-  Label15 =
-      MakeLabel(page, "Label15", "Write all changes to the router.", QRect(246, 236, 260, 18));
-  lblPagingOptions = MakeLabel(page, "Label40", "Paging Options", QRect(16, 270, 300, 18));
+  Button8 = MakeButton(page, "Button8", "Load Configuration (SCF) File...", 220);
+  Label33 = MakeWrapped(page, "Label33", "Load the settings of an SCF file into this application.");
+  layout->addLayout(Row({{Button8, 10}, {Label33, 0}}));
+  layout->addSpacing(7);
+  btnSendRouter = MakeButton(page, "btnSendRouter", "Save All Changes to System", 220);
+  Label15 = MakeWrapped(page, "Label15", "Write all changes to the router.");
+  layout->addLayout(Row({{btnSendRouter, 10}, {Label15, 0}}));
+  layout->addSpacing(13);
+  lblPagingOptions = MakeLabel(page, "Label40", "Paging Options");
   SetBold(lblPagingOptions);
   lblPagingOptions->hide();
+  layout->addWidget(lblPagingOptions);
+  layout->addSpacing(4);
   cbRoutePages = new QCheckBox("Route pages originating from this router to other routers.", page);
   cbRoutePages->setObjectName("cbRoutePages");
-  cbRoutePages->setGeometry(32, 292, 460, 20);
   cbRoutePages->setChecked(true);
   cbRoutePages->hide();
   cbReceivePages = new QCheckBox("Receive pages from other routers.", page);
   cbReceivePages->setObjectName("cbReceivePages");
-  cbReceivePages->setGeometry(32, 314, 460, 20);
   cbReceivePages->setChecked(true);
   cbReceivePages->hide();
+  auto* paging = new QVBoxLayout;
+  paging->setContentsMargins(16, 0, 0, 0);
+  paging->setSpacing(2);
+  paging->addWidget(cbRoutePages);
+  paging->addWidget(cbReceivePages);
+  layout->addLayout(paging);
+  layout->addStretch(1);
 
   // Shown only while the line is lost.
-  btnReconnect = MakeButton(page, "btnReconnect", "Reconnect", QRect(16, kBottomRowY, 120, 25));
+  btnReconnect = MakeButton(page, "btnReconnect", "Reconnect", 120);
   btnReconnect->hide();
-  btnAdvanced =
-      MakeButton(page, "btnAdvanced", "Advanced...", QRect(kAdvancedX, kBottomRowY, 100, 25));
+  btnAdvanced = MakeButton(page, "btnAdvanced", "Advanced...", 100);
+  layout->addLayout(BottomRow(btnReconnect, btnAdvanced));
   return page;
 }
 
@@ -268,21 +416,29 @@ QWidget* TForm1::CreateInputsPage() {
   auto* page = new QWidget;
   page->setObjectName("tabInputs");
   PageControl1->addWidget(page);
-  MakeTitle(page, "Label21", "Master Source Table ");
+  QVBoxLayout* layout = PageLayout(page);
+  layout->addWidget(MakeTitle(page, "Label21", "Master Source Table "));
+  layout->addSpacing(4);
   lvInputs = MakeReportList(page, "lvInputs", {"Order", "Location", "Name", "Trim", "Active"},
-                            {50, 60, 219, 70, 70}, QRect(16, 44, kPageWidth - 32, 272));
-  Button2 = MakeButton(page, "Button2", "Modify Input...", QRect(16, 324, 110, 25));
-  btnMoveUp = MakeButton(page, "btnMoveUp", "Move Up", QRect(134, 324, 80, 25));
-  btnMoveDown = MakeButton(page, "btnMoveDown", "Move Down", QRect(222, 324, 80, 25));
+                            {50, 60, 219, 70, 70});
+  layout->addWidget(lvInputs, 1);
+  layout->addSpacing(8);
+  Button2 = MakeButton(page, "Button2", "Modify Input...", 110);
+  btnMoveUp = MakeButton(page, "btnMoveUp", "Move Up", 80);
+  btnMoveDown = MakeButton(page, "btnMoveDown", "Move Down", 80);
   btnMoveUp->setEnabled(false);
   btnMoveDown->setEnabled(false);
   cbShowInactive = new QCheckBox("Show Inactive Inputs", page);
   cbShowInactive->setObjectName("cbShowInactive");
-  cbShowInactive->setGeometry(320, 327, 180, 20);
   cbShowInactive->setChecked(true);
-  btnSaveSourceTable = MakeButton(page, "btnSaveSourceTable", "Save Master Source Table to Router",
-                                  QRect(16, kBottomRowY, 250, 25));
-  Button1 = MakeButton(page, "Button1", "Advanced...", QRect(kAdvancedX, kBottomRowY, 100, 25));
+  QHBoxLayout* row = Row({{Button2, 8}, {btnMoveUp, 8}, {btnMoveDown, 18}, {cbShowInactive, 0}});
+  row->addStretch(1);
+  layout->addLayout(row);
+  layout->addSpacing(25);
+  btnSaveSourceTable =
+      MakeButton(page, "btnSaveSourceTable", "Save Master Source Table to Router", 250);
+  Button1 = MakeButton(page, "Button1", "Advanced...", 100);
+  layout->addLayout(BottomRow(btnSaveSourceTable, Button1));
   return page;
 }
 
@@ -290,21 +446,39 @@ QWidget* TForm1::CreateControllersPage() {
   auto* page = new QWidget;
   page->setObjectName("tabControllers");
   PageControl1->addWidget(page);
-  MakeTitle(page, "Label19", "Controller Configuration");
-  MakeLabel(page, "Label4", "Available Controllers:", QRect(16, 48, 200, 18));
-  lvControllers = MakeReportList(page, "lvControllers", {"Number", "Name", "Connected"},
-                                 {60, 279, 80}, QRect(16, 68, 423, 172));
-  Button9 = MakeButton(page, "Button9", "Modify Controller...", QRect(16, 248, 140, 25));
-  Button5 = MakeButton(page, "Button5", "Monitoring...", QRect(16, 284, 140, 25));
-  MakeLabel(page, "Label46", "Set which controllers can act as monitor inputs.",
-            QRect(166, 288, 340, 18));
-  btnUpdateControllers = MakeButton(page, "btnUpdateControllers", "Send Changes to Controllers",
-                                    QRect(16, 320, 200, 25));
+  QVBoxLayout* layout = PageLayout(page);
+  layout->addWidget(MakeTitle(page, "Label19", "Controller Configuration"));
+  layout->addSpacing(8);
+  layout->addWidget(MakeLabel(page, "Label4", "Available Controllers:"));
+  layout->addSpacing(2);
+  lvControllers =
+      MakeReportList(page, "lvControllers", {"Number", "Name", "Connected"}, {60, 279, 80});
+  // The list keeps the share of the width it was designed with (423 of 495 pixels).
+  auto* listRow = new QHBoxLayout;
+  listRow->setSpacing(0);
+  listRow->addWidget(lvControllers, 423);
+  listRow->addStretch(72);
+  layout->addLayout(listRow, 1);
+  layout->addSpacing(8);
+  Button9 = MakeButton(page, "Button9", "Modify Controller...", 140);
+  QHBoxLayout* modify = Row({{Button9, 0}});
+  modify->addStretch(1);
+  layout->addLayout(modify);
+  layout->addSpacing(11);
+  Button5 = MakeButton(page, "Button5", "Monitoring...", 140);
+  layout->addLayout(
+      Row({{Button5, 10},
+           {MakeWrapped(page, "Label46", "Set which controllers can act as monitor inputs."), 0}}));
+  layout->addSpacing(7);
+  btnUpdateControllers =
+      MakeButton(page, "btnUpdateControllers", "Send Changes to Controllers", 200);
   btnUpdateControllers->setEnabled(false);
-  Label34 = MakeLabel(page, "Label34", "Send the changed settings to the connected controllers.",
-                      QRect(226, 316, 290, 34));
-  Label34->setWordWrap(true);
-  Button10 = MakeButton(page, "Button10", "Advanced...", QRect(kAdvancedX, kBottomRowY, 100, 25));
+  Label34 = MakeWrapped(page, "Label34", "Send the changed settings to the connected controllers.");
+  Label34->setMinimumHeight(34);
+  layout->addLayout(Row({{btnUpdateControllers, 10}, {Label34, 0}}));
+  layout->addSpacing(24);
+  Button10 = MakeButton(page, "Button10", "Advanced...", 100);
+  layout->addLayout(BottomRow(nullptr, Button10));
   return page;
 }
 
@@ -312,35 +486,50 @@ QWidget* TForm1::CreateModulesPage() {
   auto* page = new QWidget;
   page->setObjectName("tabModules");
   PageControl1->addWidget(page);
-  MakeTitle(page, "Label50", "Expansion Modules");
+  QVBoxLayout* layout = PageLayout(page);
+  layout->addWidget(MakeTitle(page, "Label50", "Expansion Modules"));
+  layout->addSpacing(8);
   const char* const names[] = {"lblBayAName", "lblBayBName", "lblBayCName", "lblBayDName"};
   const char* const versions[] = {"lblBayAVersion", "lblBayBVersion", "lblBayCVersion",
                                   "lblBayDVersion"};
   const char* const buttons[] = {"btnBayAconfigure", "btnBayBConfigure", "btnBayCConfigure",
                                  "btnBayDConfigure"};
-  constexpr int kPanelWidth = 240;
-  constexpr int kPanelHeight = 136;
+  auto* bays = new QGridLayout;
+  bays->setHorizontalSpacing(15);
+  bays->setVerticalSpacing(12);
   for (int bay = 0; bay < 4; ++bay) {
     auto* panel = new QFrame(page);
     panel->setObjectName(QString("pnlBay%1").arg(QChar('A' + bay)));
-    // Sunken: a tinted face inside a darker edge, so the bays stand out on the white page.
+    // Sunken: a tinted face inside a darker edge, so the bays stand out on the page.
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setStyleSheet(QString("QFrame#%1 { background: #f3f5f9; border: 1px solid #9aa3b5; }")
-                             .arg(panel->objectName()));
-    panel->setGeometry(16 + (bay % 2) * (kPanelWidth + 15), 48 + (bay / 2) * (kPanelHeight + 12),
-                       kPanelWidth, kPanelHeight);
-    QLabel* heading = MakeLabel(panel, nullptr, QString("Expansion Bay %1").arg(QChar('A' + bay)),
-                                QRect(10, 8, kPanelWidth - 20, 18));
+    panel->setProperty(kLookProperty, kLookPanel);
+    panel->setMinimumSize(240, 136);
+    auto* inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(9, 7, 9, 14);
+    inside->setSpacing(0);
+    QLabel* heading = MakeLabel(panel, nullptr, QString("Expansion Bay %1").arg(QChar('A' + bay)));
     SetBold(heading);
-    lblBayName[bay] =
-        MakeLabel(panel, names[bay], "No Module Installed", QRect(10, 36, kPanelWidth - 20, 18));
-    lblBayVersion[bay] = MakeLabel(panel, versions[bay], "", QRect(10, 58, kPanelWidth - 20, 18));
-    btnBayConfigure[bay] = MakeButton(panel, buttons[bay], "Configure...", QRect(10, 96, 100, 25));
+    inside->addWidget(heading);
+    inside->addSpacing(10);
+    lblBayName[bay] = MakeWrapped(panel, names[bay], "No Module Installed");
+    inside->addWidget(lblBayName[bay]);
+    inside->addSpacing(4);
+    lblBayVersion[bay] = MakeWrapped(panel, versions[bay], "");
+    inside->addWidget(lblBayVersion[bay]);
+    inside->addStretch(1);
+    btnBayConfigure[bay] = MakeButton(panel, buttons[bay], "Configure...", 100);
     btnBayConfigure[bay]->setProperty("tag", bay);
     btnBayConfigure[bay]->setEnabled(false);
+    QHBoxLayout* row = Row({{btnBayConfigure[bay], 0}});
+    row->addStretch(1);
+    inside->addLayout(row);
+    bays->addWidget(panel, bay / 2, bay % 2);
   }
-  Button17 = MakeButton(page, "Button17", "Advanced...", QRect(kAdvancedX, kBottomRowY, 100, 25));
+  layout->addLayout(bays, 1);
+  layout->addSpacing(42);
+  Button17 = MakeButton(page, "Button17", "Advanced...", 100);
+  layout->addLayout(BottomRow(nullptr, Button17));
   return page;
 }
 

@@ -435,7 +435,14 @@ void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect
   }
   painter.setFont(font);
   painter.drawText(StatusTextRect(rect, QFontMetrics(font)),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StatusBar1->PanelText(panel));
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ShownPanelText(panel));
+}
+
+QString TForm1::ShownPanelText(int panel) const {
+  // The whole text stays in the panel (its tooltip) and in the status log.
+  const QFontMetrics metrics(StatusFont(panel));
+  const QRect area = StatusTextRect(StatusBar1->PanelRect(panel), metrics);
+  return metrics.elidedText(StatusBar1->PanelText(panel), Qt::ElideRight, area.width());
 }
 
 QRect TForm1::StatusTextRect(const QRect& panel, const QFontMetrics& metrics) {

@@ -166,6 +166,7 @@ class TForm1 : public QWidget {
   const TLine& Line() const { return FSession.Line(); }
   const TFirmwareLabels& FirmwareLabels() const { return FFirmwareLabels; }
   QString PanelText(int panel) const;
+  QString ShownPanelText(int panel) const;  // shortened to the panel's width, with an ellipsis
   // Where a status panel's text is drawn: 2 pixels right of and 6 below the panel's corner, or
   // higher when the font would not fit below that.
   static QRect StatusTextRect(const QRect& panel, const QFontMetrics& metrics);

@@ -58,8 +58,9 @@ void Click(QWidget* widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 TEST_F(MainWindowTest, TheWindowAsDesigned) {
   TForm1& form = CreateForm();
   EXPECT_EQ(form.size(), QSize(632, 496));
-  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed size";
-  EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::white));
+  EXPECT_GT(form.maximumWidth(), 632) << "resizable";
+  EXPECT_GT(form.maximumHeight(), 496) << "resizable";
+  EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::white)) << "a light palette's page";
   EXPECT_EQ(form.windowTitle(), "Kel Config 2.0.0 (Build 188)");
   EXPECT_EQ(Find("pnlLeftIcons")->width(), 105);
   EXPECT_EQ(Find<QLabel>("Image3")->pixmap().size(), QSize(105, 94));
