@@ -24,8 +24,11 @@ void SetDialogLook(QDialog& dialog) {
   dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
   dialog.setAutoFillBackground(true);
+  // The palette's text background: white in a light palette, dark in a dark one, so the
+  // palette's text colours stay readable on it.
   QPalette palette = dialog.palette();
-  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
   dialog.setPalette(palette);
 }
 

@@ -1,5 +1,5 @@
-// The look of the configuration dialogs: a fixed white dialog with a coloured banner on top and
-// a strip down the left.
+// The look of the configuration dialogs: a fixed dialog on the palette's text background with a
+// coloured banner on top and a strip down the left.
 #pragma once
 
 #include <QString>
@@ -11,7 +11,7 @@ class QWidget;
 
 namespace kel {
 
-// White, fixed size, no help button.
+// On the palette's text background (white in a light palette), fixed size, no help button.
 void SetDialogLook(QDialog& dialog);
 // The top picture: the title on a blue band, named `name`.
 QFrame* NewBanner(QWidget* parent, const char* name, const QString& title);
