@@ -47,6 +47,10 @@ QColor TitleColour(const QPalette& palette) {
   return IsDark(palette) ? kTitleLightBlue : kTitleBlue;
 }
 
+QColor ReadableOn(const QColor& designed, const QPalette& palette) {
+  return IsDark(palette) ? Mix(designed, Qt::white, 0.55) : designed;
+}
+
 QColor Mix(const QColor& a, const QColor& b, qreal share) {
   share = std::clamp<qreal>(share, 0, 1);
   auto mix = [share](int x, int y) { return qRound(x + (y - x) * share); };

@@ -12,6 +12,9 @@ namespace kel {
 
 bool IsDark(const QPalette& palette);  // its window background darker than its text
 QColor TitleColour(const QPalette& palette);
+// A colour designed for a light ground (a warning's red), lightened on a dark palette's ground
+// so that it stays readable there.
+QColor ReadableOn(const QColor& designed, const QPalette& palette);
 // `a` moved `share` (0..1) of the way towards `b`.
 QColor Mix(const QColor& a, const QColor& b, qreal share);
 

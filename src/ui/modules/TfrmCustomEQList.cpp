@@ -13,6 +13,7 @@
 #include "base/TextCase.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PageLook.h"
 #include "ui/common/WindowText.h"
 
 namespace kel {
@@ -36,7 +37,8 @@ TfrmCustomEQList::TfrmCustomEQList(QWidget* parent) : QDialog(parent) {
 
   lblProblem = NewNamed<QLabel>(this, "lblProblem");
   lblProblem->setWordWrap(true);
-  lblProblem->setStyleSheet("color: #a00000;");
+  lblProblem->setStyleSheet(
+      QString("color: %1;").arg(ReadableOn(QColor(0xa0, 0, 0), lblProblem->palette()).name()));
   lblProblem->hide();
   Label1 = NewNamed<QLabel>(this, "Label1", "Speaker Manufacturer:");
   cbManufacturer = NewNamed<QComboBox>(this, "cbManufacturer");  // a drop-down list

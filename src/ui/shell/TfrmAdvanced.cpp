@@ -70,7 +70,7 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
   int row = 0;
   for (const TRow& r : rows) {
     r.button = NewNamed<QPushButton>(this, r.name, r.caption);
-    r.button->setFixedWidth(kButtonWidthPx);
+    r.button->setMinimumWidth(kButtonWidthPx);  // wider where the font needs it
     r.label = NewNamed<QLabel>(this, r.labelName, r.text);
     r.label->setWordWrap(true);
     r.label->setFixedWidth(kLabelWidthPx);

@@ -12,6 +12,7 @@
 
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PageLook.h"
 #include "ui/common/UserSettings.h"
 
 namespace kel {
@@ -34,7 +35,8 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
   lblIndexProblem = NewNamed<QLabel>(this, "lblIndexProblem");
   lblIndexProblem->setWordWrap(true);
   lblIndexProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  lblIndexProblem->setStyleSheet("color: #a00000;");
+  lblIndexProblem->setStyleSheet(
+      QString("color: %1;").arg(ReadableOn(QColor(0xa0, 0, 0), lblIndexProblem->palette()).name()));
   lblIndexProblem->hide();
   lvBackups = NewNamed<QTreeWidget>(this, "lvBackups");
   lvBackups->setRootIsDecorated(false);

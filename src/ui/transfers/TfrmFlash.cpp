@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/DialogKit.h"
+#include "ui/common/PageLook.h"
 #include "ui/transfers/TfrmFlashVOK.h"
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
 #include "ui/transfers/TfrmLoadXilinxFirmware.h"
@@ -47,7 +48,8 @@ TfrmFlash::TfrmFlash(QWidget* parent) : QDialog(parent) {
   title.setBold(true);
   title.setPointSize(title.pointSize() + 4);
   Label1->setFont(title);
-  Label2->setStyleSheet("color: #b00000;");
+  Label2->setStyleSheet(
+      QString("color: %1;").arg(ReadableOn(QColor(0xb0, 0, 0), Label2->palette()).name()));
   QFont bold = Label3->font();
   bold.setBold(true);
   Label3->setFont(bold);

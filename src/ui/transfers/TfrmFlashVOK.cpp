@@ -9,6 +9,7 @@
 #include "base/SplitFields.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
+#include "ui/common/PageLook.h"
 #include "ui/common/WindowText.h"
 #include "ui/transfers/TfrmFirmwareWarning.h"
 
@@ -28,7 +29,8 @@ TfrmFlashVOK::TfrmFlashVOK(TUserPrompts& prompts, TAppState& state, QWidget* par
   QFont bold = Label3->font();
   bold.setBold(true);
   Label3->setFont(bold);
-  Label3->setStyleSheet("color: #b00000;");
+  Label3->setStyleSheet(
+      QString("color: %1;").arg(ReadableOn(QColor(0xb0, 0, 0), Label3->palette()).name()));
   Edit1->setPlaceholderText(kFileHint);
   Label4 = NewNamed<QLabel>(this, "Label4", "Controller to Update:");
   cbController = NewNamed<QComboBox>(this, "cbController");

@@ -48,6 +48,9 @@ TfrmFlashVOKData::TfrmFlashVOKData(TUserPrompts& prompts, TAppState& state, QWid
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 14, 16, 12);
   lblWarning->setFixedWidth(440);
+  // A fixed-size dialog does not ask a wrapped label for its height at its width: give it that.
+  lblWarning->ensurePolished();  // its style sheet makes it bold
+  lblWarning->setMinimumHeight(lblWarning->heightForWidth(440));
   layout->addWidget(lblWarning);
   layout->addSpacing(10);
   layout->addLayout(grid);

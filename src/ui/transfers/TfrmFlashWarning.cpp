@@ -17,6 +17,8 @@ TfrmFlashWarning::TfrmFlashWarning(QWidget* parent) : QDialog(parent) {
   setAutoFillBackground(true);
   QPalette look = palette();
   look.setColor(QPalette::Window, QColor(255, 255, 160));
+  look.setColor(QPalette::WindowText,
+                Qt::black);  // a note in its own colours, whatever the palette
   setPalette(look);
 
   Label1 = NewNamed<QLabel>(this, "Label1", "Warning! Before downloading be sure to:");

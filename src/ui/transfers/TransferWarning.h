@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "ui/common/DialogKit.h"
+#include "ui/common/PageLook.h"
 
 namespace kel {
 
@@ -12,11 +13,13 @@ inline constexpr const char* kTransferWarning =
     " WARNING: Do not disconnect the serial cable or any other cables from your KEL system during "
     "this procedure! Doing so may cause data loss or corruption.";
 
-// The warning as a label of `parent`, named `name`: red, bold and wrapped.
+// The warning as a label of `parent`, named `name`: red (lighter on a dark palette), bold and
+// wrapped.
 inline QLabel* NewTransferWarning(QWidget* parent, const char* name) {
   auto* label = NewNamed<QLabel>(parent, name, kTransferWarning);
   label->setWordWrap(true);
-  label->setStyleSheet("color: #c00000; font-weight: bold;");
+  label->setStyleSheet(QString("color: %1; font-weight: bold;")
+                           .arg(ReadableOn(QColor(0xc0, 0, 0), label->palette()).name()));
   return label;
 }
 

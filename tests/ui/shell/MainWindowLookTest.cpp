@@ -1,6 +1,7 @@
 // The main window's look: every page readable in a light and a dark palette, the pages growing
 // with the window, long status texts shortened but never lost, the artwork at the screen's pixel
-// ratio. Pictures of every page go to the screenshot folder.
+// ratio, no text cut in the window or its dialogs. Pictures of every page go to the screenshot
+// folder.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolTip>
@@ -86,15 +88,18 @@ double TextContrast(const QImage& area) {
 }
 
 // Where a control draws its text, in its own coordinates: inside the frame of a button, right
-// of the box of a check box.
+// of the box of a check box or a radio button.
 QRect TextArea(QWidget* w) {
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
-    const QRect r = w->style()->subElementRect(
-        check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, w);
+    const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+    const bool check = radio || qobject_cast<QCheckBox*>(w) != nullptr;
+    const QRect r = w->style()->subElementRect(radio   ? QStyle::SE_RadioButtonContents
+                                               : check ? QStyle::SE_CheckBoxContents
+                                                       : QStyle::SE_PushButtonContents,
+                                               &option, w);
     return check ? r : r.adjusted(2, 2, -2, -2);
   }
   return w->contentsRect();
@@ -140,6 +145,7 @@ class MainWindowLookTest : public MainWindowTest {
   void TearDown() override {
     MainWindowTest::TearDown();
     QApplication::setPalette(FAppPalette);
+    QApplication::setFont(FAppFont);
   }
 
   QStackedWidget* Pages() { return Find<QStackedWidget>("PageControl1"); }
@@ -165,6 +171,7 @@ class MainWindowLookTest : public MainWindowTest {
   }
 
   const QPalette FAppPalette = QApplication::palette();
+  const QFont FAppFont = QApplication::font();
 };
 
 const char* const kPages[] = {"tabWelcome", "tabRouter", "tabInputs", "tabControllers",
@@ -301,6 +308,87 @@ TEST_F(MainWindowLookTest, DISABLED_AtScaleTwoTheArtworkIsDrawnForTheScreen) {
   for (const char* page : kPages) {
     Pages()->setCurrentWidget(Page(page));
     SaveScreenshot(&form, "TForm1-scale2-" + Short(page) + ".png", QSize(1264, 992));
+  }
+}
+
+// The controls of `root` whose text does not fit the room they have.
+std::vector<std::string> CutTexts(QWidget* root) {
+  std::vector<std::string> cut;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(root) || w->window() != root) continue;
+    QString text;
+    int need = 0, room = 0;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text().isEmpty() || !label->pixmap().isNull()) continue;
+      text = label->text();
+      if (label->wordWrap()) {
+        need = label->heightForWidth(label->contentsRect().width());
+        room = label->contentsRect().height();
+      } else {
+        need = label->sizeHint().width();
+        room = label->width();
+      }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      text = button->text();
+      need = button->fontMetrics().horizontalAdvance(QString(text).remove('&'));
+      const bool check = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+      room = TextArea(button).width() + (check ? -4 : 4);  // without the margin TextArea leaves
+    } else {
+      continue;
+    }
+    if (need > room)
+      cut.push_back(w->objectName().toStdString() + " \"" + text.toStdString() + "\" " +
+                    std::to_string(need) + " > " + std::to_string(room));
+  }
+  return cut;
+}
+
+// The dialogs the window owns, each shown so that its layout has run.
+template <typename Check>
+void ForEveryDialog(TForm1& form, Check check) {
+  const auto dialogs = form.findChildren<QDialog*>();
+  EXPECT_GT(dialogs.size(), 20);
+  for (QDialog* d : dialogs) {
+    SCOPED_TRACE(d->objectName().toStdString());
+    d->show();
+    QApplication::processEvents();
+    check(d);
+    d->hide();
+  }
+}
+
+TEST_F(MainWindowLookTest, EveryDialogIsReadableInALightAndADarkPalette) {
+  for (const auto& [name, palette] : {std::pair{"light", FAppPalette}, {"dark", DarkPalette()}}) {
+    SCOPED_TRACE(name);
+    QApplication::setPalette(palette);
+    TForm1& form = CreateForm();
+    ForEveryDialog(form, [name = std::string(name)](QDialog* d) {
+      const QImage shot = d->grab().toImage();
+      for (const TTextArea& area : TextAreas(d, d))
+        EXPECT_GE(TextContrast(shot.copy(area.Rect)), 3.0) << area.What;
+      if (name == "dark") SaveScreenshot(d, d->objectName().toStdString() + "-dark.png");
+    });
+  }
+}
+
+TEST_F(MainWindowLookTest, NoWindowCutsItsTextAtTheDesktopsFontOrALargerOne) {
+  for (const int points : {0, 11}) {  // 0: the desktop's own
+    SCOPED_TRACE(points);
+    QFont font = FAppFont;
+    if (points) font.setPointSize(points);
+    QApplication::setFont(font);
+    TForm1& form = CreateForm();
+    for (const char* page : kPages) {
+      Pages()->setCurrentWidget(Page(page));
+      QApplication::processEvents();
+      EXPECT_EQ(CutTexts(&form), std::vector<std::string>{}) << page;
+    }
+    ForEveryDialog(form, [](QDialog* d) {
+      // The controller's screen keeps the controller's own pixel size.
+      if (d->objectName() == "frmVOKPreview") return;
+      EXPECT_EQ(CutTexts(d), std::vector<std::string>{});
+    });
   }
 }
 
