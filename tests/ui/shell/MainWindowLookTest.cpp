@@ -209,6 +209,19 @@ TEST_F(MainWindowLookTest, EveryPageIsReadableInALightAndADarkPalette) {
   }
 }
 
+TEST_F(MainWindowLookTest, ThePagesFollowThePaletteWhenTheDesktopChangesIt) {
+  TForm1& form = CreateForm();
+  FillLists();
+  QApplication::setPalette(DarkPalette());
+  QApplication::processEvents();
+  for (const char* page : kPages) ExpectReadable(form, page, 3.0);
+  EXPECT_EQ(form.palette().color(QPalette::Window), DarkPalette().color(QPalette::Base));
+  QApplication::setPalette(FAppPalette);
+  QApplication::processEvents();
+  for (const char* page : kPages) ExpectReadable(form, page, 3.0);
+  EXPECT_EQ(form.palette().color(QPalette::Window), FAppPalette.color(QPalette::Base));
+}
+
 TEST_F(MainWindowLookTest, ThePagesGrowWithTheWindow) {
   TForm1& form = CreateForm();
   EXPECT_EQ(form.size(), QSize(632, 496)) << "the default size";
