@@ -87,8 +87,10 @@ const std::map<std::string, std::string>& CommandHelp() {
        "Lists the serial ports of this machine as the port dialog offers them, one\n"
        "\"port: PATH\" line each: the ports the kernel has hardware behind (a driver bound to\n"
        "the device, a known UART type), a USB adapter first by its stable name under\n"
-       "/dev/serial/by-id/ (maker, model, serial number), then by its ttyUSBn name. Needs no\n"
-       "LINE.\n"},
+       "/dev/serial/by-id/ (maker, model, serial number), then by its ttyUSBn name. Each is\n"
+       "followed by an \"  about: WHAT\" line: the adapter's maker, model and serial number\n"
+       "(or \"built-in serial port\"), \"the system console\" for the port the kernel writes\n"
+       "its console to, and the device behind a stable name. Needs no LINE.\n"},
       {"diff",
        "Usage: kelcfg [LINE] diff A B\n"
        "Compares two configurations field by field and prints one \"change: WHERE: WHAT\" line\n"

@@ -97,7 +97,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
         throw ECliUsage("ports needs no line and no --log");
       for (const auto& port : ListSerialPorts(env.DevDir, env.SysDir))
-        env.Out << "port: " << port.Path << "\n";
+        env.Out << "port: " << port.Path << "\n  about: " << PortAboutText(port) << "\n";
       return kCliSuccess;
     }
     command = ParseCliCommand(line.Words);
