@@ -1,5 +1,6 @@
 #include "flows/ControllerUpdates.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/InputFile.h"
@@ -114,12 +115,16 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
   if (!BackedUp(events, result)) return result;
   ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
+  const auto connected = static_cast<int>(std::count_if(
+      controllers.begin(), controllers.end(), [](const auto& c) { return c->Connected; }));
+  int step = 0;
   for (const auto& c : controllers) {
     if (!c->Connected) continue;
     if (StopAsked(events)) {
       result.Stopped = true;
       break;
     }
+    ShowStep(events, step++, connected);
     Say(router, events, "Downloading to " + Quoted(c->Name));
     if (c->NeedsReboot) {
       ++result.Refused;
