@@ -40,7 +40,9 @@ TProgressEstimate::TView TProgressEstimate::View() const {
   if (!FStarted) return view;
   view.Elapsed = FTiming.Now() - FStart;
   if (FSteps == 0) return view;
-  view.WholePercent = static_cast<int>(std::floor(FWholeDone * 100));
+  // Rounded down, but not below what the step's own count says: 0.31 * 100 is 30.999... in
+  // binary, and a bar at 31% must not read 30% of a one-step whole.
+  view.WholePercent = static_cast<int>(std::floor(FWholeDone * 100 + 1e-9));
   const bool judged = *view.WholePercent >= kEstimateFromPercent &&
                       view.Elapsed >= FTiming.Length(kEstimateAfterMs) && FWholeDone < 1;
   if (judged) {

@@ -26,6 +26,7 @@ TEST(ProgressEstimate, TheWholeIsTheStepsDoneAndTheShareOfTheStepUnderWay) {
   const TCase cases[] = {
       {0, 4, 0, 0},    {0, 4, 50, 12},   {1, 4, 0, 25},
       {1, 4, 100, 50}, {3, 4, 100, 100}, {3, 4, 250, 100},  // a count past 100 is the step done
+      {0, 1, 31, 31},  {0, 1, 57, 57},  // one step: the whole reads as its bar does
   };
   for (const auto& c : cases) {
     estimate.Step(c.Step, c.Steps);
