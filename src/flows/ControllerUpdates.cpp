@@ -101,10 +101,14 @@ TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
   if (!BackedUp(events, result)) return result;
   ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
+  const int steps = LastConnectedSubZone(controllers, main.Number) ? 2 : 1;
+  ShowStep(events, 0, steps);
   UpdateSettings(router, main, entryText, state, events, result);
   Wait(router, events, kSettingsUpdatePauseMs);
-  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number))
+  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number)) {
+    ShowStep(events, 1, steps);
     UpdateSettings(router, *sub, sub->Name, state, events, result);
+  }
   return result;
 }
 
