@@ -296,6 +296,9 @@ std::string PortProblemDetail(const std::string& device, int errorCode, const st
       if (access && access->ProcessInGroup)
         return "You have no permission to use " + device + ", although you are in its group " +
                group + ": check the device's permissions (ls -l " + device + ").";
+      if (access && !access->GroupToJoin)
+        return "You have no permission to use " + device +
+               ": check the device's permissions (ls -l " + device + ").";
       if (access && access->UserInGroup)
         return "You have no permission to use " + device + ": your user is in the " + group +
                " group, but this session started before it was added: log out and in again.";

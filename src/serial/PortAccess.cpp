@@ -44,6 +44,8 @@ std::optional<TPortAccess> ReadPortAccess(const std::string& device) {
   access.Group = entry && entry->gr_name ? entry->gr_name : std::to_string(status.st_gid);
   access.ProcessInGroup = ProcessHolds(status.st_gid);
   access.UserInGroup = access.ProcessInGroup || UserListedIn(status.st_gid);
+  access.GroupToJoin =
+      status.st_gid != 0 && (status.st_mode & S_IRGRP) != 0 && (status.st_mode & S_IWGRP) != 0;
   return access;
 }
 

@@ -13,6 +13,9 @@ struct TPortAccess {
   bool ProcessInGroup = false;  // this process holds the group now
   bool UserInGroup = false;     // the group database lists the user (a new member holds it only
                                 // after logging in again)
+  // Joining the group would let the user in: the group may read and write the device, and it is
+  // not root's (joining that would give far more than a port).
+  bool GroupToJoin = true;
 };
 
 // The access of `device` (links followed); nothing when it cannot be looked at.

@@ -1,5 +1,6 @@
 // Why a port could not be used, as the window and kelcfg tell it: the group advice fits the user.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,13 @@ TEST(PortProblemDetail, ThePermissionAdviceFitsTheUsersGroups) {
       {"in the group already", TPortAccess{"dialout", true, true},
        "You have no permission to use /dev/ttyUSB0, although you are in its group dialout: check "
        "the device's permissions (ls -l /dev/ttyUSB0)."},
+      {"a group not to join (root's, or one the device shuts out)",
+       TPortAccess{"root", false, false, false},
+       "You have no permission to use /dev/ttyUSB0: check the device's permissions (ls -l "
+       "/dev/ttyUSB0)."},
+      {"in a group the device shuts out", TPortAccess{"dialout", true, true, false},
+       "You have no permission to use /dev/ttyUSB0, although you are in its group dialout: check "
+       "the device's permissions (ls -l /dev/ttyUSB0)."},
       {"access unknown", std::nullopt,
        "You have no permission to use /dev/ttyUSB0: add your user to the dialout group (sudo "
        "usermod -aG dialout $USER) and log in again."},
@@ -59,6 +67,19 @@ TEST(PortAccess, ReadsTheDevicesGroupAndThisProcesssHold) {
   // The window's form finds the same access itself: the advice is the in-group one.
   EXPECT_NE(PortProblemDetail(file, EACCES, "Permission denied").find("although you are in"),
             std::string::npos);
+  // The group may join only where the device lets its group read and write (and root's group
+  // never: as root the file is given another group first).
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), 1), 0);
+  }
+  struct TMode {
+    mode_t Mode;
+    bool ToJoin;
+  };
+  for (const TMode m : {TMode{0660, true}, TMode{0600, false}, TMode{0640, false}}) {
+    ::chmod(file.c_str(), m.Mode);
+    EXPECT_EQ(ReadPortAccess(file)->GroupToJoin, m.ToJoin) << m.Mode;
+  }
 }
 
 }  // namespace
