@@ -156,6 +156,9 @@ TEST_F(SelectPortTest, TellsWhatEachPortIs) {
       about << model->index(row, 1).data().toString();
     shownFirst = FDialog.lblPortInfo->text();
     SaveScreenshot(d);
+    FDialog.cbDevice->showPopup();
+    SaveScreenshot(FDialog.cbDevice->view()->window(), "TfrmSelectPort-list.png");
+    FDialog.cbDevice->hidePopup();
     FDialog.cbDevice->setCurrentIndex(1);
     shownThen = FDialog.lblPortInfo->text();
     FDialog.cbDevice->setCurrentIndex(0);
