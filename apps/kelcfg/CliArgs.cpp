@@ -13,9 +13,11 @@ namespace {
 // kelcfg's own options; the first word of the simulator's options must not be one of them.
 bool IsGlobalOption(const std::string& word) {
   static const char* const kOptions[] = {
-      "--port", "--sim",  "--data-dir", "--quiet",   "--no-upgrade", "--time-scale",
-      "--log",  "--help", "-h",         "--version", "--no-backup",  "--keep-backups"};
+      "--port", "-p",           "--sim",        "--data-dir",  "--quiet",
+      "-q",     "--no-upgrade", "--time-scale", "--log",       "--help",
+      "-h",     "--version",    "-V",           "--no-backup", "--keep-backups"};
   const std::string name = word.substr(0, word.find('='));
+  if (word.starts_with("-p") && !word.starts_with("--")) return true;  // -pDEVICE
   return std::find(std::begin(kOptions), std::end(kOptions), name) != std::end(kOptions);
 }
 
@@ -87,8 +89,10 @@ const std::map<std::string, std::string>& CommandHelp() {
        "Lists the serial ports of this machine as the port dialog offers them, one\n"
        "\"port: PATH\" line each: the ports the kernel has hardware behind (a driver bound to\n"
        "the device, a known UART type), a USB adapter first by its stable name under\n"
-       "/dev/serial/by-id/ (maker, model, serial number), then by its ttyUSBn name. Needs no\n"
-       "LINE.\n"},
+       "/dev/serial/by-id/ (maker, model, serial number), then by its ttyUSBn name. Each is\n"
+       "followed by an \"  about: WHAT\" line: the adapter's maker, model and serial number\n"
+       "(or \"built-in serial port\"), \"the system console\" for the port the kernel writes\n"
+       "its console to, and the device behind a stable name. Needs no LINE.\n"},
       {"diff",
        "Usage: kelcfg [LINE] diff A B\n"
        "Compares two configurations field by field and prints one \"change: WHERE: WHAT\" line\n"
@@ -97,7 +101,8 @@ const std::map<std::string, std::string>& CommandHelp() {
        "monitoring permissions, bass, treble, balance, EQ) and the router's page options.\n"
        "A and B are configuration files, or the word router for the system on LINE (read\n"
        "now; only then is LINE needed). Exit status 0 when they are equal, 1 when they\n"
-       "differ or one cannot be read, 2 on bad arguments.\n"},
+       "differ, 2 on bad arguments, 3 when they could not be compared (a file or the\n"
+       "router could not be read).\n"},
       {"check",
        "Usage: kelcfg [LINE] check FILE.SCF|router\n"
        "Checks a configuration before it reaches the system and prints one\n"
@@ -236,9 +241,12 @@ TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args) {
       line.CommandHelp = true;
     } else if (arg == "--help" || arg == "-h") {
       g.Help = true;
-    } else if (name == "--port") {
+    } else if (name == "--port" || (arg.starts_with("-p") && !arg.starts_with("--"))) {
       if (!g.Port.empty()) throw ECliUsage("--port given twice");
-      g.Port = OptionValue(args, i, "--port");
+      // -p DEVICE, -pDEVICE, --port DEVICE, --port=DEVICE
+      g.Port = name == "--port" ? OptionValue(args, i, "--port")
+               : arg.size() > 2 ? arg.substr(2)
+                                : OptionValue(args, i, "-p");
       if (g.Port.empty() || g.Port[0] == '-') throw ECliUsage("--port needs a device");
     } else if (name == "--sim") {
       if (g.Sim) throw ECliUsage("--sim given twice");
@@ -255,9 +263,9 @@ TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--data-dir") {
       g.DataDir = OptionValue(args, i, "--data-dir");
       if (g.DataDir.empty()) throw ECliUsage("--data-dir needs a folder");
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-V") {
       g.Version = true;
-    } else if (arg == "--quiet") {
+    } else if (arg == "--quiet" || arg == "-q") {
       g.Quiet = true;
     } else if (arg == "--no-upgrade") {
       g.NoUpgrade = true;
@@ -364,6 +372,8 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
       throw ECliUsage("ir needs read, write or send");
     }
     if (kind != "read" && !c.Output.empty()) throw ECliUsage("-o belongs to ir read only");
+    if (c.Output == "-")
+      throw ECliUsage("ir read saves two files (FILE.MCF and FILE.RCF): -o - cannot hold them");
   } else if (c.Name == "diff") {
     RejectOptions(w);
     Expect(w, 3, "[LINE] diff A B");
@@ -462,8 +472,8 @@ std::string CliUsage() {
          "Configures a KEL router from the command line: inspects, backs up, restores and\n"
          "updates a system over the router's serial line.\n"
          "\n"
-         "LINE (exactly one):\n"
-         "  --port DEVICE        the router's serial port: a device path (/dev/ttyUSB0), a name\n"
+         "LINE (exactly one; without one, $KELCFG_PORT names the port):\n"
+         "  -p, --port DEVICE    the router's serial port: a device path (/dev/ttyUSB0), a name\n"
          "                       under /dev (ttyUSB0), or COMn (COM1 is /dev/ttyS0)\n"
          "  --sim [SIMOPTIONS]   the simulated system, run inside kelcfg, instead of a router.\n"
          "                       SIMOPTIONS are kelsim's options in ONE argument, split at\n"
@@ -479,7 +489,7 @@ std::string CliUsage() {
          "                       code libraries); default: the installed one\n"
          "                       (../share/kelconfig from kelcfg's folder), else a data folder\n"
          "                       beside kelcfg, else the one it was built from\n"
-         "  --quiet              no status or progress lines on standard error\n"
+         "  -q, --quiet          no status or progress lines on standard error\n"
          "  --no-upgrade         go on with a router whose firmware needs the forced upgrade\n"
          "                       chain (otherwise its message is printed and kelcfg exits 1)\n"
          "  --time-scale F       run every pause, time-out and serial pacing at F times its\n"
@@ -489,17 +499,19 @@ std::string CliUsage() {
          "                       see 'kelcfg log show'; kelsim replays it)\n"
          "  --no-backup          no automatic backup of the system before a write\n"
          "  --keep-backups N     keep the newest N backups per router (default 50)\n"
-         "  --help               this text; COMMAND --help describes one command\n"
-         "  --version            the version and the data folder in use\n"
+         "  -h, --help           this text; COMMAND --help describes one command\n"
+         "  -V, --version        the version and the data folder in use\n"
          "\n"
          "COMMANDS:\n"
          "  info                             versions, router kind, connected controllers and\n"
          "                                   their versions, the modules in the four bays\n"
          "  read -o FILE.SCF [--verify]      read the system into a configuration file\n"
+         "                                   (-o - writes it to standard output)\n"
          "  write FILE.SCF [--update-controllers] [--force]\n"
          "                                   send a configuration file to the router, read the\n"
          "                                   tables back and compare them\n"
-         "  summary [-o FILE]                the configuration summary report\n"
+         "  summary [-o FILE]                the configuration summary report (without -o, or\n"
+         "                                   with -o -, on standard output)\n"
          "  firmware router FILE.QRF         load router firmware\n"
          "  firmware fpga FILE.FPW           load the router's FPGA configuration\n"
          "  firmware rax BAY FILE.RAX        load RAX-232 firmware into the module in BAY\n"
@@ -530,9 +542,12 @@ std::string CliUsage() {
          "\n"
          "Results go to standard output, one \"key: value\" line each (the summary report as\n"
          "it is); status messages, progress and warnings go to standard error.\n"
+         "Environment: KELCFG_PORT is the port when no LINE is given (--port and --sim\n"
+         "override it; commands that need no line ignore it).\n"
          "Exit status: 0 success; 1 the operation failed (the router's last status or the\n"
-         "error is printed on standard error); 2 bad arguments. diff exits 1 when the\n"
-         "configurations differ, check when it found an error.\n";
+         "error is printed on standard error); 2 bad arguments. diff exits 0 when the\n"
+         "configurations are equal, 1 when they differ, 3 when they could not be compared\n"
+         "(a file or the router could not be read); check exits 1 when it found an error.\n";
 }
 
 std::string CliCommandUsage(const std::string& command) {

@@ -16,6 +16,9 @@ class ECliUsage : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// `-o -`: the file goes to standard output.
+inline constexpr const char* kStandardOutputName = "-";
+
 struct TCliGlobalOptions {
   std::string Port;                  // --port: COMn or a device; empty when not given
   bool Sim = false;                  // --sim: the simulator inside kelcfg

@@ -136,6 +136,14 @@ void Info(TCliSession& s) {
 void Read(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   s.ReadSystem(false);
+  if (command.Output == kStandardOutputName) {
+    // The file's bytes as they are; what would be result lines is told on standard error.
+    s.Console().Out() << SystemConfigFileText(s.Model, TSCFWriteOrder::SourcesFirst);
+    s.Console().Out().flush();
+    s.Console().Status("inputs: " + std::to_string(s.Model.FInputs.size()) +
+                       ", controllers: " + std::to_string(s.Model.FControllers.size()));
+    return;
+  }
   SaveSystemConfigFile(command.Output, s.Model, TSCFWriteOrder::SourcesFirst);
   s.Console().Result("saved", command.Output);
   s.Console().Result("inputs", std::to_string(s.Model.FInputs.size()));
@@ -207,7 +215,7 @@ namespace {
 void Summary(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   s.ReadSystem(false);
-  if (!command.Output.empty()) {
+  if (!command.Output.empty() && command.Output != kStandardOutputName) {
     SaveSummary(s.Image, command.Output);
     s.Console().Result("saved", command.Output);
     return;
@@ -285,7 +293,8 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
       break;
     case TCliCommandKind::Read:
     case TCliCommandKind::IRRead:
-      if (!command.Output.empty()) RequireWritableOutput(command.Output);
+      if (!command.Output.empty() && command.Output != kStandardOutputName)
+        RequireWritableOutput(command.Output);
       break;
     case TCliCommandKind::FirmwareRouter:
     case TCliCommandKind::FirmwareFPGA:

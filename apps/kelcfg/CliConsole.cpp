@@ -32,7 +32,15 @@ void TCliConsole::Status(const std::string& text) {
   FErr.flush();
 }
 
+void TCliConsole::Step(int step, int steps) {
+  if (!FEstimate) return;
+  if (!FEstimate->Started()) FEstimate->Start();  // the first transfer of the run starts the clock
+  FEstimate->Step(step, steps);
+  FStepsKnown = true;
+}
+
 void TCliConsole::Progress(int percent) {
+  if (FEstimate && FStepsKnown) FEstimate->Percent(percent);
   if (FQuiet) return;
   if (percent < FLastShown) FLastShown = -1;  // a new operation, or a sector sent again
   if (FInPlace) {
@@ -43,11 +51,19 @@ void TCliConsole::Progress(int percent) {
   FLastShown = percent;
   char head[16];
   std::snprintf(head, sizeof head, "[%3d%%] ", percent);
+  const std::optional<TProgressEstimate::TView> times =
+      FEstimate && FStepsKnown ? std::optional(FEstimate->View()) : std::nullopt;
   if (FInPlace) {
-    FErr << '\r' << head << DisplayUtf8(FActivity) << "\x1b[K";
+    FErr << '\r' << head << DisplayUtf8(FActivity);
+    if (times) FErr << " (" << ProgressTimesText(*times) << ")";
+    FErr << "\x1b[K";
     FLineOpen = true;
   } else {
     FErr << head << DisplayUtf8(FActivity) << '\n';
+    if (times && times->WholePercent && *times->WholePercent / 10 != FLastWholeShown / 10) {
+      FLastWholeShown = *times->WholePercent;
+      FErr << "progress: " << ProgressTimesText(*times) << '\n';
+    }
   }
   FErr.flush();
 }

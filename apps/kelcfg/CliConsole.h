@@ -8,7 +8,9 @@
 #include <ostream>
 #include <string>
 
+#include "base/ProgressEstimate.h"
 #include "base/Prompts.h"
+#include "base/Timing.h"
 
 namespace kel {
 
@@ -21,8 +23,14 @@ class TCliConsole {
   void Result(const std::string& key, const std::string& value);  // "key: value"
   std::ostream& Out() { return FOut; }
 
-  void Status(const std::string& text);   // also names the progress line; empty: no line
-  void Progress(int percent);             // "[ 42%] " + the last status text
+  void Status(const std::string& text);  // also names the progress line; empty: no line
+  void Progress(int percent);            // "[ 42%] " + the last status text
+  // The whole operation's step under way. Once the steps are known, each progress line also
+  // tells the whole's share, the elapsed and the remaining time: on a terminal at the end of the
+  // line, otherwise on a "progress: " line of its own whenever the whole reaches another tenth.
+  void Step(int step, int steps);
+  // The clock the times are taken on (the line's); without one there are no times.
+  void UseTiming(const TTiming& timing) { FEstimate.emplace(timing); }
   void Warning(const std::string& text);  // shown even when quiet
   void Error(const std::string& text);    // "kelcfg: " + text, shown even when quiet
   // Ends a progress line left open, before other output goes to the terminal.
@@ -41,6 +49,9 @@ class TCliConsole {
   std::string FStep;       // the last status text while the line was up
   bool FLineOpen = false;  // an in-place progress line is on the screen
   int FLastShown = -1;     // percent last shown
+  std::optional<TProgressEstimate> FEstimate;
+  bool FStepsKnown = false;
+  int FLastWholeShown = -1;  // the whole's percent last shown on a line of its own
 };
 
 // Message boxes become lines on standard error; nobody answers, so questions get the cautious

@@ -46,6 +46,7 @@ TCliLine::TCliLine(const TCliGlobalOptions& options, TCliConsole& console) {
   FSession = std::make_unique<TSession>(*FTiming, FPump, FState);
   Router().OnStatusMessage = [&console](const std::string& text) { console.Status(text); };
   Router().OnFlashProgress = [&console](int percent) { console.Progress(percent); };
+  console.UseTiming(*FTiming);
 
   if (options.Sim) {
     const kelsim::TKelsimArgs args = SimulatorArgs(options.SimArgs);

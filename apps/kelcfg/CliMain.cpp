@@ -97,7 +97,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
         throw ECliUsage("ports needs no line and no --log");
       for (const auto& port : ListSerialPorts(env.DevDir, env.SysDir))
-        env.Out << "port: " << port.Path << "\n";
+        env.Out << "port: " << port.Path << "\n  about: " << PortAboutText(port) << "\n";
       return kCliSuccess;
     }
     command = ParseCliCommand(line.Words);
@@ -116,8 +116,13 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
         return RunOfflineSafetyCommand(command, line.Global, env.Out, env.Err);
       } catch (const std::exception& e) {
         env.Err << "kelcfg: " << e.what() << "\n";
-        return kCliFailure;
+        return command.Kind == TCliCommandKind::Diff ? kCliCouldNotCompare : kCliFailure;
       }
+    }
+    // The environment's port stands in for a LINE not given, only where a line is needed.
+    if (line.Global.Port.empty() && !line.Global.Sim && !env.PortVariable.empty()) {
+      if (env.PortVariable[0] == '-') throw ECliUsage("KELCFG_PORT needs a device");
+      line.Global.Port = env.PortVariable;
     }
     if (line.Global.Port.empty() && !line.Global.Sim)
       throw ECliUsage("the command needs a line: --port DEVICE or --sim");
@@ -131,6 +136,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
   std::unique_ptr<TCliLine> cliLine;
   int status = kCliSuccess;
   std::string failure;
+  bool threw = false;
   try {
     const std::string dataFolder = FindProgramFolder(env.ExecutableDir, line.Global.DataDir);
     if (line.Global.Sim) TCliLine::CheckSimulatorOptions(line.Global.SimArgs);
@@ -165,6 +171,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     console.Error(e.what());
     status = kCliFailure;
     failure = e.what();
+    threw = true;
   }
   console.EndProgress();
   if (status != kCliSuccess && cliLine && cliLine->Router().LineIsLost()) {
@@ -174,6 +181,8 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     if (!console.Step().empty()) console.Error("the line was lost during: " + console.Step());
   }
   console.KeepStepWhile({});
+  // A diff that failed did not compare: not to be taken for "the configurations differ".
+  if (command.Kind == TCliCommandKind::Diff && threw) status = kCliCouldNotCompare;
   if (const std::string stopped = StopSignalText(); !stopped.empty()) {
     // A stop that came after the last safe point lets the operation finish: its outcome stands.
     if (status == kCliSuccess)

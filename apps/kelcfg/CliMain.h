@@ -15,6 +15,9 @@ namespace kel {
 inline constexpr int kCliSuccess = 0;
 inline constexpr int kCliFailure = 1;  // an operation failed
 inline constexpr int kCliUsage = 2;    // bad arguments
+// diff: 1 (kCliFailure's number) says the configurations differ; one that could not be read, or a
+// router that could not be reached, is this.
+inline constexpr int kCliCouldNotCompare = 3;
 
 struct TCliEnvironment {
   std::ostream& Out;
@@ -26,6 +29,8 @@ struct TCliEnvironment {
   // With --sim: shown the simulator as the command left it, before it stops (tools that check
   // what a run did to the system).
   std::function<void(kelsim::TSimulator&)> InspectSimulator;
+  // $KELCFG_PORT: the port when no LINE is given; empty when not set.
+  std::string PortVariable = "";
 };
 
 // `args` without the program name.

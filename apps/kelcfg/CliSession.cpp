@@ -104,6 +104,7 @@ TFlowEvents TCliSession::Events() {
   events.Activity = [this](const std::string& text) { FConsole.Status(text); };
   events.Status = [this](const std::string& text) { FConsole.Status(text); };
   events.Progress = [this](int percent) { FConsole.Progress(percent); };
+  events.Step = [this](int step, int steps) { FConsole.Step(step, steps); };
   events.Problem = [this](const std::string& text) { FConsole.Error(text); };
   events.StopAsked = StopSignalled;
   if (Upgrade.Step != 0 && CliBackupSettings(FOptions).Enabled) {

@@ -1,6 +1,7 @@
 // kelcfg: the configuration tool's operations from the command line.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
       .ErrIsTerminal = ::isatty(STDERR_FILENO) == 1,
       .ExecutableDir = error ? std::string(".") : self.parent_path().string(),
       .InspectSimulator = {},
+      .PortVariable = std::getenv("KELCFG_PORT") ? std::getenv("KELCFG_PORT") : "",
   };
   return kel::RunKelcfg(std::vector<std::string>(argv + 1, argv + argc), env);
 }

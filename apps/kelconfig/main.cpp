@@ -178,11 +178,17 @@ int main(int argc, char** argv) {
   options.StartupNotes = moved;
   if (!files.isEmpty())
     options.ConfigFile = QFileInfo(files.front()).absoluteFilePath().toStdString();
-  // The port that last connected is tried first, unless one is named.
+  // The port that last connected is tried first, unless one is named; on the first run the only
+  // USB adapter present (or the only port that is not the console); otherwise the port dialog
+  // asks, never COM1 on a guess.
   const QString lastPort = settings.LastPort();
   if (args.isSet(port) || !lastPort.isEmpty()) {
     const QString value = args.isSet(port) ? args.value(port) : lastPort;
     options.Port = kel::TPortName::Parse(value.toStdString());
+  } else if (const auto found = kel::FirstRunPort(kel::ListSerialPorts())) {
+    options.Port = kel::TPortName::Device(*found);
+  } else {
+    options.PortUnknown = true;
   }
   if (args.isSet(connectNow)) {
     // The first round connects; after a failed attempt an unattended run gives up.

@@ -170,14 +170,28 @@ void WriteRouterOptions(TIniFile& ini, const TSystemModel& model) {
   ini.WriteBool("ROUTER", "RECEIVEPAGES", model.ReceivePages);
 }
 
-void SaveSystemConfigFile(const std::string& fileName, const TSystemModel& model,
-                          TSCFWriteOrder order) {
-  TIniFile ini(fileName, TIniFile::TOpen::Replace);
+namespace {
+
+void WriteSystem(TIniFile& ini, const TSystemModel& model, TSCFWriteOrder order) {
   if (order == TSCFWriteOrder::RouterOptionsFirst) WriteRouterOptions(ini, model);
   WriteSources(ini, model);
   WriteControllers(ini, model);
   if (order == TSCFWriteOrder::SourcesFirst) WriteRouterOptions(ini, model);
+}
+
+}  // namespace
+
+void SaveSystemConfigFile(const std::string& fileName, const TSystemModel& model,
+                          TSCFWriteOrder order) {
+  TIniFile ini(fileName, TIniFile::TOpen::Replace);
+  WriteSystem(ini, model, order);
   ini.Save();
+}
+
+std::string SystemConfigFileText(const TSystemModel& model, TSCFWriteOrder order) {
+  TIniFile ini("", TIniFile::TOpen::Replace);  // never saved: only its text is taken
+  WriteSystem(ini, model, order);
+  return ini.Text();
 }
 
 // ---- Reading ------------------------------------------------------------------------------------

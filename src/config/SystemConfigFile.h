@@ -54,5 +54,7 @@ enum class TSCFWriteOrder {
 // once it is complete. Raises EIniFileError.
 void SaveSystemConfigFile(const std::string& fileName, const TSystemModel& model,
                           TSCFWriteOrder order);
+// The text such a file holds, for writing elsewhere (standard output).
+std::string SystemConfigFileText(const TSystemModel& model, TSCFWriteOrder order);
 
 }  // namespace kel

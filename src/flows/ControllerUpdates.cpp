@@ -1,5 +1,6 @@
 #include "flows/ControllerUpdates.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/InputFile.h"
@@ -100,10 +101,14 @@ TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
   if (!BackedUp(events, result)) return result;
   ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
+  const int steps = LastConnectedSubZone(controllers, main.Number) ? 2 : 1;
+  ShowStep(events, 0, steps);
   UpdateSettings(router, main, entryText, state, events, result);
   Wait(router, events, kSettingsUpdatePauseMs);
-  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number))
+  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number)) {
+    ShowStep(events, 1, steps);
     UpdateSettings(router, *sub, sub->Name, state, events, result);
+  }
   return result;
 }
 
@@ -114,12 +119,16 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
   if (!BackedUp(events, result)) return result;
   ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
+  const auto connected = static_cast<int>(std::count_if(
+      controllers.begin(), controllers.end(), [](const auto& c) { return c->Connected; }));
+  int step = 0;
   for (const auto& c : controllers) {
     if (!c->Connected) continue;
     if (StopAsked(events)) {
       result.Stopped = true;
       break;
     }
+    ShowStep(events, step++, connected);
     Say(router, events, "Downloading to " + Quoted(c->Name));
     if (c->NeedsReboot) {
       ++result.Refused;

@@ -69,6 +69,10 @@ void ShowProgress(const TFlowEvents& events, int percent) {
   if (events.Progress) events.Progress(percent);
 }
 
+void ShowStep(const TFlowEvents& events, int step, int steps) {
+  if (events.Step) events.Step(step, steps);
+}
+
 void Wait(TRouterInterface& router, const TFlowEvents& events, int ms) {
   if (events.Wait)
     events.Wait(ms);

@@ -37,7 +37,10 @@ std::string_view WriteKindText(TWriteKind kind);
 struct TFlowEvents {
   std::function<void(const std::string&)> Activity;  // what is being done now ("Sending ...")
   std::function<void(int)> Progress;                 // percent of the current transfer
-  std::function<void(const std::string&)> Status;    // a step's text for the status bar and log
+  // The whole operation's steps: step (from 0) of steps is under way; Progress is then its percent.
+  // A flow with one transfer tells nothing: TFlowProgress tells it as one step.
+  std::function<void(int step, int steps)> Step;
+  std::function<void(const std::string&)> Status;  // a step's text for the status bar and log
   // A failure or refusal that the flow reports and goes past (a message box in the GUI).
   std::function<void(const std::string&)> Problem;
   // The fixed pauses of a flow; when empty the router interface pauses (keeping events running).
@@ -63,6 +66,7 @@ void Say(const TFlowEvents& events, const std::string& activity);
 void ReportStatus(const TFlowEvents& events, const std::string& text);
 void ReportProblem(const TFlowEvents& events, const std::string& text);
 void ShowProgress(const TFlowEvents& events, int percent);
+void ShowStep(const TFlowEvents& events, int step, int steps);
 void Wait(TRouterInterface& router, const TFlowEvents& events, int ms);
 // events.BeforeWrite's answer; passes when there is no hook.
 TFlowResult BeforeWrite(const TFlowEvents& events, TWriteKind what);
@@ -85,11 +89,14 @@ class TScopedFlashProgress {
 };
 
 // A flow's: the router's progress goes to events.Progress when the caller listens there; otherwise
-// a handler the caller set on the router stays.
+// a handler the caller set on the router stays. The transfers under it are one step of the whole
+// until the flow tells its steps (ShowStep).
 class TFlowProgress : public TScopedFlashProgress {
  public:
   TFlowProgress(TRouterInterface& router, const TFlowEvents& events)
-      : TScopedFlashProgress(router, events.Progress ? events.Progress : router.OnFlashProgress) {}
+      : TScopedFlashProgress(router, events.Progress ? events.Progress : router.OnFlashProgress) {
+    ShowStep(events, 0, 1);
+  }
 };
 
 }  // namespace kel

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -176,10 +177,14 @@ TFlowResult SendIRDataToControllerAndSubZone(TRouterInterface& router,
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerIRData); !backup.Ok)
     return backup;
   TFlowProgress progress(router, events);
+  const int steps = LastConnectedSubZone(controllers, main.Number) ? 2 : 1;
+  ShowStep(events, 0, steps);
   SendOne(router, main, entryText, fileName, events);
   Wait(router, events, kIRDataSubZonePauseMs);
-  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number))
+  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number)) {
+    ShowStep(events, 1, steps);
     SendOne(router, *sub, sub->Name, fileName, events);
+  }
   return {true, kIRDataSent};
 }
 
@@ -190,9 +195,13 @@ TFlowResult SendIRDataToAllControllers(TRouterInterface& router, const TControll
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerIRData); !backup.Ok)
     return backup;
   TFlowProgress progress(router, events);
+  const auto connected = static_cast<int>(std::count_if(
+      controllers.begin(), controllers.end(), [](const auto& c) { return c->Connected; }));
+  int step = 0;
   bool failed = false;
   for (const auto& c : controllers) {
     if (c->Connected) {
+      ShowStep(events, step++, connected);
       Say(router, events, "Downloading to " + Quoted(c->Name));
       // A refused controller is passed over like one not connected: the pause still follows.
       if (c->NeedsReboot) {

@@ -276,6 +276,13 @@ std::vector<TTableRead> SystemTables(TRouterInterface& router, TRouterImage& ima
 }  // namespace
 
 std::string PortProblemDetail(const std::string& device, int errorCode, const std::string& reason) {
+  const bool refused = errorCode == EACCES || errorCode == EPERM;
+  return PortProblemDetail(device, errorCode, reason,
+                           refused ? ReadPortAccess(device) : std::nullopt);
+}
+
+std::string PortProblemDetail(const std::string& device, int errorCode, const std::string& reason,
+                              const std::optional<TPortAccess>& access) {
   switch (errorCode) {
     case ENOENT:
     case ENODEV:
@@ -284,10 +291,20 @@ std::string PortProblemDetail(const std::string& device, int errorCode, const st
              " does not exist: check that the serial adapter is plugged in, or choose another "
              "port.";
     case EACCES:
-    case EPERM:
-      return "You have no permission to use " + device +
-             ": add your user to the dialout group (sudo usermod -aG dialout $USER) and log in "
-             "again.";
+    case EPERM: {
+      const std::string group = access ? access->Group : "dialout";
+      if (access && access->ProcessInGroup)
+        return "You have no permission to use " + device + ", although you are in its group " +
+               group + ": check the device's permissions (ls -l " + device + ").";
+      if (access && !access->GroupToJoin)
+        return "You have no permission to use " + device +
+               ": check the device's permissions (ls -l " + device + ").";
+      if (access && access->UserInGroup)
+        return "You have no permission to use " + device + ": your user is in the " + group +
+               " group, but this session started before it was added: log out and in again.";
+      return "You have no permission to use " + device + ": add your user to the " + group +
+             " group (sudo usermod -aG " + group + " $USER) and log in again.";
+    }
     case EBUSY:
       // The port names the holder when its lock file or flock tells it.
       if (reason.rfind("in use by process ", 0) == 0)

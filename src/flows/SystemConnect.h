@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
+#include "serial/PortAccess.h"
 
 namespace kel {
 
@@ -171,6 +173,10 @@ std::string TableReadFailedMessage(const std::string& table, const std::string& 
 // reason, with what to do for the usual ones (no such device, no permission, busy). errorCode is
 // the system's error number, 0 when the reason is not one.
 std::string PortProblemDetail(const std::string& device, int errorCode, const std::string& reason);
+// The same with the device's access as found (ReadPortAccess, which the form above calls for a
+// refusal of permission): the group advice only to a user outside the device's group.
+std::string PortProblemDetail(const std::string& device, int errorCode, const std::string& reason,
+                              const std::optional<TPortAccess>& access);
 // The main window's text for a failed attempt on a port, with the detail after it.
 std::string PortOpenFailedMessage(const std::string& portText, const std::string& detail);
 // The line went dead during the attempt (adapter unplugged, router's side gone).

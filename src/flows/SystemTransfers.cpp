@@ -32,18 +32,22 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& 
   const auto failed = [&router] {
     return TFlowResult{false, WithLastStatus(kSourceTableSaveFailed, router)};
   };
-  for (int id = 0; id < (SendsSubZoneTables(routerVersion) ? 8 : 4); ++id) {
+  const int controllerTables = SendsSubZoneTables(routerVersion) ? 8 : 4;
+  const int steps = controllerTables + 1;  // and the master source table
+  for (int id = 0; id < controllerTables; ++id) {
     const std::string zone(1, static_cast<char>('A' + id % 4));
     const std::string activity = id < 4 ? "Sending Controller " + zone + " Data..."
                                         : "Sending Controller " + zone + " Subzone Data...";
     const auto controller = static_cast<TVOKID>(id);
     if (StopAsked(events)) return {false, kWriteStopped};
+    ShowStep(events, id, steps);
     if (!Send(router, events, activity,
               [&] { return router.Uploads().FlashSourceTable(image, controller); }))
       return failed();
     if (confirmed) ++*confirmed;
   }
   if (StopAsked(events)) return {false, kWriteStopped};
+  ShowStep(events, controllerTables, steps);
   if (!Send(router, events, "Sending Master Source Data...",
             [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
     return failed();

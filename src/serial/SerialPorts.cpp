@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <system_error>
 #include <tuple>
 
@@ -94,11 +95,15 @@ std::vector<TSerialPort> ListSerialPorts(const std::string& devDir, const std::s
   const std::string dev = WithTrailingSlash(devDir);
   const std::string byId = dev + "serial/by-id";
   const auto stable = StableNames(byId);
+  const std::string sys = SysFolder(devDir, sysDir).string();
+  const std::set<std::string> consoles = ConsoleDevices(sys);
   std::vector<TSerialPort> ports;
   for (const auto& d : found) {
+    const TPortDescription description = DescribePort(sys, d.name, consoles);
     if (const auto it = stable.find(d.name); it != stable.end())
-      for (const auto& link : it->second) ports.push_back({JoinPath(byId, link), d.name});
-    ports.push_back({dev + d.name, d.name});
+      for (const auto& link : it->second)
+        ports.push_back({JoinPath(byId, link), d.name, description});
+    ports.push_back({dev + d.name, d.name, description});
   }
   return ports;
 }
@@ -107,6 +112,29 @@ std::vector<std::string> ListSerialDevices(const std::string& devDir, const std:
   std::vector<std::string> paths;
   for (auto& port : ListSerialPorts(devDir, sysDir)) paths.push_back(std::move(port.Path));
   return paths;
+}
+
+std::optional<std::string> FirstRunPort(const std::vector<TSerialPort>& ports) {
+  // Each device once, by the first name the list gives it (its stable name when it has one).
+  std::map<std::string, const TSerialPort*> usb, other;
+  for (const auto& port : ports) {
+    if (port.Description.Console) continue;
+    auto& kind = port.Description.Usb ? usb : other;
+    kind.emplace(port.Device, &port);
+  }
+  if (usb.size() == 1) return usb.begin()->second->Path;
+  if (usb.empty() && other.size() == 1) return other.begin()->second->Path;
+  return std::nullopt;
+}
+
+std::string PortAboutText(const TSerialPort& port) {
+  std::string text = PortDescriptionText(port.Description);
+  if (fs::path(port.Path).filename() != port.Device) text += ", " + port.Device;
+  return text;
+}
+
+std::string PortListText(const TSerialPort& port) {
+  return port.Path + "  (" + PortAboutText(port) + ")";
 }
 
 }  // namespace kel

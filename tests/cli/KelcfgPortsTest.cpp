@@ -32,14 +32,20 @@ TEST(KelcfgPorts, ListsWhatThePortDialogOffers) {
   test::TFakeSerialTree tree;
   tree.Port("ttyS0", "serial8250", 4);
   tree.Port("ttyS1", "serial8250", 0);
-  tree.Port("ttyUSB0", "ftdi_sio");
+  tree.UsbPort("ttyUSB0", "ftdi_sio", {"FTDI", "FT232R USB UART", "A50285BI"});
   tree.StableName("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB0");
+  tree.Console("tty0 ttyS0");
 
   const TResult run = RunInProcess({"ports"}, ".", tree.DevDir());
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Out, "port: " + tree.Dev("ttyS0") + "\nport: " +
+  EXPECT_EQ(run.Out, "port: " + tree.Dev("ttyS0") +
+                         "\n  about: built-in serial port, the system console\n"
+                         "port: " +
                          tree.Dev("serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0") +
-                         "\nport: " + tree.Dev("ttyUSB0") + "\n");
+                         "\n  about: FTDI FT232R USB UART, serial number A50285BI, ttyUSB0\n"
+                         "port: " +
+                         tree.Dev("ttyUSB0") +
+                         "\n  about: FTDI FT232R USB UART, serial number A50285BI\n");
   EXPECT_EQ(run.Err, "");
 
   test::TFakeSerialTree bare;

@@ -138,7 +138,7 @@ TEST_F(KelcfgSafety, DiffOfAFileWithItselfIsEmptyAndWithAnEditedCopyListsTheEdit
   EXPECT_EQ(router.Out, "");
 }
 
-TEST_F(KelcfgSafety, BadArgumentsExitWithStatus2AndUnreadableFilesWith1) {
+TEST_F(KelcfgSafety, BadArgumentsExitWithStatus2AndFilesThatCannotBeComparedWith3) {
   const std::string house = House();
   const struct {
     std::vector<std::string> Args;
@@ -153,7 +153,7 @@ TEST_F(KelcfgSafety, BadArgumentsExitWithStatus2AndUnreadableFilesWith1) {
       {{"backup"}, 2, "backup needs list or restore"},
       {{"backup", "restore"}, 2, "usage"},
       {{"--keep-backups", "0", "backup", "list"}, 2, "--keep-backups needs"},
-      {{"diff", house, FDir.Path() + "/missing.SCF"}, 1, "does not exist."},
+      {{"diff", house, FDir.Path() + "/missing.SCF"}, 3, "does not exist."},
   };
   for (const auto& c : cases) {
     const TRun run = RunKelcfg(c.Args);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -480,6 +481,21 @@ TEST_F(KelcfgWrite, SendsTheFileAndTheReadBackAgrees) {
   EXPECT_TRUE(Has(run.Err, "The Master Source Table was saved successfully."));
   // Progress lines carry the percentage and the transfer's status text.
   EXPECT_TRUE(Has(run.Err, "\n[ 50%] Sending VOK C Expansion Device Source Table.\n"));
+  // And the whole write's share, on lines of their own at each tenth: nine tables, rising.
+  std::vector<int> wholes;
+  std::istringstream lines(run.Err);
+  for (std::string l; std::getline(lines, l);)
+    if (l.starts_with("progress: ")) {
+      EXPECT_NE(l.find("% of the whole, 0:"), std::string::npos) << l;
+      wholes.push_back(std::stoi(l.substr(10)));
+    }
+  ASSERT_GE(wholes.size(), 5u) << run.Err;
+  EXPECT_TRUE(std::is_sorted(wholes.begin(), wholes.end())) << run.Err;
+  EXPECT_EQ(std::adjacent_find(wholes.begin(), wholes.end(),
+                               [](int a, int b) { return a / 10 == b / 10; }),
+            wholes.end())
+      << "one line per tenth";
+  EXPECT_GE(wholes.back(), 90);
 
   EXPECT_EQ(MasterName(line, 0), "VINYL");
   EXPECT_EQ(Word(line, kVOKTableAddress[0] + kOffsetBass), 40);

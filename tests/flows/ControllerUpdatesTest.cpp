@@ -56,6 +56,30 @@ TEST_F(ControllerUpdatesTest, AllConnectedControllersInListOrderSkippingOneThatN
   EXPECT_EQ(Logged("activity")[0], "Downloading to \"" + Controller(TVOKID::VOKA).Name + "\"");
 }
 
+// The whole update's steps, for the share the dialogs and kelcfg show: one per connected
+// controller, a refused one included; a controller and its sub-zone are two.
+TEST_F(ControllerUpdatesTest, EachControllerIsAStepOfTheWhole) {
+  FEvents.Step = [this](int step, int steps) {
+    FLog.push_back("step " + std::to_string(step) + "/" + std::to_string(steps));
+  };
+  Controller(TVOKID::VOKB).NeedsReboot = true;
+  UpdateAllControllers(FRouter, FModel.FControllers, FState, FEvents, {});
+  EXPECT_EQ(Logged("step"),
+            (std::vector<std::string>{"0/1", "0/7", "1/7", "2/7", "3/7", "4/7", "5/7", "6/7"}));
+  struct TCase {
+    TVOKID Id;
+    std::vector<std::string> Steps;
+  };
+  const TCase cases[] = {{TVOKID::VOKA, {"0/1", "0/2", "1/2"}}, {TVOKID::VOKC, {"0/1", "0/1"}}};
+  for (const auto& c : cases) {
+    FLog.clear();
+    TVOK& controller = Controller(c.Id);
+    UpdateControllerAndSubZone(FRouter, FModel.FControllers, controller, controller.Name, FState,
+                               FEvents);
+    EXPECT_EQ(Logged("step"), c.Steps) << test::Label(c.Id);
+  }
+}
+
 // A stop asked during one controller's update lets that one finish (with its pause) and begins
 // no other.
 TEST_F(ControllerUpdatesTest, AStopAskedEndsTheUpdatesBeforeTheNextController) {

@@ -50,12 +50,12 @@ TEST(SerialPorts, OffersOnlyPortsWithHardwareAndUsbAdaptersByTheirStableNames) {
 
   const std::string byId = tree.DevDir() + "/serial/by-id/";
   const std::vector<TSerialPort> want = {
-      {tree.Dev("ttyS0"), "ttyS0"},
-      {byId + "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB0"},
-      {tree.Dev("ttyUSB0"), "ttyUSB0"},
-      {byId + "usb-Arduino_Uno_7543-if00", "ttyACM0"},
-      {byId + "usb-Arduino_Uno_7543-if00-alias", "ttyACM0"},
-      {tree.Dev("ttyACM0"), "ttyACM0"},
+      {tree.Dev("ttyS0"), "ttyS0", {}},
+      {byId + "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB0", {}},
+      {tree.Dev("ttyUSB0"), "ttyUSB0", {}},
+      {byId + "usb-Arduino_Uno_7543-if00", "ttyACM0", {}},
+      {byId + "usb-Arduino_Uno_7543-if00-alias", "ttyACM0", {}},
+      {tree.Dev("ttyACM0"), "ttyACM0", {}},
   };
   EXPECT_EQ(ListSerialPorts(tree.DevDir()), want);
   Paths paths;

@@ -45,6 +45,48 @@ class TFakeSerialTree {
     if (uartType) std::ofstream(tty / "type") << *uartType << "\n";
   }
 
+  // What a USB device says of itself, as its sysfs folder holds it; an empty field has no file.
+  struct TUsbStrings {
+    std::string Maker, Model, SerialNumber;
+    std::string VendorId = "0403", ProductId = "6001";
+  };
+
+  // A USB adapter's tty as the kernel lays it out: the USB device's folder (with its strings),
+  // its interface folder, and the tty below that (ttyUSB) or the interface itself (ttyACM).
+  void UsbPort(const std::string& name, const std::string& driver, const TUsbStrings& usb,
+               const std::string& usbPath = "usb1/1-1") const {
+    namespace fs = std::filesystem;
+    Node(name);
+    const fs::path sys = FFolder.Root() / "sys";
+    const fs::path usbDevice = sys / "devices" / usbPath;
+    const fs::path interface = usbDevice / (usbPath.substr(usbPath.rfind('/') + 1) + ":1.0");
+    const bool acm = name.rfind("ttyACM", 0) == 0;
+    const fs::path device = acm ? interface : interface / name;
+    fs::create_directories(device);
+    const auto attribute = [&](const char* file, const std::string& value) {
+      if (!value.empty()) std::ofstream(usbDevice / file) << value << "\n";
+    };
+    attribute("manufacturer", usb.Maker);
+    attribute("product", usb.Model);
+    attribute("serial", usb.SerialNumber);
+    attribute("idVendor", usb.VendorId);
+    attribute("idProduct", usb.ProductId);
+    fs::create_directories(sys / "bus" / "drivers" / driver);
+    fs::create_directory_symlink(fs::relative(sys / "bus" / "drivers" / driver, device),
+                                 device / "driver");
+    const fs::path tty = sys / "class" / "tty" / name;
+    fs::create_directories(tty);
+    fs::create_directory_symlink(fs::relative(device, tty), tty / "device");
+  }
+
+  // class/tty/console/active: the ttys the kernel's console writes to ("tty0 ttyS0").
+  void Console(const std::string& active) const {
+    namespace fs = std::filesystem;
+    const fs::path console = FFolder.Root() / "sys" / "class" / "tty" / "console";
+    fs::create_directories(console);
+    std::ofstream(console / "active") << active << "\n";
+  }
+
   // A tty the kernel lists without a device (a virtual console).
   void VirtualTty(const std::string& name) const {
     Node(name);

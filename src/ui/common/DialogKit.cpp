@@ -1,4 +1,5 @@
 #include "ui/common/DialogKit.h"
+#include "ui/common/ProgressTimes.h"
 #include "ui/common/WindowText.h"
 
 #include <QCoreApplication>
@@ -31,10 +32,15 @@ void TTransferDialog::CreateTransferControls(const char* startCaption) {
   btnStart = NewNamed<QPushButton>(this, "btnStart", startCaption);
   btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+  lblProgressTimes = NewNamed<QLabel>(this, "lblProgressTimes");
+  lblProgressTimes->setMinimumWidth(lblProgressTimes->fontMetrics().horizontalAdvance(
+      "100% of the whole, 00:00 elapsed, about 00:00 left"));
+  FTimes = new TProgressTimes(lblProgressTimes);
 }
 
 QHBoxLayout* TTransferDialog::NewButtonRow() {
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(lblProgressTimes);
   buttons->addStretch();
   buttons->addWidget(btnStart);
   buttons->addWidget(btnClose);
@@ -54,6 +60,8 @@ void TTransferDialog::LayOutWarningAndBar(QLabel* warning, QLabel* activity) {
 }
 
 int TTransferDialog::ExecuteWithProgress(TRouterInterface& router) {
+  UseTimingOf(router);
+  lblProgressTimes->clear();
   const TScopedFlashProgress progress(router, [this](int percent) { ShowProgress(percent); });
   EnableButtons(true);
   ShowProgress(0);
@@ -66,6 +74,11 @@ void TTransferDialog::reject() {
 
 void TTransferDialog::ShowProgress(int percent) {
   ProgressBar1->setValue(std::clamp(percent, 0, 100));
+  if (FTimes) FTimes->Percent(percent);
+}
+
+void TTransferDialog::ShowStep(int step, int steps) {
+  if (FTimes) FTimes->Step(step, steps);
 }
 
 TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
@@ -80,6 +93,7 @@ TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
     ShowProgress(percent);
     QCoreApplication::processEvents();
   };
+  events.Step = [this](int step, int steps) { ShowStep(step, steps); };
   return events;
 }
 
@@ -89,11 +103,14 @@ void TTransferDialog::EnableButtons(bool enabled) {
 }
 
 TTransferDialog::TTransfer::TTransfer(TTransferDialog& dialog) : FDialog(dialog) {
+  static const TRealTiming realTime;
+  if (FDialog.FTimes) FDialog.FTimes->Start(FDialog.FTiming ? *FDialog.FTiming : realTime);
   FDialog.FTransferring = true;
   FDialog.EnableButtons(false);
 }
 
 TTransferDialog::TTransfer::~TTransfer() {
+  if (FDialog.FTimes) FDialog.FTimes->Stop();
   FDialog.FTransferring = false;
   FDialog.EnableButtons(true);
 }

@@ -23,6 +23,8 @@ class QPushButton;
 
 namespace kel {
 
+class TProgressTimes;
+
 // Gives a widget its control name (tests and the window's own code find it by that name).
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -67,16 +69,18 @@ class TTransferDialog : public QDialog {
   QProgressBar* ProgressBar1 = nullptr;
   QPushButton* btnStart = nullptr;
   QPushButton* btnClose = nullptr;
+  // Left of the buttons: the whole operation's share, elapsed and remaining time.
+  QLabel* lblProgressTimes = nullptr;
   // The main window's backup before the flow writes (TFlowEvents::BeforeWrite); empty: none.
   std::function<TFlowResult(TWriteKind what)> BeforeWrite;
 
  protected:
   explicit TTransferDialog(QWidget* parent);
 
-  // Creates ProgressBar1, btnStart with its caption and btnClose; called where they come in the
-  // dialog's tab order. btnStart is connected by the dialog.
+  // Creates ProgressBar1, btnStart with its caption, btnClose and lblProgressTimes; called where
+  // they come in the dialog's tab order. btnStart is connected by the dialog.
   void CreateTransferControls(const char* startCaption);
-  // The button row under the bar: btnStart and btnClose on the right.
+  // The button row under the bar: lblProgressTimes on the left, btnStart and btnClose on the right.
   QHBoxLayout* NewButtonRow();
   // The whole layout of a dialog that shows a warning over its activity text, the bar and the
   // button row.
@@ -87,6 +91,10 @@ class TTransferDialog : public QDialog {
 
   // The router's count, which pad bytes can carry past 100.
   void ShowProgress(int percent);
+  // The whole operation's step under way (TFlowEvents::Step).
+  void ShowStep(int step, int steps);
+  // The clock the times under the bar are taken on: the router's (ExecuteWithProgress sets it).
+  void UseTimingOf(const TRouterInterface& router) { FTiming = &router.Timing(); }
   // A flow's progress on the bar and, with a label, its activity text there; the dialog repaints
   // at each so it shows the step it is on.
   TFlowEvents RepaintingEvents(QLabel* activity = nullptr);
@@ -108,6 +116,8 @@ class TTransferDialog : public QDialog {
 
  private:
   bool FTransferring = false;
+  const TTiming* FTiming = nullptr;
+  TProgressTimes* FTimes = nullptr;
 };
 
 }  // namespace kel

@@ -54,6 +54,9 @@ void TForm1::ConnectToSystem() {
   TOperation operation(FSession.Operations);
   bool done = false;
   if (!FOptions.ConfigFile.empty()) done = BindToFile(std::exchange(FOptions.ConfigFile, {}), true);
+  // Once, and only with someone there to answer (a scripted start takes the port it has).
+  if (std::exchange(FOptions.PortUnknown, false) && !done && !FOptions.ConnectChoice)
+    Dialogs().frmSelectPort->Execute(FPort);
   while (!done) {
     switch (ChooseConnection()) {
       case 1:

@@ -60,7 +60,10 @@ struct TForm1Options {
   std::function<void()> Terminate;  // ends the application; empty: leaves the event loop
   bool StartupTimer = true;         // run the connection loop 1.5 s after creation
   TPortName Port;                   // preset port (a device is also offered by the port dialog)
-  TSerialTimeouts SerialTimeouts;   // the port's line settings; tests shorten the read interval
+  // Nothing told the port (no --port, never connected, no single adapter found): the port dialog
+  // asks for it before the first connection is offered, rather than COM1 on a guess.
+  bool PortUnknown = false;
+  TSerialTimeouts SerialTimeouts;  // the port's line settings; tests shorten the read interval
   // Answers the connection dialog instead of showing it; nothing: show the dialog.
   std::function<std::optional<int>()> ConnectChoice;
   std::function<void()> AfterStartup;  // the start-up timer's work is done

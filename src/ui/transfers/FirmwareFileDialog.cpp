@@ -104,6 +104,7 @@ void TFirmwareFileDialog::RunLoad(TRouterInterface& router,
                                   const std::function<void(const TFlowEvents&)>& load) {
   std::optional<TOperation> operation;
   if (Operations) operation.emplace(*Operations);
+  UseTimingOf(router);
   const TTransfer transfer(*this);
   const TWaitCursor cursor;
   lblActivity->clear();
@@ -111,6 +112,7 @@ void TFirmwareFileDialog::RunLoad(TRouterInterface& router,
   TFlowEvents events;
   events.BeforeWrite = BeforeWrite;
   events.Progress = [this](int percent) { ShowProgress(percent); };
+  events.Step = [this](int step, int steps) { ShowStep(step, steps); };
   events.Activity = [this](const std::string& text) { ShowActivity(text); };
   load(events);
 }

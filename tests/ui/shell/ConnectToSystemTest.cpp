@@ -581,6 +581,44 @@ INSTANTIATE_TEST_SUITE_P(, CommFailureTest,
                          ::testing::Values(TCommFailureCase{TMsgResult::Yes, true},
                                            TCommFailureCase{TMsgResult::No, false}));
 
+// A first start that found no port to offer asks for one before anything is tried, once.
+TEST_F(ConnectToSystemTest, AnUnknownPortIsAskedForBeforeTheFirstConnection) {
+  StartSimulator({});
+  FPortUnknown = true;
+  FDevicePath = "/dev/ttyS0";  // what a guess would have been
+  TForm1& form = CreateForm();
+  std::vector<std::string> order;
+  FDriver.Plan("frmSelectPort", [&](QWidget* d) {
+    order.push_back("port dialog");
+    d->findChild<QComboBox*>("cbDevice")->setEditText(QString::fromStdString(FSim->SlavePath()));
+    d->findChild<QPushButton*>("Button1")->click();
+  });
+  QString offered;
+  FDriver.Plan("frmConnectChoices", [&](QWidget* d) {
+    order.push_back("connection choices");
+    offered = d->findChild<QAbstractButton*>("rb1")->text();
+    d->findChild<QAbstractButton*>("rb1")->setChecked(true);
+    d->findChild<QAbstractButton*>("Button1")->click();
+  });
+  form.ConnectToSystem();
+  EXPECT_TRUE(FDriver.Unexpected().empty());
+  EXPECT_EQ(order, (std::vector<std::string>{"port dialog", "connection choices"}));
+  EXPECT_EQ(offered.toStdString(), "Connect to a router on serial port " + FSim->SlavePath() + ".");
+  EXPECT_TRUE(form.Connected());
+  EXPECT_EQ(form.Port(), TPortName::Device(FSim->SlavePath()));
+}
+
+// Scripted (--connect) the start takes the port it has: nobody would answer the dialog.
+TEST_F(ConnectToSystemTest, AScriptedStartDoesNotAskForAnUnknownPort) {
+  StartSimulator({});
+  FPortUnknown = true;
+  FConnectChoice = [] { return std::optional<int>(1); };
+  TForm1& form = CreateForm();
+  form.ConnectToSystem();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << "no port dialog";
+  EXPECT_TRUE(form.Connected());
+}
+
 TEST_F(ConnectToSystemTest, ChangingThePortReleasesTheOldOneAndTheNewNameIsQuoted) {
   StartSimulator({});
   Sim().Faults().DropNext(1000);

@@ -82,6 +82,7 @@ class MainWindowTest : public ::testing::Test {
     if (FConnectChoice) options.ConnectChoice = FConnectChoice;
     options.Unattended = FUnattended;
     options.ConfigFile = FConfigFile;
+    options.PortUnknown = FPortUnknown;
     options.StartupNotes = FStartupNotes;
     // The review before a write is a window of its own; its tests turn it on.
     options.SettingsFile = QString::fromStdString((FFolder / "settings.ini").string());
@@ -133,6 +134,7 @@ class MainWindowTest : public ::testing::Test {
   std::string FDevicePath;  // the window's port when not the simulator's own device
   std::function<std::optional<int>()> FConnectChoice;
   bool FUnattended = false;
+  bool FPortUnknown = false;                 // as a first start that found no port to offer
   bool FStartupTimer = false;                // the 1.5 s start-up timer runs the connection loop
   std::string FConfigFile;                   // a configuration file named on the command line
   std::vector<std::string> FStartupNotes;    // what the start tells the status log

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <functional>
 #include <string>
 #include <utility>
@@ -133,6 +137,92 @@ TEST_F(SelectPortTest, ShowsTheDeviceEachComNumberStandsFor) {
   });
   FDialog.Execute(port);
   EXPECT_EQ(FDialog.lblComDevice->text(), "= /dev/ttyS6");
+}
+
+// What each port is: beside its path in the list, under the box for the one chosen; the console
+// is marked.
+TEST_F(SelectPortTest, TellsWhatEachPortIs) {
+  test::TFakeSerialTree tree;
+  tree.Port("ttyS0", "serial8250", 4);
+  tree.UsbPort("ttyUSB0", "ftdi_sio", {"FTDI", "FT232R USB UART", "A50285BI"});
+  tree.Console("tty0 ttyS0");
+  FDialog.SetDeviceFolder(tree.DevDir());
+  TPortName port = TPortName::Device(tree.Dev("ttyUSB0"));
+  QStringList about;
+  QString shownFirst, shownThen, shownForNumber;
+  FDriver.Plan("frmSelectPort", [&](QWidget* d) {
+    const QAbstractItemModel* model = FDialog.cbDevice->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+      about << model->index(row, 1).data().toString();
+    shownFirst = FDialog.lblPortInfo->text();
+    SaveScreenshot(d);
+    FDialog.cbDevice->showPopup();
+    SaveScreenshot(FDialog.cbDevice->view()->window(), "TfrmSelectPort-list.png");
+    FDialog.cbDevice->hidePopup();
+    FDialog.cbDevice->setCurrentIndex(1);
+    shownThen = FDialog.lblPortInfo->text();
+    FDialog.cbDevice->setCurrentIndex(0);
+    shownForNumber = FDialog.lblPortInfo->text();
+    FDialog.Button1->click();
+  });
+  FDialog.Execute(port);
+  EXPECT_EQ(about, (QStringList{"", "built-in serial port, the system console",
+                                "FTDI FT232R USB UART, serial number A50285BI"}));
+  EXPECT_EQ(shownFirst, "FTDI FT232R USB UART, serial number A50285BI");
+  EXPECT_EQ(shownThen, "built-in serial port, the system console");
+  EXPECT_EQ(shownForNumber, "");
+  EXPECT_EQ(FDialog.cbDevice->itemData(2, Qt::ToolTipRole).toString(), shownFirst);
+}
+
+// Plugging in and pulling out: the list follows; the choice, or a text being typed, stays.
+TEST_F(SelectPortTest, RefreshingFollowsAdaptersAndKeepsTheChoiceAndTheTypedText) {
+  TPortName port = TPortName::Device(Dev("ttyS12"));
+  FDriver.Plan("frmSelectPort", [&](QWidget*) {
+    FTree.UsbPort("ttyACM0", "cdc_acm", {"Arduino", "Uno", "7543", "2341", "0043"});
+    FDialog.RefreshDevices();
+    EXPECT_TRUE(Entries().contains(QString::fromStdString(Dev("ttyACM0"))));
+    EXPECT_EQ(FDialog.cbDevice->currentText().toStdString(), Dev("ttyS12"));
+
+    FDialog.cbDevice->setEditText("/dev/ttyUS");
+    FTree.UsbPort("ttyACM1", "cdc_acm", {"Arduino", "Mega", "9", "2341", "0042"}, "usb1/1-3");
+    FDialog.RefreshDevices();
+    EXPECT_TRUE(Entries().contains(QString::fromStdString(Dev("ttyACM1"))));
+    EXPECT_EQ(FDialog.cbDevice->currentText(), "/dev/ttyUS");
+    EXPECT_FALSE(Entries().contains("/dev/ttyUS")) << "a half-typed name is no entry";
+
+    // The chosen adapter pulled out stays offered, told as not found.
+    FDialog.cbDevice->setCurrentIndex(
+        FDialog.cbDevice->findText(QString::fromStdString(Dev("ttyACM1"))));
+    std::filesystem::remove(Dev("ttyACM1"));
+    FDialog.RefreshDevices();
+    EXPECT_EQ(FDialog.cbDevice->currentText().toStdString(), Dev("ttyACM1"));
+    EXPECT_EQ(FDialog.lblPortInfo->text(), "not found on this machine now");
+    FDialog.Button1->click();
+  });
+  FDialog.Execute(port);
+  EXPECT_EQ(port, TPortName::Device(Dev("ttyACM1")));
+}
+
+// The dialog looks again by itself while it is open, at its real interval.
+TEST_F(SelectPortTest, AnAdapterPluggedInWhileTheDialogIsOpenShowsUp) {
+  TPortName port = TPortName::Com(1);
+  const QString added = QString::fromStdString(Dev("ttyACM0"));
+  bool shown = false;
+  FDriver.Plan("frmSelectPort", [&](QWidget*) {
+    FTree.UsbPort("ttyACM0", "cdc_acm", {"Arduino", "Uno", "7543", "2341", "0043"});
+    QElapsedTimer waited;
+    waited.start();
+    // Bounded so that a dialog that never looks again fails instead of hanging.
+    while (!(shown = Entries().contains(added)) &&
+           waited.elapsed() < 20 * TfrmSelectPort::kRefreshMs) {
+      QCoreApplication::processEvents();
+      QThread::msleep(10);
+    }
+    FDialog.Button1->click();
+  });
+  FDialog.Execute(port);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(port, TPortName::Com(1)) << "a new adapter does not change the choice";
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "TransferDialogFixture.h"
 #include "flows/SystemTransfers.h"
@@ -106,6 +109,58 @@ TEST_F(LoadVOKDataTest, SuccessIsToldClearsTheTwoFlagsAndTheRouterHoldsTheTables
   // It kept painting while it sent, never with a button to press.
   EXPECT_GT(watch.Paints, 0);
   EXPECT_EQ(watch.PaintsWithButtons, 0);
+}
+
+// Under the bar: the whole operation's share (five tables, a fifth each), rising with each
+// table's progress and never back, then the time it took; a picture half-way.
+TEST_F(LoadVOKDataTest, UnderTheBarTheWholeOperationsShareAndItsTimes) {
+  Begin();
+  std::vector<std::pair<std::string, std::string>> seen;  // activity, times
+  bool pictured = false;
+  QTimer sample;
+  sample.setInterval(0);
+  QObject::connect(&sample, &QTimer::timeout, [&] {
+    const std::pair<std::string, std::string> now{FDialog.lblActivity->text().toStdString(),
+                                                  FDialog.lblProgressTimes->text().toStdString()};
+    if (seen.empty() || seen.back() != now) seen.push_back(now);
+    if (!pictured && now.first == "Sending Controller D Data..." &&
+        FDialog.ProgressBar1->value() >= 50) {
+      pictured = true;
+      SaveScreenshot(&FDialog, "TfrmLoadVOKData-progress.png");
+    }
+  });
+  sample.start();
+  Download(FDialog, [&] { return FDialog.Execute(*FRouter, FImage, "HQ 1.5.9"); });
+  sample.stop();
+
+  ASSERT_TRUE(FDialog.Outcome() && FDialog.Outcome()->Ok);
+  const auto wholeOf = [](const std::string& times) {
+    return times.find("% of the whole") == std::string::npos ? -1 : std::stoi(times);
+  };
+  int last = 0;
+  std::map<std::string, std::pair<int, int>> range;  // per table: the least and most shown
+  for (const auto& [activity, times] : seen) {
+    const int whole = wholeOf(times);
+    if (whole < 0) continue;
+    EXPECT_GE(whole, last) << times;
+    last = whole;
+    if (!range.count(activity)) range[activity] = {whole, whole};
+    range[activity].second = whole;
+  }
+  const std::pair<int, int> want[] = {{0, 20}, {20, 40}, {40, 60}, {60, 80}, {80, 100}};
+  const char* tables[] = {"Sending Controller A Data...", "Sending Controller B Data...",
+                          "Sending Controller C Data...", "Sending Controller D Data...",
+                          "Sending Master Source Data..."};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(range.count(tables[i])) << tables[i];
+    EXPECT_GE(range[tables[i]].first, want[i].first) << tables[i];
+    EXPECT_LE(range[tables[i]].second, want[i].second) << tables[i];
+    EXPECT_GT(range[tables[i]].second, range[tables[i]].first) << tables[i] << " moves";
+  }
+  // Done: the share and the time it took, nothing left to wait for.
+  const std::string end = FDialog.lblProgressTimes->text().toStdString();
+  EXPECT_TRUE(end.starts_with("100% of the whole, 0:")) << end;
+  EXPECT_TRUE(end.ends_with(" elapsed")) << end;
 }
 
 TEST_F(LoadVOKDataTest, AFailedTableStopsTheSaveQuotesTheStatusAndKeepsTheFlags) {
