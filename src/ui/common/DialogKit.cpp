@@ -50,6 +50,11 @@ QHBoxLayout* TTransferDialog::NewButtonRow() {
 void TTransferDialog::LayOutWarningAndBar(QLabel* warning, QLabel* activity) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 14, 16, 12);
+  // A fixed-size dialog does not ask a wrapped label for its height at its width: give it that.
+  if (warning->wordWrap() && warning->minimumWidth() == warning->maximumWidth()) {
+    warning->ensurePolished();  // its style sheet makes it bold
+    warning->setMinimumHeight(warning->heightForWidth(warning->maximumWidth()));
+  }
   layout->addWidget(warning);
   layout->addSpacing(10);
   layout->addWidget(activity);
