@@ -37,6 +37,7 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
   lblIndexProblem->setStyleSheet("color: #a00000;");
   lblIndexProblem->hide();
   lvBackups = NewNamed<QTreeWidget>(this, "lvBackups");
+  lvBackups->setAccessibleName("Backups");
   lvBackups->setRootIsDecorated(false);
   lvBackups->setAlternatingRowColors(true);
   lvBackups->setHeaderLabels({"Date", "Router Version", "Inputs", "Written After"});
@@ -44,6 +45,7 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
   cbBackups = NewNamed<QCheckBox>(this, "cbBackups", "Back up the system before every write");
   lblKeep = NewNamed<QLabel>(this, "lblKeep", "Backups kept per router:");
   edtKeep = NewNamed<QSpinBox>(this, "edtKeep");
+  lblKeep->setBuddy(edtKeep);
   edtKeep->setRange(1, 10000);
   connect(cbBackups, &QCheckBox::toggled, edtKeep, &QWidget::setEnabled);
   btnRestore = NewNamed<QPushButton>(this, "btnRestore", "Restore...");
