@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "ui/common/Mnemonics.h"
 #include "ui/shell/kser.h"
 
 namespace kel {
@@ -102,14 +103,6 @@ class TReturnOpensRow : public QObject {
   std::function<void()> FOpen;
 };
 
-// Underlines the first `letter` of the caption: Alt+letter presses the button. The caption
-// reads as before.
-void SetMnemonic(QAbstractButton* button, QChar letter) {
-  QString text = button->text();
-  const qsizetype at = text.indexOf(letter);
-  if (at >= 0 && !text.contains('&')) button->setText(text.insert(at, '&'));
-}
-
 // The first control of `page` the Tab key would reach.
 QWidget* FirstControl(QWidget* page) {
   for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
@@ -178,8 +171,8 @@ void TForm1::CreateKeyboard() {
       {Button10, 'A'},
       {Button17, 'A'},
   };
-  for (const auto& [button, letter] : mnemonics) SetMnemonic(button, letter);
-  for (QPushButton* button : btnBayConfigure) SetMnemonic(button, 'C');
+  for (const auto& [button, letter] : mnemonics) SetMnemonic(*button, letter);
+  for (QPushButton* button : btnBayConfigure) SetMnemonic(*button, 'C');
   btnSaveSourceTable->setAccessibleDescription(
       "Writes the master source table to the router, after a backup of what it holds");
   btnUpdateControllers->setAccessibleDescription(
