@@ -55,6 +55,7 @@ TfrmSelectPort::TfrmSelectPort(QWidget* parent) : QDialog(parent) {
   number->addWidget(lblComDevice);
   number->addStretch();
   fields->addLayout(number, 1, 1);
+  setTabOrder(cbDevice, SpinEdit1);  // the device box stands above the number
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

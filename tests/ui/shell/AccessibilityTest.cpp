@@ -71,6 +71,35 @@ TEST_F(AccessibilityTest, EveryReachableControlHasAnAccessibleName) {
   EXPECT_GT(Windows().size(), 40u);  // the walk reached the dialogs
 }
 
+// "frmXxx: btnB after btnA" for each control the Tab key reaches from one that stands lower and
+// not to its left: Tab goes through a window as it is read, down the columns.
+QStringList TabOrderBackSteps(QWidget& window) {
+  constexpr int kRowTolerance = 8;  // controls side by side differ by a few pixels in height
+  QStringList steps;
+  QWidget* previous = nullptr;
+  QPoint previousAt;
+  for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
+    if (w->window() != &window || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible()) continue;
+    const QPoint at = w->mapTo(&window, QPoint(0, 0));
+    if (previous && at.y() + kRowTolerance < previousAt.y() && at.x() <= previousAt.x())
+      steps << window.objectName() + ": " + w->objectName() + " after " + previous->objectName();
+    previous = w;
+    previousAt = at;
+  }
+  return steps;
+}
+
+TEST_F(AccessibilityTest, TabGoesThroughEveryWindowInReadingOrder) {
+  CreateForm();
+  QStringList steps;
+  for (QWidget* window : Windows()) {
+    window->show();  // laid out as the user sees it
+    steps << TabOrderBackSteps(*window);
+    if (window != FForm.get()) window->hide();
+  }
+  EXPECT_EQ(steps, QStringList{});
+}
+
 // The check itself: a control whose name is taken away is reported.
 TEST_F(AccessibilityTest, AControlWithoutANameIsReported) {
   CreateForm();
