@@ -171,6 +171,7 @@ TEST_F(KeyboardTest, EveryPageIsReachedByKeys) {
   for (const auto& icon : icons) {
     QWidget* panel = Find(icon.Panel);
     ASSERT_TRUE(TabTo(panel)) << icon.Panel;
+    if (icon.Key == Qt::Key_Space) SaveScreenshot(&form, "TForm1-icon-focus.png");
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name).isEmpty());
     Press(icon.Key);
     EXPECT_EQ(CurrentPage(), Page(icon.Want)) << icon.Panel;
