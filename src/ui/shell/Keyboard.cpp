@@ -173,10 +173,35 @@ void TForm1::CreateKeyboard() {
   };
   for (const auto& [button, letter] : mnemonics) SetMnemonic(*button, letter);
   for (QPushButton* button : btnBayConfigure) SetMnemonic(*button, 'C');
-  btnSaveSourceTable->setAccessibleDescription(
-      "Writes the master source table to the router, after a backup of what it holds");
-  btnUpdateControllers->setAccessibleDescription(
-      "Sends the changed controller settings to the connected controllers");
+
+  // What each control does, for a screen reader (the lists and icons have theirs above).
+  const std::pair<QWidget*, const char*> descriptions[] = {
+      {btnReconnect,
+       "Opens the port again and reads the router, keeping the edits not yet written"},
+      {Button8, "Loads the settings of an SCF file into this application"},
+      {btnSendRouter, "Writes all changes to the router"},
+      {cbRoutePages, "Pages from this router go on to other routers"},
+      {cbReceivePages, "Pages from other routers reach this one"},
+      {btnAdvanced,
+       "Restore defaults, SCF files, firmware, backups and the other advanced options"},
+      {Button2, "Opens the selected input: its name, trim and whether it is active"},
+      {btnMoveUp, "Moves the selected input one place up"},
+      {btnMoveDown, "Moves the selected input one place down"},
+      {cbShowInactive, "Lists the inactive inputs too"},
+      {btnSaveSourceTable,
+       "Writes the master source table to the router, after a backup of what it holds"},
+      {Button1, "Restore defaults, SCF files, firmware, backups and the other advanced options"},
+      {Button9, "Opens the selected controller's settings"},
+      {Button5, "Sets which controllers can act as monitor inputs"},
+      {btnUpdateControllers, "Sends the changed controller settings to the connected controllers"},
+      {Button10, "Restore defaults, SCF files, firmware, backups and the other advanced options"},
+      {Button17, "Restore defaults, SCF files, firmware, backups and the other advanced options"},
+  };
+  for (const auto& [control, description] : descriptions)
+    control->setAccessibleDescription(description);
+  for (size_t bay = 0; bay < btnBayConfigure.size(); ++bay)
+    btnBayConfigure[bay]->setAccessibleDescription(
+        QString("The settings of the module in expansion bay %1").arg(QChar('A' + int(bay))));
 }
 
 void TForm1::ActivatePageIcon(int tag) {

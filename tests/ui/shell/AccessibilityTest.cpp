@@ -100,6 +100,19 @@ TEST_F(AccessibilityTest, TabGoesThroughEveryWindowInReadingOrder) {
   EXPECT_EQ(steps, QStringList{});
 }
 
+// The main window's controls also say what they do.
+TEST_F(AccessibilityTest, EveryControlOfTheMainWindowDescribesItself) {
+  CreateForm();
+  QStringList undescribed;
+  for (QWidget* w : FForm->findChildren<QWidget*>()) {
+    if (w->window() != FForm.get() || !Interactive(w) || PartOfAControl(w)) continue;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (!face || face->text(QAccessible::Description).trimmed().isEmpty())
+      undescribed << w->objectName();
+  }
+  EXPECT_EQ(undescribed, QStringList{});
+}
+
 // The check itself: a control whose name is taken away is reported.
 TEST_F(AccessibilityTest, AControlWithoutANameIsReported) {
   CreateForm();
