@@ -56,7 +56,8 @@ for f in bin/kelconfig bin/kelcfg bin/kelsim \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/man/man1/kelcfg.1.gz share/man/man1/kelsim.1.gz share/man/man1/kelconfig.1.gz \
   share/bash-completion/completions/kelcfg share/mime/packages/kelconfig.xml \
-  share/doc/kelconfig/copyright share/doc/kelconfig/changelog.gz; do
+  share/doc/kelconfig/copyright share/doc/kelconfig/changelog.gz \
+  share/doc/kelconfig/manual/index.html share/doc/kelconfig/manual/messages.html; do
   [ -e "$usr/$f" ] || fail "missing from the package: /usr/$f"
 done
 for size in 16 32 48 64 128 256; do

@@ -35,6 +35,20 @@ std::string FindProgramFolder(const std::string& executableDir, const std::strin
   return LocateProgramFolder(executableDir, chosen).Path;
 }
 
+std::string LocateManualFolder(const std::string& executableDir) {
+#ifdef KEL_INSTALLED_MANUAL_FROM_BIN
+  const fs::path installed =
+      (fs::path(executableDir) / KEL_INSTALLED_MANUAL_FROM_BIN).lexically_normal();
+  if (IsFolder(installed)) return installed.string();
+#else
+  (void)executableDir;
+#endif
+#ifdef KEL_SOURCE_MANUAL_DIR
+  if (IsFolder(KEL_SOURCE_MANUAL_DIR)) return KEL_SOURCE_MANUAL_DIR;
+#endif
+  return {};
+}
+
 std::string DescribeProgramFolder(const TProgramFolder& folder) {
   const char* how = "";
   switch (folder.Kind) {

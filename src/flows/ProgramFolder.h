@@ -28,6 +28,10 @@ TProgramFolder LocateProgramFolder(const std::string& executableDir,
                                    const std::string& chosen = "");
 std::string FindProgramFolder(const std::string& executableDir, const std::string& chosen = "");
 
+// The folder of the user manual (index.html and its pages): the installed one relative to the
+// executable, else the source tree's; empty when neither is there.
+std::string LocateManualFolder(const std::string& executableDir);
+
 // "PATH (how it was found)", for --help and --version.
 std::string DescribeProgramFolder(const TProgramFolder& folder);
 

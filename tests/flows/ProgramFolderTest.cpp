@@ -47,6 +47,21 @@ TEST(ProgramFolder, ChosenThenInstalledThenBesideTheProgramThenTheSourceTree) {
   }
 }
 
+// The manual installed with the program comes before the source tree's.
+TEST(ProgramFolder, TheManualIsFoundInstalledElseInTheSourceTree) {
+  for (const bool installed : {true, false}) {
+    test::TTempFolder prefix("kel-prefix");
+    fs::create_directories(prefix.Root() / "bin");
+    if (installed) fs::create_directories(prefix.Root() / "share/doc/kelconfig/manual");
+    const std::string found = LocateManualFolder(prefix.Path("bin"));
+    if (installed) {
+      EXPECT_EQ(found, prefix.Path("share/doc/kelconfig/manual"));
+    } else {
+      EXPECT_TRUE(fs::exists(fs::path(found) / "index.html")) << found;
+    }
+  }
+}
+
 TEST(ProgramFolder, DescriptionSaysHowTheFolderWasFound) {
   const struct {
     TProgramFolderKind Kind;

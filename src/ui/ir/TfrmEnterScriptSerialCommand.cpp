@@ -24,6 +24,7 @@ TfrmEnterScriptSerialCommand::TfrmEnterScriptSerialCommand(TUserPrompts& prompts
 
   Label1 = NewNamed<QLabel>(this, "Label1", "Serial String to Transmit:");
   edtCommand = NewNamed<QLineEdit>(this, "edtCommand");
+  Label1->setBuddy(edtCommand);
   edtCommand->setMinimumWidth(360);
   cbHexCodes = NewNamed<QCheckBox>(this, "cbHexCodes", "Interpret '\\XX' as ASCII codes");
   Label2 = NewNamed<QLabel>(this, "Label2", "Command Terminator:");

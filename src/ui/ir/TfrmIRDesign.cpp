@@ -233,10 +233,12 @@ TfrmIRDesign::TfrmIRDesign(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent
 
   Label2 = NewNamed<QLabel>(this, "Label2", "Icons Defined for this Input:");
   ListBox1 = Named(new TDesignList(*this, this), "ListBox1");
+  ListBox1->setAccessibleName("Icons Defined for this Input");
   ListBox1->setItemDelegate(new TCommandDelegate(*this, ir, ListBox1));
   ListBox1->setMinimumSize(330, 10 * kItemHeight + 4);
   Label1 = NewNamed<QLabel>(this, "Label1", "Available Icons:");
   Panel1 = NewNamed<QScrollArea>(this, "Panel1");
+  Label1->setBuddy(Panel1);
   auto* grid = new TIconGrid(*this, Panel1);
   JvImageWindow1 = Named(grid, "JvImageWindow1");
   grid->Resize(FGridCells);

@@ -30,6 +30,7 @@ TfrmIRLearnKey::TfrmIRLearnKey(TUserPrompts& prompts, QWidget* parent)
 
   Label1 = NewNamed<QLabel>(this, "Label1", "Key Name:");
   edtName = NewNamed<QLineEdit>(this, "edtName");
+  Label1->setBuddy(edtName);
   Label2 = NewNamed<QLabel>(this, "Label2", "Select a Learning Method:");
   auto* rgMethod = NewNamed<QGroupBox>(this, "rgMethod");
   rbSave = NewNamed<QRadioButton>(rgMethod, "rbSave",
@@ -53,6 +54,7 @@ TfrmIRLearnKey::TfrmIRLearnKey(TUserPrompts& prompts, QWidget* parent)
   status->addWidget(Label3);
   status->addWidget(lblStatus, 1);
   Memo1 = NewNamed<QPlainTextEdit>(this, "Memo1");
+  Memo1->setAccessibleName("Learned key codes");
   Memo1->setReadOnly(true);
   Memo1->setMinimumHeight(110);
   btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");

@@ -33,6 +33,7 @@ TfrmIRModulation::TfrmIRModulation(TUserPrompts& prompts, QWidget* parent)
   rb50 = NewNamed<QRadioButton>(this, "rb50", "50kHz");
   rbCustom = NewNamed<QRadioButton>(this, "rbCustom", "Custom");
   edtCustom = NewNamed<QLineEdit>(this, "edtCustom");
+  edtCustom->setAccessibleName("Custom frequency in kHz");
   edtCustom->setFixedWidth(60);
   Label2 = NewNamed<QLabel>(this, "Label2", "kHz");
   btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");

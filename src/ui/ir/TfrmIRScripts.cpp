@@ -70,6 +70,7 @@ TfrmIRScripts::TfrmIRScripts(TUserPrompts& prompts, TIRSystem& ir, QWidget* pare
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   JvStringgrid1 = NewNamed<QTableWidget>(this, "JvStringgrid1", 0, 2);
+  JvStringgrid1->setAccessibleName("Script commands");
   JvStringgrid1->setHorizontalHeaderLabels({"Command", "Parameters"});
   JvStringgrid1->verticalHeader()->hide();
   JvStringgrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);

@@ -55,19 +55,24 @@ TfrmIRTest::TfrmIRTest(TUserPrompts& prompts, QWidget* parent)
   Label3->setFont(bold);
   Label4 = NewNamed<QLabel>(this, "Label4", "Device Type");
   cbDeviceType = NewNamed<QComboBox>(this, "cbDeviceType");
+  Label4->setBuddy(cbDeviceType);
   cbUserDefined = NewNamed<QCheckBox>(this, "cbUserDefined", "User Defined Device");
   Label5 = NewNamed<QLabel>(this, "Label5", "Manufacturer");
   cbManufacturer = NewNamed<QComboBox>(this, "cbManufacturer");
+  Label5->setBuddy(cbManufacturer);
   Label6 = NewNamed<QLabel>(this, "Label6", "Device Code");
   cbDeviceCode = NewNamed<QComboBox>(this, "cbDeviceCode");
+  Label6->setBuddy(cbDeviceCode);
   for (QComboBox* box : {cbDeviceType, cbManufacturer, cbDeviceCode}) {
     box->setMinimumWidth(220);
     box->setMaxVisibleItems(20);
   }
   Label1 = NewNamed<QLabel>(this, "Label1", "Description");
   edtDescription = NewNamed<QLineEdit>(this, "edtDescription");
+  Label1->setBuddy(edtDescription);
   Label7 = NewNamed<QLabel>(this, "Label7", "Available Key Codes");
   lbKeyCodes = NewNamed<QListWidget>(this, "lbKeyCodes");
+  lbKeyCodes->setAccessibleName("Available Key Codes");
   lbKeyCodes->setMinimumSize(300, 260);
   btnTest = NewNamed<QPushButton>(this, "btnTest", "Test Key");
   btnDelete = NewNamed<QPushButton>(this, "btnDelete", "Delete Key");

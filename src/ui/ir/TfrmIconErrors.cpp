@@ -26,6 +26,7 @@ TfrmIconErrors::TfrmIconErrors(QWidget* parent) : QDialog(parent) {
   Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Label4 = NewNamed<QLabel>(this, "Label4", "Errors:");
   ListBox1 = NewNamed<QListWidget>(this, "ListBox1");
+  ListBox1->setAccessibleName("Errors");
   // Long paths scroll sideways rather than wrap.
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ListBox1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -32,11 +32,13 @@ TfrmNewIRCommand::TfrmNewIRCommand(TUserPrompts& prompts, TIRSystem& ir, QWidget
   lblDescription->setFont(bold);
   lblLabel = NewNamed<QLabel>(this, "lblLabel", "Label:");
   edtLabel = NewNamed<QLineEdit>(this, "edtLabel");
+  lblLabel->setBuddy(edtLabel);
   edtLabel->setMaxLength(kIconLabelLength);
   edtLabel->setFixedWidth(120);
   rbSendSingle = NewNamed<QRadioButton>(this, "rbSendSingle", "Send Single Key Code");
   lblSelectCode = NewNamed<QLabel>(this, "lblSelectCode", "Select Code:");
   cbKey = NewNamed<QComboBox>(this, "cbKey");
+  lblSelectCode->setBuddy(cbKey);
   cbKey->setMinimumWidth(340);
   cbKey->setMaxVisibleItems(20);
   lblNoKeys = NewNamed<QLabel>(

@@ -26,10 +26,12 @@ TfrmSelectScriptKey::TfrmSelectScriptKey(TUserPrompts& prompts, TIRSystem& ir, Q
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   cbDevices = NewNamed<QComboBox>(this, "cbDevices");
+  cbDevices->setAccessibleName("Device");
   cbDevices->setMinimumWidth(300);
   Button1 = NewNamed<QPushButton>(this, "Button1", "Edit Device...");
   Label7 = NewNamed<QLabel>(this, "Label7", "Available Key Codes");
   lbKeyCodes = NewNamed<QListWidget>(this, "lbKeyCodes");
+  lbKeyCodes->setAccessibleName("Available Key Codes");
   lbKeyCodes->setMinimumSize(420, 260);
   btnTest = NewNamed<QPushButton>(this, "btnTest", "Test Selected Key");
   btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");

@@ -48,6 +48,7 @@ TfrmCustomEQ::TfrmCustomEQ(TAppState& state, QWidget* parent) : QDialog(parent),
     Labels[z]->setFont(bold);
     // Shows the assignment only: the chooser makes it.
     edits[z] = NewNamed<QLineEdit>(this, kEditNames[z]);
+    Labels[z]->setBuddy(edits[z]);
     edits[z]->setReadOnly(true);
     edits[z]->setMinimumWidth(320);
     buttons[z] = NewNamed<QPushButton>(this, kButtonNames[z], "Select...");

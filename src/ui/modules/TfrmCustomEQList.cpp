@@ -42,8 +42,10 @@ TfrmCustomEQList::TfrmCustomEQList(QWidget* parent) : QDialog(parent) {
   lblProblem->hide();
   Label1 = NewNamed<QLabel>(this, "Label1", "Speaker Manufacturer:");
   cbManufacturer = NewNamed<QComboBox>(this, "cbManufacturer");  // a drop-down list
+  Label1->setBuddy(cbManufacturer);
   Label2 = NewNamed<QLabel>(this, "Label2", "Available EQ Settings:");
   lbAvailableSettings = NewNamed<QListWidget>(this, "lbAvailableSettings");
+  lbAvailableSettings->setAccessibleName("Available EQ Settings");
   lbAvailableSettings->setMinimumHeight(160);
   Panel1 = NewNamed<QFrame>(this, "Panel1");
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -51,6 +53,7 @@ TfrmCustomEQList::TfrmCustomEQList(QWidget* parent) : QDialog(parent) {
   lblIdentifier = NewNamed<QLabel>(Panel1, "lblIdentifier");
   Label4 = NewNamed<QLabel>(Panel1, "Label4", "Description:");
   memDescription = NewNamed<QPlainTextEdit>(Panel1, "memDescription");
+  Label4->setBuddy(memDescription);
   memDescription->setReadOnly(true);
   memDescription->setFixedHeight(72);
   Button1 = NewNamed<QPushButton>(this, "Button1", "OK");

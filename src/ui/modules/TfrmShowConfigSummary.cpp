@@ -29,6 +29,7 @@ TfrmShowConfigSummary::TfrmShowConfigSummary(TUserPrompts& prompts, TAppState& s
   SetDialogLook(*this);
 
   Memo1 = NewNamed<QPlainTextEdit>(this, "Memo1");
+  Memo1->setAccessibleName("Configuration summary");
   Memo1->setReadOnly(true);
   Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

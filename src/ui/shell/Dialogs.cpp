@@ -22,11 +22,13 @@
 #include "ui/modules/TfrmPGX11.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
+#include "ui/shell/TfrmAbout.h"
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmBackups.h"
 #include "ui/shell/TfrmConnectChoices.h"
 #include "ui/shell/TfrmControllerAdvanced.h"
 #include "ui/shell/TfrmControllerConfig.h"
+#include "ui/shell/TfrmManual.h"
 #include "ui/shell/TfrmMonitor.h"
 #include "ui/shell/TfrmReviewChanges.h"
 #include "ui/shell/TfrmSelectPort.h"
@@ -102,7 +104,9 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmFlashWarning(new TfrmFlashWarning(&owner)),
       frmFirmwareWarning(new TfrmFirmwareWarning(&owner)),
       frmBackups(new TfrmBackups(prompts, &owner)),
-      frmReviewChanges(new TfrmReviewChanges(&owner)) {
+      frmReviewChanges(new TfrmReviewChanges(&owner)),
+      frmAbout(new TfrmAbout(state, &owner)),
+      frmManual(new TfrmManual(&owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;

@@ -11,7 +11,7 @@
 //   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
 // that order. Dialogs the table does not list (the red firmware warning, the backups list and the
-// review before a write) come after it.
+// review before a write, About and the user manual) come after it.
 #pragma once
 
 class QWidget;
@@ -22,6 +22,7 @@ class TAppState;
 class TIRSystem;
 class TUserPrompts;
 class TForm2;
+class TfrmAbout;
 class TfrmAdvanced;
 class TfrmBackups;
 class TfrmReviewChanges;
@@ -52,6 +53,7 @@ class TfrmLoadRouterData;
 class TfrmLoadRouterFirmware;
 class TfrmLoadVOKData;
 class TfrmLoadXilinxFirmware;
+class TfrmManual;
 class TfrmMonitor;
 class TfrmNewIRCommand;
 class TfrmPGX11;
@@ -117,6 +119,8 @@ class TDialogs {
   TfrmFirmwareWarning* const frmFirmwareWarning;
   TfrmBackups* const frmBackups;
   TfrmReviewChanges* const frmReviewChanges;
+  TfrmAbout* const frmAbout;
+  TfrmManual* const frmManual;
 };
 
 }  // namespace kel

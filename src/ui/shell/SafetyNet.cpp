@@ -9,6 +9,7 @@
 #include "flows/ConfigurationFiles.h"
 #include "flows/IRTransfers.h"
 #include "model/ExpansionModule.h"
+#include "ui/common/Mnemonics.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/ReviewedScope.h"
@@ -175,7 +176,7 @@ void TForm1::RestoreBackup(const std::string& fileName) {
   FState.RouterOptionsChanged = true;
   FState.MarkControllersChanged();
   if (FSession.Line().IsOpen() && FConfigFileName.empty() &&
-      !ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) {
+      !ReviewBeforeWrite(CaptionOf(*btnSaveSourceTable).toStdString())) {
     before.PutBack(FSession.Model);
     FillInputList(cbShowInactive->isChecked());
     FillControllerList();

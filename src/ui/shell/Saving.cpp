@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "flows/ConfigurationFiles.h"
+#include "ui/common/Mnemonics.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/ReviewedScope.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -89,7 +90,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
     return false;
   }
   if (!FSession.Line().IsOpen()) return true;
-  if (!ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) return false;
+  if (!ReviewBeforeWrite(CaptionOf(*btnSaveSourceTable).toStdString())) return false;
 
   FLastBackup.reset();
   {
@@ -116,7 +117,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
 void TForm1::btnUpdateControllersClick(QObject* sender) {
   ClearStatusMessage();
   if (FSession.Line().IsOpen() && FConfigFileName.empty() &&
-      !ReviewBeforeWrite(btnUpdateControllers->text().toStdString()))
+      !ReviewBeforeWrite(CaptionOf(*btnUpdateControllers).toStdString()))
     return;
   // One review for the click, though it may save the source table first.
   const TReviewedScope reviewed(FReviewed);

@@ -41,6 +41,7 @@ TForm2::TForm2(TUserPrompts& prompts, TAppState& state, QWidget* parent)
   lblConnectionName = NewNamed<QLabel>(this, "lblConnectionName");
   Label4 = NewNamed<QLabel>(this, "Label4", "Input Name (14 Characters):");
   edtName = NewNamed<QLineEdit>(this, "edtName");
+  Label4->setBuddy(edtName);
   edtName->setToolTip("This name will be displayed on the controller's Select Source menu.");
   Label3 = NewNamed<QLabel>(this, "Label3", "Input Trim:");
   TrackBar1 = NewNamed<QSlider>(this, "TrackBar1", Qt::Horizontal);

@@ -39,6 +39,7 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
       QString("color: %1;").arg(ReadableOn(QColor(0xa0, 0, 0), lblIndexProblem->palette()).name()));
   lblIndexProblem->hide();
   lvBackups = NewNamed<QTreeWidget>(this, "lvBackups");
+  lvBackups->setAccessibleName("Backups");
   lvBackups->setRootIsDecorated(false);
   lvBackups->setAlternatingRowColors(true);
   lvBackups->setHeaderLabels({"Date", "Router Version", "Inputs", "Written After"});
@@ -46,6 +47,7 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
   cbBackups = NewNamed<QCheckBox>(this, "cbBackups", "Back up the system before every write");
   lblKeep = NewNamed<QLabel>(this, "lblKeep", "Backups kept per router:");
   edtKeep = NewNamed<QSpinBox>(this, "edtKeep");
+  lblKeep->setBuddy(edtKeep);
   edtKeep->setRange(1, 10000);
   connect(cbBackups, &QCheckBox::toggled, edtKeep, &QWidget::setEnabled);
   btnRestore = NewNamed<QPushButton>(this, "btnRestore", "Restore...");

@@ -42,7 +42,8 @@ TfrmConnectChoices::TfrmConnectChoices(QWidget* parent) : QDialog(parent) {
   lblOffline =
       NewNamed<QLabel>(this, "lblOffline", "I want to prepare a configuration file offline:");
 
-  rb1 = NewNamed<QRadioButton>(this, "rb1");
+  // Execute names the port; until then the choice still says what it is.
+  rb1 = NewNamed<QRadioButton>(this, "rb1", "Connect to a router on a serial port.");
   rb2 = NewNamed<QRadioButton>(this, "rb2", kChangePortCaption);
   rb3 = NewNamed<QRadioButton>(this, "rb3", "Troubleshoot the connection.");
   rb3->hide();

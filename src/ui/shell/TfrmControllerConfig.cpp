@@ -47,6 +47,7 @@ TfrmControllerConfig::TfrmControllerConfig(TUserPrompts& prompts, TAppState& sta
   lblVersion = NewNamed<QLabel>(this, "lblVersion");
   Label4 = NewNamed<QLabel>(this, "Label4", "Controller Name (16 Characters):");
   edtName = NewNamed<QLineEdit>(this, "edtName");
+  Label4->setBuddy(edtName);
   Label1 = NewNamed<QLabel>(this, "Label1", "Page Level: ");
   lblPageLevel = NewNamed<QLabel>(this, "lblPageLevel", "0 dB");
   lblPageLevel->setMinimumWidth(lblPageLevel->fontMetrics().horizontalAdvance("-30 dB") + 8);

@@ -20,6 +20,7 @@ TfrmMonitor::TfrmMonitor(TAppState& state, QWidget* parent) : QDialog(parent), F
 
   Label1 = NewNamed<QLabel>(this, "Label1", "Allow Monitoring of the following Controllers:");
   lbControllers = NewNamed<QListWidget>(this, "lbControllers");
+  lbControllers->setAccessibleName("Controllers that can be monitored");
   lbControllers->setFixedHeight(110);
   Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
   Button1->setDefault(true);

@@ -38,8 +38,10 @@ TfrmReviewChanges::TfrmReviewChanges(QWidget* parent) : QDialog(parent) {
   lblIntro = NewNamed<QLabel>(this, "lblIntro");
   lblIntro->setWordWrap(true);
   lvChanges = NewList(this, "lvChanges", {"Where", "Change"});
+  lvChanges->setAccessibleName("Changes");
   lblCheck = NewNamed<QLabel>(this, "lblCheck", "Configuration check:");
   lvFindings = NewList(this, "lvFindings", {"Severity", "Where", "Problem"});
+  lvFindings->setAccessibleName("Configuration check");
   cbDontShowAgain = NewNamed<QCheckBox>(this, "cbDontShowAgain", "Don't show this window again");
   btnProceed = NewNamed<QPushButton>(this, "btnProceed", "Proceed");
   btnBack = NewNamed<QPushButton>(this, "btnBack", "Go Back");

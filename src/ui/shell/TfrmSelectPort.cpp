@@ -77,6 +77,7 @@ TfrmSelectPort::TfrmSelectPort(QWidget* parent) : QDialog(parent) {
   number->addWidget(lblComDevice);
   number->addStretch();
   fields->addLayout(number, 2, 1);
+  setTabOrder(cbDevice, SpinEdit1);  // the device box stands above the number
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

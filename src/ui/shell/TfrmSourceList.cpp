@@ -23,6 +23,7 @@ TfrmSourceList::TfrmSourceList(TAppState& state, QWidget* parent) : QDialog(pare
       "De-selecting a source in the list will remove it from this controller's source list.");
   Label1->setWordWrap(true);
   lbSources = NewNamed<QListWidget>(this, "lbSources");
+  lbSources->setAccessibleName("Sources");
   lbSources->setMinimumHeight(220);
   Label2 = NewNamed<QLabel>(this, "Label2",
                             "NOTE: Only ACTIVE sources are displayed. If you do not see a source "

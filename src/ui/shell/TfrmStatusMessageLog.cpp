@@ -21,6 +21,7 @@ TfrmStatusMessageLog::TfrmStatusMessageLog(QWidget* parent) : QWidget(parent, Qt
 
   Label1 = NewNamed<QLabel>(this, "Label1", "Status Messages:");
   Memo1 = NewNamed<QPlainTextEdit>(this, "Memo1");
+  Label1->setBuddy(Memo1);
   Memo1->setReadOnly(true);
   Memo1->setUndoRedoEnabled(false);  // a log that runs all day keeps no undo history
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

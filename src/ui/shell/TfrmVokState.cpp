@@ -68,6 +68,7 @@ TfrmVokState::TfrmVokState(TUserPrompts& prompts, QWidget* parent)
   for (int s = 0; s <= 14; ++s) cbSource->addItem(QString::number(s));
   Label5 = NewNamed<QLabel>(this, "Label5", "Update Interval (ms):");
   edtInterval = NewNamed<QLineEdit>(this, "edtInterval", QString::number(kDefaultIntervalMs));
+  Label5->setBuddy(edtInterval);
   edtInterval->setMaximumWidth(80);
   Label6 = NewNamed<QLabel>(this, "Label6", "Bass:");
   tbBass = NewToneSlider(this, "tbBass", 48);
@@ -77,6 +78,7 @@ TfrmVokState::TfrmVokState(TUserPrompts& prompts, QWidget* parent)
   tbBalance = NewToneSlider(this, "tbBalance", 48);
   Label9 = NewNamed<QLabel>(this, "Label9", "Flags:");
   edtFlags = NewNamed<QLineEdit>(this, "edtFlags");
+  Label9->setBuddy(edtFlags);
   edtFlags->setReadOnly(true);
   auto* flags = NewNamed<QGroupBox>(this, "gbFlags", "");
   auto* flagGrid = new QGridLayout(flags);
@@ -91,6 +93,7 @@ TfrmVokState::TfrmVokState(TUserPrompts& prompts, QWidget* parent)
   }
   Label10 = NewNamed<QLabel>(this, "Label10", "Raw CSB:");
   edtCSB = NewNamed<QLineEdit>(this, "edtCSB");
+  Label10->setBuddy(edtCSB);
   edtCSB->setReadOnly(true);
   edtCSB->setMinimumWidth(edtCSB->fontMetrics().horizontalAdvance(QString("00 ").repeated(23)) +
                           12);

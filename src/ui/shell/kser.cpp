@@ -121,6 +121,8 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   // A port named on the command line replaces the default COM1.
   FPort = FOptions.Port;
   CreateDialogs();
+  CreateKeyboard();
+  CreateHelp();
   for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
   if (FCustomEQUnreadable) {
     // A damaged list keeps the curves before the fault; the problem says how many.
@@ -456,9 +458,7 @@ QRect TForm1::StatusTextRect(const QRect& panel, const QFontMetrics& metrics) {
 }
 
 void TForm1::StatusBar1MouseDown(Qt::KeyboardModifiers modifiers) {
-  if (!(modifiers & Qt::ControlModifier)) return;
-  Dialogs().frmStatusMessageLog->show();
-  Dialogs().frmStatusMessageLog->raise();
+  if (modifiers & Qt::ControlModifier) ShowStatusLog();
 }
 
 void TForm1::StatusMessage(const std::string& text) {

@@ -81,6 +81,8 @@ struct TForm1Options {
   std::string ConfigFile;
   // Lines for the status log once the window exists (the user's folders moved over, ...).
   std::vector<std::string> StartupNotes;
+  // The user manual's folder; empty: the one installed with the program (or the source tree's).
+  QString ManualFolder;
 };
 
 class TForm1 : public QWidget {
@@ -188,6 +190,19 @@ class TForm1 : public QWidget {
   // The dialogs, created once after the window.
   TDialogs& Dialogs() { return *FDialogs; }
 
+  // --- Help (HelpMenu.cpp): the Help button on the banner (Alt+H) and its menu ---
+  // The user manual in a window of its own (F1), at `page` (its contents when empty).
+  void ShowManual(const QString& page = {});
+  void ShowStatusLog();  // also Ctrl+click on the status bar
+  void ShowAbout();
+  QString ManualFolder() const;
+
+  // --- Keyboard (Keyboard.cpp) ---
+  // Ctrl+1..5 act as the page icons (Exit among them), Ctrl+Tab / Ctrl+Shift+Tab step through
+  // the four pages; the focus goes to the page's first control.
+  void ChoosePageByKey(int tag);
+  void StepPage(int step);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -203,6 +218,10 @@ class TForm1 : public QWidget {
   QWidget* CreateControllersPage();
   QWidget* CreateModulesPage();
   void CreateDialogs();
+  void CreateHelp();      // HelpMenu.cpp
+  void CreateKeyboard();  // Keyboard.cpp: shortcuts, focusable page icons, mnemonics, names
+  // A page icon chosen by Space or Return: as a click on it.
+  void ActivatePageIcon(int tag);
   void ConnectInputsPage();
   void ConnectControllersPage();
   void ConnectModulesPage();
@@ -362,6 +381,7 @@ class TForm1 : public QWidget {
   QPushButton* Button17;
   TStatusPanels* StatusBar1;
   QTimer* tmrStartup;
+  QPushButton* btnHelp = nullptr;
 };
 
 }  // namespace kel

@@ -75,6 +75,7 @@ TfrmFlash::TfrmFlash(QWidget* parent) : QDialog(parent) {
   versions->setColumnMinimumWidth(1, 170);
   auto* buttons = new QVBoxLayout;
   for (QPushButton* button : {Button11, Button14, Button13}) buttons->addWidget(button);
+  setTabOrder(Button14, Button13);  // Tab follows the buttons as they stand
   buttons->addStretch();
   buttons->addWidget(Button1);
   auto* body = new QHBoxLayout;

@@ -94,16 +94,21 @@ TEST_F(SafetyNetTest, TheReviewListsTheChangesAndFindingsAndGoingBackSendsNothin
   const size_t loads = Sim().CommandsSeen().size();
 
   std::vector<QStringList> changes, findings;
+  QString intro;
   FDriver.Plan("frmReviewChanges", [&](QWidget* w) {
     auto* review = static_cast<TfrmReviewChanges*>(w);
     changes = Rows(review->lvChanges);
     findings = Rows(review->lvFindings);
+    intro = review->lblIntro->text();
     SaveScreenshot(review);
     review->btnBack->click();
   });
   Find<QPushButton>("btnSaveSourceTable")->click();
   EXPECT_TRUE(FDriver.Unexpected().empty());
   EXPECT_EQ(FDriver.Pending(), 0u);
+  // The action as its button reads, without the mnemonic's marker.
+  EXPECT_TRUE(intro.startsWith("\"Save Master Source Table to Router\" will write "))
+      << intro.toStdString();
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_EQ(changes[0][1], QString::fromStdString("name \"" + first + "\" -> \"VINYL\""));
   ASSERT_EQ(findings.size(), 1u);
