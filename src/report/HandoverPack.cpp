@@ -158,6 +158,7 @@ class TPackHtml {
     FHtml += TableStart();
     FHtml += Row("Date", Utf8(FContent.Date));
     FHtml += Row("Installer", FContent.Installer.empty() ? "-" : Utf8(FContent.Installer));
+    if (!FContent.SourceFile.empty()) FHtml += Row("Made from the file", Utf8(FContent.SourceFile));
     FHtml += Row("Router firmware",
                  FContent.RouterVersion.empty() ? "Not connected" : Text(FContent.RouterVersion));
     if (!FContent.CommVersion.empty())
@@ -256,6 +257,12 @@ class TPackHtml {
 
   void Modules() {
     FHtml += Heading("Expansion modules") + TableStart();
+    if (!FContent.SourceFile.empty()) {
+      FHtml +=
+          "<tr><td>A configuration file does not say which modules are fitted.</td></tr>"
+          "</table>";
+      return;
+    }
     bool any = false;
     for (const auto& module : FModel.FModules) {
       if (module->ModuleType == mtNone) continue;

@@ -31,7 +31,8 @@ struct THandoverPackContent {
   const TIRDeviceList* Devices = nullptr;
   const TIRCodeLibrary* Library = nullptr;  // the names of the library keys
   const TIRIcons* Icons = nullptr;          // the page bitmaps; nullptr: drawn without them
-  std::string RouterVersion;                // empty: not connected
+  std::string SourceFile;     // made from this configuration file: no versions, no modules known
+  std::string RouterVersion;  // empty: not connected
   std::string CommVersion;
   std::string Installer;
   std::string SiteName;  // the site book's, when it has them
