@@ -19,6 +19,7 @@
 #include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
+#include "ui/modules/TfrmHandoverPack.h"
 #include "ui/modules/TfrmPGX11.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
@@ -102,7 +103,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmFlashWarning(new TfrmFlashWarning(&owner)),
       frmFirmwareWarning(new TfrmFirmwareWarning(&owner)),
       frmBackups(new TfrmBackups(prompts, &owner)),
-      frmReviewChanges(new TfrmReviewChanges(&owner)) {
+      frmReviewChanges(new TfrmReviewChanges(&owner)),
+      frmHandoverPack(new TfrmHandoverPack(prompts, &owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;

@@ -10,8 +10,8 @@
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
 //   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
-// that order. Dialogs the table does not list (the red firmware warning, the backups list and the
-// review before a write) come after it.
+// that order. Dialogs the table does not list (the red firmware warning, the backups list, the
+// review before a write and the hand-over pack) come after it.
 #pragma once
 
 class QWidget;
@@ -24,6 +24,7 @@ class TUserPrompts;
 class TForm2;
 class TfrmAdvanced;
 class TfrmBackups;
+class TfrmHandoverPack;
 class TfrmReviewChanges;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
@@ -117,6 +118,7 @@ class TDialogs {
   TfrmFirmwareWarning* const frmFirmwareWarning;
   TfrmBackups* const frmBackups;
   TfrmReviewChanges* const frmReviewChanges;
+  TfrmHandoverPack* const frmHandoverPack;
 };
 
 }  // namespace kel

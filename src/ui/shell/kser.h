@@ -24,6 +24,7 @@
 #include "line/Line.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
+#include "report/HandoverPack.h"
 #include "router/RouterInterface.h"
 #include "serial/PortName.h"
 #include "serial/TkxSerial.h"
@@ -265,6 +266,10 @@ class TForm1 : public QWidget {
   TForm1Options FOptions;
   // Before the prompts: file choosers start in the folder their kind was last chosen in.
   std::unique_ptr<TUserSettings> FUserSettings;
+  // What the hand-over pack shows: the model, its tables (kept in FPackImage while the pack is
+  // written), the IR configuration and the versions.
+  THandoverPackContent HandoverPackContent();
+  TRouterImage FPackImage;
   TFolderRememberingPrompts FFilePrompts;
   TUserPrompts& FPrompts;  // FFilePrompts: every dialog's messages and file choosers
   TTiming& FTiming;
