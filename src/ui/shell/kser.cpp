@@ -34,8 +34,10 @@
 #include "ui/ir/TfrmIRModulation.h"
 #include "ui/ir/TfrmIRTest.h"
 #include "ui/ir/TfrmVOKPreview.h"
+#include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmHandoverPack.h"
+#include "ui/modules/TfrmPGX11.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -229,6 +231,12 @@ void TForm1::CreateDialogs() {
   FDialogs->frmHandoverPack->OnWritten = [this](const std::string& fileName) {
     StatusMessage("Hand-over pack saved in " + fileName + ".");
   };
+  // What the module dialogs read or sent, for the pack; a new connection forgets it.
+  const auto settingKnown = [this](int bay, const std::string& setting) {
+    FModuleSettings[bay] = {setting};
+  };
+  FDialogs->frmPGX11->OnSettingKnown = settingKnown;
+  FDialogs->frmBLX3->OnSettingKnown = settingKnown;
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
   hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };
   hooks.StopTrafficLog = [this] { StopTrafficLog(); };
@@ -255,6 +263,7 @@ THandoverPackContent TForm1::HandoverPackContent() {
   content.Icons = FIR.IRIconSet.get();
   content.RouterVersion = FSession.RouterVersion;
   content.CommVersion = FSession.CommVersion;
+  content.ModuleSettings = FModuleSettings;
   return content;
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -270,6 +271,8 @@ class TForm1 : public QWidget {
   // written), the IR configuration and the versions.
   THandoverPackContent HandoverPackContent();
   TRouterImage FPackImage;
+  // The PGX-11's and BLX3's settings as their dialogs last read or sent them, by bay.
+  std::map<int, std::vector<std::string>> FModuleSettings;
   TFolderRememberingPrompts FFilePrompts;
   TUserPrompts& FPrompts;  // FFilePrompts: every dialog's messages and file choosers
   TTiming& FTiming;
