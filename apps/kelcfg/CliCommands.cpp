@@ -342,7 +342,7 @@ void RunCliCommand(const TCliCommand& command, TCliSession& session) {
 #ifdef KEL_WITH_REPORT
       return RunReport(command, session);
 #else
-      throw ECliFailure("This kelcfg was built without the Qt GUI library: it makes no reports.");
+      throw ECliFailure(kNoReportText);
 #endif
     case TCliCommandKind::FirmwareRouter:
       return FirmwareRouter(command, session);

@@ -1,6 +1,7 @@
 #include "CliMain.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "CliArgs.h"
 #include "CliCommands.h"
@@ -116,11 +117,13 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
         throw ECliUsage(command.Name + " of files needs no line and no --log");
       try {
-#ifdef KEL_WITH_REPORT
         if (command.Kind == TCliCommandKind::Report)
+#ifdef KEL_WITH_REPORT
           return RunOfflineReport(command, line.Global,
                                   FindProgramFolder(env.ExecutableDir, line.Global.DataDir),
                                   env.Out, env.Err);
+#else
+          throw std::runtime_error(kNoReportText);
 #endif
         return RunOfflineSafetyCommand(command, line.Global, env.Out, env.Err);
       } catch (const std::exception& e) {

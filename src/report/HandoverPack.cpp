@@ -88,15 +88,12 @@ std::vector<const TVOK*> PackControllers(const TControllerList& controllers) {
 std::string KeySends(const TIRCommand& command, const TIRDevice& device,
                      const TIRCodeLibrary* library, const TInputList* inputs) {
   if (command.PlayScript) {
+    static const TIRCodeLibrary kNoLibrary;  // learned keys, serial strings and delays still named
     std::string steps;
     for (const auto& step : command.Script.Commands) {
-      std::string text;
-      if (library) {
-        const auto [kind, detail] = ScriptRowTexts(*library, inputs, *step);
-        text = kind + ": " + detail;
-      }
+      const auto [kind, detail] = ScriptRowTexts(library ? *library : kNoLibrary, inputs, *step);
       if (!steps.empty()) steps += "; ";
-      steps += text;
+      steps += kind + ": " + detail;
     }
     return "Script: " + (steps.empty() ? std::string("(no steps)") : steps);
   }
