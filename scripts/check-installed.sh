@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the package as an installer does: the built .deb unpacked into a temporary root made
 # read-only, a normal user in the dialout group (created when missing), and as that user, against
-# the installed kelsim: kelcfg (read, write, summary, IR read and write, backups, a traffic log)
+# the installed kelsim: kelcfg (read, write, summary, IR read and write, backups, a traffic log,
+# the hand-over pack)
 # and a scripted session of the window (tests/installed/InstalledSession.cpp: connect, an input
 # edited and saved, IR saved to the module and sent to the controllers, the summary window, a
 # configuration file saved, the forced upgrade chain with a synthetic router firmware file).
@@ -122,6 +123,13 @@ check "a backup was taken before the writes" test -n "$backup_id"
 check "kelcfg backup restore" kelcfg --port "$port" backup restore "${backup_id:-none}"
 check "kelcfg log show" kelcfg log show "$docs/traffic.log"
 check "the traffic log" grep -q ' tx ' "$docs/traffic.log"
+# The hand-over pack with no display and no platform chosen: kelcfg draws offscreen by itself.
+pack() {
+  as_user env -u QT_QPA_PLATFORM "$usr/bin/kelcfg" --port "$port" --quiet \
+    report -o "$docs/handover.pdf" --installer "Küche & Bad GmbH" &&
+    pdftotext "$docs/handover.pdf" "$work/handover.txt" && grep -q 'Küche & Bad GmbH' "$work/handover.txt"
+}
+check "kelcfg report without a display" pack
 
 echo "=== the window's session as $user"
 # Each step of the session is a check of its own: its name, or the whole run when it crashed.

@@ -11,6 +11,8 @@ packages=(
   dpkg-dev file desktop-file-utils appstream groff-base lintian shared-mime-info
   # The fonts the screenshots are drawn with (fontconfig maps Tahoma and monospace to these).
   fonts-dejavu-core
+  # pdftotext, pdftoppm and pdfimages: the tests read the hand-over pack as a PDF reader does.
+  poppler-utils
 )
 
 missing=()

@@ -70,6 +70,22 @@ std::string TakeOutput(std::vector<std::string>& words) {
   return output;
 }
 
+// Takes "NAME VALUE" out of `words`; empty when absent.
+std::string TakeValue(std::vector<std::string>& words, const std::string& name,
+                      const std::string& what) {
+  std::string value;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != name) continue;
+    if (i + 1 >= words.size() || words[i + 1].empty()) throw ECliUsage(name + " needs " + what);
+    if (!value.empty()) throw ECliUsage(name + " given twice");
+    value = words[i + 1];
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    --i;
+  }
+  return value;
+}
+
 bool TakeFlag(std::vector<std::string>& words, const std::string& flag) {
   const auto it = std::find(words.begin(), words.end(), flag);
   if (it == words.end()) return false;
@@ -173,6 +189,18 @@ const std::map<std::string, std::string>& CommandHelp() {
        "Usage: kelcfg LINE summary [-o FILE]\n"
        "Reads the system and writes the configuration summary report (CR LF line ends) to\n"
        "FILE, or to standard output.\n"},
+      {"report",
+       "Usage: kelcfg LINE report -o FILE.pdf [--installer NAME]\n"
+       "       kelcfg report -o FILE.pdf --from FILE.SCF [--ir FILE.MCF] [--installer NAME]\n"
+       "Makes the hand-over pack for the homeowner, a PDF: the rooms with the sources each may\n"
+       "select and their paging and monitoring, the sources, every remote page of each IR\n"
+       "device drawn as the controllers' display shows it with what each icon sends, the\n"
+       "modules, and the configuration summary as an appendix. From the router it reads the\n"
+       "system and the first RAX-232 module's IR configuration; --from takes a configuration\n"
+       "file instead (no line), with the module configuration file --ir for the remote pages.\n"
+       "Needs no display.\n"
+       "  --installer NAME  the installer's name on the cover; default: the one set in the\n"
+       "                    configuration program (its \"Hand-over Pack...\" window)\n"},
       {"firmware",
        "Usage: kelcfg LINE firmware router FILE.QRF\n"
        "       kelcfg LINE firmware fpga FILE.FPW\n"
@@ -322,6 +350,19 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
     RejectOptions(w);
     Expect(w, 1, "LINE summary [-o FILE]");
     c.Kind = TCliCommandKind::Summary;
+  } else if (c.Name == "report") {
+    c.Output = TakeOutput(w);
+    c.File = TakeValue(w, "--from", "a configuration file");
+    c.IRFile = TakeValue(w, "--ir", "a module configuration file");
+    c.Installer = TakeValue(w, "--installer", "a name");
+    RejectOptions(w);
+    Expect(w, 1, "[LINE] report -o FILE.pdf [--from FILE.SCF [--ir FILE.MCF]] [--installer NAME]");
+    if (c.Output.empty()) throw ECliUsage("report needs -o FILE.pdf");
+    if (!c.IRFile.empty() && c.File.empty())
+      throw ECliUsage(
+          "--ir belongs to a report made --from a file: from the router, the module "
+          "is read");
+    c.Kind = TCliCommandKind::Report;
   } else if (c.Name == "firmware") {
     RejectOptions(w);
     const std::string kind = w.size() > 1 ? w[1] : "";
@@ -423,6 +464,8 @@ bool CommandNeedsLine(const TCliCommand& command) {
       return command.File == kRouterWord || command.Other == kRouterWord;
     case TCliCommandKind::Check:
       return command.File == kRouterWord;
+    case TCliCommandKind::Report:
+      return command.File.empty();
     default:
       return true;
   }
@@ -512,6 +555,8 @@ std::string CliUsage() {
          "                                   tables back and compare them\n"
          "  summary [-o FILE]                the configuration summary report (without -o, or\n"
          "                                   with -o -, on standard output)\n"
+         "  report -o FILE.pdf [--from FILE.SCF [--ir FILE.MCF]] [--installer NAME]\n"
+         "                                   the hand-over pack for the homeowner (PDF)\n"
          "  firmware router FILE.QRF         load router firmware\n"
          "  firmware fpga FILE.FPW           load the router's FPGA configuration\n"
          "  firmware rax BAY FILE.RAX        load RAX-232 firmware into the module in BAY\n"

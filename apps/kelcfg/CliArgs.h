@@ -39,6 +39,7 @@ enum class TCliCommandKind {
   Read,
   Write,
   Summary,
+  Report,  // the hand-over pack; a line only when it is made from the router
   FirmwareRouter,
   FirmwareFPGA,
   FirmwareRAX,
@@ -62,9 +63,11 @@ struct TCliCommand {
   int Bay = 0;         // 1..4 = bay A..D
   TVOKID Controller = TVOKID::VOKA;
   bool UpdateControllers = false;
-  bool Verify = false;  // read --verify: every table read twice alike
-  bool Force = false;   // write: go on, with warnings, with a file that check calls an error
-  std::string Other;    // diff: the second configuration; backup restore: the ID
+  bool Verify = false;    // read --verify: every table read twice alike
+  bool Force = false;     // write: go on, with warnings, with a file that check calls an error
+  std::string Other;      // diff: the second configuration; backup restore: the ID
+  std::string IRFile;     // report --ir: the module configuration file for the remote pages
+  std::string Installer;  // report --installer; empty: the window's setting
 };
 
 // The word that stands for the system on the line in diff and check.

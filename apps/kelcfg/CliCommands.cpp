@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "CliIR.h"
+#ifdef KEL_WITH_REPORT
+#include "CliReport.h"
+#endif
 #include "CliSafety.h"
 #include "base/InputFile.h"
 #include "base/ReplaceFile.h"
@@ -293,6 +296,7 @@ void CheckCliCommandFiles(const TCliCommand& command, const std::string& dataFol
       break;
     case TCliCommandKind::Read:
     case TCliCommandKind::IRRead:
+    case TCliCommandKind::Report:
       if (!command.Output.empty() && command.Output != kStandardOutputName)
         RequireWritableOutput(command.Output);
       break;
@@ -343,6 +347,12 @@ void RunCliCommand(const TCliCommand& command, TCliSession& session) {
       return Write(command, session);
     case TCliCommandKind::Summary:
       return Summary(command, session);
+    case TCliCommandKind::Report:
+#ifdef KEL_WITH_REPORT
+      return RunReport(command, session);
+#else
+      throw ECliFailure(kNoReportText);
+#endif
     case TCliCommandKind::FirmwareRouter:
       return FirmwareRouter(command, session);
     case TCliCommandKind::FirmwareFPGA:

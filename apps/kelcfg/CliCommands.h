@@ -12,6 +12,10 @@
 
 namespace kel {
 
+// A kelcfg built without Qt (the ThreadSanitizer build) has no report.
+inline constexpr const char* kNoReportText =
+    "This kelcfg was built without the Qt GUI library: it makes no hand-over packs.";
+
 // The refusals that need no line: a file the command reads that does not exist, a configuration
 // file that cannot be loaded or holds no system, no default.vtb for a volume table. Raises
 // ECliFailure.

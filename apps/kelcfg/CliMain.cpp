@@ -1,11 +1,15 @@
 #include "CliMain.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "CliArgs.h"
 #include "CliCommands.h"
 #include "CliConsole.h"
 #include "CliLine.h"
+#ifdef KEL_WITH_REPORT
+#include "CliReport.h"
+#endif
 #include "CliSafety.h"
 #include "CliSession.h"
 #include "CliSignals.h"
@@ -113,6 +117,14 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
       if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
         throw ECliUsage(command.Name + " of files needs no line and no --log");
       try {
+        if (command.Kind == TCliCommandKind::Report)
+#ifdef KEL_WITH_REPORT
+          return RunOfflineReport(command, line.Global,
+                                  FindProgramFolder(env.ExecutableDir, line.Global.DataDir),
+                                  env.Out, env.Err);
+#else
+          throw std::runtime_error(kNoReportText);
+#endif
         return RunOfflineSafetyCommand(command, line.Global, env.Out, env.Err);
       } catch (const std::exception& e) {
         env.Err << "kelcfg: " << e.what() << "\n";

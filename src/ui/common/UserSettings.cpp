@@ -4,6 +4,7 @@
 
 #include "base/Paths.h"
 #include "base/UserFolders.h"
+#include "report/PackSettings.h"
 
 namespace kel {
 
@@ -85,6 +86,24 @@ QString TUserSettings::LastFolder(const QString& kind) const {
 
 void TUserSettings::SetLastFolder(const QString& kind, const QString& folder) {
   Store().setValue(KindKey(kind), folder);
+  Store().sync();
+}
+
+QString TUserSettings::InstallerName() const {
+  return Store().value(kInstallerNameKey).toString().trimmed();
+}
+
+void TUserSettings::SetInstallerName(const QString& name) {
+  Store().setValue(kInstallerNameKey, name.trimmed());
+  Store().sync();
+}
+
+bool TUserSettings::OpenPackWhenDone() const {
+  return Store().value(kOpenPackWhenDoneKey, false).toBool();
+}
+
+void TUserSettings::SetOpenPackWhenDone(bool open) {
+  Store().setValue(kOpenPackWhenDoneKey, open);
   Store().sync();
 }
 

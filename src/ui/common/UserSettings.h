@@ -38,6 +38,13 @@ class TUserSettings {
   QString LastFolder(const QString& kind) const;
   void SetLastFolder(const QString& kind, const QString& folder);
 
+  // The installer's name on a hand-over pack's cover (kelcfg report reads it too); empty: none.
+  QString InstallerName() const;
+  void SetInstallerName(const QString& name);
+  // Whether a hand-over pack opens in the desktop's viewer once written; off unless chosen.
+  bool OpenPackWhenDone() const;
+  void SetOpenPackWhenDone(bool open);
+
   // The settings file in use.
   QString FileName() const { return FFile->fileName(); }
 

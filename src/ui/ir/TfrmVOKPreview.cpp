@@ -10,9 +10,10 @@
 
 #include "base/Paths.h"
 #include "ir/RemoteDesign.h"
+#include "report/DisplayPage.h"
+#include "report/RasterOps.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/IconDecoder.h"
-#include "ui/ir/RasterOps.h"
 
 namespace kel {
 namespace {
@@ -98,23 +99,9 @@ void TfrmVOKPreview::Forget() {
 }
 
 QImage TfrmVOKPreview::PageImage() const {
-  const int scale = FScale;
-  QImage page(kDisplayWidth * scale, kDisplayHeight * scale, QImage::Format_RGB32);
-  page.fill(FWhite ? QColor(Qt::white) : QColor::fromRgb(kDisplayBlue));
-  const TIRIcons* icons = FIR.IRIconSet.get();
-  if (!FItems || FItems->empty() || !icons) return page;
-
-  // On white the icons are copied, the shown one inverted; on the blue display their black
-  // lights up white, and the shown one is a white block with the icon in blue.
-  const TRasterOp normal = FWhite ? TRasterOp::SrcCopy : TRasterOp::MergePaint;
-  const TRasterOp current = FWhite ? TRasterOp::NotSrcCopy : TRasterOp::SrcPaint;
-  if (FShowLeft) DrawRaster(page, icons->PageLeft, kPageLeftX, 0, scale, normal);
-  if (FShowRight) DrawRaster(page, icons->PageRight, kPageRightX, 0, scale, normal);
-  DrawRaster(page, icons->PageExit, kPageExitX, kPageExitY, scale, normal);
-  for (const TPlacedIcon& icon : PlacePageIcons(*FItems, FCurrent))
-    DrawRaster(page, (*FItems)[static_cast<size_t>(icon.Index)]->Bitmap, icon.X, 0, scale,
-               icon.Index == FCurrent ? current : normal);
-  return page;
+  static const std::vector<TIRCommand*> kNone;
+  return RenderDisplayPage(FItems ? *FItems : kNone, FIR.IRIconSet.get(),
+                           {FCurrent, FShowLeft, FShowRight}, FScale, FWhite);
 }
 
 void TfrmVOKPreview::SetScale(int scale) {

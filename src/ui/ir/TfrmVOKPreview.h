@@ -13,6 +13,7 @@
 
 #include "ir/IRDevice.h"
 #include "ir/IRSystem.h"
+#include "report/DisplayPage.h"
 
 class QAction;
 class QLabel;
@@ -28,7 +29,7 @@ class TfrmVOKPreview : public QDialog {
   static constexpr int kSkinHeight = 99;
   static constexpr int kPaintBoxX = 33;
   static constexpr int kPaintBoxY = 52;
-  static constexpr QRgb kDisplayBlue = 0xFF1088C9;  // RGB(16, 136, 201)
+  static constexpr QRgb kDisplayBlue = kel::kDisplayBlue;
 
   // The icon set and the program's folder (the skins) come from `ir`.
   explicit TfrmVOKPreview(TIRSystem& ir, QWidget* parent = nullptr);
@@ -53,7 +54,7 @@ class TfrmVOKPreview : public QDialog {
   bool ShowLeft() const { return FShowLeft; }
   bool ShowRight() const { return FShowRight; }
 
-  // The display as the paint box draws it.
+  // The display as the paint box draws it (RenderDisplayPage, which the hand-over pack prints).
   QImage PageImage() const;
 
   // --- Menu handlers ---

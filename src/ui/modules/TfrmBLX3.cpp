@@ -63,6 +63,7 @@ int TfrmBLX3::Execute(TRouterInterface& router, const TExpansionModule& module) 
   } else {
     tbPlaybackLevel->setValue(position);
     tbPlaybackLevelChange();
+    TellSetting(position);
   }
   wait.Restore();
   return exec();
@@ -77,7 +78,11 @@ void TfrmBLX3::btnSendChangesClick() {
   SendModuleChanges(
       FPrompts,
       {btnSendChanges, btnClose, Buttons[0], Buttons[1], Buttons[2], Buttons[3], Buttons[4]},
-      [this] { return SendPlaybackPosition(*FRouter, *FModule, tbPlaybackLevel->value()); });
+      [this] {
+        const TFlowResult sent = SendPlaybackPosition(*FRouter, *FModule, tbPlaybackLevel->value());
+        if (sent.Ok) TellSetting(tbPlaybackLevel->value());
+        return sent;
+      });
 }
 
 void TfrmBLX3::TriggerClick(int sound) {
@@ -85,6 +90,11 @@ void TfrmBLX3::TriggerClick(int sound) {
   const TDisabledWhile busy{btnSendChanges, btnClose,   Buttons[0], Buttons[1],
                             Buttons[2],     Buttons[3], Buttons[4]};
   TriggerSound(*FRouter, *FModule, sound);
+}
+
+void TfrmBLX3::TellSetting(int value) {
+  if (OnSettingKnown && FModule)
+    OnSettingKnown(FModule->Bay, "Playback level: " + PlaybackLevelText(value));
 }
 
 }  // namespace kel

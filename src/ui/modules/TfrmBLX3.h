@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
+#include <string>
 
 #include "base/Prompts.h"
 #include "model/ExpansionModule.h"
@@ -25,6 +27,10 @@ class TfrmBLX3 : public QDialog {
   // slider at -10 dB when it does not answer), modally.
   int Execute(TRouterInterface& router, const TExpansionModule& module);
 
+  // Told the module's setting as one line of text (its bay, "Playback level: -10 dB") whenever it
+  // was read or sent: what the hand-over pack shows of the module.
+  std::function<void(int bay, const std::string& setting)> OnSettingKnown;
+
   void tbPlaybackLevelChange();
   void btnSendChangesClick();
   void TriggerClick(int sound);  // Button1 .. Button5
@@ -40,6 +46,8 @@ class TfrmBLX3 : public QDialog {
   QPushButton* btnClose;
 
  private:
+  void TellSetting(int value);
+
   TUserPrompts& FPrompts;
   TRouterInterface* FRouter = nullptr;
   const TExpansionModule* FModule = nullptr;

@@ -42,6 +42,7 @@ int TfrmPGX11::Execute(TRouterInterface& router, const TExpansionModule& module)
   } else {
     tbVoxDelay->setValue(step);
     tbVoxDelayChange();  // also when the slider was there already
+    TellSetting(step);
   }
   return exec();
 }
@@ -52,8 +53,15 @@ void TfrmPGX11::tbVoxDelayChange() {
 
 void TfrmPGX11::btnSendChangesClick() {
   if (!FRouter || !FModule) return;
-  SendModuleChanges(FPrompts, {btnSendChanges, btnClose},
-                    [this] { return SendVoxStep(*FRouter, *FModule, tbVoxDelay->value()); });
+  SendModuleChanges(FPrompts, {btnSendChanges, btnClose}, [this] {
+    const TFlowResult sent = SendVoxStep(*FRouter, *FModule, tbVoxDelay->value());
+    if (sent.Ok) TellSetting(tbVoxDelay->value());
+    return sent;
+  });
+}
+
+void TfrmPGX11::TellSetting(int value) {
+  if (OnSettingKnown && FModule) OnSettingKnown(FModule->Bay, "VOX delay: " + VoxDelayText(value));
 }
 
 }  // namespace kel

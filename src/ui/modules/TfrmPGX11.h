@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <string>
 
 #include "base/Prompts.h"
 #include "model/ExpansionModule.h"
@@ -24,6 +26,10 @@ class TfrmPGX11 : public QDialog {
   // not answer: the slider stays where it was), modally.
   int Execute(TRouterInterface& router, const TExpansionModule& module);
 
+  // Told the module's setting as one line of text (its bay, "VOX delay: 256 Milliseconds") whenever
+  // it was read or sent: what the hand-over pack shows of the module.
+  std::function<void(int bay, const std::string& setting)> OnSettingKnown;
+
   void tbVoxDelayChange();
   void btnSendChangesClick();
 
@@ -36,6 +42,8 @@ class TfrmPGX11 : public QDialog {
   QPushButton* btnClose;
 
  private:
+  void TellSetting(int value);
+
   TUserPrompts& FPrompts;
   TRouterInterface* FRouter = nullptr;
   const TExpansionModule* FModule = nullptr;

@@ -52,6 +52,7 @@ int TForm1::ChooseConnection() {
 
 void TForm1::ConnectToSystem() {
   TOperation operation(FSession.Operations);
+  FModuleSettings.clear();  // another system's modules, or none
   bool done = false;
   if (!FOptions.ConfigFile.empty()) done = BindToFile(std::exchange(FOptions.ConfigFile, {}), true);
   // Once, and only with someone there to answer (a scripted start takes the port it has).

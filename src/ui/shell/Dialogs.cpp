@@ -19,6 +19,7 @@
 #include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
+#include "ui/modules/TfrmHandoverPack.h"
 #include "ui/modules/TfrmPGX11.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/TForm2.h"
@@ -106,7 +107,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmBackups(new TfrmBackups(prompts, &owner)),
       frmReviewChanges(new TfrmReviewChanges(&owner)),
       frmAbout(new TfrmAbout(state, &owner)),
-      frmManual(new TfrmManual(&owner)) {
+      frmManual(new TfrmManual(&owner)),
+      frmHandoverPack(new TfrmHandoverPack(prompts, &owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;

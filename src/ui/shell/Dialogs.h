@@ -10,8 +10,8 @@
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
 //   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
-// that order. Dialogs the table does not list (the red firmware warning, the backups list and the
-// review before a write, About and the user manual) come after it.
+// that order. Dialogs the table does not list (the red firmware warning, the backups list, the
+// review before a write, About, the user manual and the hand-over pack) come after it.
 #pragma once
 
 class QWidget;
@@ -25,6 +25,7 @@ class TForm2;
 class TfrmAbout;
 class TfrmAdvanced;
 class TfrmBackups;
+class TfrmHandoverPack;
 class TfrmReviewChanges;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
@@ -121,6 +122,7 @@ class TDialogs {
   TfrmReviewChanges* const frmReviewChanges;
   TfrmAbout* const frmAbout;
   TfrmManual* const frmManual;
+  TfrmHandoverPack* const frmHandoverPack;
 };
 
 }  // namespace kel

@@ -63,6 +63,8 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
        "Reload the volume curve for VOK-60 / VOK-30 controllers."},
       {btnBackups, "btnBackups", "Backups...", Label10, "Label10",
        "List the backups saved before each write into the system, and restore one."},
+      {btnHandoverPack, "btnHandoverPack", "Hand-over Pack...", Label11, "Label11",
+       "Make a PDF for the homeowner: rooms, sources, remote pages and modules."},
   };
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(14);
@@ -113,6 +115,7 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
   Handle(btnCustomEQ, &TfrmAdvanced::btnCustomEQClick);
   Handle(btnVolumeTable, &TfrmAdvanced::btnVolumeTableClick);
   Handle(btnBackups, &TfrmAdvanced::btnBackupsClick);
+  Handle(btnHandoverPack, &TfrmAdvanced::btnHandoverPackClick);
   connect(Button3, &QPushButton::clicked, this, [this] {
     if (!Busy()) done(kClosed);
   });
@@ -232,6 +235,10 @@ void TfrmAdvanced::btnBackupsClick() {
   if (!file) return;
   FFileName = *file;
   done(kRestoreBackup);
+}
+
+void TfrmAdvanced::btnHandoverPackClick() {
+  if (Hooks.OpenHandoverPack) Hooks.OpenHandoverPack();
 }
 
 void TfrmAdvanced::btnVolumeTableClick() {

@@ -27,6 +27,7 @@ struct TAdvancedHooks {
   std::function<void()> OpenCustomEQ;                  // "Set Custom Zone Equalization"
   std::function<int(int current)> ChooseIRModulation;  // the value the dialog ends with
   std::function<void()> OpenSummary;                   // "Show Configuration Summary"
+  std::function<void()> OpenHandoverPack;              // "Hand-over Pack..."
   // "Record line traffic": whether a log is being written, start one (false: not started, the
   // reason told), stop it.
   std::function<bool()> RecordingTraffic;
@@ -68,10 +69,11 @@ class TfrmAdvanced : public QDialog {
   QPushButton* Button2;  // "Show Configuration Summary", hidden
   QPushButton* btnIRModulation;
   QPushButton* btnCustomEQ;
-  QPushButton* btnVolumeTable;  // hidden
-  QPushButton* btnBackups;      // "Backups..."
-  QPushButton* Button3;         // "Close"
-  QCheckBox* cbRecordTraffic;   // "Record line traffic"
+  QPushButton* btnVolumeTable;   // hidden
+  QPushButton* btnBackups;       // "Backups..."
+  QPushButton* btnHandoverPack;  // "Hand-over Pack..."
+  QPushButton* Button3;          // "Close"
+  QCheckBox* cbRecordTraffic;    // "Record line traffic"
   // The explanation beside each button, in the same order.
   QLabel* Label1;
   QLabel* Label2;
@@ -83,6 +85,7 @@ class TfrmAdvanced : public QDialog {
   QLabel* Label8;
   QLabel* Label9;   // beside "Record line traffic"
   QLabel* Label10;  // beside "Backups..."
+  QLabel* Label11;  // beside "Hand-over Pack..."
 
   // Escape: as "Close", but not while the router is being asked.
   void reject() override;
@@ -98,6 +101,7 @@ class TfrmAdvanced : public QDialog {
   void btnVolumeTableClick();
   void cbRecordTrafficClick();
   void btnBackupsClick();
+  void btnHandoverPackClick();
   void ShowRecording();
   // Connects a button to its handler: guarded, and ignored while the router is being asked.
   void Handle(QPushButton* button, void (TfrmAdvanced::*handler)());

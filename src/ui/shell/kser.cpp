@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +34,10 @@
 #include "ui/ir/TfrmIRModulation.h"
 #include "ui/ir/TfrmIRTest.h"
 #include "ui/ir/TfrmVOKPreview.h"
+#include "ui/modules/TfrmBLX3.h"
 #include "ui/modules/TfrmCustomEQ.h"
+#include "ui/modules/TfrmHandoverPack.h"
+#include "ui/modules/TfrmPGX11.h"
 #include "ui/modules/TfrmShowConfigSummary.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -219,6 +224,21 @@ void TForm1::CreateDialogs() {
   };
 
   hooks.OpenSummary = [this] { FDialogs->frmShowConfigSummary->Execute(FSession.Image()); };
+  hooks.OpenHandoverPack = [this] {
+    FDialogs->frmHandoverPack->Execute(*FUserSettings, [this] { return HandoverPackContent(); });
+  };
+  FDialogs->frmHandoverPack->OpenFile = [](const std::string& fileName) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(fileName)));
+  };
+  FDialogs->frmHandoverPack->OnWritten = [this](const std::string& fileName) {
+    StatusMessage("Hand-over pack saved in " + fileName + ".");
+  };
+  // What the module dialogs read or sent, for the pack; a new connection forgets it.
+  const auto settingKnown = [this](int bay, const std::string& setting) {
+    FModuleSettings[bay] = {setting};
+  };
+  FDialogs->frmPGX11->OnSettingKnown = settingKnown;
+  FDialogs->frmBLX3->OnSettingKnown = settingKnown;
   hooks.RecordingTraffic = [this] { return RecordingTraffic(); };
   hooks.StartTrafficLog = [this](const std::string& fileName) { return StartTrafficLog(fileName); };
   hooks.StopTrafficLog = [this] { StopTrafficLog(); };
@@ -228,6 +248,25 @@ void TForm1::CreateDialogs() {
   // Every dialog that writes into the system backs up what it holds first.
   for (TTransferDialog* transfer : findChildren<TTransferDialog*>())
     transfer->BeforeWrite = [this](TWriteKind what) { return BackUpBeforeWrite(what); };
+}
+
+THandoverPackContent TForm1::HandoverPackContent() {
+  // The tables as the model stands, edits not yet written included, for the appendix.
+  FPackImage = FSession.Image();
+  FSession.Model.BuildControllerTables(FPackImage);
+  FSession.Model.BuildRouterOptionsTable(FPackImage);
+  // The page bitmaps the display draws come with the icon set.
+  if (!FIR.IRDevices.empty()) EnsureIconSet(FIR, nullptr);
+  THandoverPackContent content;
+  content.Model = &FSession.Model;
+  content.Image = &FPackImage;
+  content.Devices = &FIR.IRDevices;
+  content.Library = &FIR.Library;
+  content.Icons = FIR.IRIconSet.get();
+  content.RouterVersion = FSession.RouterVersion;
+  content.CommVersion = FSession.CommVersion;
+  content.ModuleSettings = FModuleSettings;
+  return content;
 }
 
 void TForm1::FormCreate() {

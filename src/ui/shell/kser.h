@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "line/Line.h"
 #include "model/AppState.h"
 #include "model/SystemModel.h"
+#include "report/HandoverPack.h"
 #include "router/RouterInterface.h"
 #include "serial/PortName.h"
 #include "serial/TkxSerial.h"
@@ -288,6 +290,12 @@ class TForm1 : public QWidget {
   TForm1Options FOptions;
   // Before the prompts: file choosers start in the folder their kind was last chosen in.
   std::unique_ptr<TUserSettings> FUserSettings;
+  // What the hand-over pack shows: the model, its tables (kept in FPackImage while the pack is
+  // written), the IR configuration and the versions.
+  THandoverPackContent HandoverPackContent();
+  TRouterImage FPackImage;
+  // The PGX-11's and BLX3's settings as their dialogs last read or sent them, by bay.
+  std::map<int, std::vector<std::string>> FModuleSettings;
   TFolderRememberingPrompts FFilePrompts;
   TUserPrompts& FPrompts;  // FFilePrompts: every dialog's messages and file choosers
   TTiming& FTiming;

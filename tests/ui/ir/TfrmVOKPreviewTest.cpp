@@ -15,9 +15,9 @@
 #include "UiTestUtil.h"
 #include "ir/IRSystem.h"
 #include "ir/RemoteDesign.h"
+#include "report/RasterOps.h"
 #include "support/TempFolder.h"
 #include "ui/common/IconDecoder.h"
-#include "ui/ir/RasterOps.h"
 
 namespace kel {
 namespace {

@@ -72,7 +72,8 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
                                   "frmBackups",
                                   "frmReviewChanges",
                                   "frmAbout",
-                                  "frmManual"}));
+                                  "frmManual",
+                                  "frmHandoverPack"}));
   // The log is a window of its own that stays open beside the main window.
   EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
   EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());

@@ -2,16 +2,20 @@
 // opens its module's settings, which are read, changed and sent to the simulated modules; silent
 // modules give the failure texts; and the IR module window is asked for a RAX-232, offline too.
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 
 #include "MainWindowFixture.h"
 #include "config/SystemConfigFile.h"
 #include "sim/SimBLX.h"
 #include "sim/SimPGX.h"
 #include "ui/modules/TfrmBLX3.h"
+#include "ui/modules/TfrmHandoverPack.h"
 #include "ui/modules/TfrmPGX11.h"
 #include "ui/shell/Dialogs.h"
+#include "ui/shell/TfrmAdvanced.h"
 
 namespace kel {
 namespace {
@@ -149,6 +153,42 @@ TEST_F(ModulesPageTest, SilentModulesShowTheFailureTexts) {
                          "There was an error saving the changes to the PGX-11 module.",
                          "There was an error saving the changes to the BLX3 module."}));
   EXPECT_EQ(FPrompts.Shown()[0].type, TMsgType::Error);
+}
+
+// What the module dialogs read or sent is what the hand-over pack shows of each module; a module
+// that did not answer shows none.
+TEST_F(ModulesPageTest, TheSettingsReadOrSentReachTheHandoverPack) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext is missing: install poppler-utils";
+  TForm1& form = Connect();
+  FDriver.Plan("frmPGX11", [&](QWidget*) {
+    auto& dialog = *form.Dialogs().frmPGX11;
+    dialog.tbVoxDelay->setValue(3);
+    dialog.btnSendChanges->click();
+    dialog.btnClose->click();
+  });
+  Configure("btnBayBConfigure");
+  BLX().SetSilent(true);
+  FDriver.Plan("frmBLX3", [&](QWidget*) { form.Dialogs().frmBLX3->btnClose->click(); });
+  Configure("btnBayCConfigure");
+
+  const std::string pdf = (FFolder / "pack.pdf").string();
+  FDriver.Plan("frmAdvanced", [&](QWidget*) {
+    form.Dialogs().frmAdvanced->btnHandoverPack->click();
+    form.Dialogs().frmAdvanced->Button3->click();
+  });
+  FDriver.Plan("frmHandoverPack",
+               [&](QWidget*) { form.Dialogs().frmHandoverPack->btnSave->click(); });
+  FPrompts.AnswerFile(pdf);
+  Configure("Button17");  // the modules page's "Advanced..."
+  QProcess reader;
+  reader.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  EXPECT_TRUE(text.contains("VOX delay: 768 Milliseconds")) << text.toStdString();
+  EXPECT_FALSE(text.contains("VOX delay: 1.024 Seconds")) << "the value sent replaces the one read";
+  EXPECT_FALSE(text.contains("Playback level"));
+  EXPECT_TRUE(text.contains("Not read in this session"));
 }
 
 TEST_F(ModulesPageTest, EarlyPGX11FirmwareHasNoSettings) {

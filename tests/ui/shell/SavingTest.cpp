@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -15,17 +17,21 @@
 #include <sstream>
 
 #include "MainWindowFixture.h"
+#include "base/TextEncoding.h"
 #include "config/SystemConfigFile.h"
 #include "flows/SystemTransfers.h"
+#include "ir/RemoteDesign.h"
 #include "router/RouterImage.h"
 #include "support/ReadOnlyData.h"
 #include "ui/ir/TfrmIRModulation.h"
 #include "ui/modules/TfrmCustomEQ.h"
 #include "ui/modules/TfrmCustomEQList.h"
+#include "ui/modules/TfrmHandoverPack.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TForm2.h"
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmControllerConfig.h"
+#include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/transfers/TfrmFlash.h"
 #include "ui/transfers/TfrmFlashVOKData.h"
 #include "ui/transfers/TfrmFlashWarning.h"
@@ -472,6 +478,61 @@ TEST_F(SavingTest, PicturesOfTheAdvancedOptionsAndTheUploadDialogsOverTheWindow)
   EXPECT_EQ(FPrompts.Shown().size(), before) << "closed without a download: nothing to tell";
   EXPECT_TRUE(FState.SourceTableChanged);
   EXPECT_TRUE(FDriver.Unexpected().empty());
+}
+
+// The hand-over pack from the advanced options shows the system as the window holds it: the
+// versions read, an edit not yet written (in the rooms and in the appendix's tables) and the IR
+// devices; the installer's name typed is kept, and the status log names the file.
+TEST_F(SavingTest, HandoverPackOfTheSystemAsTheWindowHoldsIt) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext is missing: install poppler-utils";
+  TForm1& form = Connect();
+  TDialogs& dialogs = form.Dialogs();
+  form.Model().FInputs[0]->Name = TextFromUtf8(
+                                      "K\xC3\xBC"
+                                      "che")
+                                      .value();
+  CreateDefaultIRDevices(form.IR().IRDevices);
+  TIRDevice& beamer = *form.IR().IRDevices[0];
+  beamer.UserDefined = true;
+  beamer.Description = "Beamer";
+  TIRBitmap icon(16, 16, kIRBlack);
+  beamer.Commands.push_back(NewIconCommand(icon));
+  beamer.Commands.back()->LabelText = "LEINWAND";
+
+  const std::string pdf = File("pack.pdf");
+  FDriver.Plan("frmAdvanced", [&](QWidget*) {
+    dialogs.frmAdvanced->btnHandoverPack->click();
+    dialogs.frmAdvanced->Button3->click();
+  });
+  FDriver.Plan("frmHandoverPack", [&](QWidget*) {
+    dialogs.frmHandoverPack->edInstaller->setText("Hi-Fi Studio Nord");
+    dialogs.frmHandoverPack->btnSave->click();
+  });
+  FPrompts.AnswerFile(pdf);
+  Find<QPushButton>("btnAdvanced")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(FDriver.Pending(), 0u);
+
+  QProcess reader;
+  reader.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  for (const std::string& words :
+       {std::string("Hi-Fi Studio Nord"), form.RouterVersion(), std::string("Beamer"),
+        std::string("LEINWAND"), std::string("KEL SYSTEM CONFIGURATION SUMMARY")})
+    EXPECT_TRUE(text.contains(QString::fromStdString(words))) << words;
+  // The edit is in the sources and in the appendix's master source table.
+  EXPECT_GE(text.count(QString::fromUtf8("K\xC3\xBC"
+                                         "che")),
+            2)
+      << text.toStdString();
+  EXPECT_EQ(
+      TUserSettings(QString::fromStdString((FFolder / "settings.ini").string())).InstallerName(),
+      "Hi-Fi Studio Nord");
+  EXPECT_TRUE(TextLines(dialogs.frmStatusMessageLog->Memo1)
+                  .join("\n")
+                  .contains(QString::fromStdString("Hand-over pack saved in " + pdf)));
 }
 
 }  // namespace

@@ -77,9 +77,13 @@ TEST_F(AdvancedTest, EveryButtonWithItsLabelAndWhatEachBindingOffers) {
         "Specify a custom EQ curve to be used for each zone in the system."}},
       {FDialog.btnVolumeTable,
        {"Load Volume Table", "Reload the volume curve for VOK-60 / VOK-30 controllers."}},
+      {FDialog.btnHandoverPack,
+       {"Hand-over Pack...",
+        "Make a PDF for the homeowner: rooms, sources, remote pages and modules."}},
   };
-  const QLabel* labels[] = {FDialog.Label1, FDialog.Label2, FDialog.Label3, FDialog.Label4,
-                            FDialog.Label5, FDialog.Label6, FDialog.Label7, FDialog.Label8};
+  const QLabel* labels[] = {FDialog.Label1, FDialog.Label2, FDialog.Label3,
+                            FDialog.Label4, FDialog.Label5, FDialog.Label6,
+                            FDialog.Label7, FDialog.Label8, FDialog.Label11};
   EXPECT_EQ(FDialog.windowTitle(), "Advanced Options");
   for (size_t i = 0; i < std::size(rows); ++i) {
     EXPECT_EQ(rows[i].first->text(), rows[i].second.first);
@@ -273,6 +277,7 @@ TEST_F(AdvancedTest, TheHooksOpenTheirDialogsAndIRModulationAlwaysMarksTheOption
   FDialog.Hooks.OpenFirmware = [&] { opened.push_back("firmware"); };
   FDialog.Hooks.OpenCustomEQ = [&] { opened.push_back("custom EQ"); };
   FDialog.Hooks.OpenSummary = [&] { opened.push_back("summary"); };
+  FDialog.Hooks.OpenHandoverPack = [&] { opened.push_back("hand-over pack"); };
   std::vector<int> offered;
   int chosen = 1234;
   FDialog.Hooks.ChooseIRModulation = [&](int current) {
@@ -283,9 +288,11 @@ TEST_F(AdvancedTest, TheHooksOpenTheirDialogsAndIRModulationAlwaysMarksTheOption
     FDialog.btnFirmware->click();
     FDialog.btnCustomEQ->click();
     FDialog.Button2->click();
+    FDialog.btnHandoverPack->click();
     FDialog.btnIRModulation->click();
   });
-  EXPECT_EQ(opened, (std::vector<std::string>{"firmware", "custom EQ", "summary"}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"firmware", "custom EQ", "summary", "hand-over pack"}));
   EXPECT_EQ(offered, std::vector<int>{500});
   EXPECT_EQ(FState.IRModulation, 1234);
   EXPECT_TRUE(FState.RouterOptionsChanged);

@@ -1,4 +1,4 @@
-#include "ui/ir/RasterOps.h"
+#include "report/RasterOps.h"
 
 #include <algorithm>
 
