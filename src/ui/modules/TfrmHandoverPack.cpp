@@ -43,6 +43,7 @@ TfrmHandoverPack::TfrmHandoverPack(TUserPrompts& prompts, QWidget* parent)
 
   auto* form = new QFormLayout;
   Label2 = NewNamed<QLabel>(this, "Label2", "Installer:");
+  Label2->setBuddy(edInstaller);  // what a screen reader names the box by
   form->addRow(Label2, edInstaller);
   form->addRow("", cbOpenWhenDone);
   auto* buttons = new QHBoxLayout;
