@@ -1,4 +1,6 @@
 #include "ui/common/Artwork.h"
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 
 #include <QFile>
 #include <QFont>
@@ -84,11 +86,11 @@ struct TPage {
   const char* picture;
 };
 
-constexpr TPage kPages[] = {{2, "Router", "router"},
-                            {3, "Sources", "sources"},
-                            {4, "Controllers", "controllers"},
-                            {5, "Modules", "modules"},
-                            {6, "Exit", "exit"}};
+constexpr TPage kPages[] = {{2, KEL_TR_NOOP("kel::Messages", "Router"), "router"},
+                            {3, KEL_TR_NOOP("kel::Messages", "Sources"), "sources"},
+                            {4, KEL_TR_NOOP("kel::Messages", "Controllers"), "controllers"},
+                            {5, KEL_TR_NOOP("kel::Messages", "Modules"), "modules"},
+                            {6, KEL_TR_NOOP("kel::Messages", "Exit"), "exit"}};
 
 }  // namespace
 
@@ -99,7 +101,8 @@ QPixmap LeftColumnTop(qreal ratio) {
   Mark(p, QRectF(12.5, 10, 80, 62));
   p.setPen(kGrey);
   p.setFont(Font(10, true));
-  p.drawText(QRectF(0, 74, 105, 16), Qt::AlignCenter, "AUDIO SYSTEMS");
+  p.drawText(QRectF(0, 74, 105, 16), Qt::AlignCenter,
+             QCoreApplication::translate("kel::Artwork", "AUDIO SYSTEMS"));
   return pm;
 }
 
@@ -107,7 +110,7 @@ QPixmap PageIcon(int tag, bool pressed, qreal ratio) {
   QPixmap pm = Canvas({105, 76}, ratio);
   QPainter p(&pm);
   Smooth(p);
-  if (pressed) Draw(p, "page-pressed", QRectF(0, 0, 105, 76));
+  if (pressed) Draw(p, KEL_TR_NOOP("kel::Messages", "page-pressed"), QRectF(0, 0, 105, 76));
   for (const auto& page : kPages) {
     if (page.tag != tag) continue;
     const qreal shift = pressed ? 1 : 0;  // pressed: the picture sinks a pixel
@@ -130,11 +133,12 @@ QPixmap Banner(int width, qreal ratio) {
   if (speaker > 300) Draw(p, "speaker", QRectF(speaker, 0, 54, 60));
   p.setPen(Qt::white);
   p.setFont(Font(26, true));
-  p.drawText(QRectF(18, 4, 300, 34), Qt::AlignLeft | Qt::AlignVCenter, "KEL Config");
+  p.drawText(QRectF(18, 4, 300, 34), Qt::AlignLeft | Qt::AlignVCenter,
+             QCoreApplication::translate("kel::Artwork", "KEL Config"));
   p.setPen(kAccentSoft);
   p.setFont(Font(12, false));
   p.drawText(QRectF(20, 35, 380, 18), Qt::AlignLeft | Qt::AlignVCenter,
-             "Multi-zone audio system configuration");
+             QCoreApplication::translate("kel::Artwork", "Multi-zone audio system configuration"));
   return pm;
 }
 

@@ -25,16 +25,16 @@ bool Guarded(TUserPrompts& prompts, const std::string& caption, const std::funct
 
 TTransferDialog::TTransferDialog(QWidget* parent) : QDialog(parent) {}
 
-void TTransferDialog::CreateTransferControls(const char* startCaption) {
+void TTransferDialog::CreateTransferControls(const QString& startCaption) {
   ProgressBar1 = NewNamed<QProgressBar>(this, "ProgressBar1");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   btnStart = NewNamed<QPushButton>(this, "btnStart", startCaption);
-  btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
+  btnClose = NewNamed<QPushButton>(this, "btnClose", tr("Close"));
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
   lblProgressTimes = NewNamed<QLabel>(this, "lblProgressTimes");
   lblProgressTimes->setMinimumWidth(lblProgressTimes->fontMetrics().horizontalAdvance(
-      "100% of the whole, 00:00 elapsed, about 00:00 left"));
+      tr("100% of the whole, 00:00 elapsed, about 00:00 left")));
   FTimes = new TProgressTimes(lblProgressTimes);
 }
 

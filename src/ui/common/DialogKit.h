@@ -79,7 +79,7 @@ class TTransferDialog : public QDialog {
 
   // Creates ProgressBar1, btnStart with its caption, btnClose and lblProgressTimes; called where
   // they come in the dialog's tab order. btnStart is connected by the dialog.
-  void CreateTransferControls(const char* startCaption);
+  void CreateTransferControls(const QString& startCaption);
   // The button row under the bar: lblProgressTimes on the left, btnStart and btnClose on the right.
   QHBoxLayout* NewButtonRow();
   // The whole layout of a dialog that shows a warning over its activity text, the bar and the

@@ -1,4 +1,5 @@
 #include "ui/common/UserSettings.h"
+#include <QCoreApplication>
 
 #include <QRegularExpression>
 
@@ -28,7 +29,9 @@ QString KindKey(const QString& kind) {
   QString pattern = bar >= 0 ? kind.mid(bar + 1) : kind;
   pattern = pattern.section(';', 0, 0);
   pattern.remove(QRegularExpression("[^A-Za-z0-9]"));
-  return kLastFolderGroup + (pattern.isEmpty() ? QString("Other") : pattern.toUpper());
+  return kLastFolderGroup +
+         (pattern.isEmpty() ? QString(QCoreApplication::translate("kel::UserSettings", "Other"))
+                            : pattern.toUpper());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ui/common/WindowText.h"
 
+#include <QCoreApplication>
+#include <vector>
+
 #include "base/TextEncoding.h"
 
 namespace kel {
@@ -14,7 +17,27 @@ QString FromText(std::string_view text) {
 
 QString FromMessage(std::string_view text) {
   const std::string utf8 = DisplayUtf8(text);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // Without a translation (or without a translator) the text comes back as it is.
+  return QCoreApplication::translate("kel::Messages", utf8.c_str());
+}
+
+std::string MessageWith(const QString& translated, std::initializer_list<std::string_view> values) {
+  const std::vector<std::string_view> list(values);
+  QString out;
+  for (qsizetype i = 0; i < translated.size(); ++i) {
+    const QChar c = translated[i];
+    const qsizetype next = i + 1;
+    if (c == '%' && next < translated.size() && translated[next].isDigit()) {
+      const size_t index = static_cast<size_t>(translated[next].digitValue());
+      if (index >= 1 && index <= list.size()) {
+        out += FromMessage(list[index - 1]);
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out.toStdString();
 }
 
 std::optional<std::string> ToText(const QString& text) {

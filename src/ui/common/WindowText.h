@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,12 @@ namespace kel {
 // A name, a description, a label: 8-bit text as the model holds it.
 QString FromText(std::string_view text);
 // A message, a status line or a caption: the program's texts, which quote 8-bit names beside
-// file names in the file system's UTF-8.
+// file names in the file system's UTF-8. A text marked with KEL_TR_NOOP("kel::Messages", ...)
+// (base/TrNoop.h) by the layers below is shown in the user's language.
 QString FromMessage(std::string_view text);
+// A translated text with its values put in for %1, %2 ... in one pass (a value holding "%2"
+// stays as it is), as a message below the window carries it.
+std::string MessageWith(const QString& translated, std::initializer_list<std::string_view> values);
 // What was typed as 8-bit text; empty when a character of it has no place in the encoding
 // (`CharactersOutsideText(text.toStdString())` names them).
 std::optional<std::string> ToText(const QString& text);

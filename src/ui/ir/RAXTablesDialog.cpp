@@ -7,7 +7,8 @@
 namespace kel {
 
 TRAXTablesDialog::TRAXTablesDialog(TUserPrompts& prompts, TIRSystem& ir, const char* objectName,
-                                   const char* caption, const char* startCaption, QWidget* parent)
+                                   const QString& caption, const QString& startCaption,
+                                   QWidget* parent)
     : TTransferDialog(parent), FPrompts(prompts), FIR(ir) {
   setObjectName(objectName);
   setWindowTitle(caption);

@@ -22,7 +22,7 @@ class TRAXTablesDialog : public TTransferDialog {
 
  protected:
   TRAXTablesDialog(TUserPrompts& prompts, TIRSystem& ir, const char* objectName,
-                   const char* caption, const char* startCaption, QWidget* parent);
+                   const QString& caption, const QString& startCaption, QWidget* parent);
 
   // Shows the dialog for the module in `bay`, the router's progress on the bar while it is open.
   int Open(TRouterInterface& router, TRouterImage& image, int bay, const TInputList& inputs);

@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmEnterScriptSerialCommand.h"
+#include "base/TrNoop.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,23 +20,23 @@ namespace kel {
 TfrmEnterScriptSerialCommand::TfrmEnterScriptSerialCommand(TUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), FPrompts(prompts) {
   setObjectName("frmEnterScriptSerialCommand");
-  setWindowTitle("Enter Serial Command ");
+  setWindowTitle(tr("Enter Serial Command "));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Serial String to Transmit:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Serial String to Transmit:"));
   edtCommand = NewNamed<QLineEdit>(this, "edtCommand");
   Label1->setBuddy(edtCommand);
   edtCommand->setMinimumWidth(360);
-  cbHexCodes = NewNamed<QCheckBox>(this, "cbHexCodes", "Interpret '\\XX' as ASCII codes");
-  Label2 = NewNamed<QLabel>(this, "Label2", "Command Terminator:");
-  rbNone = NewNamed<QRadioButton>(this, "rbNone", "None");
+  cbHexCodes = NewNamed<QCheckBox>(this, "cbHexCodes", tr("Interpret '\\XX' as ASCII codes"));
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Command Terminator:"));
+  rbNone = NewNamed<QRadioButton>(this, "rbNone", tr("None"));
   rbCR = NewNamed<QRadioButton>(this, "rbCR", "CR");
-  rbCRLF = NewNamed<QRadioButton>(this, "rbCRLF", "CR / LF");
+  rbCRLF = NewNamed<QRadioButton>(this, "rbCRLF", tr("CR / LF"));
   rbNone->setChecked(true);
-  btnTest = NewNamed<QPushButton>(this, "btnTest", "Test Command");
-  btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");
+  btnTest = NewNamed<QPushButton>(this, "btnTest", tr("Test Command"));
+  btnOK = NewNamed<QPushButton>(this, "btnOK", tr("OK"));
   btnOK->setDefault(true);
-  btnCancel = NewNamed<QPushButton>(this, "btnCancel", "Cancel");
+  btnCancel = NewNamed<QPushButton>(this, "btnCancel", tr("Cancel"));
 
   const auto changed = [this] {
     if (!FFilling) FChanged = true;
@@ -105,7 +106,8 @@ bool TfrmEnterScriptSerialCommand::Execute(TIRScriptCommand_Serial& command,
 bool TfrmEnterScriptSerialCommand::StoreInto(TIRScriptCommand_Serial& command) const {
   const std::optional<std::string> text = ToText(edtCommand->text());
   if (!text) {
-    RefuseUnstorableText(FPrompts, "serial text", edtCommand->text().toStdString());
+    RefuseUnstorableText(FPrompts, KEL_TR_NOOP("kel::Messages", "serial text"),
+                         edtCommand->text().toStdString());
     return false;
   }
   uint32_t flags = cbHexCodes->isChecked() ? kSerialInterpretHex : 0;
@@ -137,8 +139,9 @@ void TfrmEnterScriptSerialCommand::btnCancelClick() {
 
 void TfrmEnterScriptSerialCommand::reject() {
   if (!btnCancel->isEnabled()) return;  // a test is on the line
-  if (FChanged && FPrompts.Message(TMsgType::Confirmation, "Are you sure?", kSerialCancelQuestion,
-                                   TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
+  if (FChanged &&
+      FPrompts.Message(TMsgType::Confirmation, KEL_TR_NOOP("kel::Messages", "Are you sure?"),
+                       kSerialCancelQuestion, TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
     return;
   QDialog::reject();
 }

@@ -17,15 +17,15 @@ namespace kel {
 TfrmExecutingScript::TfrmExecutingScript(const TIRCodeLibrary& library, QWidget* parent)
     : QDialog(parent), FLibrary(library) {
   setObjectName("frmExecutingScript");
-  setWindowTitle("Executing Script...");
+  setWindowTitle(tr("Executing Script..."));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  Label1 = NewNamed<QLabel>(this, "Label1", "Executing Command:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Executing Command:"));
   lblCommand = NewNamed<QLabel>(this, "lblCommand");
   lblCommand->setMinimumWidth(320);
   QFont bold = lblCommand->font();
   bold.setBold(true);
   lblCommand->setFont(bold);
-  btnCancel = NewNamed<QPushButton>(this, "btnCancel", "Cancel Execution");
+  btnCancel = NewNamed<QPushButton>(this, "btnCancel", tr("Cancel Execution"));
   connect(btnCancel, &QPushButton::clicked, this, &TfrmExecutingScript::btnCancelClick);
 
   auto* buttons = new QHBoxLayout;

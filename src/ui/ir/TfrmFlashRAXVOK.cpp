@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmFlashRAXVOK.h"
+#include "base/TrNoop.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,14 +20,15 @@ namespace kel {
 
 TfrmFlashRAXVOK::TfrmFlashRAXVOK(TUserPrompts& prompts, TAppState& state, QWidget* parent)
     : TFirmwareFileDialog(prompts, state,
-                          {"VOK Command Data File (*.RCF)", "VOK Command Data File (*.RCF)|*.RCF"},
+                          {tr("VOK Command Data File (*.RCF)"),
+                           KEL_TR_NOOP("kel::Messages", "VOK Command Data File (*.RCF)|*.RCF")},
                           parent) {
   setObjectName("frmFlashRAXVOK");
-  setWindowTitle("Send RAX Command Data to VOK");
+  setWindowTitle(tr("Send RAX Command Data to VOK"));
 
   lblWarning = NewTransferWarning(this, "lblWarning");
   Edit1->setPlaceholderText(kFileHint);
-  Label3 = NewNamed<QLabel>(this, "Label3", "Controller to Update:");
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Controller to Update:"));
   cbController = NewNamed<QComboBox>(this, "cbController");
   cbController->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   cbController->setMinimumContentsLength(36);

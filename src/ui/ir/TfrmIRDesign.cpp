@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmIRDesign.h"
+#include <QCoreApplication>
 
 #include <QCheckBox>
 #include <QDrag>
@@ -125,16 +126,20 @@ class TCommandDelegate : public QStyledItemDelegate {
         QString key;
         QColor colour = selected ? text : kAssigned;
         if (item->PlayScript) {
-          key = "Uses Script";
+          key = QCoreApplication::translate("kel::TfrmIRDesign", "Uses Script");
           colour = text;
         } else if (item->KeyIndex == -1) {
-          key = "Key: Unassigned";
+          key = QCoreApplication::translate("kel::TfrmIRDesign", "Key: Unassigned");
           colour = selected ? text : QColor(Qt::red);
         } else {
-          key = "Key: " + FromText(KeyName(*item));
+          key =
+              QCoreApplication::translate("kel::TfrmIRDesign", "Key: ") + FromText(KeyName(*item));
         }
         write(36, 1, key, colour, option.font);
-        write(36, 15, "Label: " + FromText(item->LabelText), text, option.font);
+        write(
+            36, 15,
+            QCoreApplication::translate("kel::TfrmIRDesign", "Label: ") + FromText(item->LabelText),
+            text, option.font);
       }
     }
     // Where a drag would drop.
@@ -228,15 +233,15 @@ class TIconGrid : public QWidget {
 TfrmIRDesign::TfrmIRDesign(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FIR(ir) {
   setObjectName("frmIRDesign");
-  setWindowTitle("Design Controls for ");
+  setWindowTitle(tr("Design Controls for "));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  Label2 = NewNamed<QLabel>(this, "Label2", "Icons Defined for this Input:");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Icons Defined for this Input:"));
   ListBox1 = Named(new TDesignList(*this, this), "ListBox1");
-  ListBox1->setAccessibleName("Icons Defined for this Input");
+  ListBox1->setAccessibleName(tr("Icons Defined for this Input"));
   ListBox1->setItemDelegate(new TCommandDelegate(*this, ir, ListBox1));
   ListBox1->setMinimumSize(330, 10 * kItemHeight + 4);
-  Label1 = NewNamed<QLabel>(this, "Label1", "Available Icons:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Available Icons:"));
   Panel1 = NewNamed<QScrollArea>(this, "Panel1");
   Label1->setBuddy(Panel1);
   auto* grid = new TIconGrid(*this, Panel1);
@@ -248,14 +253,14 @@ TfrmIRDesign::TfrmIRDesign(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent
   Panel1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Panel1->setFixedWidth(JvImageWindow1->width() + 2 * Panel1->frameWidth() +
                         Panel1->verticalScrollBar()->sizeHint().width());
-  btnEdit = NewNamed<QPushButton>(this, "btnEdit", "Edit Selection");
-  btnDelete = NewNamed<QPushButton>(this, "btnDelete", "Delete Selection");
-  btnDivider = NewNamed<QPushButton>(this, "btnDivider", "Add Page Divider");
-  btnSpacer = NewNamed<QPushButton>(this, "btnSpacer", "Add Spacer");
-  CheckBox1 = NewNamed<QCheckBox>(this, "CheckBox1", "Display VOK-60 Preview Window");
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Select Icon Directory...");
-  btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");
-  btnCancel = NewNamed<QPushButton>(this, "btnCancel", "Cancel");
+  btnEdit = NewNamed<QPushButton>(this, "btnEdit", tr("Edit Selection"));
+  btnDelete = NewNamed<QPushButton>(this, "btnDelete", tr("Delete Selection"));
+  btnDivider = NewNamed<QPushButton>(this, "btnDivider", tr("Add Page Divider"));
+  btnSpacer = NewNamed<QPushButton>(this, "btnSpacer", tr("Add Spacer"));
+  CheckBox1 = NewNamed<QCheckBox>(this, "CheckBox1", tr("Display VOK-60 Preview Window"));
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Select Icon Directory..."));
+  btnOK = NewNamed<QPushButton>(this, "btnOK", tr("OK"));
+  btnCancel = NewNamed<QPushButton>(this, "btnCancel", tr("Cancel"));
   // Enter tests the selected icon: no button takes it.
   for (QPushButton* button :
        {btnEdit, btnDelete, btnDivider, btnSpacer, Button2, btnOK, btnCancel}) {
@@ -424,8 +429,8 @@ void TfrmIRDesign::Button2Click() {
   if (ChooseIconFolder) {
     folder = ChooseIconFolder();
   } else {
-    const QString chosen = QFileDialog::getExistingDirectory(this, "Select Icon Folder Location",
-                                                             "/", QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, tr("Select Icon Folder Location"), "/", QFileDialog::ShowDirsOnly);
     if (!chosen.isEmpty()) folder = chosen.toStdString();
   }
   if (!folder) return;

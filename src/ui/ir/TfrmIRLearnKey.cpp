@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmIRLearnKey.h"
+#include "base/TrNoop.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -25,28 +26,28 @@ namespace kel {
 TfrmIRLearnKey::TfrmIRLearnKey(TUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), FPrompts(prompts) {
   setObjectName("frmIRLearnKey");
-  setWindowTitle("Learn New IR Key");
+  setWindowTitle(tr("Learn New IR Key"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Key Name:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Key Name:"));
   edtName = NewNamed<QLineEdit>(this, "edtName");
   Label1->setBuddy(edtName);
-  Label2 = NewNamed<QLabel>(this, "Label2", "Select a Learning Method:");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Select a Learning Method:"));
   auto* rgMethod = NewNamed<QGroupBox>(this, "rgMethod");
   rbSave = NewNamed<QRadioButton>(rgMethod, "rbSave",
-                                  "Learn key from the IR input and save it for use. (Default)");
+                                  tr("Learn key from the IR input and save it for use. (Default)"));
   rbDisplay = NewNamed<QRadioButton>(
-      rgMethod, "rbDisplay", "Learn key from the IR input and display its HEX codes below.");
+      rgMethod, "rbDisplay", tr("Learn key from the IR input and display its HEX codes below."));
   rbSave->setChecked(true);
   auto* methods = new QVBoxLayout(rgMethod);
   methods->addWidget(rbSave);
   methods->addWidget(rbDisplay);
-  btnLearn = NewNamed<QPushButton>(this, "btnLearn", "Begin Learning");
-  btnTest = NewNamed<QPushButton>(this, "btnTest", "Test Learned Key");
+  btnLearn = NewNamed<QPushButton>(this, "btnLearn", tr("Begin Learning"));
+  btnTest = NewNamed<QPushButton>(this, "btnTest", tr("Test Learned Key"));
   auto* panel = NewNamed<QFrame>(this, "Panel1");
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setFrameShadow(QFrame::Sunken);
-  Label3 = NewNamed<QLabel>(panel, "Label3", "Status:");
+  Label3 = NewNamed<QLabel>(panel, "Label3", tr("Status:"));
   lblStatus = NewNamed<QLabel>(panel, "lblStatus");
   lblStatus->setMinimumWidth(320);
   auto* status = new QHBoxLayout(panel);
@@ -54,11 +55,11 @@ TfrmIRLearnKey::TfrmIRLearnKey(TUserPrompts& prompts, QWidget* parent)
   status->addWidget(Label3);
   status->addWidget(lblStatus, 1);
   Memo1 = NewNamed<QPlainTextEdit>(this, "Memo1");
-  Memo1->setAccessibleName("Learned key codes");
+  Memo1->setAccessibleName(tr("Learned key codes"));
   Memo1->setReadOnly(true);
   Memo1->setMinimumHeight(110);
-  btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");
-  btnCancel = NewNamed<QPushButton>(this, "btnCancel", "Cancel");
+  btnOK = NewNamed<QPushButton>(this, "btnOK", tr("OK"));
+  btnCancel = NewNamed<QPushButton>(this, "btnCancel", tr("Cancel"));
 
   const auto guarded = [this](void (TfrmIRLearnKey::*handler)()) {
     return [this, handler] {
@@ -152,7 +153,9 @@ void TfrmIRLearnKey::btnTestClick() {
 void TfrmIRLearnKey::btnOKClick() {
   if (!FIR || !FDevice || !FLearned) return;
   const std::optional<std::string> typed = ToText(edtName->text());
-  if (!typed) return RefuseUnstorableText(FPrompts, "key name", edtName->text().toStdString());
+  if (!typed)
+    return RefuseUnstorableText(FPrompts, KEL_TR_NOOP("kel::Messages", "key name"),
+                                edtName->text().toStdString());
   const std::string name = *typed;
   if (const std::string problem = LearnedKeyNameProblem(*FDevice, name); !problem.empty()) {
     FPrompts.Message(TMsgType::Warning, kApplicationTitle, problem);

@@ -1,4 +1,6 @@
 #include "ui/ir/TfrmIRMain.h"
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -32,20 +34,25 @@ namespace kel {
 
 namespace {
 
-constexpr const char* kSureCaption = "Are you sure?";
-constexpr const char* kClearQuestion =
+constexpr const char* kSureCaption = KEL_TR_NOOP("kel::Messages", "Are you sure?");
+constexpr const char* kClearQuestion = KEL_TR_NOOP(
+    "kel::Messages",
     "This will erase all learned keys from the RAX-232 module. There is no way to undo this "
-    "operation once it is complete. Are you sure you want to continue?";
-constexpr const char* kDefaultsQuestion =
+    "operation once it is complete. Are you sure you want to continue?");
+constexpr const char* kDefaultsQuestion = KEL_TR_NOOP(
+    "kel::Messages",
     "Restoring system defaults for the RAX-232 module will overwrite any changes you have made. "
-    "Are you sure you want to continue?";
-constexpr const char* kSendQuestionCaption = "Send changes to controllers?";
-constexpr const char* kSendQuestion =
+    "Are you sure you want to continue?");
+constexpr const char* kSendQuestionCaption =
+    KEL_TR_NOOP("kel::Messages", "Send changes to controllers?");
+constexpr const char* kSendQuestion = KEL_TR_NOOP(
+    "kel::Messages",
     "Before the RAX-232 changes appear on the VOK-60 controllers, the configuration data must be "
-    "sent to each controller. Do you want to do that now?";
-constexpr const char* kCloseQuestion =
+    "sent to each controller. Do you want to do that now?");
+constexpr const char* kCloseQuestion = KEL_TR_NOOP(
+    "kel::Messages",
     "You have made changes to this RAX-232 configuration but have not saved them to a file or to "
-    "the RAX-232 module. Are you sure you want to exit, discarding all changes?";
+    "the RAX-232 module. Are you sure you want to exit, discarding all changes?");
 
 constexpr std::array<const char*, kIRDeviceSlots> kInputLabelNames = {
     "lblInputName1", "lblInputName2", "lblInputName3", "lblInputName4",     "lblInputName5",
@@ -60,7 +67,10 @@ constexpr std::array<const char*, kIRDeviceSlots> kDesignNames = {
 // "Input 3 (DVD):", "Local: (Tuner):"; without an input "Input 3:", "Local:".
 QString InputLabelText(int slot, const TInput* input) {
   const std::string head =
-      slot < kIRDeviceSlots - 1 ? "Input " + std::to_string(slot + 1) : "Local";
+      slot < kIRDeviceSlots - 1
+          ? MessageWith(QCoreApplication::translate("kel::TfrmIRMain", "Input %1"),
+                        {std::to_string(slot + 1)})
+          : QCoreApplication::translate("kel::TfrmIRMain", "Local").toStdString();
   if (!input) return FromText(head + ":");
   const std::string open = slot < kIRDeviceSlots - 1 ? " (" : ": (";
   return FromText(head + open + input->Name + "):");
@@ -75,7 +85,7 @@ std::string WithMCFExtension(const std::string& name) {
 TfrmIRMain::TfrmIRMain(TUserPrompts& prompts, TAppState& state, TIRSystem& ir, QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FState(state), FIR(ir) {
   setObjectName("frmIRMain");
-  setWindowTitle("RAX-232 Configuration");
+  setWindowTitle(tr("RAX-232 Configuration"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   // Icons are Qt's business: the IR state decodes them through the UI's adapter.
   if (!FIR.Decoder) FIR.Decoder = QtIconDecoder();
@@ -94,9 +104,9 @@ TfrmIRMain::TfrmIRMain(TUserPrompts& prompts, TAppState& state, TIRSystem& ir, Q
     lblDevName[slot] =
         NewNamed<QLabel>(panel, ("lblDevName" + std::to_string(slot)).c_str(), kNoDevice);
     lblDevName[slot]->setMinimumWidth(220);
-    btnDefine[slot] = NewNamed<QPushButton>(panel, kDefineNames[slot], "Define Device");
+    btnDefine[slot] = NewNamed<QPushButton>(panel, kDefineNames[slot], tr("Define Device"));
     btnDefine[slot]->setProperty("Tag", slot);
-    btnDesign[slot] = NewNamed<QPushButton>(panel, kDesignNames[slot], "Design Controls");
+    btnDesign[slot] = NewNamed<QPushButton>(panel, kDesignNames[slot], tr("Design Controls"));
     btnDesign[slot]->setProperty("Tag", slot);
     connect(btnDefine[slot], &QPushButton::clicked, this, [this, slot] { btnSelClick(slot); });
     connect(btnDesign[slot], &QPushButton::clicked, this, [this, slot] { btnDesignClick(slot); });
@@ -111,26 +121,26 @@ TfrmIRMain::TfrmIRMain(TUserPrompts& prompts, TAppState& state, TIRSystem& ir, Q
   }
 
   lblVersion = NewNamed<QLabel>(this, "lblVersion");
-  btnUpdateFirmware = NewNamed<QPushButton>(this, "btnUpdateFirmware", "Update Firmware...");
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Clear All Learned Keys");
+  btnUpdateFirmware = NewNamed<QPushButton>(this, "btnUpdateFirmware", tr("Update Firmware..."));
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Clear All Learned Keys"));
 
-  gbSave = NewNamed<QGroupBox>(this, "gbSave", "Save the configuration");
-  rbSaveModule = NewNamed<QRadioButton>(gbSave, "rbSaveModule", "to the RAX-232 module.");
-  rbSaveFile = NewNamed<QRadioButton>(gbSave, "rbSaveFile", "to a file.");
+  gbSave = NewNamed<QGroupBox>(this, "gbSave", tr("Save the configuration"));
+  rbSaveModule = NewNamed<QRadioButton>(gbSave, "rbSaveModule", tr("to the RAX-232 module."));
+  rbSaveFile = NewNamed<QRadioButton>(gbSave, "rbSaveFile", tr("to a file."));
   rbSaveFile->setChecked(true);
-  btnSave = NewNamed<QPushButton>(gbSave, "btnSave", "Save...");
+  btnSave = NewNamed<QPushButton>(gbSave, "btnSave", tr("Save..."));
   auto* saveRow = new QHBoxLayout(gbSave);
   saveRow->addWidget(rbSaveModule);
   saveRow->addWidget(rbSaveFile);
   saveRow->addStretch();
   saveRow->addWidget(btnSave);
 
-  gbLoad = NewNamed<QGroupBox>(this, "gbLoad", "Load the configuration");
-  rbLoadModule = NewNamed<QRadioButton>(gbLoad, "rbLoadModule", "from the RAX-232 module.");
-  rbLoadFile = NewNamed<QRadioButton>(gbLoad, "rbLoadFile", "from a file.");
-  rbLoadDefaults = NewNamed<QRadioButton>(gbLoad, "rbLoadDefaults", "using defaults.");
+  gbLoad = NewNamed<QGroupBox>(this, "gbLoad", tr("Load the configuration"));
+  rbLoadModule = NewNamed<QRadioButton>(gbLoad, "rbLoadModule", tr("from the RAX-232 module."));
+  rbLoadFile = NewNamed<QRadioButton>(gbLoad, "rbLoadFile", tr("from a file."));
+  rbLoadDefaults = NewNamed<QRadioButton>(gbLoad, "rbLoadDefaults", tr("using defaults."));
   rbLoadDefaults->setChecked(true);
-  btnLoad = NewNamed<QPushButton>(gbLoad, "btnLoad", "Load...");
+  btnLoad = NewNamed<QPushButton>(gbLoad, "btnLoad", tr("Load..."));
   auto* loadRow = new QHBoxLayout(gbLoad);
   loadRow->addWidget(rbLoadModule);
   loadRow->addWidget(rbLoadFile);
@@ -138,8 +148,8 @@ TfrmIRMain::TfrmIRMain(TUserPrompts& prompts, TAppState& state, TIRSystem& ir, Q
   loadRow->addStretch();
   loadRow->addWidget(btnLoad);
 
-  btnLoadVOK = NewNamed<QPushButton>(this, "btnLoadVOK", "Load Data to VOK-60 Controllers");
-  Button21 = NewNamed<QPushButton>(this, "Button21", "Close");
+  btnLoadVOK = NewNamed<QPushButton>(this, "btnLoadVOK", tr("Load Data to VOK-60 Controllers"));
+  Button21 = NewNamed<QPushButton>(this, "Button21", tr("Close"));
 
   connect(btnUpdateFirmware, &QPushButton::clicked, this, &TfrmIRMain::btnUpdateFirmwareClick);
   connect(Button1, &QPushButton::clicked, this, &TfrmIRMain::Button1Click);
@@ -179,10 +189,13 @@ int TfrmIRMain::ShowIRWindow(TRouterInterface& router, TRouterImage& image, cons
   FInputs = &inputs;
   FModule = &module;
   FIR.IRConfigModified = false;
-  lblVersion->setText(QString::fromStdString("Firmware Version: " + module.Version));
+  lblVersion->setText(
+      QString::fromStdString(tr("Firmware Version: ").toStdString() + module.Version));
   RefreshDeviceRows();
   // What the first showing loads runs once the window is up, from within its modal loop.
-  QTimer::singleShot(0, this, [this] { Run("RAX-232 Configuration", [this] { FormShow(); }); });
+  QTimer::singleShot(0, this, [this] {
+    Run(KEL_TR_NOOP("kel::Messages", "RAX-232 Configuration"), [this] { FormShow(); });
+  });
   const int result = exec();
   FRouter = nullptr;
   FImage = nullptr;
@@ -326,7 +339,8 @@ void TfrmIRMain::RememberModuleTables() {
 
 void TfrmIRMain::SaveToFile() {
   if (FIR.IRDevices.size() != kIRDeviceSlots) return;
-  const auto chosen = FPrompts.SaveFileName("Save Module Configuration", kFileFilter, "");
+  const auto chosen = FPrompts.SaveFileName(
+      KEL_TR_NOOP("kel::Messages", "Save Module Configuration"), kFileFilter, "");
   if (!chosen) return;
   const TFlowResult saved = SaveIRConfigurationFiles(*FImage, FIR.IRDevices, *FInputs, FIR.Library,
                                                      WithMCFExtension(*chosen));
@@ -362,7 +376,8 @@ void TfrmIRMain::ReportIconErrors(const std::vector<std::string>& errors) {
 }
 
 void TfrmIRMain::LoadFromFile() {
-  const auto chosen = FPrompts.OpenFileName("Open Module Configuration", kFileFilter, "");
+  const auto chosen = FPrompts.OpenFileName(
+      KEL_TR_NOOP("kel::Messages", "Open Module Configuration"), kFileFilter, "");
   if (!chosen) return;
   std::vector<std::string> problems;
   TFlowEvents events;

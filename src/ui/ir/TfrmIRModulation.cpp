@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmIRModulation.h"
+#include "base/TrNoop.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -16,27 +17,28 @@
 namespace kel {
 namespace {
 
-constexpr const char* kInvalidFrequency =
-    "Invalid custom frequency entered. The frequency must be an integer number between 1 and 250.";
+constexpr const char* kInvalidFrequency = KEL_TR_NOOP(
+    "kel::Messages",
+    "Invalid custom frequency entered. The frequency must be an integer number between 1 and 250.");
 
 }  // namespace
 
 TfrmIRModulation::TfrmIRModulation(TUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), FPrompts(prompts) {
   setObjectName("frmIRModulation");
-  setWindowTitle("IR Modulation Frequency");
+  setWindowTitle(tr("IR Modulation Frequency"));
   SetDialogLook(*this);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Select IR Passthrough Modulation Frequency:");
-  rb37 = NewNamed<QRadioButton>(this, "rb37", "37kHz (Default)");
-  rb45 = NewNamed<QRadioButton>(this, "rb45", "45kHz");
-  rb50 = NewNamed<QRadioButton>(this, "rb50", "50kHz");
-  rbCustom = NewNamed<QRadioButton>(this, "rbCustom", "Custom");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Select IR Passthrough Modulation Frequency:"));
+  rb37 = NewNamed<QRadioButton>(this, "rb37", tr("37kHz (Default)"));
+  rb45 = NewNamed<QRadioButton>(this, "rb45", tr("45kHz"));
+  rb50 = NewNamed<QRadioButton>(this, "rb50", tr("50kHz"));
+  rbCustom = NewNamed<QRadioButton>(this, "rbCustom", tr("Custom"));
   edtCustom = NewNamed<QLineEdit>(this, "edtCustom");
-  edtCustom->setAccessibleName("Custom frequency in kHz");
+  edtCustom->setAccessibleName(tr("Custom frequency in kHz"));
   edtCustom->setFixedWidth(60);
   Label2 = NewNamed<QLabel>(this, "Label2", "kHz");
-  btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
+  btnClose = NewNamed<QPushButton>(this, "btnClose", tr("Close"));
   btnClose->setDefault(true);
   rb37->setChecked(true);
 

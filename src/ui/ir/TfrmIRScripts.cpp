@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmIRScripts.h"
+#include "base/TrNoop.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -66,12 +67,12 @@ int ChoiceOf(const TIRScriptCommand* command) {
 TfrmIRScripts::TfrmIRScripts(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FIR(ir) {
   setObjectName("frmIRScripts");
-  setWindowTitle("RAX-232 Script Editor");
+  setWindowTitle(tr("RAX-232 Script Editor"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   JvStringgrid1 = NewNamed<QTableWidget>(this, "JvStringgrid1", 0, 2);
-  JvStringgrid1->setAccessibleName("Script commands");
-  JvStringgrid1->setHorizontalHeaderLabels({"Command", "Parameters"});
+  JvStringgrid1->setAccessibleName(tr("Script commands"));
+  JvStringgrid1->setHorizontalHeaderLabels({tr("Command"), tr("Parameters")});
   JvStringgrid1->verticalHeader()->hide();
   JvStringgrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
   JvStringgrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -92,19 +93,19 @@ TfrmIRScripts::TfrmIRScripts(TUserPrompts& prompts, TIRSystem& ir, QWidget* pare
 
   QWidget* cells = JvStringgrid1->viewport();
   cbCommands = NewNamed<QComboBox>(cells, "cbCommands");
-  btnSelectKey = NewNamed<QPushButton>(cells, "btnSelectKey", "Select Key...");
+  btnSelectKey = NewNamed<QPushButton>(cells, "btnSelectKey", tr("Select Key..."));
   edtWaitFor = NewNamed<QLineEdit>(cells, "edtWaitFor");
   sedtDelay = NewNamed<QSpinBox>(cells, "sedtDelay");
   sedtDelay->setRange(0, kMaxScriptDelayMs);
-  sedtDelay->setSuffix(" ms");
+  sedtDelay->setSuffix(tr(" ms"));
 
-  btnMoveUp = NewNamed<QPushButton>(this, "btnMoveUp", "Move Up");
-  btnMoveDown = NewNamed<QPushButton>(this, "btnMoveDown", "Move Down");
-  btnInsert = NewNamed<QPushButton>(this, "btnInsert", "Insert");
-  btnDelete = NewNamed<QPushButton>(this, "btnDelete", "Delete");
+  btnMoveUp = NewNamed<QPushButton>(this, "btnMoveUp", tr("Move Up"));
+  btnMoveDown = NewNamed<QPushButton>(this, "btnMoveDown", tr("Move Down"));
+  btnInsert = NewNamed<QPushButton>(this, "btnInsert", tr("Insert"));
+  btnDelete = NewNamed<QPushButton>(this, "btnDelete", tr("Delete"));
   btnExecute = NewNamed<QPushButton>(this, "btnExecute", kExecuteScript);
-  Button3 = NewNamed<QPushButton>(this, "Button3", "OK");
-  Button4 = NewNamed<QPushButton>(this, "Button4", "Cancel");
+  Button3 = NewNamed<QPushButton>(this, "Button3", tr("OK"));
+  Button4 = NewNamed<QPushButton>(this, "Button4", tr("Cancel"));
   Button3->setAutoDefault(false);
   Button4->setAutoDefault(false);
 
@@ -473,8 +474,9 @@ void TfrmIRScripts::Button4Click() {
 
 void TfrmIRScripts::reject() {
   if (FRunning) return;  // stop the run first
-  if (FModified && FPrompts.Message(TMsgType::Warning, "Are you sure?", kScriptCancelQuestion,
-                                    TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
+  if (FModified &&
+      FPrompts.Message(TMsgType::Warning, KEL_TR_NOOP("kel::Messages", "Are you sure?"),
+                       kScriptCancelQuestion, TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
     return;
   QDialog::reject();
 }

@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmIRTest.h"
+#include "base/TrNoop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,40 +47,40 @@ void Fill(QComboBox& box, const std::vector<std::string>& rows) {
 TfrmIRTest::TfrmIRTest(TUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), FPrompts(prompts) {
   setObjectName("frmIRTest");
-  setWindowTitle("Device on Input 1");
+  setWindowTitle(tr("Device on Input 1"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  Label3 = NewNamed<QLabel>(this, "Label3", "Infrared Code Data");
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Infrared Code Data"));
   QFont bold = Label3->font();
   bold.setBold(true);
   Label3->setFont(bold);
-  Label4 = NewNamed<QLabel>(this, "Label4", "Device Type");
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Device Type"));
   cbDeviceType = NewNamed<QComboBox>(this, "cbDeviceType");
   Label4->setBuddy(cbDeviceType);
-  cbUserDefined = NewNamed<QCheckBox>(this, "cbUserDefined", "User Defined Device");
-  Label5 = NewNamed<QLabel>(this, "Label5", "Manufacturer");
+  cbUserDefined = NewNamed<QCheckBox>(this, "cbUserDefined", tr("User Defined Device"));
+  Label5 = NewNamed<QLabel>(this, "Label5", tr("Manufacturer"));
   cbManufacturer = NewNamed<QComboBox>(this, "cbManufacturer");
   Label5->setBuddy(cbManufacturer);
-  Label6 = NewNamed<QLabel>(this, "Label6", "Device Code");
+  Label6 = NewNamed<QLabel>(this, "Label6", tr("Device Code"));
   cbDeviceCode = NewNamed<QComboBox>(this, "cbDeviceCode");
   Label6->setBuddy(cbDeviceCode);
   for (QComboBox* box : {cbDeviceType, cbManufacturer, cbDeviceCode}) {
     box->setMinimumWidth(220);
     box->setMaxVisibleItems(20);
   }
-  Label1 = NewNamed<QLabel>(this, "Label1", "Description");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Description"));
   edtDescription = NewNamed<QLineEdit>(this, "edtDescription");
   Label1->setBuddy(edtDescription);
-  Label7 = NewNamed<QLabel>(this, "Label7", "Available Key Codes");
+  Label7 = NewNamed<QLabel>(this, "Label7", tr("Available Key Codes"));
   lbKeyCodes = NewNamed<QListWidget>(this, "lbKeyCodes");
-  lbKeyCodes->setAccessibleName("Available Key Codes");
+  lbKeyCodes->setAccessibleName(tr("Available Key Codes"));
   lbKeyCodes->setMinimumSize(300, 260);
-  btnTest = NewNamed<QPushButton>(this, "btnTest", "Test Key");
-  btnDelete = NewNamed<QPushButton>(this, "btnDelete", "Delete Key");
-  btnLearn = NewNamed<QPushButton>(this, "btnLearn", "Learn Key...");
-  btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");
+  btnTest = NewNamed<QPushButton>(this, "btnTest", tr("Test Key"));
+  btnDelete = NewNamed<QPushButton>(this, "btnDelete", tr("Delete Key"));
+  btnLearn = NewNamed<QPushButton>(this, "btnLearn", tr("Learn Key..."));
+  btnOK = NewNamed<QPushButton>(this, "btnOK", tr("OK"));
   btnOK->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Cancel");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Cancel"));
 
   const auto guarded = [this](void (TfrmIRTest::*handler)()) {
     return [this, handler] {
@@ -344,7 +345,7 @@ void TfrmIRTest::btnOKClick() {
   if (!FIR || !FDevice) return;
   const std::optional<std::string> description = ToText(edtDescription->text());
   if (!description)
-    return RefuseUnstorableText(FPrompts, "device description",
+    return RefuseUnstorableText(FPrompts, KEL_TR_NOOP("kel::Messages", "device description"),
                                 edtDescription->text().toStdString());
   if (cbDeviceType->currentIndex() < 0 || cbUserDefined->isChecked()) {
     FDevice->UserDefined = true;

@@ -13,25 +13,25 @@ namespace kel {
 
 TfrmIconErrors::TfrmIconErrors(QWidget* parent) : QDialog(parent) {
   setObjectName("frmIconErrors");
-  setWindowTitle("RAX-232 Icon Load Errors");
+  setWindowTitle(tr("RAX-232 Icon Load Errors"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   Label1 = NewNamed<QLabel>(
-      this, "Label1", "One or more errors occured while loading icons for the RAX-232 module.");
+      this, "Label1", tr("One or more errors occured while loading icons for the RAX-232 module."));
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
-  Label2 = NewNamed<QLabel>(this, "Label2", "IR Icons Directory:");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("IR Icons Directory:"));
   Label3 = NewNamed<QLabel>(this, "Label3");
   Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Label4 = NewNamed<QLabel>(this, "Label4", "Errors:");
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Errors:"));
   ListBox1 = NewNamed<QListWidget>(this, "ListBox1");
-  ListBox1->setAccessibleName("Errors");
+  ListBox1->setAccessibleName(tr("Errors"));
   // Long paths scroll sideways rather than wrap.
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ListBox1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   ListBox1->setMinimumSize(520, 200);
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Continue");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Continue"));
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, [this] { done(1); });
 

@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmLoadRAXData.h"
+#include "base/TrNoop.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,15 +12,17 @@
 namespace kel {
 
 namespace {
-constexpr const char* kOverwriteQuestion =
+constexpr const char* kOverwriteQuestion = KEL_TR_NOOP(
+    "kel::Messages",
     "Loading data to the RAX-232 module will overwrite any data currently stored in the RAX-232 "
-    "Module, are you sure you want to continue?";
-constexpr const char* kBuiltOnly = "The tables were built; nothing was sent to the module.";
+    "Module, are you sure you want to continue?");
+constexpr const char* kBuiltOnly =
+    KEL_TR_NOOP("kel::Messages", "The tables were built; nothing was sent to the module.");
 }  // namespace
 
 TfrmLoadRAXData::TfrmLoadRAXData(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent)
-    : TRAXTablesDialog(prompts, ir, "frmLoadRAXData", "Loading RAX-232 Data...", "Start Download",
-                       parent) {
+    : TRAXTablesDialog(prompts, ir, "frmLoadRAXData", tr("Loading RAX-232 Data..."),
+                       KEL_TR_NOOP("kel::Messages", "Start Download"), parent) {
   ControlKeyDown = [] {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
   };
@@ -35,8 +38,8 @@ int TfrmLoadRAXData::Execute(TRouterInterface& router, TRouterImage& image, int 
 
 void TfrmLoadRAXData::StartDownload() {
   if (!IsOpen() || Transferring()) return;
-  if (FPrompts.Message(TMsgType::Confirmation, "Are you sure?", kOverwriteQuestion,
-                       TMsgButtons::YesNo) != TMsgResult::Yes)
+  if (FPrompts.Message(TMsgType::Confirmation, KEL_TR_NOOP("kel::Messages", "Are you sure?"),
+                       kOverwriteQuestion, TMsgButtons::YesNo) != TMsgResult::Yes)
     return;
   // The Control key is read as the conversion starts: the installer holds it while clicking.
   const bool buildOnly = ControlKeyDown && ControlKeyDown();

@@ -23,35 +23,35 @@ namespace kel {
 TfrmNewIRCommand::TfrmNewIRCommand(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FIR(ir) {
   setObjectName("frmNewIRCommand");
-  setWindowTitle("New Command");
+  setWindowTitle(tr("New Command"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  lblDescription = NewNamed<QLabel>(this, "lblDescription", "Unknown Device");
+  lblDescription = NewNamed<QLabel>(this, "lblDescription", tr("Unknown Device"));
   QFont bold = lblDescription->font();
   bold.setBold(true);
   lblDescription->setFont(bold);
-  lblLabel = NewNamed<QLabel>(this, "lblLabel", "Label:");
+  lblLabel = NewNamed<QLabel>(this, "lblLabel", tr("Label:"));
   edtLabel = NewNamed<QLineEdit>(this, "edtLabel");
   lblLabel->setBuddy(edtLabel);
   edtLabel->setMaxLength(kIconLabelLength);
   edtLabel->setFixedWidth(120);
-  rbSendSingle = NewNamed<QRadioButton>(this, "rbSendSingle", "Send Single Key Code");
-  lblSelectCode = NewNamed<QLabel>(this, "lblSelectCode", "Select Code:");
+  rbSendSingle = NewNamed<QRadioButton>(this, "rbSendSingle", tr("Send Single Key Code"));
+  lblSelectCode = NewNamed<QLabel>(this, "lblSelectCode", tr("Select Code:"));
   cbKey = NewNamed<QComboBox>(this, "cbKey");
   lblSelectCode->setBuddy(cbKey);
   cbKey->setMinimumWidth(340);
   cbKey->setMaxVisibleItems(20);
   lblNoKeys = NewNamed<QLabel>(
       this, "lblNoKeys",
-      "No keys codes are available for this device. New codes can be learned from the Select "
-      "Device screen.");
+      tr("No keys codes are available for this device. New codes can be learned from the Select "
+         "Device screen."));
   lblNoKeys->setWordWrap(true);
   lblNoKeys->setMinimumWidth(340);
-  rbPlayScript = NewNamed<QRadioButton>(this, "rbPlayScript", "Play Script");
-  btnScript = NewNamed<QPushButton>(this, "btnScript", "Create / Edit Script...");
-  btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");
+  rbPlayScript = NewNamed<QRadioButton>(this, "rbPlayScript", tr("Play Script"));
+  btnScript = NewNamed<QPushButton>(this, "btnScript", tr("Create / Edit Script..."));
+  btnOK = NewNamed<QPushButton>(this, "btnOK", tr("OK"));
   btnOK->setDefault(true);
-  btnCancel = NewNamed<QPushButton>(this, "btnCancel", "Cancel");
+  btnCancel = NewNamed<QPushButton>(this, "btnCancel", tr("Cancel"));
   lblActionCode = NewNamed<QLabel>(this, "lblActionCode");
   lblActionCode->hide();
 
@@ -171,7 +171,7 @@ void TfrmNewIRCommand::btnOKClick() {
 
 void TfrmNewIRCommand::mousePressEvent(QMouseEvent* event) {
   if (FCommand && (event->modifiers() & Qt::ControlModifier)) {
-    lblActionCode->setText("Action Code: " + QString::number(FCommand->ActionCode));
+    lblActionCode->setText(tr("Action Code: ") + QString::number(FCommand->ActionCode));
     lblActionCode->show();
   }
   QDialog::mousePressEvent(event);

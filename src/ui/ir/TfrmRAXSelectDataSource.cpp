@@ -12,20 +12,20 @@ namespace kel {
 
 TfrmRAXSelectDataSource::TfrmRAXSelectDataSource(QWidget* parent) : QDialog(parent) {
   setObjectName("frmRAXSelectDataSource");
-  setWindowTitle("Select Initial Data Source");
+  setWindowTitle(tr("Select Initial Data Source"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   Label1 = NewNamed<QLabel>(this, "Label1",
-                            "What data would you like to have initially loaded in the RAX-232 "
-                            "configuration screens? ");
+                            tr("What data would you like to have initially loaded in the RAX-232 "
+                               "configuration screens? "));
   Label1->setWordWrap(true);
   Label1->setFixedWidth(380);
-  rbDefaults = NewNamed<QRadioButton>(this, "rbDefaults", "Start with system defaults.");
-  rbFile = NewNamed<QRadioButton>(this, "rbFile", "Load the RAX-232 data from a file.");
+  rbDefaults = NewNamed<QRadioButton>(this, "rbDefaults", tr("Start with system defaults."));
+  rbFile = NewNamed<QRadioButton>(this, "rbFile", tr("Load the RAX-232 data from a file."));
   rbModule = NewNamed<QRadioButton>(
       this, "rbModule",
-      "Load configuration data from the RAX-232 module (This will take a long time)");
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Ok");
+      tr("Load configuration data from the RAX-232 module (This will take a long time)"));
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Ok"));
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &TfrmRAXSelectDataSource::Button1Click);
 

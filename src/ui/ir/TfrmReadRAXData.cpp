@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmReadRAXData.h"
+#include "base/TrNoop.h"
 
 #include <QPushButton>
 
@@ -9,8 +10,8 @@
 namespace kel {
 
 TfrmReadRAXData::TfrmReadRAXData(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent)
-    : TRAXTablesDialog(prompts, ir, "frmReadRAXData", "Reading RAX-232 data...", "Start Reading",
-                       parent) {
+    : TRAXTablesDialog(prompts, ir, "frmReadRAXData", tr("Reading RAX-232 data..."),
+                       KEL_TR_NOOP("kel::Messages", "Start Reading"), parent) {
   disconnect(btnClose, nullptr, this, nullptr);
   connect(btnClose, &QPushButton::clicked, this, [this] { done(kNotRead); });
   connect(btnStart, &QPushButton::clicked, this, &TfrmReadRAXData::btnStartClick);

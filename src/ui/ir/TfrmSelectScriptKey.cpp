@@ -22,21 +22,21 @@ namespace kel {
 TfrmSelectScriptKey::TfrmSelectScriptKey(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FIR(ir) {
   setObjectName("frmSelectScriptKey");
-  setWindowTitle("Select Key");
+  setWindowTitle(tr("Select Key"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   cbDevices = NewNamed<QComboBox>(this, "cbDevices");
-  cbDevices->setAccessibleName("Device");
+  cbDevices->setAccessibleName(tr("Device"));
   cbDevices->setMinimumWidth(300);
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Edit Device...");
-  Label7 = NewNamed<QLabel>(this, "Label7", "Available Key Codes");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Edit Device..."));
+  Label7 = NewNamed<QLabel>(this, "Label7", tr("Available Key Codes"));
   lbKeyCodes = NewNamed<QListWidget>(this, "lbKeyCodes");
-  lbKeyCodes->setAccessibleName("Available Key Codes");
+  lbKeyCodes->setAccessibleName(tr("Available Key Codes"));
   lbKeyCodes->setMinimumSize(420, 260);
-  btnTest = NewNamed<QPushButton>(this, "btnTest", "Test Selected Key");
-  btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");
+  btnTest = NewNamed<QPushButton>(this, "btnTest", tr("Test Selected Key"));
+  btnOK = NewNamed<QPushButton>(this, "btnOK", tr("OK"));
   btnOK->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Cancel");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Cancel"));
 
   const auto guarded = [this](void (TfrmSelectScriptKey::*handler)()) {
     return [this, handler] {

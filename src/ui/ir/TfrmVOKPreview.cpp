@@ -1,4 +1,5 @@
 #include "ui/ir/TfrmVOKPreview.h"
+#include "base/TrNoop.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -41,7 +42,7 @@ std::string SkinFile(int scale, bool white) {
 
 TfrmVOKPreview::TfrmVOKPreview(TIRSystem& ir, QWidget* parent) : QDialog(parent), FIR(ir) {
   setObjectName("frmVOKPreview");
-  setWindowTitle("VOK-60 Preview");
+  setWindowTitle(tr("VOK-60 Preview"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setAutoFillBackground(true);
 
@@ -61,15 +62,15 @@ TfrmVOKPreview::TfrmVOKPreview(TIRSystem& ir, QWidget* parent) : QDialog(parent)
     connect(item, &QAction::triggered, this, [this, scale] { SetScale(scale); });
     return item;
   };
-  ScaleX11 = scaleItem("ScaleX11", "Scale X1", 1);
-  ScaleX21 = scaleItem("ScaleX21", "Scale X2", 2);
-  ScaleX41 = scaleItem("ScaleX41", "Scale X4", 4);
+  ScaleX11 = scaleItem("ScaleX11", KEL_TR_NOOP("kel::Messages", "Scale X1"), 1);
+  ScaleX21 = scaleItem("ScaleX21", KEL_TR_NOOP("kel::Messages", "Scale X2"), 2);
+  ScaleX41 = scaleItem("ScaleX41", KEL_TR_NOOP("kel::Messages", "Scale X4"), 4);
   ScaleX11->setChecked(true);
   PopupMenu1->addSeparator();
-  WhiteBackground1 = Named(PopupMenu1->addAction("White Background"), "WhiteBackground1");
+  WhiteBackground1 = Named(PopupMenu1->addAction(tr("White Background")), "WhiteBackground1");
   WhiteBackground1->setCheckable(true);
   connect(WhiteBackground1, &QAction::triggered, this, &TfrmVOKPreview::WhiteBackground1Click);
-  StayonTop1 = Named(PopupMenu1->addAction("Stay on Top"), "StayonTop1");
+  StayonTop1 = Named(PopupMenu1->addAction(tr("Stay on Top")), "StayonTop1");
   StayonTop1->setCheckable(true);
   connect(StayonTop1, &QAction::triggered, this, &TfrmVOKPreview::StayonTop1Click);
 
@@ -107,7 +108,7 @@ QImage TfrmVOKPreview::PageImage() const {
 void TfrmVOKPreview::SetScale(int scale) {
   FScale = scale;
   for (QAction* item : {ScaleX11, ScaleX21, ScaleX41})
-    if (item->text() == QString("Scale X%1").arg(scale)) item->setChecked(true);
+    if (item->text() == QString(tr("Scale X%1")).arg(scale)) item->setChecked(true);
   ApplyScale();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/modules/ModuleDialogKit.h"
+#include <QCoreApplication>
 
 #include <QDialog>
 #include <QGridLayout>
@@ -22,7 +23,8 @@ NewModuleSettingControls(QDialog& dialog, const TModuleSetting& setting) {
   dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
 
-  auto* versionCaption = NewNamed<QLabel>(&dialog, "Label1", "Module Version:");
+  auto* versionCaption = NewNamed<QLabel>(
+      &dialog, "Label1", QCoreApplication::translate("kel::ModuleDialogKit", "Module Version:"));
   auto* version = NewNamed<QLabel>(&dialog, "lblVersion");
   auto* valueCaption = NewNamed<QLabel>(&dialog, "Label2", setting.ValueCaption);
   auto* value = NewNamed<QLabel>(&dialog, setting.ValueName);
@@ -34,8 +36,11 @@ NewModuleSettingControls(QDialog& dialog, const TModuleSetting& setting) {
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setTickInterval(1);
   slider->setMinimumWidth(320);
-  auto* send = NewNamed<QPushButton>(&dialog, "btnSendChanges", "Send Changes to Module");
-  auto* close = NewNamed<QPushButton>(&dialog, "btnClose", "Close");
+  auto* send = NewNamed<QPushButton>(
+      &dialog, "btnSendChanges",
+      QCoreApplication::translate("kel::ModuleDialogKit", "Send Changes to Module"));
+  auto* close = NewNamed<QPushButton>(&dialog, "btnClose",
+                                      QCoreApplication::translate("kel::ModuleDialogKit", "Close"));
   return {versionCaption, version, valueCaption, value, slider, send, close};
 }
 

@@ -2,6 +2,7 @@
 // when the dialog opens and written only by "Send Changes to Module", then "Close".
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <initializer_list>
 #include <tuple>
@@ -19,11 +20,11 @@ class QWidget;
 namespace kel {
 
 struct TModuleSetting {
-  const char* ObjectName;    // the dialog's
-  const char* Caption;       // the dialog's
-  const char* ValueCaption;  // "VOX Delay:"
-  const char* ValueName;     // the label showing the value, "lblVoxDelay"
-  const char* SliderName;    // "tbVoxDelay"
+  const char* ObjectName;  // the dialog's
+  QString Caption;         // the dialog's
+  QString ValueCaption;    // "VOX Delay:"
+  const char* ValueName;   // the label showing the value, "lblVoxDelay"
+  const char* SliderName;  // "tbVoxDelay"
   int Minimum, Maximum, Initial;
 };
 

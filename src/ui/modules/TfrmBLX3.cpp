@@ -18,9 +18,9 @@ TfrmBLX3::TfrmBLX3(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), FP
   std::tie(Label1, lblVersion, Label2, lblPlaybackLevel, tbPlaybackLevel, btnSendChanges,
            btnClose) =
       NewModuleSettingControls(
-          *this, {"frmBLX3", "BLX3 Configuration", "Playback Level:", "lblPlaybackLevel",
+          *this, {"frmBLX3", tr("BLX3 Configuration"), tr("Playback Level:"), "lblPlaybackLevel",
                   "tbPlaybackLevel", 0, kMaxPlaybackPosition, 1});
-  Label3 = NewNamed<QLabel>(this, "Label3", "Manual Trigger Control:");
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Manual Trigger Control:"));
   const char* const names[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
   for (int i = 0; i < kLastSound; ++i) {
     const int sound = i + 1;
@@ -94,7 +94,7 @@ void TfrmBLX3::TriggerClick(int sound) {
 
 void TfrmBLX3::TellSetting(int value) {
   if (OnSettingKnown && FModule)
-    OnSettingKnown(FModule->Bay, "Playback level: " + PlaybackLevelText(value));
+    OnSettingKnown(FModule->Bay, tr("Playback level: ").toStdString() + PlaybackLevelText(value));
 }
 
 }  // namespace kel

@@ -1,4 +1,6 @@
 #include "ui/modules/TfrmCustomEQ.h"
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +21,7 @@ namespace {
 constexpr size_t kZones = 4;  // VOK A..VOK D
 
 QString AssignmentText(const TCustomEQItem* item) {
-  if (!item) return "No custom EQ selected.";
+  if (!item) return QCoreApplication::translate("kel::TfrmCustomEQ", "No custom EQ selected.");
   return FromText(item->Manufacturer + ": " + item->Name);
 }
 
@@ -27,7 +29,7 @@ QString AssignmentText(const TCustomEQItem* item) {
 
 TfrmCustomEQ::TfrmCustomEQ(TAppState& state, QWidget* parent) : QDialog(parent), FState(state) {
   setObjectName("frmCustomEQ");
-  setWindowTitle("Custom Zone Equalization");
+  setWindowTitle(tr("Custom Zone Equalization"));
   SetDialogLook(*this);
 
   static constexpr const char* kLabelNames[kZones] = {"Label1", "Label2", "Label3", "Label4"};
@@ -42,7 +44,7 @@ TfrmCustomEQ::TfrmCustomEQ(TAppState& state, QWidget* parent) : QDialog(parent),
   for (size_t z = 0; z < kZones; ++z) {
     const QString zone(QChar('A' + static_cast<int>(z)));
     Labels[z] = NewNamed<QLabel>(this, kLabelNames[z],
-                                 "Equalization Data (.KEQ) for Kel Amp/Controller " + zone);
+                                 tr("Equalization Data (.KEQ) for Kel Amp/Controller ") + zone);
     QFont bold = Labels[z]->font();
     bold.setBold(true);
     Labels[z]->setFont(bold);
@@ -51,7 +53,7 @@ TfrmCustomEQ::TfrmCustomEQ(TAppState& state, QWidget* parent) : QDialog(parent),
     Labels[z]->setBuddy(edits[z]);
     edits[z]->setReadOnly(true);
     edits[z]->setMinimumWidth(320);
-    buttons[z] = NewNamed<QPushButton>(this, kButtonNames[z], "Select...");
+    buttons[z] = NewNamed<QPushButton>(this, kButtonNames[z], tr("Select..."));
     const int tag = static_cast<int>(z) + 1;
     connect(buttons[z], &QPushButton::clicked, this, [this, tag] { Button1Click(tag); });
     const int row = static_cast<int>(z) * 2;
@@ -68,7 +70,7 @@ TfrmCustomEQ::TfrmCustomEQ(TAppState& state, QWidget* parent) : QDialog(parent),
   Button2 = buttons[1];
   Button3 = buttons[2];
   Button4 = buttons[3];
-  Button5 = NewNamed<QPushButton>(this, "Button5", "Close");
+  Button5 = NewNamed<QPushButton>(this, "Button5", tr("Close"));
   Button5->setDefault(true);
   connect(Button5, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -85,7 +87,8 @@ TfrmCustomEQ::TfrmCustomEQ(TAppState& state, QWidget* parent) : QDialog(parent),
 
 int TfrmCustomEQ::Execute(std::span<const TCustomEQItem*> list) {
   if (list.size() != kZones)
-    throw std::invalid_argument("Invalid custom EQ settings array used as parameter.");
+    throw std::invalid_argument(
+        KEL_TR_NOOP("kel::Messages", "Invalid custom EQ settings array used as parameter."));
   FList = list;
   ShowAssignments();
   return exec();

@@ -32,7 +32,7 @@ QString Text(const std::string& text) {
 
 TfrmCustomEQList::TfrmCustomEQList(QWidget* parent) : QDialog(parent) {
   setObjectName("frmCustomEQList");
-  setWindowTitle("Available Custom EQ Settings");
+  setWindowTitle(tr("Available Custom EQ Settings"));
   SetDialogLook(*this);
 
   lblProblem = NewNamed<QLabel>(this, "lblProblem");
@@ -40,25 +40,25 @@ TfrmCustomEQList::TfrmCustomEQList(QWidget* parent) : QDialog(parent) {
   lblProblem->setStyleSheet(
       QString("color: %1;").arg(ReadableOn(QColor(0xa0, 0, 0), lblProblem->palette()).name()));
   lblProblem->hide();
-  Label1 = NewNamed<QLabel>(this, "Label1", "Speaker Manufacturer:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Speaker Manufacturer:"));
   cbManufacturer = NewNamed<QComboBox>(this, "cbManufacturer");  // a drop-down list
   Label1->setBuddy(cbManufacturer);
-  Label2 = NewNamed<QLabel>(this, "Label2", "Available EQ Settings:");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Available EQ Settings:"));
   lbAvailableSettings = NewNamed<QListWidget>(this, "lbAvailableSettings");
-  lbAvailableSettings->setAccessibleName("Available EQ Settings");
+  lbAvailableSettings->setAccessibleName(tr("Available EQ Settings"));
   lbAvailableSettings->setMinimumHeight(160);
   Panel1 = NewNamed<QFrame>(this, "Panel1");
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  Label3 = NewNamed<QLabel>(Panel1, "Label3", "Identifier:");
+  Label3 = NewNamed<QLabel>(Panel1, "Label3", tr("Identifier:"));
   lblIdentifier = NewNamed<QLabel>(Panel1, "lblIdentifier");
-  Label4 = NewNamed<QLabel>(Panel1, "Label4", "Description:");
+  Label4 = NewNamed<QLabel>(Panel1, "Label4", tr("Description:"));
   memDescription = NewNamed<QPlainTextEdit>(Panel1, "memDescription");
   Label4->setBuddy(memDescription);
   memDescription->setReadOnly(true);
   memDescription->setFixedHeight(72);
-  Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("OK"));
   Button1->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Cancel");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Cancel"));
 
   connect(cbManufacturer, &QComboBox::activated, this, &TfrmCustomEQList::cbManufacturerChange);
   connect(lbAvailableSettings, &QListWidget::itemSelectionChanged, this,

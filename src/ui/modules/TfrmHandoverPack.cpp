@@ -25,24 +25,24 @@ TfrmHandoverPack::TfrmHandoverPack(TUserPrompts& prompts, QWidget* parent)
 
   Label1 = NewNamed<QLabel>(
       this, "Label1",
-      "A PDF for the homeowner: the rooms and the sources each may select, paging and "
-      "monitoring, the sources, every remote page as the controllers show it, the modules and "
-      "the configuration summary.");
+      tr("A PDF for the homeowner: the rooms and the sources each may select, paging and "
+         "monitoring, the sources, every remote page as the controllers show it, the modules and "
+         "the configuration summary."));
   Label1->setWordWrap(true);
   Label1->setFixedWidth(420);
   edInstaller = NewNamed<QLineEdit>(this, "edInstaller");
-  edInstaller->setPlaceholderText("Your name or your company's, for the cover");
-  cbOpenWhenDone = NewNamed<QCheckBox>(this, "cbOpenWhenDone", "Open the PDF when done");
-  btnSave = NewNamed<QPushButton>(this, "btnSave", "Save As...");
+  edInstaller->setPlaceholderText(tr("Your name or your company's, for the cover"));
+  cbOpenWhenDone = NewNamed<QCheckBox>(this, "cbOpenWhenDone", tr("Open the PDF when done"));
+  btnSave = NewNamed<QPushButton>(this, "btnSave", tr("Save As..."));
   btnSave->setDefault(true);
-  btnCancel = NewNamed<QPushButton>(this, "btnCancel", "Cancel");
+  btnCancel = NewNamed<QPushButton>(this, "btnCancel", tr("Cancel"));
   connect(btnSave, &QPushButton::clicked, this, [this] {
     if (btnSaveClick()) accept();
   });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* form = new QFormLayout;
-  Label2 = NewNamed<QLabel>(this, "Label2", "Installer:");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Installer:"));
   Label2->setBuddy(edInstaller);  // what a screen reader names the box by
   form->addRow(Label2, edInstaller);
   form->addRow("", cbOpenWhenDone);

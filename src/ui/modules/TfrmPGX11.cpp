@@ -15,8 +15,8 @@ namespace kel {
 TfrmPGX11::TfrmPGX11(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), FPrompts(prompts) {
   std::tie(Label1, lblVersion, Label2, lblVoxDelay, tbVoxDelay, btnSendChanges, btnClose) =
       NewModuleSettingControls(
-          *this, {"frmPGX11", "PGX-11 Configuration", "VOX Delay:", "lblVoxDelay", "tbVoxDelay",
-                  kMinVoxStep, kMaxVoxStep, kMinVoxStep});
+          *this, {"frmPGX11", tr("PGX-11 Configuration"), tr("VOX Delay:"), "lblVoxDelay",
+                  "tbVoxDelay", kMinVoxStep, kMaxVoxStep, kMinVoxStep});
 
   connect(tbVoxDelay, &QSlider::valueChanged, this, &TfrmPGX11::tbVoxDelayChange);
   connect(btnSendChanges, &QPushButton::clicked, this,
@@ -61,7 +61,8 @@ void TfrmPGX11::btnSendChangesClick() {
 }
 
 void TfrmPGX11::TellSetting(int value) {
-  if (OnSettingKnown && FModule) OnSettingKnown(FModule->Bay, "VOX delay: " + VoxDelayText(value));
+  if (OnSettingKnown && FModule)
+    OnSettingKnown(FModule->Bay, tr("VOX delay: ").toStdString() + VoxDelayText(value));
 }
 
 }  // namespace kel

@@ -25,11 +25,11 @@ TfrmShowConfigSummary::TfrmShowConfigSummary(TUserPrompts& prompts, TAppState& s
                                              QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FState(state) {
   setObjectName("frmShowConfigSummary");
-  setWindowTitle("Configuration Summary");
+  setWindowTitle(tr("Configuration Summary"));
   SetDialogLook(*this);
 
   Memo1 = NewNamed<QPlainTextEdit>(this, "Memo1");
-  Memo1->setAccessibleName("Configuration summary");
+  Memo1->setAccessibleName(tr("Configuration summary"));
   Memo1->setReadOnly(true);
   Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -37,9 +37,9 @@ TfrmShowConfigSummary::TfrmShowConfigSummary(TUserPrompts& prompts, TAppState& s
   const QFontMetrics metrics(Memo1->font());
   Memo1->setFixedSize(metrics.horizontalAdvance(QString(kShownColumns, 'X')) + 40,
                       metrics.lineSpacing() * kShownLines);
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Close");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Close"));
   Button1->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Save As...");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Save As..."));
   Button2->setVisible(false);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 

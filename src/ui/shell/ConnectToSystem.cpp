@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <utility>
 
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
 #include "flows/SystemConnect.h"
 #include "serial/SerialPorts.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/common/WindowText.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmConnectChoices.h"
 #include "ui/shell/TfrmSelectPort.h"
@@ -25,8 +28,8 @@ namespace {
 
 constexpr int kAfterConnectingPauseMs = 500;  // before the router page is shown
 
-constexpr const char* kNewFileCaption = "Select new SCF file name";
-constexpr const char* kOpenFileCaption = "Open";
+constexpr const char* kNewFileCaption = KEL_TR_NOOP("kel::Messages", "Select new SCF file name");
+constexpr const char* kOpenFileCaption = KEL_TR_NOOP("kel::Messages", "Open");
 
 // A message box's text for the status panel, which holds one line.
 std::string OneLine(std::string text) {
@@ -35,10 +38,12 @@ std::string OneLine(std::string text) {
 }
 
 std::string UnattendedUpgradeMessage(const TUpgradeStep& step) {
-  return "The router needs step " + std::to_string(step.Step) +
-         " of the forced firmware upgrade, which needs someone at the Load Firmware dialog: "
-         "start KEL Config without --quit-after-connect to load " +
-         step.FileName + ".";
+  return MessageWith(
+      QCoreApplication::translate(
+          "kel::ConnectToSystem",
+          "The router needs step %1 of the forced firmware upgrade, which needs someone at the "
+          "Load Firmware dialog: start KEL Config without --quit-after-connect to load %2."),
+      {std::to_string(step.Step), step.FileName});
 }
 
 }  // namespace
@@ -142,8 +147,8 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
       case TSessionStep::NoResponse:
         cursor.reset();
         ConnectFailed(TMsgType::Warning, kNoResponseCaption,
-                      std::string(kNoResponse) + "\n\nNo router answered on " + FPort.Text() +
-                          ". If it is connected to another port, choose \"" +
+                      std::string(kNoResponse) + tr("\n\nNo router answered on ").toStdString() +
+                          FPort.Text() + ". If it is connected to another port, choose \"" +
                           TfrmConnectChoices::kChangePortCaption + "\"");
         return TConnectResult::Retry;
       case TSessionStep::Garbled:
@@ -171,7 +176,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     ShowExpansionModules();
 
     FConnected = true;
-    SetPanel0(QString::fromStdString("Connected to " + FPort.Text() + "."));
+    SetPanel0(QString::fromStdString(tr("Connected to ").toStdString() + FPort.Text() + "."));
     btnUpdateControllers->setEnabled(true);
     btnSaveSourceTable->setEnabled(true);
     FConfigFileName.clear();
@@ -202,8 +207,8 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
 }
 
 void TForm1::ShowConnection(const TConnection& connection) {
-  setWindowTitle("KEL Config " + lblVersion->text() +
-                 (connection.Version2 ? " Version 2 Router" : " Version 1 Router"));
+  setWindowTitle(tr("KEL Config ") + lblVersion->text() +
+                 (connection.Version2 ? tr(" Version 2 Router") : tr(" Version 1 Router")));
   lblRouterVersion->setText(
       QString::fromStdString(FSession.RouterVersion + " / " + FSession.CommVersion));
   FFirmwareLabels.PrimaryVersion = FSession.RouterVersion;
@@ -212,7 +217,7 @@ void TForm1::ShowConnection(const TConnection& connection) {
 }
 
 QString TForm1::StartCaption() const {
-  return "Kel Config " + lblVersion->text();
+  return tr("Kel Config ") + lblVersion->text();
 }
 
 void TForm1::ConnectFailed(TMsgType type, const std::string& caption, const std::string& message,
@@ -267,11 +272,11 @@ bool TForm1::BindToFile(const std::string& fileName, bool loaded) {
     }
   }
   FConnected = true;
-  btnSaveSourceTable->setText("Save Master Source Table To File");
-  btnSendRouter->setText("Save Changes to File");
-  if (!loaded) Label15->setText("Save all changes to the SCF file.");
+  btnSaveSourceTable->setText(tr("Save Master Source Table To File"));
+  btnSendRouter->setText(tr("Save Changes to File"));
+  if (!loaded) Label15->setText(tr("Save all changes to the SCF file."));
   const std::string shortName = std::filesystem::path(fileName).filename().string();
-  SetPanel0(QString::fromStdString("Connected to \"" + shortName + "\""));
+  SetPanel0(QString::fromStdString(tr("Connected to \"").toStdString() + shortName + "\""));
   FConfigFileName = fileName;
   FSession.Line().SetBoundToFile(true);
   return true;

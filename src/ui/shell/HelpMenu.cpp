@@ -47,19 +47,21 @@ class TTopRightCorner : public QObject {
 }  // namespace
 
 void TForm1::CreateHelp() {
-  btnHelp = new QPushButton("&Help", pnlTopIcons);
+  btnHelp = new QPushButton(tr("&Help"), pnlTopIcons);
   btnHelp->setObjectName("btnHelp");
-  btnHelp->setAccessibleDescription("The user manual, the status log and About KEL Config");
+  btnHelp->setAccessibleDescription(tr("The user manual, the status log and About KEL Config"));
   auto* menu = new QMenu(btnHelp);
   menu->setObjectName("mnuHelp");
-  QAction* manual = menu->addAction("User &Manual", this, [this] { ShowManual(); });
+  QAction* manual = menu->addAction(tr("User &Manual"), this, [this] { ShowManual(); });
   manual->setObjectName("actManual");
   manual->setShortcut(QKeySequence::HelpContents);  // F1
   // On the window too, so that F1 works wherever the focus is in it.
   addAction(manual);
-  menu->addAction("Status &Log", this, [this] { ShowStatusLog(); })->setObjectName("actStatusLog");
+  menu->addAction(tr("Status &Log"), this, [this] { ShowStatusLog(); })
+      ->setObjectName("actStatusLog");
   menu->addSeparator();
-  menu->addAction("&About KEL Config", this, [this] { ShowAbout(); })->setObjectName("actAbout");
+  menu->addAction(tr("&About KEL Config"), this, [this] { ShowAbout(); })
+      ->setObjectName("actAbout");
   btnHelp->setMenu(menu);
   btnHelp->raise();
   new TTopRightCorner(btnHelp);

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "base/TrNoop.h"
 #include "ui/common/Mnemonics.h"
 #include "ui/shell/kser.h"
 
@@ -118,17 +119,19 @@ void TForm1::CreateKeyboard() {
   const struct {
     QWidget* Panel;
     int Tag;
-    const char* Name;
-    const char* Description;
+    QString Name;
+    QString Description;
   } icons[] = {
-      {pnlRouter, 2, "Router",
-       "The router's version and serial number, and the advanced options (Ctrl+1)"},
-      {pnlInputs, 3, "Sources",
-       "The master source table: the inputs the controllers offer (Ctrl+2)"},
-      {pnlControllers, 4, "Controllers", "The controllers, their names and settings (Ctrl+3)"},
-      {pnlUpgrade, 5, "Expansion Modules", "The modules in the router's expansion bays (Ctrl+4)"},
-      {pnlExit, kExitTag, "Exit",
-       "Closes KEL Config, asking first about changes not yet saved (Ctrl+5)"},
+      {pnlRouter, 2, tr("Router"),
+       tr("The router's version and serial number, and the advanced options (Ctrl+1)")},
+      {pnlInputs, 3, tr("Sources"),
+       tr("The master source table: the inputs the controllers offer (Ctrl+2)")},
+      {pnlControllers, 4, tr("Controllers"),
+       tr("The controllers, their names and settings (Ctrl+3)")},
+      {pnlUpgrade, 5, tr("Expansion Modules"),
+       tr("The modules in the router's expansion bays (Ctrl+4)")},
+      {pnlExit, kExitTag, tr("Exit"),
+       tr("Closes KEL Config, asking first about changes not yet saved (Ctrl+5)")},
   };
   for (const auto& icon : icons) {
     icon.Panel->setFocusPolicy(Qt::StrongFocus);
@@ -147,12 +150,12 @@ void TForm1::CreateKeyboard() {
 
   new TReturnOpensRow(lvInputs, [this] { Guarded([this] { lvInputsDblClick(); }); });
   new TReturnOpensRow(lvControllers, [this] { Guarded([this] { lvControllersDblClick(); }); });
-  lvInputs->setAccessibleName("Master Source Table");
+  lvInputs->setAccessibleName(tr("Master Source Table"));
   lvInputs->setAccessibleDescription(
-      "The inputs in the order the controllers list them; Return modifies the selected input");
-  lvControllers->setAccessibleName("Available Controllers");
+      tr("The inputs in the order the controllers list them; Return modifies the selected input"));
+  lvControllers->setAccessibleName(tr("Available Controllers"));
   lvControllers->setAccessibleDescription(
-      "The controllers of the system; Return modifies the selected controller");
+      tr("The controllers of the system; Return modifies the selected controller"));
 
   const std::pair<QAbstractButton*, QChar> mnemonics[] = {
       {btnReconnect, 'R'},
@@ -175,33 +178,37 @@ void TForm1::CreateKeyboard() {
   for (QPushButton* button : btnBayConfigure) SetMnemonic(*button, 'C');
 
   // What each control does, for a screen reader (the lists and icons have theirs above).
-  const std::pair<QWidget*, const char*> descriptions[] = {
+  const std::pair<QWidget*, QString> descriptions[] = {
       {btnReconnect,
-       "Opens the port again and reads the router, keeping the edits not yet written"},
-      {Button8, "Loads the settings of an SCF file into this application"},
-      {btnSendRouter, "Writes all changes to the router"},
-      {cbRoutePages, "Pages from this router go on to other routers"},
-      {cbReceivePages, "Pages from other routers reach this one"},
+       tr("Opens the port again and reads the router, keeping the edits not yet written")},
+      {Button8, tr("Loads the settings of an SCF file into this application")},
+      {btnSendRouter, tr("Writes all changes to the router")},
+      {cbRoutePages, tr("Pages from this router go on to other routers")},
+      {cbReceivePages, tr("Pages from other routers reach this one")},
       {btnAdvanced,
-       "Restore defaults, SCF files, firmware, backups and the other advanced options"},
-      {Button2, "Opens the selected input: its name, trim and whether it is active"},
-      {btnMoveUp, "Moves the selected input one place up"},
-      {btnMoveDown, "Moves the selected input one place down"},
-      {cbShowInactive, "Lists the inactive inputs too"},
+       tr("Restore defaults, SCF files, firmware, backups and the other advanced options")},
+      {Button2, tr("Opens the selected input: its name, trim and whether it is active")},
+      {btnMoveUp, tr("Moves the selected input one place up")},
+      {btnMoveDown, tr("Moves the selected input one place down")},
+      {cbShowInactive, tr("Lists the inactive inputs too")},
       {btnSaveSourceTable,
-       "Writes the master source table to the router, after a backup of what it holds"},
-      {Button1, "Restore defaults, SCF files, firmware, backups and the other advanced options"},
-      {Button9, "Opens the selected controller's settings"},
-      {Button5, "Sets which controllers can act as monitor inputs"},
-      {btnUpdateControllers, "Sends the changed controller settings to the connected controllers"},
-      {Button10, "Restore defaults, SCF files, firmware, backups and the other advanced options"},
-      {Button17, "Restore defaults, SCF files, firmware, backups and the other advanced options"},
+       tr("Writes the master source table to the router, after a backup of what it holds")},
+      {Button1,
+       tr("Restore defaults, SCF files, firmware, backups and the other advanced options")},
+      {Button9, tr("Opens the selected controller's settings")},
+      {Button5, tr("Sets which controllers can act as monitor inputs")},
+      {btnUpdateControllers,
+       tr("Sends the changed controller settings to the connected controllers")},
+      {Button10,
+       tr("Restore defaults, SCF files, firmware, backups and the other advanced options")},
+      {Button17,
+       tr("Restore defaults, SCF files, firmware, backups and the other advanced options")},
   };
   for (const auto& [control, description] : descriptions)
     control->setAccessibleDescription(description);
   for (size_t bay = 0; bay < btnBayConfigure.size(); ++bay)
     btnBayConfigure[bay]->setAccessibleDescription(
-        QString("The settings of the module in expansion bay %1").arg(QChar('A' + int(bay))));
+        QString(tr("The settings of the module in expansion bay %1")).arg(QChar('A' + int(bay))));
 }
 
 void TForm1::ActivatePageIcon(int tag) {

@@ -322,7 +322,7 @@ QWidget* TForm1::CreateWelcomePage() {
   Image1->setFixedSize(360, 180);
   layout->addWidget(Image1, 0, Qt::AlignHCenter);
   layout->addSpacing(22);
-  QLabel* title = MakeLabel(page, "lblWelcome", "KeL Serial Configuration Application");
+  QLabel* title = MakeLabel(page, "lblWelcome", tr("KeL Serial Configuration Application"));
   title->setFont(TitleFont(title->font()));
   title->setProperty(kLookProperty, kLookTitle);
   title->setFixedHeight(std::max(30, title->sizeHint().height()));
@@ -341,9 +341,9 @@ QWidget* TForm1::CreateRouterPage() {
   page->setObjectName("tabRouter");
   PageControl1->addWidget(page);
   QVBoxLayout* layout = PageLayout(page);
-  layout->addWidget(MakeTitle(page, "Label1", "Router Configuration"));
+  layout->addWidget(MakeTitle(page, "Label1", tr("Router Configuration")));
   layout->addSpacing(12);
-  QLabel* heading = MakeLabel(page, "Label2", "Router Information");
+  QLabel* heading = MakeLabel(page, "Label2", tr("Router Information"));
   SetBold(heading);
   layout->addWidget(heading);
   layout->addSpacing(10);
@@ -362,37 +362,39 @@ QWidget* TForm1::CreateRouterPage() {
     info->addWidget(value, row, 1, Qt::AlignTop);
   };
   lblRouterVersion = MakeLabel(page, "lblRouterVersion", kRouterVersionUnknown);
-  add(0, 24, MakeLabel(page, "Label3", "Router Firmware Version:"), lblRouterVersion);
-  lblSerialNumber = MakeLabel(page, "lblSerialNumber", "Not Available / See Label on Unit");
-  add(1, 24, MakeLabel(page, "Label5", "Serial Number:"), lblSerialNumber);
-  add(2, kLineHeight, MakeLabel(page, "Label7", "System Support:"),
-      MakeLabel(page, "lblSupportLine", "KEL installer support line: (555) 555-0142"));
+  add(0, 24, MakeLabel(page, "Label3", tr("Router Firmware Version:")), lblRouterVersion);
+  lblSerialNumber = MakeLabel(page, "lblSerialNumber", tr("Not Available / See Label on Unit"));
+  add(1, 24, MakeLabel(page, "Label5", tr("Serial Number:")), lblSerialNumber);
+  add(2, kLineHeight, MakeLabel(page, "Label7", tr("System Support:")),
+      MakeLabel(page, "lblSupportLine", tr("KEL installer support line: (555) 555-0142")));
   add(3, kLineHeight, nullptr,
-      MakeLabel(page, "lblSupportHours", "Monday to Friday, 8:00 AM to 5:00 PM"));
+      MakeLabel(page, "lblSupportHours", tr("Monday to Friday, 8:00 AM to 5:00 PM")));
   add(4, kLineHeight, nullptr,
-      MakeLabel(page, "lblSupportWeb", QString("On the web: ") + kMakerWebSite));
+      MakeLabel(page, "lblSupportWeb", QString(tr("On the web: ")) + kMakerWebSite));
   layout->addLayout(info);
   layout->addSpacing(18);
 
   // Kept on the page but hidden at start-up: loading a file and saving the router options.
-  Button8 = MakeButton(page, "Button8", "Load Configuration (SCF) File...", 220);
-  Label33 = MakeWrapped(page, "Label33", "Load the settings of an SCF file into this application.");
+  Button8 = MakeButton(page, "Button8", tr("Load Configuration (SCF) File..."), 220);
+  Label33 =
+      MakeWrapped(page, "Label33", tr("Load the settings of an SCF file into this application."));
   layout->addLayout(Row({{Button8, 10}, {Label33, 0}}));
   layout->addSpacing(7);
-  btnSendRouter = MakeButton(page, "btnSendRouter", "Save All Changes to System", 220);
-  Label15 = MakeWrapped(page, "Label15", "Write all changes to the router.");
+  btnSendRouter = MakeButton(page, "btnSendRouter", tr("Save All Changes to System"), 220);
+  Label15 = MakeWrapped(page, "Label15", tr("Write all changes to the router."));
   layout->addLayout(Row({{btnSendRouter, 10}, {Label15, 0}}));
   layout->addSpacing(13);
-  lblPagingOptions = MakeLabel(page, "Label40", "Paging Options");
+  lblPagingOptions = MakeLabel(page, "Label40", tr("Paging Options"));
   SetBold(lblPagingOptions);
   lblPagingOptions->hide();
   layout->addWidget(lblPagingOptions);
   layout->addSpacing(4);
-  cbRoutePages = new QCheckBox("Route pages originating from this router to other routers.", page);
+  cbRoutePages =
+      new QCheckBox(tr("Route pages originating from this router to other routers."), page);
   cbRoutePages->setObjectName("cbRoutePages");
   cbRoutePages->setChecked(true);
   cbRoutePages->hide();
-  cbReceivePages = new QCheckBox("Receive pages from other routers.", page);
+  cbReceivePages = new QCheckBox(tr("Receive pages from other routers."), page);
   cbReceivePages->setObjectName("cbReceivePages");
   cbReceivePages->setChecked(true);
   cbReceivePages->hide();
@@ -405,9 +407,9 @@ QWidget* TForm1::CreateRouterPage() {
   layout->addStretch(1);
 
   // Shown only while the line is lost.
-  btnReconnect = MakeButton(page, "btnReconnect", "Reconnect", 120);
+  btnReconnect = MakeButton(page, "btnReconnect", tr("Reconnect"), 120);
   btnReconnect->hide();
-  btnAdvanced = MakeButton(page, "btnAdvanced", "Advanced...", 100);
+  btnAdvanced = MakeButton(page, "btnAdvanced", tr("Advanced..."), 100);
   layout->addLayout(BottomRow(btnReconnect, btnAdvanced));
   return page;
 }
@@ -417,18 +419,19 @@ QWidget* TForm1::CreateInputsPage() {
   page->setObjectName("tabInputs");
   PageControl1->addWidget(page);
   QVBoxLayout* layout = PageLayout(page);
-  layout->addWidget(MakeTitle(page, "Label21", "Master Source Table "));
+  layout->addWidget(MakeTitle(page, "Label21", tr("Master Source Table ")));
   layout->addSpacing(4);
-  lvInputs = MakeReportList(page, "lvInputs", {"Order", "Location", "Name", "Trim", "Active"},
+  lvInputs = MakeReportList(page, "lvInputs",
+                            {tr("Order"), tr("Location"), tr("Name"), tr("Trim"), tr("Active")},
                             {50, 60, 219, 70, 70});
   layout->addWidget(lvInputs, 1);
   layout->addSpacing(8);
-  Button2 = MakeButton(page, "Button2", "Modify Input...", 110);
-  btnMoveUp = MakeButton(page, "btnMoveUp", "Move Up", 80);
-  btnMoveDown = MakeButton(page, "btnMoveDown", "Move Down", 80);
+  Button2 = MakeButton(page, "Button2", tr("Modify Input..."), 110);
+  btnMoveUp = MakeButton(page, "btnMoveUp", tr("Move Up"), 80);
+  btnMoveDown = MakeButton(page, "btnMoveDown", tr("Move Down"), 80);
   btnMoveUp->setEnabled(false);
   btnMoveDown->setEnabled(false);
-  cbShowInactive = new QCheckBox("Show Inactive Inputs", page);
+  cbShowInactive = new QCheckBox(tr("Show Inactive Inputs"), page);
   cbShowInactive->setObjectName("cbShowInactive");
   cbShowInactive->setChecked(true);
   QHBoxLayout* row = Row({{Button2, 8}, {btnMoveUp, 8}, {btnMoveDown, 18}, {cbShowInactive, 0}});
@@ -436,8 +439,8 @@ QWidget* TForm1::CreateInputsPage() {
   layout->addLayout(row);
   layout->addSpacing(25);
   btnSaveSourceTable =
-      MakeButton(page, "btnSaveSourceTable", "Save Master Source Table to Router", 250);
-  Button1 = MakeButton(page, "Button1", "Advanced...", 100);
+      MakeButton(page, "btnSaveSourceTable", tr("Save Master Source Table to Router"), 250);
+  Button1 = MakeButton(page, "Button1", tr("Advanced..."), 100);
   layout->addLayout(BottomRow(btnSaveSourceTable, Button1));
   return page;
 }
@@ -447,12 +450,12 @@ QWidget* TForm1::CreateControllersPage() {
   page->setObjectName("tabControllers");
   PageControl1->addWidget(page);
   QVBoxLayout* layout = PageLayout(page);
-  layout->addWidget(MakeTitle(page, "Label19", "Controller Configuration"));
+  layout->addWidget(MakeTitle(page, "Label19", tr("Controller Configuration")));
   layout->addSpacing(8);
-  layout->addWidget(MakeLabel(page, "Label4", "Available Controllers:"));
+  layout->addWidget(MakeLabel(page, "Label4", tr("Available Controllers:")));
   layout->addSpacing(2);
-  lvControllers =
-      MakeReportList(page, "lvControllers", {"Number", "Name", "Connected"}, {60, 279, 80});
+  lvControllers = MakeReportList(page, "lvControllers", {tr("Number"), tr("Name"), tr("Connected")},
+                                 {60, 279, 80});
   // The list keeps the share of the width it was designed with (423 of 495 pixels).
   auto* listRow = new QHBoxLayout;
   listRow->setSpacing(0);
@@ -460,24 +463,25 @@ QWidget* TForm1::CreateControllersPage() {
   listRow->addStretch(72);
   layout->addLayout(listRow, 1);
   layout->addSpacing(8);
-  Button9 = MakeButton(page, "Button9", "Modify Controller...", 140);
+  Button9 = MakeButton(page, "Button9", tr("Modify Controller..."), 140);
   QHBoxLayout* modify = Row({{Button9, 0}});
   modify->addStretch(1);
   layout->addLayout(modify);
   layout->addSpacing(11);
-  Button5 = MakeButton(page, "Button5", "Monitoring...", 140);
-  layout->addLayout(
-      Row({{Button5, 10},
-           {MakeWrapped(page, "Label46", "Set which controllers can act as monitor inputs."), 0}}));
+  Button5 = MakeButton(page, "Button5", tr("Monitoring..."), 140);
+  layout->addLayout(Row(
+      {{Button5, 10},
+       {MakeWrapped(page, "Label46", tr("Set which controllers can act as monitor inputs.")), 0}}));
   layout->addSpacing(7);
   btnUpdateControllers =
-      MakeButton(page, "btnUpdateControllers", "Send Changes to Controllers", 200);
+      MakeButton(page, "btnUpdateControllers", tr("Send Changes to Controllers"), 200);
   btnUpdateControllers->setEnabled(false);
-  Label34 = MakeWrapped(page, "Label34", "Send the changed settings to the connected controllers.");
+  Label34 =
+      MakeWrapped(page, "Label34", tr("Send the changed settings to the connected controllers."));
   Label34->setMinimumHeight(34);
   layout->addLayout(Row({{btnUpdateControllers, 10}, {Label34, 0}}));
   layout->addSpacing(24);
-  Button10 = MakeButton(page, "Button10", "Advanced...", 100);
+  Button10 = MakeButton(page, "Button10", tr("Advanced..."), 100);
   layout->addLayout(BottomRow(nullptr, Button10));
   return page;
 }
@@ -487,7 +491,7 @@ QWidget* TForm1::CreateModulesPage() {
   page->setObjectName("tabModules");
   PageControl1->addWidget(page);
   QVBoxLayout* layout = PageLayout(page);
-  layout->addWidget(MakeTitle(page, "Label50", "Expansion Modules"));
+  layout->addWidget(MakeTitle(page, "Label50", tr("Expansion Modules")));
   layout->addSpacing(8);
   const char* const names[] = {"lblBayAName", "lblBayBName", "lblBayCName", "lblBayDName"};
   const char* const versions[] = {"lblBayAVersion", "lblBayBVersion", "lblBayCVersion",
@@ -508,17 +512,18 @@ QWidget* TForm1::CreateModulesPage() {
     auto* inside = new QVBoxLayout(panel);
     inside->setContentsMargins(9, 7, 9, 14);
     inside->setSpacing(0);
-    QLabel* heading = MakeLabel(panel, nullptr, QString("Expansion Bay %1").arg(QChar('A' + bay)));
+    QLabel* heading =
+        MakeLabel(panel, nullptr, QString(tr("Expansion Bay %1")).arg(QChar('A' + bay)));
     SetBold(heading);
     inside->addWidget(heading);
     inside->addSpacing(10);
-    lblBayName[bay] = MakeWrapped(panel, names[bay], "No Module Installed");
+    lblBayName[bay] = MakeWrapped(panel, names[bay], tr("No Module Installed"));
     inside->addWidget(lblBayName[bay]);
     inside->addSpacing(4);
     lblBayVersion[bay] = MakeWrapped(panel, versions[bay], "");
     inside->addWidget(lblBayVersion[bay]);
     inside->addStretch(1);
-    btnBayConfigure[bay] = MakeButton(panel, buttons[bay], "Configure...", 100);
+    btnBayConfigure[bay] = MakeButton(panel, buttons[bay], tr("Configure..."), 100);
     btnBayConfigure[bay]->setProperty("tag", bay);
     btnBayConfigure[bay]->setEnabled(false);
     QHBoxLayout* row = Row({{btnBayConfigure[bay], 0}});
@@ -528,7 +533,7 @@ QWidget* TForm1::CreateModulesPage() {
   }
   layout->addLayout(bays, 1);
   layout->addSpacing(42);
-  Button17 = MakeButton(page, "Button17", "Advanced...", 100);
+  Button17 = MakeButton(page, "Button17", tr("Advanced..."), 100);
   layout->addLayout(BottomRow(nullptr, Button17));
   return page;
 }

@@ -4,19 +4,22 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
 #include "flows/Backups.h"
 #include "flows/Comparison.h"
 #include "flows/ConfigurationFiles.h"
 #include "flows/SystemConnect.h"
+#include "ui/common/WindowText.h"
 #include "ui/shell/kser.h"
 
 namespace kel {
 
 namespace {
 
-constexpr const char* kReconnectedCaption = "Reconnected";
+constexpr const char* kReconnectedCaption = KEL_TR_NOOP("kel::Messages", "Reconnected");
 
 // A configuration file's text as a model of its own, so both sides compare in what a
 // configuration carries.
@@ -45,7 +48,8 @@ std::string DifferencesText(const std::vector<TDifference>& differences) {
   for (size_t i = 0; i < differences.size() && i < kListedDifferences; ++i)
     text += DifferenceLine(differences[i]) + "\n";
   if (differences.size() > kListedDifferences)
-    text += "... and " + std::to_string(differences.size() - kListedDifferences) + " more\n";
+    text += MessageWith(QCoreApplication::translate("kel::Reconnect", "... and %1 more\n"),
+                        {std::to_string(differences.size() - kListedDifferences)});
   return text;
 }
 
@@ -113,17 +117,18 @@ void TForm1::Reconnect() {
   LoadConfigurationText(editedText, now);
   const std::vector<TDifference> differences = CompareConfigurations(router, now);
   if (differences.empty()) {
-    FPrompts.Message(
-        TMsgType::Plain, kReconnectedCaption,
-        "Connected to " + FPort.Text() + " again. The router holds the configuration shown.");
+    FPrompts.Message(TMsgType::Plain, kReconnectedCaption,
+                     MessageWith(tr("Connected to %1 again. The router holds the configuration "
+                                    "shown."),
+                                 {FPort.Text()}));
     return;
   }
   const TMsgResult write = FPrompts.Message(
       TMsgType::Confirmation, kReconnectedCaption,
-      "Connected to " + FPort.Text() +
-          " again. Your changes have not been written; the router now holds a configuration "
-          "that differs from them:\n\n" +
-          DifferencesText(differences) + "\nWrite your changes to the router now?",
+      MessageWith(tr("Connected to %1 again. Your changes have not been written; the router now "
+                     "holds a configuration that differs from them:\n\n%2\nWrite your changes "
+                     "to the router now?"),
+                  {FPort.Text(), DifferencesText(differences)}),
       TMsgButtons::YesNo);
   if (write != TMsgResult::Yes) return;
   // These differences are the review of this write.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "base/TrNoop.h"
 #include "config/IniFile.h"
 #include "flows/Comparison.h"
 #include "flows/ConfigurationCheck.h"
@@ -10,6 +11,7 @@
 #include "flows/IRTransfers.h"
 #include "model/ExpansionModule.h"
 #include "ui/common/Mnemonics.h"
+#include "ui/common/WindowText.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/ReviewedScope.h"
@@ -21,7 +23,7 @@ namespace kel {
 namespace {
 
 constexpr const char* kReadingForBackup =
-    "Reading what the system holds before the write, for its backup.";
+    KEL_TR_NOOP("kel::Messages", "Reading what the system holds before the write, for its backup.");
 
 // A configuration file's text as a model of its own.
 void LoadText(const std::string& text, TSystemModel& into) {
@@ -124,9 +126,9 @@ void TForm1::TellBackupOfFailedWrite() {
   } catch (const std::exception& e) {
     StatusMessage(e.what());
   }
-  StatusMessage("The backup " + FLastBackup->Id +
-                " holds what the router held before the write: restore it with \"Backups...\" "
-                "in the advanced options.");
+  StatusMessage(MessageWith(tr("The backup %1 holds what the router held before the write: "
+                               "restore it with \"Backups...\" in the advanced options."),
+                            {FLastBackup->Id}));
   FLastBackup.reset();
 }
 

@@ -5,8 +5,11 @@
 #include <QPushButton>
 #include <ctime>
 
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 #include "flows/ConfigurationFiles.h"
 #include "ui/common/Mnemonics.h"
+#include "ui/common/WindowText.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/ReviewedScope.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -19,21 +22,29 @@ namespace kel {
 
 namespace {
 
-constexpr const char* kOpenFileCaption = "Open";
-constexpr const char* kUpdateControllersCaption = "Update controllers?";
-constexpr const char* kUpdateControllers =
+constexpr const char* kOpenFileCaption = KEL_TR_NOOP("kel::Messages", "Open");
+constexpr const char* kUpdateControllersCaption =
+    KEL_TR_NOOP("kel::Messages", "Update controllers?");
+constexpr const char* kUpdateControllers = KEL_TR_NOOP(
+    "kel::Messages",
     "Changes to the source table must be sent to the individual controllers before they can be "
-    "used. Do you want to update the connected controllers now?";
-constexpr const char* kSourceTableNeedsUpdateCaption = "Source table needs update!";
-constexpr const char* kSourceTableNeedsUpdate =
+    "used. Do you want to update the connected controllers now?");
+constexpr const char* kSourceTableNeedsUpdateCaption =
+    KEL_TR_NOOP("kel::Messages", "Source table needs update!");
+constexpr const char* kSourceTableNeedsUpdate = KEL_TR_NOOP(
+    "kel::Messages",
     "You have made changes to the source table but have not yet written it to the router. For "
     "your controllers to get the latest data, you need to update the source table first. Do you "
-    "want to do that now?";
+    "want to do that now?");
 
 std::string LostLineSaveMessage(const std::string& port) {
-  return "The connection to the router on " + port +
-         " was lost, so nothing was written. Your changes are kept: use \"Reconnect\" on the "
-         "router page (or press F5) to connect again and write them.";
+  return MessageWith(
+      QCoreApplication::translate(
+          "kel::Saving",
+          "The connection to the router on %1 was lost, so nothing was written. Your changes are "
+          "kept: use \"Reconnect\" on the router page (or press F5) to connect again and write "
+          "them."),
+      {port});
 }
 
 }  // namespace
@@ -72,8 +83,8 @@ void TForm1::PrepareSave() {
 
 bool TForm1::SaveToBoundFile() {
   FPrompts.Message(TMsgType::Plain, kApplicationTitle,
-                   "You are currently connected to the file " + Quoted(FConfigFileName) +
-                       ". Your changes will be written to this file.");
+                   tr("You are currently connected to the file ").toStdString() +
+                       Quoted(FConfigFileName) + ". Your changes will be written to this file.");
   if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
   FState.SourceTableChanged = false;
   FState.RouterOptionsChanged = false;

@@ -1,4 +1,5 @@
 #include "ui/shell/TForm2.h"
+#include "base/TrNoop.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -30,39 +31,39 @@ constexpr int kMaxTrim = 6;
 TForm2::TForm2(TUserPrompts& prompts, TAppState& state, QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FState(state) {
   setObjectName("Form2");
-  setWindowTitle("Configure Input");
+  setWindowTitle(tr("Configure Input"));
   SetDialogLook(*this);
 
-  Panel1 = NewBanner(this, "Panel1", "Configure Input");
+  Panel1 = NewBanner(this, "Panel1", tr("Configure Input"));
   Panel2 = NewSideStrip(this, "Panel2");
-  lblType = NewNamed<QLabel>(this, "lblType", "Kind:");
+  lblType = NewNamed<QLabel>(this, "lblType", tr("Kind:"));
   lblKind = NewNamed<QLabel>(this, "lblKind");
-  Label7 = NewNamed<QLabel>(this, "Label7", "Connection Point:");
+  Label7 = NewNamed<QLabel>(this, "Label7", tr("Connection Point:"));
   lblConnectionName = NewNamed<QLabel>(this, "lblConnectionName");
-  Label4 = NewNamed<QLabel>(this, "Label4", "Input Name (14 Characters):");
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Input Name (14 Characters):"));
   edtName = NewNamed<QLineEdit>(this, "edtName");
   Label4->setBuddy(edtName);
-  edtName->setToolTip("This name will be displayed on the controller's Select Source menu.");
-  Label3 = NewNamed<QLabel>(this, "Label3", "Input Trim:");
+  edtName->setToolTip(tr("This name will be displayed on the controller's Select Source menu."));
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Input Trim:"));
   TrackBar1 = NewNamed<QSlider>(this, "TrackBar1", Qt::Horizontal);
   TrackBar1->setRange(kMinTrim, kMaxTrim);
   TrackBar1->setSingleStep(1);
   TrackBar1->setPageStep(3);
   TrackBar1->setTickPosition(QSlider::TicksBelow);
   TrackBar1->setTickInterval(3);
-  TrackBar1->setToolTip("Adjusts the level of the input as soon as it enters the system.");
-  lblTrim = NewNamed<QLabel>(this, "lblTrim", "0 dB");
-  lblTrim->setMinimumWidth(lblTrim->fontMetrics().horizontalAdvance("-30 dB") + 8);
-  Label5 = NewNamed<QLabel>(this, "Label5", "Input Active?:");
+  TrackBar1->setToolTip(tr("Adjusts the level of the input as soon as it enters the system."));
+  lblTrim = NewNamed<QLabel>(this, "lblTrim", tr("0 dB"));
+  lblTrim->setMinimumWidth(lblTrim->fontMetrics().horizontalAdvance(tr("-30 dB")) + 8);
+  Label5 = NewNamed<QLabel>(this, "Label5", tr("Input Active?:"));
   cmbActive = NewNamed<QComboBox>(this, "cmbActive");
   cmbActive->addItems({"YES", "NO"});
   cmbActive->setToolTip(
-      "An Active input will be selectable by Controllers. An inactive input will not be "
-      "selectable by ANY controllers.");
-  btnSave = NewNamed<QPushButton>(this, "btnSave", "OK");
+      tr("An Active input will be selectable by Controllers. An inactive input will not be "
+         "selectable by ANY controllers."));
+  btnSave = NewNamed<QPushButton>(this, "btnSave", tr("OK"));
   btnSave->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Cancel");
-  Button4 = NewNamed<QPushButton>(this, "Button4", "Advanced...");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Cancel"));
+  Button4 = NewNamed<QPushButton>(this, "Button4", tr("Advanced..."));
   Button4->hide();
 
   connect(edtName, &QLineEdit::textChanged, this, [this] { edtNameChange(); });
@@ -115,15 +116,15 @@ QString TForm2::KindText(TInputKind kind) {
     case ikGeneric:
       break;
     case ikNIV:
-      return "KeL Input Module (NIV)";
+      return tr("KeL Input Module (NIV)");
     case ikVOK:
-      return "KeL Amplified Controller Microphone Out";
+      return tr("KeL Amplified Controller Microphone Out");
     case ikExpansion:
-      return "KeL Expansion Module, Bay #0";
+      return tr("KeL Expansion Module, Bay #0");
     case ikRouter:
-      return "Router Local Input";
+      return tr("Router Local Input");
   }
-  return "Generic Input";
+  return tr("Generic Input");
 }
 
 int TForm2::Execute(TInput& input, const TInputList& inputs) {
@@ -139,7 +140,7 @@ int TForm2::Execute(TInput& input, const TInputList& inputs) {
                                             : std::clamp(input.Trim, static_cast<float>(kMinTrim),
                                                          static_cast<float>(kMaxTrim));
   TrackBar1->setValue(static_cast<int>(std::lround(trim)));
-  lblTrim->setText(QString("%1 dB").arg(TrackBar1->value()));
+  lblTrim->setText(QString(tr("%1 dB")).arg(TrackBar1->value()));
   FFilling = false;
   FChanged = FActiveChanged = FTrimMoved = false;
   edtName->setFocus();
@@ -157,7 +158,7 @@ void TForm2::cmbActiveChange() {
 }
 
 void TForm2::TrackBar1Change() {
-  lblTrim->setText(QString("%1 dB").arg(TrackBar1->value()));
+  lblTrim->setText(QString(tr("%1 dB")).arg(TrackBar1->value()));
   if (FFilling) return;
   FChanged = true;
   FTrimMoved = true;
@@ -166,7 +167,9 @@ void TForm2::TrackBar1Change() {
 void TForm2::btnSaveClick() {
   if (!FInput || !FInputList) return;
   const std::optional<std::string> name = ToText(edtName->text());
-  if (!name) return RefuseUnstorableText(FPrompts, "source name", edtName->text().toStdString());
+  if (!name)
+    return RefuseUnstorableText(FPrompts, KEL_TR_NOOP("kel::Messages", "source name"),
+                                edtName->text().toStdString());
   TInputEdit edit;
   edit.Name = *name;
   edit.Trim = TrackBar1->value();

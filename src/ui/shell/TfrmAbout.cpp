@@ -1,4 +1,6 @@
 #include "ui/shell/TfrmAbout.h"
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,15 +17,17 @@ namespace kel {
 
 namespace {
 
-constexpr const char* kLicence =
+constexpr const char* kLicence = KEL_TR_NOOP(
+    "kel::Messages",
     "Copyright 2026-2027 KEL Audio. All rights reserved. KEL Config, kelcfg and kelsim, with "
     "their data files, pictures and documentation, are distributed by KEL Audio for configuring "
     "KEL audio systems; copying, modifying or redistributing them needs the permission of KEL "
-    "Audio.";
+    "Audio.");
 
 QString FolderRow(const QString& what, const std::string& folder) {
   return "<tr><td>" + what + "</td><td><b>" +
-         (folder.empty() ? QString("(unknown)") : QString::fromStdString(folder).toHtmlEscaped()) +
+         (folder.empty() ? QString(QCoreApplication::translate("kel::TfrmAbout", "(unknown)"))
+                         : QString::fromStdString(folder).toHtmlEscaped()) +
          "</b></td></tr>";
 }
 
@@ -31,10 +35,10 @@ QString FolderRow(const QString& what, const std::string& folder) {
 
 TfrmAbout::TfrmAbout(const TAppState& state, QWidget* parent) : QDialog(parent), FState(state) {
   setObjectName("frmAbout");
-  setWindowTitle("About KEL Config");
+  setWindowTitle(tr("About KEL Config"));
   SetDialogLook(*this);
 
-  lblTitle = NewNamed<QLabel>(this, "lblTitle", "KEL Config");
+  lblTitle = NewNamed<QLabel>(this, "lblTitle", tr("KEL Config"));
   QFont title = lblTitle->font();
   title.setPointSize(title.pointSize() + 6);
   title.setBold(true);
@@ -43,11 +47,11 @@ TfrmAbout::TfrmAbout(const TAppState& state, QWidget* parent) : QDialog(parent),
   lblFolders = NewNamed<QLabel>(this, "lblFolders");
   lblFolders->setTextFormat(Qt::RichText);
   lblFolders->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  lblFolders->setAccessibleName("Folders");
+  lblFolders->setAccessibleName(tr("Folders"));
   lblLicence = NewNamed<QLabel>(this, "lblLicence", kLicence);
   lblLicence->setWordWrap(true);
   lblLicence->setMinimumWidth(460);
-  btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
+  btnClose = NewNamed<QPushButton>(this, "btnClose", tr("Close"));
   btnClose->setDefault(true);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -68,13 +72,13 @@ TfrmAbout::TfrmAbout(const TAppState& state, QWidget* parent) : QDialog(parent),
 
 void TfrmAbout::Refresh() {
   lblVersion->setText(
-      QString("Version %1, an installer's configuration tool for KEL audio systems.")
+      QString(tr("Version %1, an installer's configuration tool for KEL audio systems."))
           .arg(ProgramVersion()));
   lblFolders->setText("<table cellspacing=2>" +
-                      FolderRow("Data folder (read only):", FState.ProgramFolder) +
-                      FolderRow("Settings:", FState.Folders.Config()) +
-                      FolderRow("Backups and copies:", FState.Folders.Data()) +
-                      FolderRow("Cache:", FState.Folders.Cache()) + "</table>");
+                      FolderRow(tr("Data folder (read only):"), FState.ProgramFolder) +
+                      FolderRow(tr("Settings:"), FState.Folders.Config()) +
+                      FolderRow(tr("Backups and copies:"), FState.Folders.Data()) +
+                      FolderRow(tr("Cache:"), FState.Folders.Cache()) + "</table>");
 }
 
 void TfrmAbout::showEvent(QShowEvent* event) {

@@ -1,4 +1,5 @@
 #include "ui/shell/TfrmAdvanced.h"
+#include "base/TrNoop.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -21,10 +22,11 @@ namespace kel {
 
 namespace {
 
-constexpr const char* kOpenCaption = "Open";
-constexpr const char* kSaveCaption = "Select new SCF file name";
-constexpr const char* kTrafficLogCaption = "Record line traffic to";
-constexpr const char* kTrafficLogFilter = "Line traffic logs (*.log)|All files (*)";
+constexpr const char* kOpenCaption = KEL_TR_NOOP("kel::Messages", "Open");
+constexpr const char* kSaveCaption = KEL_TR_NOOP("kel::Messages", "Select new SCF file name");
+constexpr const char* kTrafficLogCaption = KEL_TR_NOOP("kel::Messages", "Record line traffic to");
+constexpr const char* kTrafficLogFilter =
+    KEL_TR_NOOP("kel::Messages", "Line traffic logs (*.log)|All files (*)");
 constexpr int kButtonWidthPx = 210;
 constexpr int kLabelWidthPx = 300;
 
@@ -33,7 +35,7 @@ constexpr int kLabelWidthPx = 300;
 TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FState(state) {
   setObjectName("frmAdvanced");
-  setWindowTitle("Advanced Options");
+  setWindowTitle(tr("Advanced Options"));
   SetDialogLook(*this);
 
   struct TRow {
@@ -45,26 +47,37 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
     const char* text;
   };
   const TRow rows[] = {
-      {Button1, "Button1", "Restore KD-40 Defaults", Label1, "Label1",
-       "Restore all settings for the KD-40 and VOK-60 controllers to defaults."},
-      {btnFirmware, "btnFirmware", "Upgrade Firmware", Label2, "Label2",
-       "Upgrade the firmware in the router or controllers."},
-      {btnLoadSCF, "btnLoadSCF", "Load SCF File...", Label3, "Label3",
-       "Load data into this application from an existing SCF file."},
-      {btnCreateSCF, "btnCreateSCF", "Save SCF File...", Label4, "Label4",
-       "Save the current configuration to a new SCF file."},
-      {Button2, "Button2", "Show Configuration Summary", Label5, "Label5",
-       "Displays a text window showing a quick summary of the configuration"},
-      {btnIRModulation, "btnIRModulation", "Set IR Modulation Frequency", Label6, "Label6",
-       "Set the frequency at which passthrough IR is re-modulated."},
-      {btnCustomEQ, "btnCustomEQ", "Set Custom Zone Equalization", Label7, "Label7",
-       "Specify a custom EQ curve to be used for each zone in the system."},
-      {btnVolumeTable, "btnVolumeTable", "Load Volume Table", Label8, "Label8",
-       "Reload the volume curve for VOK-60 / VOK-30 controllers."},
-      {btnBackups, "btnBackups", "Backups...", Label10, "Label10",
-       "List the backups saved before each write into the system, and restore one."},
-      {btnHandoverPack, "btnHandoverPack", "Hand-over Pack...", Label11, "Label11",
-       "Make a PDF for the homeowner: rooms, sources, remote pages and modules."},
+      {Button1, "Button1", KEL_TR_NOOP("kel::Messages", "Restore KD-40 Defaults"), Label1, "Label1",
+       KEL_TR_NOOP("kel::Messages",
+                   "Restore all settings for the KD-40 and VOK-60 controllers to defaults.")},
+      {btnFirmware, "btnFirmware", KEL_TR_NOOP("kel::Messages", "Upgrade Firmware"), Label2,
+       "Label2",
+       KEL_TR_NOOP("kel::Messages", "Upgrade the firmware in the router or controllers.")},
+      {btnLoadSCF, "btnLoadSCF", KEL_TR_NOOP("kel::Messages", "Load SCF File..."), Label3, "Label3",
+       KEL_TR_NOOP("kel::Messages", "Load data into this application from an existing SCF file.")},
+      {btnCreateSCF, "btnCreateSCF", KEL_TR_NOOP("kel::Messages", "Save SCF File..."), Label4,
+       "Label4", KEL_TR_NOOP("kel::Messages", "Save the current configuration to a new SCF file.")},
+      {Button2, "Button2", KEL_TR_NOOP("kel::Messages", "Show Configuration Summary"), Label5,
+       "Label5",
+       KEL_TR_NOOP("kel::Messages",
+                   "Displays a text window showing a quick summary of the configuration")},
+      {btnIRModulation, "btnIRModulation",
+       KEL_TR_NOOP("kel::Messages", "Set IR Modulation Frequency"), Label6, "Label6",
+       KEL_TR_NOOP("kel::Messages", "Set the frequency at which passthrough IR is re-modulated.")},
+      {btnCustomEQ, "btnCustomEQ", KEL_TR_NOOP("kel::Messages", "Set Custom Zone Equalization"),
+       Label7, "Label7",
+       KEL_TR_NOOP("kel::Messages",
+                   "Specify a custom EQ curve to be used for each zone in the system.")},
+      {btnVolumeTable, "btnVolumeTable", KEL_TR_NOOP("kel::Messages", "Load Volume Table"), Label8,
+       "Label8",
+       KEL_TR_NOOP("kel::Messages", "Reload the volume curve for VOK-60 / VOK-30 controllers.")},
+      {btnBackups, "btnBackups", KEL_TR_NOOP("kel::Messages", "Backups..."), Label10, "Label10",
+       KEL_TR_NOOP("kel::Messages",
+                   "List the backups saved before each write into the system, and restore one.")},
+      {btnHandoverPack, "btnHandoverPack", KEL_TR_NOOP("kel::Messages", "Hand-over Pack..."),
+       Label11, "Label11",
+       KEL_TR_NOOP("kel::Messages",
+                   "Make a PDF for the homeowner: rooms, sources, remote pages and modules.")},
   };
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(14);
@@ -81,10 +94,10 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
     ++row;
   }
   // Support's evidence of what went over the line; the log's location goes to the status log.
-  cbRecordTraffic = NewNamed<QCheckBox>(this, "cbRecordTraffic", "Record line traffic");
-  Label9 = NewNamed<QLabel>(
-      this, "Label9",
-      "Write every byte sent to and received from the router to a file, for technical support.");
+  cbRecordTraffic = NewNamed<QCheckBox>(this, "cbRecordTraffic", tr("Record line traffic"));
+  Label9 = NewNamed<QLabel>(this, "Label9",
+                            tr("Write every byte sent to and received from the router to a file, "
+                               "for technical support."));
   Label9->setWordWrap(true);
   Label9->setFixedWidth(kLabelWidthPx);
   grid->addWidget(cbRecordTraffic, row, 0, Qt::AlignTop);
@@ -98,7 +111,7 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
     ShowRecording();
   });
 
-  Button3 = NewNamed<QPushButton>(this, "Button3", "Close");
+  Button3 = NewNamed<QPushButton>(this, "Button3", tr("Close"));
   Button3->setDefault(true);
 
   // Not offered in this version.
@@ -128,7 +141,7 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
   body->addLayout(grid);
   body->addSpacing(12);
   body->addLayout(buttons);
-  SetBannerLayout(*this, NewBanner(this, "Image1", "Advanced Options"), body);
+  SetBannerLayout(*this, NewBanner(this, "Image1", tr("Advanced Options")), body);
 }
 
 int TfrmAdvanced::Execute(TRouterInterface& router, TSystemModel& model,

@@ -1,4 +1,6 @@
 #include "ui/shell/TfrmBackups.h"
+#include <QCoreApplication>
+#include "ui/common/WindowText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -18,16 +20,19 @@
 namespace kel {
 
 std::string RestoreBackupQuestion(const TBackupEntry& entry) {
-  return "The configuration of the backup made " + entry.Time + " (router " + entry.Router +
-         ") will replace the one you are editing and be saved to the router; what the router "
-         "holds now is backed up first. Changes you have not saved are lost. Do you want to "
-         "continue?";
+  return MessageWith(
+      QCoreApplication::translate(
+          "kel::TfrmBackups",
+          "The configuration of the backup made %1 (router %2) will replace the one you are "
+          "editing and be saved to the router; what the router holds now is backed up first. "
+          "Changes you have not saved are lost. Do you want to continue?"),
+      {entry.Time, entry.Router});
 }
 
 TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), FPrompts(prompts) {
   setObjectName("frmBackups");
-  setWindowTitle("Backups");
+  setWindowTitle(tr("Backups"));
   SetDialogLook(*this);
   lblFolder = NewNamed<QLabel>(this, "lblFolder");
   lblFolder->setWordWrap(true);
@@ -39,19 +44,19 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
       QString("color: %1;").arg(ReadableOn(QColor(0xa0, 0, 0), lblIndexProblem->palette()).name()));
   lblIndexProblem->hide();
   lvBackups = NewNamed<QTreeWidget>(this, "lvBackups");
-  lvBackups->setAccessibleName("Backups");
+  lvBackups->setAccessibleName(tr("Backups"));
   lvBackups->setRootIsDecorated(false);
   lvBackups->setAlternatingRowColors(true);
-  lvBackups->setHeaderLabels({"Date", "Router Version", "Inputs", "Written After"});
+  lvBackups->setHeaderLabels({tr("Date"), tr("Router Version"), tr("Inputs"), tr("Written After")});
   lvBackups->header()->setStretchLastSection(true);
-  cbBackups = NewNamed<QCheckBox>(this, "cbBackups", "Back up the system before every write");
-  lblKeep = NewNamed<QLabel>(this, "lblKeep", "Backups kept per router:");
+  cbBackups = NewNamed<QCheckBox>(this, "cbBackups", tr("Back up the system before every write"));
+  lblKeep = NewNamed<QLabel>(this, "lblKeep", tr("Backups kept per router:"));
   edtKeep = NewNamed<QSpinBox>(this, "edtKeep");
   lblKeep->setBuddy(edtKeep);
   edtKeep->setRange(1, 10000);
   connect(cbBackups, &QCheckBox::toggled, edtKeep, &QWidget::setEnabled);
-  btnRestore = NewNamed<QPushButton>(this, "btnRestore", "Restore...");
-  btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
+  btnRestore = NewNamed<QPushButton>(this, "btnRestore", tr("Restore..."));
+  btnClose = NewNamed<QPushButton>(this, "btnClose", tr("Close"));
   btnClose->setDefault(true);
   connect(btnRestore, &QPushButton::clicked, this,
           [this] { Guarded(FPrompts, kRestoreBackupCaption, [this] { btnRestoreClick(); }); });
@@ -97,9 +102,10 @@ std::optional<std::string> TfrmBackups::Execute(TUserSettings& settings, bool ca
         QStringList{QString::fromStdString(e.Time), QString::fromStdString(e.Router),
                     QString::number(e.Inputs), QString::fromStdString(WrittenAfterText(e))}));
   for (int c = 0; c < 3; ++c) lvBackups->resizeColumnToContents(c);
-  lblFolder->setText(FEntries.empty() ? "No backups yet in " + QString::fromStdString(folder) + "."
-                                      : "Backups made before each write, newest first, in " +
-                                            QString::fromStdString(folder) + ":");
+  lblFolder->setText(FEntries.empty()
+                         ? tr("No backups yet in ") + QString::fromStdString(folder) + "."
+                         : tr("Backups made before each write, newest first, in ") +
+                               QString::fromStdString(folder) + ":");
   btnRestore->setProperty("offered", canRestore);
   if (!FEntries.empty()) lvBackups->setCurrentItem(lvBackups->topLevelItem(0));
   btnRestore->setEnabled(canRestore && !FEntries.empty());

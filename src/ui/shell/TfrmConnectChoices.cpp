@@ -25,34 +25,35 @@ QVBoxLayout* Indented(std::initializer_list<QWidget*> widgets) {
 
 TfrmConnectChoices::TfrmConnectChoices(QWidget* parent) : QDialog(parent) {
   setObjectName("frmConnectChoices");
-  setWindowTitle("Select Connection Method");
+  setWindowTitle(tr("Select Connection Method"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  lblHeading = NewNamed<QLabel>(this, "lblHeading", "Select Configuration Method...");
+  lblHeading = NewNamed<QLabel>(this, "lblHeading", tr("Select Configuration Method..."));
   QFont heading = lblHeading->font();
   heading.setBold(true);
   heading.setPointSizeF(heading.pointSizeF() * 1.25);
   lblHeading->setFont(heading);
   lblRouter = NewNamed<QLabel>(this, "lblRouter",
-                               "I want to configure a router connected to this computer:");
-  lblAdvanced = NewNamed<QLabel>(this, "lblAdvanced", "FOR ADVANCED USERS...");
+                               tr("I want to configure a router connected to this computer:"));
+  lblAdvanced = NewNamed<QLabel>(this, "lblAdvanced", tr("FOR ADVANCED USERS..."));
   QFont bold = lblAdvanced->font();
   bold.setBold(true);
   lblAdvanced->setFont(bold);
   lblOffline =
-      NewNamed<QLabel>(this, "lblOffline", "I want to prepare a configuration file offline:");
+      NewNamed<QLabel>(this, "lblOffline", tr("I want to prepare a configuration file offline:"));
 
   // Execute names the port; until then the choice still says what it is.
-  rb1 = NewNamed<QRadioButton>(this, "rb1", "Connect to a router on a serial port.");
+  rb1 = NewNamed<QRadioButton>(this, "rb1", tr("Connect to a router on a serial port."));
   rb2 = NewNamed<QRadioButton>(this, "rb2", kChangePortCaption);
-  rb3 = NewNamed<QRadioButton>(this, "rb3", "Troubleshoot the connection.");
+  rb3 = NewNamed<QRadioButton>(this, "rb3", tr("Troubleshoot the connection."));
   rb3->hide();
-  rb4 = NewNamed<QRadioButton>(this, "rb4", "Create a new System Configuration File");
-  rb5 = NewNamed<QRadioButton>(this, "rb5", "Load data from an existing System Configuration File");
+  rb4 = NewNamed<QRadioButton>(this, "rb4", tr("Create a new System Configuration File"));
+  rb5 = NewNamed<QRadioButton>(this, "rb5",
+                               tr("Load data from an existing System Configuration File"));
 
-  Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("OK"));
   Button1->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Exit");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Exit"));
   connect(Button1, &QPushButton::clicked, this, &TfrmConnectChoices::Button1Click);
   connect(Button2, &QPushButton::clicked, this, [this] { done(kExit); });
 
@@ -77,7 +78,7 @@ TfrmConnectChoices::TfrmConnectChoices(QWidget* parent) : QDialog(parent) {
 }
 
 int TfrmConnectChoices::Execute(const QString& portText) {
-  rb1->setText("Connect to a router on serial port " + portText + ".");
+  rb1->setText(tr("Connect to a router on serial port ") + portText + ".");
   const int result = exec();
   // Escape and the window frame reject the dialog: the user wants to leave.
   return result == QDialog::Rejected ? kExit : result;

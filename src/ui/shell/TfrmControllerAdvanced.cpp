@@ -1,4 +1,5 @@
 #include "ui/shell/TfrmControllerAdvanced.h"
+#include "base/TrNoop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,32 +63,36 @@ TfrmControllerAdvanced::TfrmControllerAdvanced(TUserPrompts& prompts, TAppState&
                                                QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FState(state) {
   setObjectName("frmControllerAdvanced");
-  setWindowTitle("Advanced Controller Settings...");
+  setWindowTitle(tr("Advanced Controller Settings..."));
   SetDialogLook(*this);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Default Bass Level:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Default Bass Level:"));
   tbBass = NewToneSlider(this, "tbBass");
   lblBassLevel = NewNamed<QLabel>(this, "lblBassLevel", "0.00dB");
-  auto* bassScale = NewScale(this, "pnlBassScale", "-6dB", "0dB", "+6dB");
-  Label2 = NewNamed<QLabel>(this, "Label2", "Default Treble Level:");
+  auto* bassScale =
+      NewScale(this, "pnlBassScale", KEL_TR_NOOP("kel::Messages", "-6dB"),
+               KEL_TR_NOOP("kel::Messages", "0dB"), KEL_TR_NOOP("kel::Messages", "+6dB"));
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Default Treble Level:"));
   tbTreble = NewToneSlider(this, "tbTreble");
   lblTrebleLevel = NewNamed<QLabel>(this, "lblTrebleLevel", "0.00dB");
-  auto* trebleScale = NewScale(this, "pnlTrebleScale", "-6dB", "0dB", "+6dB");
-  Label3 = NewNamed<QLabel>(this, "Label3", "Default Balance:");
+  auto* trebleScale =
+      NewScale(this, "pnlTrebleScale", KEL_TR_NOOP("kel::Messages", "-6dB"),
+               KEL_TR_NOOP("kel::Messages", "0dB"), KEL_TR_NOOP("kel::Messages", "+6dB"));
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Default Balance:"));
   tbBalance = NewToneSlider(this, "tbBalance");
   auto* balanceScale = NewScale(this, "pnlBalanceScale", "L", "CTR", "R");
-  Label4 = NewNamed<QLabel>(this, "Label4", "Default EQ Setting:");
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Default EQ Setting:"));
   cbEQ = NewNamed<QComboBox>(this, "cbEQ");
-  cbEQ->addItems({"Rock", "Jazz", "Voice", "EQ Off"});
-  cbDigitalPeakProtect = NewNamed<QCheckBox>(this, "cbDigitalPeakProtect", "Peakshield (tm)");
-  cbAutoMellow = NewNamed<QCheckBox>(this, "cbAutoMellow", "Auto-Mellow (tm)");
-  cbRepeatIR = NewNamed<QCheckBox>(this, "cbRepeatIR", "Repeat Received Infrared");
-  cbProcessLocalIR = NewNamed<QCheckBox>(this, "cbProcessLocalIR", "Process Local Infrared");
-  btnState = NewNamed<QPushButton>(this, "btnState", "State");
+  cbEQ->addItems({tr("Rock"), tr("Jazz"), tr("Voice"), tr("EQ Off")});
+  cbDigitalPeakProtect = NewNamed<QCheckBox>(this, "cbDigitalPeakProtect", tr("Peakshield (tm)"));
+  cbAutoMellow = NewNamed<QCheckBox>(this, "cbAutoMellow", tr("Auto-Mellow (tm)"));
+  cbRepeatIR = NewNamed<QCheckBox>(this, "cbRepeatIR", tr("Repeat Received Infrared"));
+  cbProcessLocalIR = NewNamed<QCheckBox>(this, "cbProcessLocalIR", tr("Process Local Infrared"));
+  btnState = NewNamed<QPushButton>(this, "btnState", tr("State"));
   btnState->hide();
-  Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("OK"));
   Button1->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Cancel");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Cancel"));
   // The level labels are as wide as their widest text, so the slider does not move.
   const int levelWidth = lblBassLevel->fontMetrics().horizontalAdvance("-6.00dB") + 8;
   lblBassLevel->setMinimumWidth(levelWidth);
@@ -150,9 +155,11 @@ void TfrmControllerAdvanced::UpdateLevelLabels() {
 
 int TfrmControllerAdvanced::Execute(TVOK* controller, TRouterInterface& router) {
   if (!controller) {
-    FPrompts.Message(TMsgType::Error, kApplicationTitle,
-                     "Could not display advanced properties screen. Internal error: Bad "
-                     "Controller Reference");
+    FPrompts.Message(
+        TMsgType::Error, kApplicationTitle,
+        KEL_TR_NOOP("kel::Messages",
+                    "Could not display advanced properties screen. Internal error: Bad "
+                    "Controller Reference"));
     return QDialog::Rejected;
   }
   FController = controller;

@@ -1,4 +1,5 @@
 #include "ui/shell/TfrmControllerConfig.h"
+#include "base/TrNoop.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -35,44 +36,44 @@ constexpr int kMaxPageLevel = 12;
 TfrmControllerConfig::TfrmControllerConfig(TUserPrompts& prompts, TAppState& state, QWidget* parent)
     : QDialog(parent), FPrompts(prompts), FState(state) {
   setObjectName("frmControllerConfig");
-  setWindowTitle("Configure Controller...");
+  setWindowTitle(tr("Configure Controller..."));
   SetDialogLook(*this);
 
-  Panel1 = NewBanner(this, "Panel1", "Configure Controller");
-  Label7 = NewNamed<QLabel>(this, "Label7", "Connection Point:");
+  Panel1 = NewBanner(this, "Panel1", tr("Configure Controller"));
+  Label7 = NewNamed<QLabel>(this, "Label7", tr("Connection Point:"));
   lblConnectionName = NewNamed<QLabel>(this, "lblConnectionName");
-  Label9 = NewNamed<QLabel>(this, "Label9", "Connected:");
+  Label9 = NewNamed<QLabel>(this, "Label9", tr("Connected:"));
   lblConnected = NewNamed<QLabel>(this, "lblConnected");
-  Label3 = NewNamed<QLabel>(this, "Label3", "Version:");
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Version:"));
   lblVersion = NewNamed<QLabel>(this, "lblVersion");
-  Label4 = NewNamed<QLabel>(this, "Label4", "Controller Name (16 Characters):");
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Controller Name (16 Characters):"));
   edtName = NewNamed<QLineEdit>(this, "edtName");
   Label4->setBuddy(edtName);
-  Label1 = NewNamed<QLabel>(this, "Label1", "Page Level: ");
-  lblPageLevel = NewNamed<QLabel>(this, "lblPageLevel", "0 dB");
-  lblPageLevel->setMinimumWidth(lblPageLevel->fontMetrics().horizontalAdvance("-30 dB") + 8);
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Page Level: "));
+  lblPageLevel = NewNamed<QLabel>(this, "lblPageLevel", tr("0 dB"));
+  lblPageLevel->setMinimumWidth(lblPageLevel->fontMetrics().horizontalAdvance(tr("-30 dB")) + 8);
   TrackBar1 = NewNamed<QSlider>(this, "TrackBar1", Qt::Horizontal);
   TrackBar1->setRange(kMinPageLevel, kMaxPageLevel);
   TrackBar1->setTickPosition(QSlider::TicksBelow);
   TrackBar1->setTickInterval(3);
   TrackBar1->setPageStep(3);
-  cbDenyPages = NewNamed<QCheckBox>(this, "cbDenyPages", "Deny Pages");
-  cbAllowMenuAccess = NewNamed<QCheckBox>(this, "cbAllowMenuAccess", "Allow Menu Access");
-  Button7 = NewNamed<QPushButton>(this, "Button7", "Restrict Sources...");
-  lblOhm = NewNamed<QLabel>(this, "lblOhm", "Nominal Speaker Impedence:");
-  rb4Ohm = NewNamed<QRadioButton>(this, "rb4Ohm", "4 Ohm");
-  rb8Ohm = NewNamed<QRadioButton>(this, "rb8Ohm", "8 Ohm (Default)");
-  btnAdvanced = NewNamed<QPushButton>(this, "btnAdvanced", "Advanced...");
-  btnLiveState = NewNamed<QPushButton>(this, "btnLiveState", "Live State...");
-  Button3 = NewNamed<QPushButton>(this, "Button3", "OK");
+  cbDenyPages = NewNamed<QCheckBox>(this, "cbDenyPages", tr("Deny Pages"));
+  cbAllowMenuAccess = NewNamed<QCheckBox>(this, "cbAllowMenuAccess", tr("Allow Menu Access"));
+  Button7 = NewNamed<QPushButton>(this, "Button7", tr("Restrict Sources..."));
+  lblOhm = NewNamed<QLabel>(this, "lblOhm", tr("Nominal Speaker Impedence:"));
+  rb4Ohm = NewNamed<QRadioButton>(this, "rb4Ohm", tr("4 Ohm"));
+  rb8Ohm = NewNamed<QRadioButton>(this, "rb8Ohm", tr("8 Ohm (Default)"));
+  btnAdvanced = NewNamed<QPushButton>(this, "btnAdvanced", tr("Advanced..."));
+  btnLiveState = NewNamed<QPushButton>(this, "btnLiveState", tr("Live State..."));
+  Button3 = NewNamed<QPushButton>(this, "Button3", tr("OK"));
   Button3->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Cancel");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Cancel"));
 
   connect(edtName, &QLineEdit::textChanged, this, [this] { Change(); });
   connect(cbDenyPages, &QCheckBox::clicked, this, [this] { Change(); });
   connect(cbAllowMenuAccess, &QCheckBox::clicked, this, [this] { Change(); });
   connect(TrackBar1, &QSlider::valueChanged, this, [this](int value) {
-    lblPageLevel->setText(QString("%1 dB").arg(value));
+    lblPageLevel->setText(QString(tr("%1 dB")).arg(value));
     if (!FFilling) Change();
   });
   const auto guarded = [this](void (TfrmControllerConfig::*handler)()) {
@@ -142,7 +143,7 @@ int TfrmControllerConfig::Execute(TVOK& controller, TInputList& inputs, TRouterI
   lblVersion->setText(QString::fromStdString(controller.Version));
   lblConnectionName->setText(QString::fromStdString(controller.ConnectionName));
   edtName->setText(FromText(controller.Name));
-  lblConnected->setText(controller.Connected ? "Yes" : "No");
+  lblConnected->setText(controller.Connected ? tr("Yes") : tr("No"));
   cbDenyPages->setChecked(controller.DenyPages);
   cbAllowMenuAccess->setChecked(!controller.DenyMenu);
   TrackBar1->setValue(controller.PageLevel);
@@ -159,7 +160,7 @@ int TfrmControllerConfig::Execute(TVOK& controller, TInputList& inputs, TRouterI
     rb8Ohm->setChecked(!fourOhm);
   }
   btnLiveState->setVisible(VokState && LiveStateAvailable && LiveStateAvailable(controller));
-  lblPageLevel->setText(QString("%1 dB").arg(TrackBar1->value()));
+  lblPageLevel->setText(QString(tr("%1 dB")).arg(TrackBar1->value()));
   FFilling = false;
   FChanged = false;
   edtName->setFocus();
@@ -184,7 +185,8 @@ void TfrmControllerConfig::Button3Click() {
   if (!FController || !FInputList) return;
   const std::optional<std::string> name = ToText(edtName->text());
   if (!name)
-    return RefuseUnstorableText(FPrompts, "controller name", edtName->text().toStdString());
+    return RefuseUnstorableText(FPrompts, KEL_TR_NOOP("kel::Messages", "controller name"),
+                                edtName->text().toStdString());
   TControllerEdit edit;
   edit.Name = *name;
   edit.DenyPages = cbDenyPages->isChecked();

@@ -16,17 +16,17 @@ namespace kel {
 
 TfrmManual::TfrmManual(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("frmManual");
-  setWindowTitle("KEL Config User Manual");
+  setWindowTitle(tr("KEL Config User Manual"));
   resize(760, 600);
 
   tbManual = NewNamed<QTextBrowser>(this, "tbManual");
-  tbManual->setAccessibleName("User manual");
+  tbManual->setAccessibleName(tr("User manual"));
   tbManual->setOpenLinks(true);
   tbManual->setOpenExternalLinks(true);  // web addresses go to the desktop's browser
-  btnContents = NewNamed<QPushButton>(this, "btnContents", "&Contents");
-  btnBack = NewNamed<QPushButton>(this, "btnBack", "&Back");
+  btnContents = NewNamed<QPushButton>(this, "btnContents", tr("&Contents"));
+  btnBack = NewNamed<QPushButton>(this, "btnBack", tr("&Back"));
   btnBack->setEnabled(false);
-  btnClose = NewNamed<QPushButton>(this, "btnClose", "Close");
+  btnClose = NewNamed<QPushButton>(this, "btnClose", tr("Close"));
 
   connect(btnContents, &QPushButton::clicked, this, [this] { Open(FFolder); });
   connect(btnBack, &QPushButton::clicked, tbManual, &QTextBrowser::backward);
@@ -51,10 +51,11 @@ void TfrmManual::Open(const QString& folder, const QString& page) {
   const QString file = QDir(folder).filePath(name);
   if (folder.isEmpty() || !QFileInfo(file).isFile()) {
     tbManual->clearHistory();
-    tbManual->setHtml("<h2>The user manual is not installed</h2><p>KEL Config looked for it in " +
-                      (folder.isEmpty() ? QString("share/doc/kelconfig/manual beside the program")
-                                        : "<b>" + folder.toHtmlEscaped() + "</b>") +
-                      ". Reinstall the package to get it back.</p>");
+    tbManual->setHtml(
+        tr("<h2>The user manual is not installed</h2><p>KEL Config looked for it in ") +
+        (folder.isEmpty() ? QString(tr("share/doc/kelconfig/manual beside the program"))
+                          : "<b>" + folder.toHtmlEscaped() + "</b>") +
+        ". Reinstall the package to get it back.</p>");
     return;
   }
   tbManual->setSearchPaths({folder});

@@ -15,16 +15,16 @@ namespace kel {
 
 TfrmMonitor::TfrmMonitor(TAppState& state, QWidget* parent) : QDialog(parent), FState(state) {
   setObjectName("frmMonitor");
-  setWindowTitle("Monitoring");
+  setWindowTitle(tr("Monitoring"));
   SetDialogLook(*this);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Allow Monitoring of the following Controllers:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Allow Monitoring of the following Controllers:"));
   lbControllers = NewNamed<QListWidget>(this, "lbControllers");
-  lbControllers->setAccessibleName("Controllers that can be monitored");
+  lbControllers->setAccessibleName(tr("Controllers that can be monitored"));
   lbControllers->setFixedHeight(110);
-  Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("OK"));
   Button1->setDefault(true);
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Cancel");
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Cancel"));
 
   connect(lbControllers, &QListWidget::itemChanged, this, [this] { FChanged = true; });
   connect(Button1, &QPushButton::clicked, this, &TfrmMonitor::Button1Click);

@@ -33,18 +33,19 @@ void Fit(QTreeWidget* list) {
 
 TfrmReviewChanges::TfrmReviewChanges(QWidget* parent) : QDialog(parent) {
   setObjectName("frmReviewChanges");
-  setWindowTitle("Review Changes");
+  setWindowTitle(tr("Review Changes"));
   SetDialogLook(*this);
   lblIntro = NewNamed<QLabel>(this, "lblIntro");
   lblIntro->setWordWrap(true);
-  lvChanges = NewList(this, "lvChanges", {"Where", "Change"});
-  lvChanges->setAccessibleName("Changes");
-  lblCheck = NewNamed<QLabel>(this, "lblCheck", "Configuration check:");
-  lvFindings = NewList(this, "lvFindings", {"Severity", "Where", "Problem"});
-  lvFindings->setAccessibleName("Configuration check");
-  cbDontShowAgain = NewNamed<QCheckBox>(this, "cbDontShowAgain", "Don't show this window again");
-  btnProceed = NewNamed<QPushButton>(this, "btnProceed", "Proceed");
-  btnBack = NewNamed<QPushButton>(this, "btnBack", "Go Back");
+  lvChanges = NewList(this, "lvChanges", {tr("Where"), tr("Change")});
+  lvChanges->setAccessibleName(tr("Changes"));
+  lblCheck = NewNamed<QLabel>(this, "lblCheck", tr("Configuration check:"));
+  lvFindings = NewList(this, "lvFindings", {tr("Severity"), tr("Where"), tr("Problem")});
+  lvFindings->setAccessibleName(tr("Configuration check"));
+  cbDontShowAgain =
+      NewNamed<QCheckBox>(this, "cbDontShowAgain", tr("Don't show this window again"));
+  btnProceed = NewNamed<QPushButton>(this, "btnProceed", tr("Proceed"));
+  btnBack = NewNamed<QPushButton>(this, "btnBack", tr("Go Back"));
   btnBack->setDefault(true);
   connect(btnProceed, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnBack, &QPushButton::clicked, this, &QDialog::reject);
@@ -67,14 +68,14 @@ TfrmReviewChanges::TfrmReviewChanges(QWidget* parent) : QDialog(parent) {
 bool TfrmReviewChanges::Execute(const std::string& action,
                                 const std::vector<TDifference>& differences, bool compared,
                                 const std::vector<TFinding>& findings) {
-  QString intro = "\"" + QString::fromStdString(action) + "\" will write ";
+  QString intro = "\"" + QString::fromStdString(action) + tr("\" will write ");
   if (!compared)
-    intro += "the configuration below. " + QString(kNothingReadToCompare);
+    intro += tr("the configuration below. ") + QString(kNothingReadToCompare);
   else if (differences.empty())
-    intro += "no change to what was last read from the system.";
+    intro += tr("no change to what was last read from the system.");
   else
-    intro +=
-        QString::number(differences.size()) + " change(s) to what was last read from the system:";
+    intro += QString::number(differences.size()) +
+             tr(" change(s) to what was last read from the system:");
   lblIntro->setText(intro);
   lvChanges->clear();
   for (const auto& d : differences)
@@ -83,16 +84,16 @@ bool TfrmReviewChanges::Execute(const std::string& action,
   Fit(lvChanges);
   lvChanges->setVisible(!differences.empty());
 
-  lblCheck->setText(findings.empty() ? "Configuration check: no problems found."
+  lblCheck->setText(findings.empty() ? tr("Configuration check: no problems found.")
                     : HasErrors(findings)
-                        ? "Configuration check: there are errors; the system may not work as "
-                          "entered."
-                        : "Configuration check:");
+                        ? tr("Configuration check: there are errors; the system may not work as "
+                             "entered.")
+                        : tr("Configuration check:"));
   lvFindings->clear();
   for (const auto& f : findings)
-    lvFindings->addTopLevelItem(
-        new QTreeWidgetItem(QStringList{f.Severity == TSeverity::Error ? "Error" : "Warning",
-                                        FromMessage(f.Where), FromMessage(f.What)}));
+    lvFindings->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{f.Severity == TSeverity::Error ? tr("Error") : tr("Warning"),
+                    FromMessage(f.Where), FromMessage(f.What)}));
   Fit(lvFindings);
   lvFindings->setVisible(!findings.empty());
   cbDontShowAgain->setChecked(false);

@@ -21,17 +21,17 @@ namespace kel {
 
 TfrmSelectPort::TfrmSelectPort(QWidget* parent) : QDialog(parent) {
   setObjectName("frmSelectPort");
-  setWindowTitle("Select Serial Port");
+  setWindowTitle(tr("Select Serial Port"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Select the serial port used for connecting");
-  Label2 = NewNamed<QLabel>(this, "Label2", "your KEL Router:");
-  Label3 = NewNamed<QLabel>(this, "Label3", "COM Port Number:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Select the serial port used for connecting"));
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("your KEL Router:"));
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("COM Port Number:"));
   SpinEdit1 = NewNamed<QSpinBox>(this, "SpinEdit1");
   SpinEdit1->setRange(1, 255);
   SpinEdit1->setValue(1);
   lblComDevice = NewNamed<QLabel>(this, "lblComDevice");
-  lblDevice = NewNamed<QLabel>(this, "lblDevice", "Device:");
+  lblDevice = NewNamed<QLabel>(this, "lblDevice", tr("Device:"));
   cbDevice = NewNamed<QComboBox>(this, "cbDevice");
   // A device the list does not show (a pseudo-terminal, an adapter's link) can be typed.
   cbDevice->setEditable(true);
@@ -52,7 +52,7 @@ TfrmSelectPort::TfrmSelectPort(QWidget* parent) : QDialog(parent) {
   lblPortInfo->setMinimumHeight(lblPortInfo->fontMetrics().height());
   Label3->setBuddy(SpinEdit1);
   lblDevice->setBuddy(cbDevice);
-  Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("OK"));
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   // The number counts only while the first entry is chosen.
@@ -110,7 +110,7 @@ void TfrmSelectPort::FillDevices(const std::string& selected, std::vector<TSeria
   for (const std::string& path : {FExtraDevice, selected}) {
     const auto same = [&path](const auto& row) { return row.first == path; };
     if (!path.empty() && std::none_of(rows.begin(), rows.end(), same))
-      rows.emplace_back(path, "not found on this machine now");
+      rows.emplace_back(path, tr("not found on this machine now").toStdString());
   }
   FModel->removeRows(0, FModel->rowCount());
   FModel->appendRow({new QStandardItem(kComNumberEntry), new QStandardItem});

@@ -15,24 +15,25 @@ namespace kel {
 
 TfrmSourceList::TfrmSourceList(TAppState& state, QWidget* parent) : QDialog(parent), FState(state) {
   setObjectName("frmSourceList");
-  setWindowTitle("VOK A Source List");
+  setWindowTitle(tr("VOK A Source List"));
   SetDialogLook(*this);
 
   Label1 = NewNamed<QLabel>(
       this, "Label1",
-      "De-selecting a source in the list will remove it from this controller's source list.");
+      tr("De-selecting a source in the list will remove it from this controller's source list."));
   Label1->setWordWrap(true);
   lbSources = NewNamed<QListWidget>(this, "lbSources");
-  lbSources->setAccessibleName("Sources");
+  lbSources->setAccessibleName(tr("Sources"));
   lbSources->setMinimumHeight(220);
-  Label2 = NewNamed<QLabel>(this, "Label2",
-                            "NOTE: Only ACTIVE sources are displayed. If you do not see a source "
-                            "in this list,  make sure it is marked as ACTIVE on the Master Source "
-                            "Table page.");
+  Label2 =
+      NewNamed<QLabel>(this, "Label2",
+                       tr("NOTE: Only ACTIVE sources are displayed. If you do not see a source "
+                          "in this list,  make sure it is marked as ACTIVE on the Master Source "
+                          "Table page."));
   Label2->setWordWrap(true);
-  btnOK = NewNamed<QPushButton>(this, "btnOK", "OK");
+  btnOK = NewNamed<QPushButton>(this, "btnOK", tr("OK"));
   btnOK->setDefault(true);
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Cancel");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Cancel"));
 
   // A click anywhere in the list counts, as a check mark may have changed with it.
   connect(lbSources, &QListWidget::itemChanged, this, [this] { FChanged = true; });

@@ -16,21 +16,21 @@ namespace kel {
 
 TfrmStatusMessageLog::TfrmStatusMessageLog(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("frmStatusMessageLog");
-  setWindowTitle("Status Message Log");
+  setWindowTitle(tr("Status Message Log"));
   resize(520, 360);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Status Messages:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Status Messages:"));
   Memo1 = NewNamed<QPlainTextEdit>(this, "Memo1");
   Label1->setBuddy(Memo1);
   Memo1->setReadOnly(true);
   Memo1->setUndoRedoEnabled(false);  // a log that runs all day keeps no undo history
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Close");
-  Button2 = NewNamed<QPushButton>(this, "Button2", "Clear");
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Close"));
+  Button2 = NewNamed<QPushButton>(this, "Button2", tr("Clear"));
   // Checked from the start, yet the window opens as a normal one: the box takes effect from
   // its first click.
-  CheckBox1 = NewNamed<QCheckBox>(this, "CheckBox1", "Stay on top");
+  CheckBox1 = NewNamed<QCheckBox>(this, "CheckBox1", tr("Stay on top"));
   CheckBox1->setChecked(true);
 
   connect(Button1, &QPushButton::clicked, this, &QWidget::hide);

@@ -1,4 +1,6 @@
 #include "ui/shell/TfrmVokState.h"
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,17 +29,17 @@ struct TFlagLabel {
 };
 
 constexpr TFlagLabel kFlagLabels[TfrmVokState::kFlagCount] = {
-    {"lblAllowMonitor", kStatusAllowMonitor, "Allow Monitor"},
-    {"lblDenyPages", kStatusDenyPages, "Deny Pages"},
-    {"lblPowerupSeq", kStatusPowerUpSequence, "Powerup Seq"},
-    {"lblMute", kStatusMute, "Mute"},
-    {"lblLoudness", kStatusLoudness, "Loudness"},
-    {"lblPTTDown", kStatusPTTDown, "PTT Down"},
-    {"lblAmpMute", kStatusAmplifierMute, "Amp Mute"},
-    {"lblIRPage", kStatusIRPage, "IR Page"},
-    {"lblAlwaysLit", kStatusAlwaysLit, "Always Lit"},
-    {"lblAsleep", kStatusAsleep, "Asleep"},
-    {"lblDenyMenu", kStatusDenyMenu, "Deny Menu"},
+    {"lblAllowMonitor", kStatusAllowMonitor, KEL_TR_NOOP("kel::Messages", "Allow Monitor")},
+    {"lblDenyPages", kStatusDenyPages, KEL_TR_NOOP("kel::Messages", "Deny Pages")},
+    {"lblPowerupSeq", kStatusPowerUpSequence, KEL_TR_NOOP("kel::Messages", "Powerup Seq")},
+    {"lblMute", kStatusMute, KEL_TR_NOOP("kel::Messages", "Mute")},
+    {"lblLoudness", kStatusLoudness, KEL_TR_NOOP("kel::Messages", "Loudness")},
+    {"lblPTTDown", kStatusPTTDown, KEL_TR_NOOP("kel::Messages", "PTT Down")},
+    {"lblAmpMute", kStatusAmplifierMute, KEL_TR_NOOP("kel::Messages", "Amp Mute")},
+    {"lblIRPage", kStatusIRPage, KEL_TR_NOOP("kel::Messages", "IR Page")},
+    {"lblAlwaysLit", kStatusAlwaysLit, KEL_TR_NOOP("kel::Messages", "Always Lit")},
+    {"lblAsleep", kStatusAsleep, KEL_TR_NOOP("kel::Messages", "Asleep")},
+    {"lblDenyMenu", kStatusDenyMenu, KEL_TR_NOOP("kel::Messages", "Deny Menu")},
 };
 
 QSlider* NewToneSlider(QWidget* parent, const char* name, int maximum) {
@@ -52,31 +54,31 @@ QSlider* NewToneSlider(QWidget* parent, const char* name, int maximum) {
 TfrmVokState::TfrmVokState(TUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), FPrompts(prompts) {
   setObjectName("frmVokState");
-  setWindowTitle("VOK State");
+  setWindowTitle(tr("VOK State"));
   SetDialogLook(*this);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "State:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("State:"));
   lblState = NewNamed<QLabel>(this, "lblState", "");
   lblState->setMinimumWidth(120);
-  Label2 = NewNamed<QLabel>(this, "Label2", "EQ:");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("EQ:"));
   cbEQ = NewNamed<QComboBox>(this, "cbEQ");
-  cbEQ->addItems({"Rock", "Jazz", "Voice", "Off"});
-  Label3 = NewNamed<QLabel>(this, "Label3", "Volume:");
+  cbEQ->addItems({tr("Rock"), tr("Jazz"), tr("Voice"), tr("Off")});
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Volume:"));
   tbVolume = NewToneSlider(this, "tbVolume", 63);
-  Label4 = NewNamed<QLabel>(this, "Label4", "Source:");
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Source:"));
   cbSource = NewNamed<QComboBox>(this, "cbSource");
   for (int s = 0; s <= 14; ++s) cbSource->addItem(QString::number(s));
-  Label5 = NewNamed<QLabel>(this, "Label5", "Update Interval (ms):");
+  Label5 = NewNamed<QLabel>(this, "Label5", tr("Update Interval (ms):"));
   edtInterval = NewNamed<QLineEdit>(this, "edtInterval", QString::number(kDefaultIntervalMs));
   Label5->setBuddy(edtInterval);
   edtInterval->setMaximumWidth(80);
-  Label6 = NewNamed<QLabel>(this, "Label6", "Bass:");
+  Label6 = NewNamed<QLabel>(this, "Label6", tr("Bass:"));
   tbBass = NewToneSlider(this, "tbBass", 48);
-  Label7 = NewNamed<QLabel>(this, "Label7", "Treble:");
+  Label7 = NewNamed<QLabel>(this, "Label7", tr("Treble:"));
   tbTreble = NewToneSlider(this, "tbTreble", 48);
-  Label8 = NewNamed<QLabel>(this, "Label8", "Balance:");
+  Label8 = NewNamed<QLabel>(this, "Label8", tr("Balance:"));
   tbBalance = NewToneSlider(this, "tbBalance", 48);
-  Label9 = NewNamed<QLabel>(this, "Label9", "Flags:");
+  Label9 = NewNamed<QLabel>(this, "Label9", tr("Flags:"));
   edtFlags = NewNamed<QLineEdit>(this, "edtFlags");
   Label9->setBuddy(edtFlags);
   edtFlags->setReadOnly(true);
@@ -91,13 +93,13 @@ TfrmVokState::TfrmVokState(TUserPrompts& prompts, QWidget* parent)
     lblFlags[i]->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(kFlagLabels[i].Caption) + 6);
     flagGrid->addWidget(lblFlags[i], i / 4, i % 4);
   }
-  Label10 = NewNamed<QLabel>(this, "Label10", "Raw CSB:");
+  Label10 = NewNamed<QLabel>(this, "Label10", tr("Raw CSB:"));
   edtCSB = NewNamed<QLineEdit>(this, "edtCSB");
   Label10->setBuddy(edtCSB);
   edtCSB->setReadOnly(true);
   edtCSB->setMinimumWidth(edtCSB->fontMetrics().horizontalAdvance(QString("00 ").repeated(23)) +
                           12);
-  btnPower = NewNamed<QPushButton>(this, "btnPower", "Power Off");
+  btnPower = NewNamed<QPushButton>(this, "btnPower", tr("Power Off"));
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(kDefaultIntervalMs);
@@ -186,7 +188,7 @@ void TfrmVokState::ShowBlock(const std::array<uint8_t, kStatusBlockSize>& block)
   edtCSB->setText(QString::fromStdString(RawStatusText(block)));
   const uint8_t keypad = block[6];
   lblState->setText(QString::fromStdString(KeypadStateText(keypad)));
-  btnPower->setText(keypad == kKeypadPowerOff ? "Power On" : "Power Off");
+  btnPower->setText(keypad == kKeypadPowerOff ? tr("Power On") : tr("Power Off"));
 }
 
 }  // namespace kel

@@ -1,4 +1,6 @@
 #include "ui/shell/kser.h"
+#include <QCoreApplication>
+#include "base/TrNoop.h"
 
 #include "base/Paths.h"
 #include "base/ProgramVersion.h"
@@ -76,13 +78,13 @@ QString TrimText(float trim) {
 QString LocationText(const TInput& input) {
   switch (input.Kind) {
     case ikNIV:
-      return QString("NIV-%1").arg(input.Number);
+      return QString(QCoreApplication::translate("kel::kser", "NIV-%1")).arg(input.Number);
     case ikVOK:
       return QString("VOK-") + QChar(64 + input.Number);
     case ikExpansion:
       return "EXP";
     case ikRouter:
-      return "Router";
+      return QCoreApplication::translate("kel::kser", "Router");
     case ikGeneric:
       break;
   }
@@ -132,7 +134,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   if (FCustomEQUnreadable) {
     // A damaged list keeps the curves before the fault; the problem says how many.
     const bool none = !FState.CustomEQList || FState.CustomEQList->size() <= 1;
-    StatusMessage((none ? "No custom EQ curves: " : "") + FState.CustomEQProblem);
+    StatusMessage((none ? tr("No custom EQ curves: ").toStdString() : "") + FState.CustomEQProblem);
   }
   // Key preview: the window sees every key pressed in it before the focused control does.
   qApp->installEventFilter(this);
@@ -153,12 +155,13 @@ TForm1::~TForm1() {
 bool TForm1::StartTrafficLog(const std::string& fileName) {
   StopTrafficLog();
   try {
-    FSession.Line().StartTrafficLog(fileName, "kelconfig " + std::string(ProgramVersion()));
+    FSession.Line().StartTrafficLog(fileName,
+                                    tr("kelconfig ").toStdString() + std::string(ProgramVersion()));
   } catch (const ETrafficLogError& e) {
     StatusMessage(e.what());
     return false;
   }
-  StatusMessage("Recording line traffic in " +
+  StatusMessage(tr("Recording line traffic in ").toStdString() +
                 std::filesystem::absolute(fileName).lexically_normal().string() + ".");
   return true;
 }
@@ -168,14 +171,16 @@ void TForm1::StopTrafficLog() {
   if (!log) return;
   const std::string where = std::filesystem::absolute(log->FileName()).lexically_normal().string();
   if (const std::string error = log->WriteError(); !error.empty())
-    StatusMessage(error + " The log in " + where + " is incomplete.");
+    StatusMessage(error + tr(" The log in ").toStdString() + where +
+                  tr(" is incomplete.").toStdString());
   else
-    StatusMessage("Line traffic recorded in " + where + ".");
+    StatusMessage(tr("Line traffic recorded in ").toStdString() + where + ".");
 }
 
 void TForm1::CreateDialogs() {
   FIR.ProgramFolder = FState.ProgramFolder;
-  if (!FState.Folders.Data().empty()) FIR.UserIconFolder = JoinPath(FState.Folders.Data(), "Icons");
+  if (!FState.Folders.Data().empty())
+    FIR.UserIconFolder = JoinPath(FState.Folders.Data(), KEL_TR_NOOP("kel::Messages", "Icons"));
   FIR.Decoder = QtIconDecoder();
   FIconFolderStore = std::make_unique<TQtIconFolderStore>();
   FIR.FolderStore = FIconFolderStore.get();
@@ -231,7 +236,7 @@ void TForm1::CreateDialogs() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(fileName)));
   };
   FDialogs->frmHandoverPack->OnWritten = [this](const std::string& fileName) {
-    StatusMessage("Hand-over pack saved in " + fileName + ".");
+    StatusMessage(tr("Hand-over pack saved in ").toStdString() + fileName + ".");
   };
   // What the module dialogs read or sent, for the pack; a new connection forgets it.
   const auto settingKnown = [this](int bay, const std::string& setting) {
@@ -283,7 +288,7 @@ void TForm1::FormCreate() {
   Label15->hide();
   Button8->hide();
   Label33->hide();
-  btnSendRouter->setText("Save Router Options");
+  btnSendRouter->setText(tr("Save Router Options"));
   btnUpdateControllers->show();
   Label34->show();
   btnSaveSourceTable->show();
@@ -525,15 +530,16 @@ void TForm1::FillInputList(bool showInactive) {
     item->setText(1, LocationText(input));
     item->setText(2, FromText(input.Name));
     item->setText(3, TrimText(input.Trim));
-    item->setText(4, input.Active ? "Yes" : "No");
+    item->setText(4, input.Active ? tr("Yes") : tr("No"));
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&input)));
   }
   lvInputs->setUpdatesEnabled(true);
 }
 
 void TForm1::FillControllerList() {
-  static const char* const kEightCaptions[] = {"A", "A Sub", "B", "B Sub",
-                                               "C", "C Sub", "D", "D Sub"};
+  static const char* const kEightCaptions[] = {
+      "A", KEL_TR_NOOP("kel::Messages", "A Sub"), "B", KEL_TR_NOOP("kel::Messages", "B Sub"),
+      "C", KEL_TR_NOOP("kel::Messages", "C Sub"), "D", KEL_TR_NOOP("kel::Messages", "D Sub")};
   lvControllers->setUpdatesEnabled(false);
   lvControllers->clear();
   const auto& controllers = FSession.Model.FControllers;
@@ -543,7 +549,7 @@ void TForm1::FillControllerList() {
     item->setText(0, controllers.size() == 8 ? QString(kEightCaptions[p])
                                              : QString(QChar(65 + static_cast<int>(p))));
     item->setText(1, FromText(controller.Name));
-    item->setText(2, controller.Connected ? "Yes" : "No");
+    item->setText(2, controller.Connected ? tr("Yes") : tr("No"));
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&controller)));
   }
   lvControllers->setUpdatesEnabled(true);
@@ -556,10 +562,10 @@ void TForm1::ShowExpansionModules() {
     const TExpansionModule& module = *modules[bay];
     if (module.ModuleType != mtNone) {
       lblBayName[bay]->setText(FromText(module.ModuleName));
-      lblBayVersion[bay]->setText("Version: " + QString::fromStdString(module.Version));
+      lblBayVersion[bay]->setText(tr("Version: ") + QString::fromStdString(module.Version));
       btnBayConfigure[bay]->setEnabled(module.ModuleType != mtUnknown);
     } else {
-      lblBayName[bay]->setText("No Module Installed");
+      lblBayName[bay]->setText(tr("No Module Installed"));
       lblBayVersion[bay]->setText("");
       btnBayConfigure[bay]->setEnabled(false);
     }
@@ -614,10 +620,11 @@ bool TForm1::FormClose() {
     return true;
 
   if (!FConfigFileName.empty()) {
-    const TMsgResult answer = FPrompts.Message(
-        TMsgType::Confirmation, "Save Changes?",
-        "Do you want to write your changes to the file \"" + FConfigFileName + "\" before exiting?",
-        TMsgButtons::YesNo);
+    const TMsgResult answer =
+        FPrompts.Message(TMsgType::Confirmation, KEL_TR_NOOP("kel::Messages", "Save Changes?"),
+                         tr("Do you want to write your changes to the file \"").toStdString() +
+                             FConfigFileName + tr("\" before exiting?").toStdString(),
+                         TMsgButtons::YesNo);
     // A save that failed keeps the window open, so the changes are not lost with it.
     if (answer == TMsgResult::Yes) return SaveToFile(FConfigFileName, TSCFWriteOrder::SourcesFirst);
     return true;
@@ -633,11 +640,13 @@ bool TForm1::FormClose() {
         unsentNames += (unsentNames.empty() ? "" : ", ") + Quoted(c->Name);
   }
   if (!unsentNames.empty()) {
-    const TMsgResult send = FPrompts.Message(
-        TMsgType::Confirmation, "Send Changes?",
-        "The router holds your changes, but these controllers have not yet taken their settings: " +
-            unsentNames + ". Do you want to send them now before exiting?",
-        TMsgButtons::YesNoCancel);
+    const TMsgResult send =
+        FPrompts.Message(TMsgType::Confirmation, tr("Send Changes?").toStdString(),
+                         MessageWith(tr("The router holds your changes, but these controllers "
+                                        "have not yet taken their settings: %1. Do you want to "
+                                        "send them now before exiting?"),
+                                     {unsentNames}),
+                         TMsgButtons::YesNoCancel);
     if (send == TMsgResult::Cancel) return false;
     if (send == TMsgResult::No) return true;
     btnUpdateControllersClick(btnUpdateControllers);
@@ -645,11 +654,13 @@ bool TForm1::FormClose() {
     return !FState.ControllersChanged;
   }
 
-  const TMsgResult save = FPrompts.Message(
-      TMsgType::Confirmation, "Save Changes?",
-      "You have made changes to the configuration but have not saved them. Do you want to do so "
-      "before exiting?",
-      TMsgButtons::YesNoCancel);
+  const TMsgResult save =
+      FPrompts.Message(TMsgType::Confirmation, KEL_TR_NOOP("kel::Messages", "Save Changes?"),
+                       KEL_TR_NOOP("kel::Messages",
+                                   "You have made changes to the configuration but have not saved "
+                                   "them. Do you want to do so "
+                                   "before exiting?"),
+                       TMsgButtons::YesNoCancel);
   if (save == TMsgResult::Yes) {
     // An upload that failed has been reported; the window stays so the changes are not lost.
     return btnSaveSourceTableClick(btnSaveSourceTable);
@@ -657,11 +668,13 @@ bool TForm1::FormClose() {
   if (save == TMsgResult::Cancel) return false;
 
   const TMsgResult toFile =
-      FPrompts.Message(TMsgType::Confirmation, "Save to file?",
-                       "Do you want to save your changes to a file?", TMsgButtons::YesNoCancel);
+      FPrompts.Message(TMsgType::Confirmation, KEL_TR_NOOP("kel::Messages", "Save to file?"),
+                       KEL_TR_NOOP("kel::Messages", "Do you want to save your changes to a file?"),
+                       TMsgButtons::YesNoCancel);
   if (toFile == TMsgResult::Cancel) return false;
   if (toFile == TMsgResult::No) return true;
-  const auto name = FPrompts.SaveFileName("Select new SCF file name", kSCFFileFilter, "");
+  const auto name = FPrompts.SaveFileName(KEL_TR_NOOP("kel::Messages", "Select new SCF file name"),
+                                          kSCFFileFilter, "");
   if (name) return SaveToFile(*name, TSCFWriteOrder::SourcesFirst);
   return true;
 }

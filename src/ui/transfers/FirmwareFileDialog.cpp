@@ -1,4 +1,5 @@
 #include "ui/transfers/FirmwareFileDialog.h"
+#include "base/TrNoop.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,7 @@
 namespace kel {
 namespace {
 
-constexpr const char* kCaption = "KEL Config";
+constexpr const char* kCaption = KEL_TR_NOOP("kel::Messages", "KEL Config");
 
 // The router's status texts go to `show` as well as to the handler that was set, for the life of
 // the scope.
@@ -51,9 +52,9 @@ TFirmwareFileDialog::TFirmwareFileDialog(TUserPrompts& prompts, TAppState& state
   Edit1 = NewNamed<QLineEdit>(this, "Edit1");
   Edit1->setMinimumWidth(320);
   Label1->setBuddy(Edit1);
-  btnBrowse = NewNamed<QPushButton>(this, "btnBrowse", "Browse");
-  Label2 = NewNamed<QLabel>(this, "Label2", "Progress:");
-  CreateTransferControls("Start Download");
+  btnBrowse = NewNamed<QPushButton>(this, "btnBrowse", tr("Browse"));
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Progress:"));
+  CreateTransferControls(tr("Start Download"));
   lblActivity = NewNamed<QLabel>(this, "lblActivity");
   // A long reason (a file name in it) wraps rather than widening the dialog.
   lblActivity->setWordWrap(true);
@@ -146,7 +147,8 @@ void TFirmwareFileDialog::btnBrowseClick() {
   const std::string folder = !Edit1->text().isEmpty() && current.dir().exists()
                                  ? current.absolutePath().toStdString()
                                  : std::string();
-  if (auto name = FPrompts.OpenFileName("Select Controller Firmware File", FKind.Filter, folder))
+  if (auto name = FPrompts.OpenFileName(
+          KEL_TR_NOOP("kel::Messages", "Select Controller Firmware File"), FKind.Filter, folder))
     Edit1->setText(QString::fromStdString(*name));
 }
 

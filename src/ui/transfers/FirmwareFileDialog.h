@@ -24,8 +24,8 @@ class TAppState;
 
 // The kind of firmware file a dialog loads.
 struct TFirmwareFileKind {
-  const char* FileLabel;  // "Firmware File: (*.QRF)"
-  const char* Filter;     // "QRF Firmware Files|*.QRF"
+  QString FileLabel;   // "Firmware File: (*.QRF)"
+  const char* Filter;  // "QRF Firmware Files|*.QRF"
 };
 
 class TFirmwareFileDialog : public TTransferDialog {

@@ -17,7 +17,7 @@ constexpr int kTextWidth = 420;
 
 TfrmFirmwareWarning::TfrmFirmwareWarning(QWidget* parent) : QDialog(parent) {
   setObjectName("frmFirmwareWarning");
-  setWindowTitle("Warning!");
+  setWindowTitle(tr("Warning!"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
   setAutoFillBackground(true);
@@ -27,13 +27,13 @@ TfrmFirmwareWarning::TfrmFirmwareWarning(QWidget* parent) : QDialog(parent) {
   setPalette(palette);
 
   Label1 = NewNamed<QLabel>(this, "Label1",
-                            "Warning! Downloading firmware could damage your KEL components and "
-                            "require them to be sent to KEL for repair.");
+                            tr("Warning! Downloading firmware could damage your KEL components and "
+                               "require them to be sent to KEL for repair."));
   Label2 = NewNamed<QLabel>(this, "Label2", kSupportLine);
-  Label3 = NewNamed<QLabel>(this, "Label3", "Keep power connected to computer and router.");
-  Label4 = NewNamed<QLabel>(this, "Label4", "Disconnect all inputs from the router");
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Proceed Anyway");
-  Cancel = NewNamed<QPushButton>(this, "Cancel", "Cancel");
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Keep power connected to computer and router."));
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Disconnect all inputs from the router"));
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Proceed Anyway"));
+  Cancel = NewNamed<QPushButton>(this, "Cancel", tr("Cancel"));
 
   QFont bold = Label1->font();
   bold.setBold(true);

@@ -1,4 +1,5 @@
 #include "ui/transfers/TfrmFlash.h"
+#include "base/TrNoop.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 namespace kel {
 namespace {
 
-constexpr const char* kNeedsReboot = "Needs Reboot";
+constexpr const char* kNeedsReboot = KEL_TR_NOOP("kel::Messages", "Needs Reboot");
 constexpr const char* kControllerLabelNames[kControllerCount] = {
     "lblFlashVOKAFirmware",  "lblFlashVOKBFirmware",  "lblFlashVOKCFirmware",
     "lblFlashVOKDFirmware",  "lblFlashVOKAEFirmware", "lblFlashVOKBEFirmware",
@@ -25,24 +26,24 @@ constexpr const char* kControllerLabelNames[kControllerCount] = {
 
 TfrmFlash::TfrmFlash(QWidget* parent) : QDialog(parent) {
   setObjectName("frmFlash");
-  setWindowTitle("Load Firmware Upgrades");
+  setWindowTitle(tr("Load Firmware Upgrades"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Firmware Upgrades");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Firmware Upgrades"));
   Label2 = NewNamed<QLabel>(
       this, "Label2",
-      "WARNING: During the firmware upgrade process, you will not be able to listen to \n"
-      "audio through your KeL system, or control it from the VOK Controllers. Once the \n"
-      "upgrades are finished, you should power cycle the KeL system.");
-  Label3 = NewNamed<QLabel>(this, "Label3", "Current Router Firmware:");
+      tr("WARNING: During the firmware upgrade process, you will not be able to listen to \n"
+         "audio through your KeL system, or control it from the VOK Controllers. Once the \n"
+         "upgrades are finished, you should power cycle the KeL system."));
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Current Router Firmware:"));
   lblFlashRouterFirmware = NewNamed<QLabel>(this, "lblFlashRouterFirmware");
-  Label4 = NewNamed<QLabel>(this, "Label4", "Current VOK Firmware:");
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Current VOK Firmware:"));
   for (int i = 0; i < kControllerCount; ++i)
     lblFlashVOKFirmware[static_cast<size_t>(i)] = NewNamed<QLabel>(this, kControllerLabelNames[i]);
-  Button11 = NewNamed<QPushButton>(this, "Button11", "Upgrade Router Firmware...");
-  Button13 = NewNamed<QPushButton>(this, "Button13", "Upgrade Controllers (VOK)...");
-  Button14 = NewNamed<QPushButton>(this, "Button14", "Upgrade FPGA Firmware...");
-  Button1 = NewNamed<QPushButton>(this, "Button1", "Close");
+  Button11 = NewNamed<QPushButton>(this, "Button11", tr("Upgrade Router Firmware..."));
+  Button13 = NewNamed<QPushButton>(this, "Button13", tr("Upgrade Controllers (VOK)..."));
+  Button14 = NewNamed<QPushButton>(this, "Button14", tr("Upgrade FPGA Firmware..."));
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("Close"));
 
   QFont title = Label1->font();
   title.setBold(true);

@@ -1,4 +1,5 @@
 #include "ui/transfers/TfrmFlashVOK.h"
+#include "base/TrNoop.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,14 +18,17 @@ namespace kel {
 
 TfrmFlashVOK::TfrmFlashVOK(TUserPrompts& prompts, TAppState& state, QWidget* parent)
     : TFirmwareFileDialog(prompts, state,
-                          {"Firmware File: (*.VOK)", "VOK Firmware Files (*.VOK)|*.VOK"}, parent) {
+                          {tr("Firmware File: (*.VOK)"),
+                           KEL_TR_NOOP("kel::Messages", "VOK Firmware Files (*.VOK)|*.VOK")},
+                          parent) {
   setObjectName("frmFlashVOK");
-  setWindowTitle("Controller Firmware...");
+  setWindowTitle(tr("Controller Firmware..."));
 
-  Label3 = NewNamed<QLabel>(this, "Label3",
-                            " WARNING: Do not disconnect the serial cable or any other cables from "
-                            "your KEL system during this procedure! Doing so may cause data loss "
-                            "or corruption.");
+  Label3 =
+      NewNamed<QLabel>(this, "Label3",
+                       tr(" WARNING: Do not disconnect the serial cable or any other cables from "
+                          "your KEL system during this procedure! Doing so may cause data loss "
+                          "or corruption."));
   Label3->setWordWrap(true);
   QFont bold = Label3->font();
   bold.setBold(true);
@@ -32,7 +36,7 @@ TfrmFlashVOK::TfrmFlashVOK(TUserPrompts& prompts, TAppState& state, QWidget* par
   Label3->setStyleSheet(
       QString("color: %1;").arg(ReadableOn(QColor(0xb0, 0, 0), Label3->palette()).name()));
   Edit1->setPlaceholderText(kFileHint);
-  Label4 = NewNamed<QLabel>(this, "Label4", "Controller to Update:");
+  Label4 = NewNamed<QLabel>(this, "Label4", tr("Controller to Update:"));
   cbController = NewNamed<QComboBox>(this, "cbController");
   Label4->setBuddy(cbController);
   btnStart->setDefault(true);

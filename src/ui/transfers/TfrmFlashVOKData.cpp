@@ -1,4 +1,5 @@
 #include "ui/transfers/TfrmFlashVOKData.h"
+#include "base/TrNoop.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,17 +22,17 @@ namespace kel {
 TfrmFlashVOKData::TfrmFlashVOKData(TUserPrompts& prompts, TAppState& state, QWidget* parent)
     : TTransferDialog(parent), FPrompts(prompts), FState(state) {
   setObjectName("frmFlashVOKData");
-  setWindowTitle("Controller Data...");
+  setWindowTitle(tr("Controller Data..."));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   lblWarning = NewTransferWarning(this, "lblWarning");
-  Label2 = NewNamed<QLabel>(this, "Label2", "Controller to Update:");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Controller to Update:"));
   cbController = NewNamed<QComboBox>(this, "cbController");
   cbController->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   cbController->setMinimumContentsLength(36);
   Label2->setBuddy(cbController);
-  Label3 = NewNamed<QLabel>(this, "Label3", "Progress:");
-  CreateTransferControls("Start Download");
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Progress:"));
+  CreateTransferControls(tr("Start Download"));
   Label1 = NewNamed<QLabel>(this, "Label1");
   Label1->setMinimumHeight(Label1->fontMetrics().height());
   connect(btnStart, &QPushButton::clicked, this, &TfrmFlashVOKData::btnStartClick);

@@ -11,7 +11,7 @@ namespace kel {
 
 TfrmFlashWarning::TfrmFlashWarning(QWidget* parent) : QDialog(parent) {
   setObjectName("frmFlashWarning");
-  setWindowTitle("Please Read Before Proceeding!");
+  setWindowTitle(tr("Please Read Before Proceeding!"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   // Yellow, so it is not clicked away like any other box.
   setAutoFillBackground(true);
@@ -21,16 +21,16 @@ TfrmFlashWarning::TfrmFlashWarning(QWidget* parent) : QDialog(parent) {
                 Qt::black);  // a note in its own colours, whatever the palette
   setPalette(look);
 
-  Label1 = NewNamed<QLabel>(this, "Label1", "Warning! Before downloading be sure to:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Warning! Before downloading be sure to:"));
   QFont heading = Label1->font();
   heading.setBold(true);
   heading.setPointSize(heading.pointSize() + 2);
   Label1->setFont(heading);
-  Label2 = NewNamed<QLabel>(this, "Label2", "Keep power connected to computer and router.");
-  Label3 = NewNamed<QLabel>(this, "Label3", "Disconnect all inputs from the router");
-  Button1 = NewNamed<QPushButton>(this, "Button1", "OK");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Keep power connected to computer and router."));
+  Label3 = NewNamed<QLabel>(this, "Label3", tr("Disconnect all inputs from the router"));
+  Button1 = NewNamed<QPushButton>(this, "Button1", tr("OK"));
   Button1->setDefault(true);
-  Cancel = NewNamed<QPushButton>(this, "Cancel", "Cancel");
+  Cancel = NewNamed<QPushButton>(this, "Cancel", tr("Cancel"));
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,4 +1,5 @@
 #include "ui/transfers/TfrmLoadRAXFirmware.h"
+#include "base/TrNoop.h"
 
 #include "flows/FirmwareUpdates.h"
 
@@ -6,9 +7,11 @@ namespace kel {
 
 TfrmLoadRAXFirmware::TfrmLoadRAXFirmware(TUserPrompts& prompts, TAppState& state, QWidget* parent)
     : TFirmwareFileDialog(prompts, state,
-                          {"Firmware File: (*.RAX)", "RAX-232 Firmware Files|*.RAX"}, parent) {
+                          {tr("Firmware File: (*.RAX)"),
+                           KEL_TR_NOOP("kel::Messages", "RAX-232 Firmware Files|*.RAX")},
+                          parent) {
   setObjectName("frmLoadRAXFirmware");
-  setWindowTitle("Update RAX-232 Firmware...");
+  setWindowTitle(tr("Update RAX-232 Firmware..."));
   LayOut();
 }
 

@@ -6,7 +6,7 @@
 namespace kel {
 
 TfrmLoadRouterData::TfrmLoadRouterData(TUserPrompts& prompts, TAppState& state, QWidget* parent)
-    : TUploadDialog(prompts, "frmLoadRouterData", "Loading Router Data...", parent),
+    : TUploadDialog(prompts, "frmLoadRouterData", tr("Loading Router Data..."), parent),
       FState(state) {}
 
 int TfrmLoadRouterData::Execute(TRouterInterface& router, const TRouterImage& image) {

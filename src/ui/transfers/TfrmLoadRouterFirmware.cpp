@@ -1,4 +1,5 @@
 #include "ui/transfers/TfrmLoadRouterFirmware.h"
+#include "base/TrNoop.h"
 
 #include "flows/FirmwareUpdates.h"
 #include "model/AppState.h"
@@ -7,11 +8,13 @@ namespace kel {
 
 TfrmLoadRouterFirmware::TfrmLoadRouterFirmware(TUserPrompts& prompts, TAppState& state,
                                                QWidget* parent)
-    : TFirmwareFileDialog(prompts, state, {"Firmware File: (*.QRF)", "QRF Firmware Files|*.QRF"},
-                          parent),
+    : TFirmwareFileDialog(
+          prompts, state,
+          {tr("Firmware File: (*.QRF)"), KEL_TR_NOOP("kel::Messages", "QRF Firmware Files|*.QRF")},
+          parent),
       FState(state) {
   setObjectName("frmLoadRouterFirmware");
-  setWindowTitle("Update Router Firmware...");
+  setWindowTitle(tr("Update Router Firmware..."));
   LayOut();
 }
 

@@ -8,7 +8,7 @@
 namespace kel {
 
 TfrmLoadVOKData::TfrmLoadVOKData(TUserPrompts& prompts, TAppState& state, QWidget* parent)
-    : TUploadDialog(prompts, "frmLoadVOKData", "Saving Master Source Table...", parent),
+    : TUploadDialog(prompts, "frmLoadVOKData", tr("Saving Master Source Table..."), parent),
       FState(state) {}
 
 int TfrmLoadVOKData::Execute(TRouterInterface& router, const TRouterImage& image,

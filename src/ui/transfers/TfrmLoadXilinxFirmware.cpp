@@ -1,4 +1,5 @@
 #include "ui/transfers/TfrmLoadXilinxFirmware.h"
+#include "base/TrNoop.h"
 
 #include "flows/FirmwareUpdates.h"
 
@@ -6,10 +7,12 @@ namespace kel {
 
 TfrmLoadXilinxFirmware::TfrmLoadXilinxFirmware(TUserPrompts& prompts, TAppState& state,
                                                QWidget* parent)
-    : TFirmwareFileDialog(prompts, state, {"Firmware File: (*.FPW)", "Router FPGA Files|*.FPW"},
+    : TFirmwareFileDialog(prompts, state,
+                          {KEL_TR_NOOP("kel::Messages", "Firmware File: (*.FPW)"),
+                           KEL_TR_NOOP("kel::Messages", "Router FPGA Files|*.FPW")},
                           parent) {
   setObjectName("frmLoadXilinxFirmware");
-  setWindowTitle("Update FPGA Firmware");
+  setWindowTitle(tr("Update FPGA Firmware"));
   LayOut();
 }
 

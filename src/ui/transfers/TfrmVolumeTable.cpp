@@ -1,4 +1,5 @@
 #include "ui/transfers/TfrmVolumeTable.h"
+#include "base/TrNoop.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,21 +22,21 @@ namespace kel {
 TfrmVolumeTable::TfrmVolumeTable(TUserPrompts& prompts, TAppState& state, QWidget* parent)
     : TTransferDialog(parent), FPrompts(prompts), FState(state) {
   setObjectName("frmVolumeTable");
-  setWindowTitle("Load VolumeTable");
+  setWindowTitle(tr("Load VolumeTable"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  GroupBox1 = NewNamed<QGroupBox>(this, "GroupBox1", "Volume Table to Load:");
-  rbDefault = NewNamed<QRadioButton>(GroupBox1, "rbDefault", "Default 32-position Table");
+  GroupBox1 = NewNamed<QGroupBox>(this, "GroupBox1", tr("Volume Table to Load:"));
+  rbDefault = NewNamed<QRadioButton>(GroupBox1, "rbDefault", tr("Default 32-position Table"));
   rbDefault->setChecked(true);
-  rbCustom = NewNamed<QRadioButton>(GroupBox1, "rbCustom", "Custom Table");
+  rbCustom = NewNamed<QRadioButton>(GroupBox1, "rbCustom", tr("Custom Table"));
   rbCustom->setEnabled(false);
-  Label1 = NewNamed<QLabel>(this, "Label1", "Controller to Update:");
+  Label1 = NewNamed<QLabel>(this, "Label1", tr("Controller to Update:"));
   cbController = NewNamed<QComboBox>(this, "cbController");
   cbController->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   cbController->setMinimumContentsLength(28);
   Label1->setBuddy(cbController);
-  Label2 = NewNamed<QLabel>(this, "Label2", "Progress:");
-  CreateTransferControls("Start Download");
+  Label2 = NewNamed<QLabel>(this, "Label2", tr("Progress:"));
+  CreateTransferControls(tr("Start Download"));
   connect(btnStart, &QPushButton::clicked, this, &TfrmVolumeTable::btnStartClick);
 
   auto* choices = new QVBoxLayout(GroupBox1);

@@ -1,4 +1,5 @@
 #include "ui/transfers/UploadDialog.h"
+#include "base/TrNoop.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -14,7 +15,7 @@ namespace {
 constexpr int kWarningWidthPx = 380;
 }
 
-TUploadDialog::TUploadDialog(TUserPrompts& prompts, const char* objectName, const char* caption,
+TUploadDialog::TUploadDialog(TUserPrompts& prompts, const char* objectName, const QString& caption,
                              QWidget* parent)
     : TTransferDialog(parent), FPrompts(prompts) {
   setObjectName(objectName);
@@ -25,7 +26,7 @@ TUploadDialog::TUploadDialog(TUserPrompts& prompts, const char* objectName, cons
   lblWarning->setFixedWidth(kWarningWidthPx);
   lblActivity = NewNamed<QLabel>(this, "lblActivity");
   lblActivity->setMinimumHeight(lblActivity->fontMetrics().height());
-  CreateTransferControls("Start Download");
+  CreateTransferControls(KEL_TR_NOOP("kel::Messages", "Start Download"));
   // Closing without a download is a cancel: the caller then offers nothing further.
   disconnect(btnClose, nullptr, this, nullptr);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -58,8 +59,8 @@ void TUploadDialog::StartDownload() {
   if (!sent.Ok) {
     // A failure is shown as one: not a full bar under the last step's text.
     ProgressBar1->setValue(0);
-    ProgressBar1->setFormat("Failed");
-    lblActivity->setText("Failed: " + lblActivity->text());
+    ProgressBar1->setFormat(tr("Failed"));
+    lblActivity->setText(tr("Failed: ") + lblActivity->text());
   }
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, sent.Message);
   done(ResultAfter(sent));

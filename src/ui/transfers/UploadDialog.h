@@ -29,7 +29,7 @@ class TUploadDialog : public TTransferDialog {
   // ProgressBar1, btnStart ("Start Download") and btnClose come from TTransferDialog.
 
  protected:
-  TUploadDialog(TUserPrompts& prompts, const char* objectName, const char* caption,
+  TUploadDialog(TUserPrompts& prompts, const char* objectName, const QString& caption,
                 QWidget* parent);
 
   // Shows the dialog with the router's progress on the bar while it is open.
