@@ -20,6 +20,7 @@
 #include "serial/PortName.h"
 #include "serial/SerialPorts.h"
 #include "ui/common/QtPrompts.h"
+#include "ui/common/Translation.h"
 #include "ui/common/UserSettings.h"
 #include "ui/shell/kser.h"
 
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
   if (AsksOnlyForText(argc, argv)) return AnswerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   SetApplicationNames();
+  // The window speaks the desktop's language where it has a translation (LANG=de_DE.UTF-8).
+  kel::InstallTranslation(app, QLocale::system());
   const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
 
   TCommandLine line(programDir);

@@ -4,6 +4,8 @@
 // way whichever front end is used.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,18 +26,20 @@ inline constexpr int kVersionTries = 3;
 inline constexpr int kFirstCharDelay = 5;  // ms
 inline constexpr int kVersion2CharDelay = 1;
 
-inline constexpr const char* kNoResponseCaption = "No Response";
+inline constexpr const char* kNoResponseCaption = KEL_TR_NOOP("kel::Messages", "No Response");
 inline constexpr const char* kNoResponse =
-    "Router not connected or not responding, check your connection and try again.";
+    KEL_TR_NOOP("kel::Messages",
+                "Router not connected or not responding, check your connection and try again.");
 inline constexpr const char* kCommunicationFailureCaption =
-    "Communication Failure, Continue Anyway?";
-inline constexpr const char* kCommunicationFailure =
+    KEL_TR_NOOP("kel::Messages", "Communication Failure, Continue Anyway?");
+inline constexpr const char* kCommunicationFailure = KEL_TR_NOOP(
+    "kel::Messages",
     "The communications processor is not responding. You may continue loading the data from this "
     "router, but without the communications processor you will not have complete system "
     "functionality. If you are in the process of upgrading the router's firmware, this is an "
     "expected condition if you have not yet completed the upgrade process. Otherwise, it is "
     "suggested that you power the KEL System off for 30 seconds and try again. Do you want to "
-    "continue loading the application anyway?";
+    "continue loading the application anyway?");
 
 // One step of the forced firmware upgrade chain of old routers. Step 0: nothing to do.
 struct TUpgradeStep {
@@ -78,15 +82,17 @@ bool PastUpgradeSequence(const std::string& routerVersion, const std::string& co
 // Such a router refuses the chain's own files, those named with "1-0-4" or "1-0-6".
 bool RefusesEarlierRouterFirmware(const std::string& routerVersion, const std::string& commVersion,
                                   const std::string& fileName);
-inline constexpr const char* kEarlierRouterFirmware =
+inline constexpr const char* kEarlierRouterFirmware = KEL_TR_NOOP(
+    "kel::Messages",
     "The firmware you are attempting to load is an earlier version than your current firmware, "
-    "and cannot be re-loaded into the router.";
+    "and cannot be re-loaded into the router.");
 
 // The layout markers a step sets for the router firmware loader.
 void ApplyUpgradeMarkers(const TUpgradeStep& step, TAppState& state);
 
-inline constexpr const char* kConnecting = "Connecting...";
-inline constexpr const char* kRetrievingCommStatus = "Retrieving communication processor status.";
+inline constexpr const char* kConnecting = KEL_TR_NOOP("kel::Messages", "Connecting...");
+inline constexpr const char* kRetrievingCommStatus =
+    KEL_TR_NOOP("kel::Messages", "Retrieving communication processor status.");
 
 struct TConnectOptions {
   bool Demo = false;       // go on without a router's answer (the DEMO switch)
@@ -163,7 +169,7 @@ TFlowResult ReadSystemTables(TRouterInterface& router, TRouterImage& image,
 // The read was stopped at the user's request (events.StopAsked, checked before each table and
 // before the model is changed): nothing was loaded.
 inline constexpr const char* kConnectStopped =
-    "Connecting was stopped. Nothing was loaded from this router.";
+    KEL_TR_NOOP("kel::Messages", "Connecting was stopped. Nothing was loaded from this router.");
 
 // What the user is told when a table could not be read: which one, the router's last status, and
 // what to do.

@@ -1,10 +1,13 @@
 // UI tests run without a display: the offscreen platform is chosen before QApplication exists
 // (ctest lists the cases by running this binary too). The user's data and settings folders are a
 // temporary folder of the run's own, so backups and remembered choices never reach the real home.
+// The tests run in English whatever the machine's locale: no translation is installed (a test that
+// wants German installs it itself) and numbers and dates are formatted as in English.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +23,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
     status = RUN_ALL_TESTS();
   }

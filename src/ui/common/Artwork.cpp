@@ -110,7 +110,7 @@ QPixmap PageIcon(int tag, bool pressed, qreal ratio) {
   QPixmap pm = Canvas({105, 76}, ratio);
   QPainter p(&pm);
   Smooth(p);
-  if (pressed) Draw(p, KEL_TR_NOOP("kel::Messages", "page-pressed"), QRectF(0, 0, 105, 76));
+  if (pressed) Draw(p, "page-pressed", QRectF(0, 0, 105, 76));
   for (const auto& page : kPages) {
     if (page.tag != tag) continue;
     const qreal shift = pressed ? 1 : 0;  // pressed: the picture sinks a pixel

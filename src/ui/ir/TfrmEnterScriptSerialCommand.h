@@ -2,6 +2,8 @@
 // and the "\XX" choice, tried through the module before it is accepted.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 
 #include "base/Prompts.h"
@@ -16,8 +18,9 @@ class QRadioButton;
 
 namespace kel {
 
-inline constexpr const char* kSerialCancelQuestion =
-    "Changes made to this serial command will be lost, are you sure you want to cancel?";
+inline constexpr const char* kSerialCancelQuestion = KEL_TR_NOOP(
+    "kel::Messages",
+    "Changes made to this serial command will be lost, are you sure you want to cancel?");
 
 class TfrmEnterScriptSerialCommand : public QDialog {
   Q_OBJECT

@@ -2,6 +2,8 @@
 // every connected controller, after the precautions are confirmed.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <vector>
 
 #include "flows/ControllerUpdates.h"
@@ -17,9 +19,11 @@ class TfrmFlashRAXVOK : public TFirmwareFileDialog {
   Q_OBJECT
 
  public:
-  static constexpr const char* kFileHint = "Enter filename or click 'Browse'...";
-  static constexpr const char* kNoFileGiven =
-      "No VOK Command Data File (*.RCF) was given. Enter its name or click 'Browse' to choose it.";
+  static constexpr const char* kFileHint =
+      KEL_TR_NOOP("kel::Messages", "Enter filename or click 'Browse'...");
+  static constexpr const char* kNoFileGiven = KEL_TR_NOOP(
+      "kel::Messages",
+      "No VOK Command Data File (*.RCF) was given. Enter its name or click 'Browse' to choose it.");
 
   TfrmFlashRAXVOK(TUserPrompts& prompts, TAppState& state, QWidget* parent = nullptr);
 

@@ -8,6 +8,8 @@
 // "OK", while changes the command dialog makes to one of its commands stay in that command.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -34,14 +36,17 @@ class TfrmIRDesign : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr const char* kUnassignedQuestion =
+  static constexpr const char* kUnassignedQuestion = KEL_TR_NOOP(
+      "kel::Messages",
       "One or more icons do not have keys assigned. The unassigned icons are displayed in red in "
-      "the list above. Are you sure you want to exit anyway?";
+      "the list above. Are you sure you want to exit anyway?");
   static constexpr const char* kCancelQuestion =
-      "Are you sure to want to cancel? If you click 'Yes', all changes will be lost.";
-  static constexpr const char* kQuestionCaption = "Are you sure?";
-  static constexpr const char* kSpacerText = "--- Blank Space (1/2 Icon Width) ---";
-  static constexpr const char* kDividerText = "--- PAGE BREAK ---";
+      KEL_TR_NOOP("kel::Messages",
+                  "Are you sure to want to cancel? If you click 'Yes', all changes will be lost.");
+  static constexpr const char* kQuestionCaption = KEL_TR_NOOP("kel::Messages", "Are you sure?");
+  static constexpr const char* kSpacerText =
+      KEL_TR_NOOP("kel::Messages", "--- Blank Space (1/2 Icon Width) ---");
+  static constexpr const char* kDividerText = KEL_TR_NOOP("kel::Messages", "--- PAGE BREAK ---");
   static constexpr int kItemHeight = 36;
   static constexpr int kGridColumns = 7;
   static constexpr int kGridMargin = 4;

@@ -4,6 +4,8 @@
 // their devices between openings.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -38,8 +40,9 @@ class TfrmIRMain : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr const char* kNoDevice = "No device specified.";
-  static constexpr const char* kFileFilter = "Module Configuration File|*.MCF";
+  static constexpr const char* kNoDevice = KEL_TR_NOOP("kel::Messages", "No device specified.");
+  static constexpr const char* kFileFilter =
+      KEL_TR_NOOP("kel::Messages", "Module Configuration File|*.MCF");
 
   TfrmIRMain(TUserPrompts& prompts, TAppState& state, TIRSystem& ir, QWidget* parent = nullptr);
 

@@ -6,6 +6,8 @@
 // order, "Cancel" keeps the script's list (edits to commands that were in it stay).
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -28,11 +30,12 @@ namespace kel {
 class TfrmEnterScriptSerialCommand;
 class TfrmSelectScriptKey;
 
-inline constexpr const char* kScriptCancelQuestion =
+inline constexpr const char* kScriptCancelQuestion = KEL_TR_NOOP(
+    "kel::Messages",
     "Clicking cancel will discard any changes you have made to this script. Are you sure you want "
-    "to continue?";
-inline constexpr const char* kExecuteScript = "Execute Script";
-inline constexpr const char* kStopExecution = "Stop Execution";
+    "to continue?");
+inline constexpr const char* kExecuteScript = KEL_TR_NOOP("kel::Messages", "Execute Script");
+inline constexpr const char* kStopExecution = KEL_TR_NOOP("kel::Messages", "Stop Execution");
 inline constexpr int kMaxScriptDelayMs = 60000;
 
 class TfrmIRScripts : public QDialog {

@@ -3,6 +3,8 @@
 // name too); "Save As..." asks for the file and writes the pack the window's content gives.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -19,8 +21,10 @@ namespace kel {
 
 class TUserSettings;
 
-inline constexpr const char* kHandoverPackFilter = "PDF files (*.pdf)|All files (*)";
-inline constexpr const char* kHandoverPackSaveCaption = "Save the hand-over pack as";
+inline constexpr const char* kHandoverPackFilter =
+    KEL_TR_NOOP("kel::Messages", "PDF files (*.pdf)|All files (*)");
+inline constexpr const char* kHandoverPackSaveCaption =
+    KEL_TR_NOOP("kel::Messages", "Save the hand-over pack as");
 
 class TfrmHandoverPack : public QDialog {
   Q_OBJECT

@@ -146,10 +146,12 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
         return TConnectResult::Retry;
       case TSessionStep::NoResponse:
         cursor.reset();
-        ConnectFailed(TMsgType::Warning, kNoResponseCaption,
-                      std::string(kNoResponse) + tr("\n\nNo router answered on ").toStdString() +
-                          FPort.Text() + ". If it is connected to another port, choose \"" +
-                          TfrmConnectChoices::kChangePortCaption + "\"");
+        ConnectFailed(
+            TMsgType::Warning, kNoResponseCaption,
+            MessageWith(tr("%1\n\nNo router answered on %2. If it is connected to "
+                           "another port, choose \"%3\""),
+                        {FromMessage(kNoResponse).toStdString(), FPort.Text(),
+                         FromMessage(TfrmConnectChoices::kChangePortCaption).toStdString()}));
         return TConnectResult::Retry;
       case TSessionStep::Garbled:
         cursor.reset();

@@ -83,8 +83,9 @@ void TForm1::PrepareSave() {
 
 bool TForm1::SaveToBoundFile() {
   FPrompts.Message(TMsgType::Plain, kApplicationTitle,
-                   tr("You are currently connected to the file ").toStdString() +
-                       Quoted(FConfigFileName) + ". Your changes will be written to this file.");
+                   MessageWith(tr("You are currently connected to the file %1. Your changes will "
+                                  "be written to this file."),
+                               {Quoted(FConfigFileName)}));
   if (!SaveToFile(FConfigFileName, TSCFWriteOrder::RouterOptionsFirst)) return false;
   FState.SourceTableChanged = false;
   FState.RouterOptionsChanged = false;

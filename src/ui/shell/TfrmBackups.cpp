@@ -103,9 +103,9 @@ std::optional<std::string> TfrmBackups::Execute(TUserSettings& settings, bool ca
                     QString::number(e.Inputs), QString::fromStdString(WrittenAfterText(e))}));
   for (int c = 0; c < 3; ++c) lvBackups->resizeColumnToContents(c);
   lblFolder->setText(FEntries.empty()
-                         ? tr("No backups yet in ") + QString::fromStdString(folder) + "."
-                         : tr("Backups made before each write, newest first, in ") +
-                               QString::fromStdString(folder) + ":");
+                         ? tr("No backups yet in %1.").arg(QString::fromStdString(folder))
+                         : tr("Backups made before each write, newest first, in %1:")
+                               .arg(QString::fromStdString(folder)));
   btnRestore->setProperty("offered", canRestore);
   if (!FEntries.empty()) lvBackups->setCurrentItem(lvBackups->topLevelItem(0));
   btnRestore->setEnabled(canRestore && !FEntries.empty());

@@ -3,6 +3,8 @@
 // through the normal save path after the installer confirmed it.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 #include <optional>
 #include <string>
@@ -21,7 +23,7 @@ namespace kel {
 
 class TUserSettings;
 
-inline constexpr const char* kRestoreBackupCaption = "Restore Backup";
+inline constexpr const char* kRestoreBackupCaption = KEL_TR_NOOP("kel::Messages", "Restore Backup");
 // "The configuration of the backup made <time> replaces ..."
 std::string RestoreBackupQuestion(const TBackupEntry& entry);
 

@@ -78,7 +78,7 @@ TfrmConnectChoices::TfrmConnectChoices(QWidget* parent) : QDialog(parent) {
 }
 
 int TfrmConnectChoices::Execute(const QString& portText) {
-  rb1->setText(tr("Connect to a router on serial port ") + portText + ".");
+  rb1->setText(tr("Connect to a router on serial port %1.").arg(portText));
   const int result = exec();
   // Escape and the window frame reject the dialog: the user wants to leave.
   return result == QDialog::Rejected ? kExit : result;

@@ -1,6 +1,8 @@
 // The start-up choice: connect to a router, change the port, or work on a configuration file.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,7 +16,8 @@ class TfrmConnectChoices : public QDialog {
 
  public:
   static constexpr int kExit = 100;
-  static constexpr const char* kChangePortCaption = "Change the serial port used for connections.";
+  static constexpr const char* kChangePortCaption =
+      KEL_TR_NOOP("kel::Messages", "Change the serial port used for connections.");
 
   explicit TfrmConnectChoices(QWidget* parent = nullptr);
 

@@ -68,14 +68,17 @@ TfrmReviewChanges::TfrmReviewChanges(QWidget* parent) : QDialog(parent) {
 bool TfrmReviewChanges::Execute(const std::string& action,
                                 const std::vector<TDifference>& differences, bool compared,
                                 const std::vector<TFinding>& findings) {
-  QString intro = "\"" + QString::fromStdString(action) + tr("\" will write ");
+  const QString name = QString::fromStdString(action);
+  QString intro;
   if (!compared)
-    intro += tr("the configuration below. ") + QString(kNothingReadToCompare);
+    intro = tr("\"%1\" will write the configuration below. ").arg(name) +
+            FromMessage(kNothingReadToCompare);
   else if (differences.empty())
-    intro += tr("no change to what was last read from the system.");
+    intro = tr("\"%1\" will write no change to what was last read from the system.").arg(name);
   else
-    intro += QString::number(differences.size()) +
-             tr(" change(s) to what was last read from the system:");
+    intro = tr("\"%1\" will write %2 change(s) to what was last read from the system:")
+                .arg(name)
+                .arg(differences.size());
   lblIntro->setText(intro);
   lvChanges->clear();
   for (const auto& d : differences)

@@ -3,6 +3,8 @@
 // installer proceeds or goes back.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 #include <vector>
 
@@ -16,8 +18,8 @@ class QTreeWidget;
 
 namespace kel {
 
-inline constexpr const char* kNothingReadToCompare =
-    "The system's tables were not read, so there is nothing to compare with.";
+inline constexpr const char* kNothingReadToCompare = KEL_TR_NOOP(
+    "kel::Messages", "The system's tables were not read, so there is nothing to compare with.");
 
 class TfrmReviewChanges : public QDialog {
   Q_OBJECT

@@ -1,6 +1,8 @@
 // Choosing the serial port for connecting: a COM number, or a serial device of this machine.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 #include <string>
 #include <vector>
@@ -49,7 +51,7 @@ class TfrmSelectPort : public QDialog {
   QLabel* lblPortInfo;  // what the chosen port is: maker, model, serial number, the console
   QPushButton* Button1;
 
-  static constexpr const char* kComNumberEntry = "COM port number";
+  static constexpr const char* kComNumberEntry = KEL_TR_NOOP("kel::Messages", "COM port number");
 
  private:
   void FillDevices(const std::string& selected, std::vector<TSerialPort> found);

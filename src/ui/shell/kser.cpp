@@ -78,7 +78,7 @@ QString TrimText(float trim) {
 QString LocationText(const TInput& input) {
   switch (input.Kind) {
     case ikNIV:
-      return QString(QCoreApplication::translate("kel::kser", "NIV-%1")).arg(input.Number);
+      return QString("NIV-%1").arg(input.Number);
     case ikVOK:
       return QString("VOK-") + QChar(64 + input.Number);
     case ikExpansion:
@@ -155,14 +155,13 @@ TForm1::~TForm1() {
 bool TForm1::StartTrafficLog(const std::string& fileName) {
   StopTrafficLog();
   try {
-    FSession.Line().StartTrafficLog(fileName,
-                                    tr("kelconfig ").toStdString() + std::string(ProgramVersion()));
+    FSession.Line().StartTrafficLog(fileName, "kelconfig " + std::string(ProgramVersion()));
   } catch (const ETrafficLogError& e) {
     StatusMessage(e.what());
     return false;
   }
-  StatusMessage(tr("Recording line traffic in ").toStdString() +
-                std::filesystem::absolute(fileName).lexically_normal().string() + ".");
+  StatusMessage(MessageWith(tr("Recording line traffic in %1."),
+                            {std::filesystem::absolute(fileName).lexically_normal().string()}));
   return true;
 }
 
@@ -171,10 +170,9 @@ void TForm1::StopTrafficLog() {
   if (!log) return;
   const std::string where = std::filesystem::absolute(log->FileName()).lexically_normal().string();
   if (const std::string error = log->WriteError(); !error.empty())
-    StatusMessage(error + tr(" The log in ").toStdString() + where +
-                  tr(" is incomplete.").toStdString());
+    StatusMessage(MessageWith(tr("%1 The log in %2 is incomplete."), {error, where}));
   else
-    StatusMessage(tr("Line traffic recorded in ").toStdString() + where + ".");
+    StatusMessage(MessageWith(tr("Line traffic recorded in %1."), {where}));
 }
 
 void TForm1::CreateDialogs() {
@@ -236,7 +234,7 @@ void TForm1::CreateDialogs() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(fileName)));
   };
   FDialogs->frmHandoverPack->OnWritten = [this](const std::string& fileName) {
-    StatusMessage(tr("Hand-over pack saved in ").toStdString() + fileName + ".");
+    StatusMessage(MessageWith(tr("Hand-over pack saved in %1."), {fileName}));
   };
   // What the module dialogs read or sent, for the pack; a new connection forgets it.
   const auto settingKnown = [this](int bay, const std::string& setting) {
@@ -622,8 +620,9 @@ bool TForm1::FormClose() {
   if (!FConfigFileName.empty()) {
     const TMsgResult answer =
         FPrompts.Message(TMsgType::Confirmation, KEL_TR_NOOP("kel::Messages", "Save Changes?"),
-                         tr("Do you want to write your changes to the file \"").toStdString() +
-                             FConfigFileName + tr("\" before exiting?").toStdString(),
+                         MessageWith(tr("Do you want to write your changes to the file \"%1\" "
+                                        "before exiting?"),
+                                     {FConfigFileName}),
                          TMsgButtons::YesNo);
     // A save that failed keeps the window open, so the changes are not lost with it.
     if (answer == TMsgResult::Yes) return SaveToFile(FConfigFileName, TSCFWriteOrder::SourcesFirst);

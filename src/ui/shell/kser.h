@@ -3,6 +3,8 @@
 // It holds a session (the router interface, the line to it, the system model) and presents it.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -94,16 +96,21 @@ class TForm1 : public QWidget {
   static constexpr int kClientWidth = 632;
   static constexpr int kClientHeight = 496;
   static constexpr const char* kVersionText = "2.0.0 (Build 188)";
-  static constexpr const char* kNotConnected = "Not Connected";
-  static constexpr const char* kRouterVersionUnknown = "Not Available";
-  static constexpr const char* kStopTransferCaption = "Transfer Under Way";
-  static constexpr const char* kStopTransfer =
+  static constexpr const char* kNotConnected = KEL_TR_NOOP("kel::Messages", "Not Connected");
+  static constexpr const char* kRouterVersionUnknown =
+      KEL_TR_NOOP("kel::Messages", "Not Available");
+  static constexpr const char* kStopTransferCaption =
+      KEL_TR_NOOP("kel::Messages", "Transfer Under Way");
+  static constexpr const char* kStopTransfer = KEL_TR_NOOP(
+      "kel::Messages",
       "KEL Config is still writing to the system. Stopping in the middle would leave it with "
-      "half-written data. Exit once the current transfer has finished?";
-  static constexpr const char* kStopConnectingCaption = "Stop Connecting?";
-  static constexpr const char* kStopConnecting =
+      "half-written data. Exit once the current transfer has finished?");
+  static constexpr const char* kStopConnectingCaption =
+      KEL_TR_NOOP("kel::Messages", "Stop Connecting?");
+  static constexpr const char* kStopConnecting = KEL_TR_NOOP(
+      "kel::Messages",
       "KEL Config is still reading the router. Stop after the current table and exit? Nothing "
-      "read so far is kept.";
+      "read so far is kept.");
 
   TForm1(TForm1Services services, TForm1Options options, QWidget* parent = nullptr);
   ~TForm1() override;

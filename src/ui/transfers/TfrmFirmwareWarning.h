@@ -2,6 +2,8 @@
 // gives Accepted, "Cancel" (also the default and Escape) gives Rejected.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,9 +16,10 @@ class TfrmFirmwareWarning : public QDialog {
 
  public:
   // The line of our own asking the user to call technical support first.
-  static constexpr const char* kSupportLine =
+  static constexpr const char* kSupportLine = KEL_TR_NOOP(
+      "kel::Messages",
       "Please contact KEL technical support before you download firmware: they will confirm "
-      "that this firmware is right for your components.";
+      "that this firmware is right for your components.");
 
   explicit TfrmFirmwareWarning(QWidget* parent = nullptr);
 

@@ -3,6 +3,8 @@
 // more. Opened from the firmware hub.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include "model/Controllers.h"
 #include "ui/transfers/FirmwareFileDialog.h"
 
@@ -16,12 +18,15 @@ class TfrmFlashVOK : public TFirmwareFileDialog {
   Q_OBJECT
 
  public:
-  static constexpr const char* kWrongControllerType =
-      "Unable to download new firmware to the selected controller type.";
-  static constexpr const char* kDownloadCompleteCaption = "Download Complete";
-  static constexpr const char* kFileHint = "Enter filename or click 'Browse'...";
-  static constexpr const char* kNoFileGiven =
-      "No Firmware File (*.VOK) was given. Enter its name or click 'Browse' to choose it.";
+  static constexpr const char* kWrongControllerType = KEL_TR_NOOP(
+      "kel::Messages", "Unable to download new firmware to the selected controller type.");
+  static constexpr const char* kDownloadCompleteCaption =
+      KEL_TR_NOOP("kel::Messages", "Download Complete");
+  static constexpr const char* kFileHint =
+      KEL_TR_NOOP("kel::Messages", "Enter filename or click 'Browse'...");
+  static constexpr const char* kNoFileGiven = KEL_TR_NOOP(
+      "kel::Messages",
+      "No Firmware File (*.VOK) was given. Enter its name or click 'Browse' to choose it.");
 
   TfrmFlashVOK(TUserPrompts& prompts, TAppState& state, QWidget* parent = nullptr);
 

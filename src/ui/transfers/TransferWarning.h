@@ -2,6 +2,8 @@
 // until the transfer is done.
 #pragma once
 
+#include "base/TrNoop.h"
+
 #include <QLabel>
 
 #include "ui/common/DialogKit.h"
@@ -9,9 +11,10 @@
 
 namespace kel {
 
-inline constexpr const char* kTransferWarning =
+inline constexpr const char* kTransferWarning = KEL_TR_NOOP(
+    "kel::Messages",
     " WARNING: Do not disconnect the serial cable or any other cables from your KEL system during "
-    "this procedure! Doing so may cause data loss or corruption.";
+    "this procedure! Doing so may cause data loss or corruption.");
 
 // The warning as a label of `parent`, named `name`: red (lighter on a dark palette), bold and
 // wrapped.
