@@ -110,14 +110,6 @@
         <translation>Die Tabellen wurden erstellt; an das Modul wurde nichts gesendet.</translation>
     </message>
     <message>
-        <source>Start Download</source>
-        <translation>Übertragung starten</translation>
-    </message>
-    <message>
-        <source>Start Reading</source>
-        <translation>Lesen starten</translation>
-    </message>
-    <message>
         <source>Scale X1</source>
         <translation>Maßstab 1x</translation>
     </message>
@@ -180,98 +172,6 @@
     <message>
         <source>Line traffic logs (*.log)|All files (*)</source>
         <translation>Protokolle des Leitungsverkehrs (*.log)|Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Restore KD-40 Defaults</source>
-        <translation>KD-40-Standardwerte wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Restore all settings for the KD-40 and VOK-60 controllers to defaults.</source>
-        <translation>Alle Einstellungen der Bedienteile KD-40 und VOK-60 auf die Standardwerte zurücksetzen.</translation>
-    </message>
-    <message>
-        <source>Upgrade Firmware</source>
-        <translation>Firmware aktualisieren</translation>
-    </message>
-    <message>
-        <source>Upgrade the firmware in the router or controllers.</source>
-        <translation>Die Firmware im Router oder in den Bedienteilen aktualisieren.</translation>
-    </message>
-    <message>
-        <source>Load SCF File...</source>
-        <translation>SCF-Datei laden...</translation>
-    </message>
-    <message>
-        <source>Load data into this application from an existing SCF file.</source>
-        <translation>Daten aus einer vorhandenen SCF-Datei in dieses Programm laden.</translation>
-    </message>
-    <message>
-        <source>Save SCF File...</source>
-        <translation>SCF-Datei speichern...</translation>
-    </message>
-    <message>
-        <source>Save the current configuration to a new SCF file.</source>
-        <translation>Die aktuelle Konfiguration in einer neuen SCF-Datei speichern.</translation>
-    </message>
-    <message>
-        <source>Show Configuration Summary</source>
-        <translation>Konfigurationsübersicht anzeigen</translation>
-    </message>
-    <message>
-        <source>Displays a text window showing a quick summary of the configuration</source>
-        <translation>Zeigt ein Textfenster mit einer kurzen Übersicht der Konfiguration</translation>
-    </message>
-    <message>
-        <source>Set IR Modulation Frequency</source>
-        <translation>IR-Modulationsfrequenz einstellen</translation>
-    </message>
-    <message>
-        <source>Set the frequency at which passthrough IR is re-modulated.</source>
-        <translation>Die Frequenz einstellen, mit der durchgereichtes IR neu moduliert wird.</translation>
-    </message>
-    <message>
-        <source>Set Custom Zone Equalization</source>
-        <translation>Eigene Zonen-Entzerrung einstellen</translation>
-    </message>
-    <message>
-        <source>Specify a custom EQ curve to be used for each zone in the system.</source>
-        <translation>Für jede Zone des Systems eine eigene EQ-Kurve festlegen.</translation>
-    </message>
-    <message>
-        <source>Load Volume Table</source>
-        <translation>Lautstärketabelle laden</translation>
-    </message>
-    <message>
-        <source>Reload the volume curve for VOK-60 / VOK-30 controllers.</source>
-        <translation>Die Lautstärkekurve für die Bedienteile VOK-60 / VOK-30 neu laden.</translation>
-    </message>
-    <message>
-        <source>Backups...</source>
-        <translation>Sicherungen...</translation>
-    </message>
-    <message>
-        <source>List the backups saved before each write into the system, and restore one.</source>
-        <translation>Die vor jedem Schreiben in das System angelegten Sicherungen auflisten und eine wiederherstellen.</translation>
-    </message>
-    <message>
-        <source>Hand-over Pack...</source>
-        <translation>Übergabemappe...</translation>
-    </message>
-    <message>
-        <source>Make a PDF for the homeowner: rooms, sources, remote pages and modules.</source>
-        <translation>Ein PDF für den Hausbesitzer erstellen: Räume, Quellen, Fernbedienungsseiten und Module.</translation>
-    </message>
-    <message>
-        <source>-6dB</source>
-        <translation>-6dB</translation>
-    </message>
-    <message>
-        <source>0dB</source>
-        <translation>0dB</translation>
-    </message>
-    <message>
-        <source>+6dB</source>
-        <translation>+6dB</translation>
     </message>
     <message>
         <source>Could not display advanced properties screen. Internal error: Bad Controller Reference</source>
@@ -384,10 +284,6 @@
     <message>
         <source>QRF Firmware Files|*.QRF</source>
         <translation>QRF-Firmwaredateien|*.QRF</translation>
-    </message>
-    <message>
-        <source>Firmware File: (*.FPW)</source>
-        <translation>Firmwaredatei: (*.FPW)</translation>
     </message>
     <message>
         <source>Router FPGA Files|*.FPW</source>
@@ -540,6 +436,10 @@
     <message>
         <source> WARNING: Do not disconnect the serial cable or any other cables from your KEL system during this procedure! Doing so may cause data loss or corruption.</source>
         <translation> WARNUNG: Trennen Sie während dieses Vorgangs weder das serielle Kabel noch andere Kabel von Ihrem KEL-System! Sonst können Daten verloren gehen oder beschädigt werden.</translation>
+    </message>
+    <message>
+        <source>Hand-over Pack</source>
+        <translation>Übergabemappe</translation>
     </message>
 </context>
 <context>
@@ -1091,6 +991,14 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
         <source>%1 dB</source>
         <translation>%1 dB</translation>
     </message>
+    <message>
+        <source>YES</source>
+        <translation>JA</translation>
+    </message>
+    <message>
+        <source>NO</source>
+        <translation>NEIN</translation>
+    </message>
 </context>
 <context>
     <name>kel::TTransferDialog</name>
@@ -1112,6 +1020,10 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
     <message>
         <source>Failed: </source>
         <translation>Fehlgeschlagen: </translation>
+    </message>
+    <message>
+        <source>Start Download</source>
+        <translation>Übertragung starten</translation>
     </message>
 </context>
 <context>
@@ -1174,6 +1086,86 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Restore KD-40 Defaults</source>
+        <translation>KD-40-Standardwerte wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restore all settings for the KD-40 and VOK-60 controllers to defaults.</source>
+        <translation>Alle Einstellungen der Bedienteile KD-40 und VOK-60 auf die Standardwerte zurücksetzen.</translation>
+    </message>
+    <message>
+        <source>Upgrade Firmware</source>
+        <translation>Firmware aktualisieren</translation>
+    </message>
+    <message>
+        <source>Upgrade the firmware in the router or controllers.</source>
+        <translation>Die Firmware im Router oder in den Bedienteilen aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Load SCF File...</source>
+        <translation>SCF-Datei laden...</translation>
+    </message>
+    <message>
+        <source>Load data into this application from an existing SCF file.</source>
+        <translation>Daten aus einer vorhandenen SCF-Datei in dieses Programm laden.</translation>
+    </message>
+    <message>
+        <source>Save SCF File...</source>
+        <translation>SCF-Datei speichern...</translation>
+    </message>
+    <message>
+        <source>Save the current configuration to a new SCF file.</source>
+        <translation>Die aktuelle Konfiguration in einer neuen SCF-Datei speichern.</translation>
+    </message>
+    <message>
+        <source>Show Configuration Summary</source>
+        <translation>Konfigurationsübersicht anzeigen</translation>
+    </message>
+    <message>
+        <source>Displays a text window showing a quick summary of the configuration</source>
+        <translation>Zeigt ein Textfenster mit einer kurzen Übersicht der Konfiguration</translation>
+    </message>
+    <message>
+        <source>Set IR Modulation Frequency</source>
+        <translation>IR-Modulationsfrequenz einstellen</translation>
+    </message>
+    <message>
+        <source>Set the frequency at which passthrough IR is re-modulated.</source>
+        <translation>Die Frequenz einstellen, mit der durchgereichtes IR neu moduliert wird.</translation>
+    </message>
+    <message>
+        <source>Set Custom Zone Equalization</source>
+        <translation>Eigene Zonen-Entzerrung einstellen</translation>
+    </message>
+    <message>
+        <source>Specify a custom EQ curve to be used for each zone in the system.</source>
+        <translation>Für jede Zone des Systems eine eigene EQ-Kurve festlegen.</translation>
+    </message>
+    <message>
+        <source>Load Volume Table</source>
+        <translation>Lautstärketabelle laden</translation>
+    </message>
+    <message>
+        <source>Reload the volume curve for VOK-60 / VOK-30 controllers.</source>
+        <translation>Die Lautstärkekurve für die Bedienteile VOK-60 / VOK-30 neu laden.</translation>
+    </message>
+    <message>
+        <source>Backups...</source>
+        <translation>Sicherungen...</translation>
+    </message>
+    <message>
+        <source>List the backups saved before each write into the system, and restore one.</source>
+        <translation>Die vor jedem Schreiben in das System angelegten Sicherungen auflisten und eine wiederherstellen.</translation>
+    </message>
+    <message>
+        <source>Hand-over Pack...</source>
+        <translation>Übergabemappe...</translation>
+    </message>
+    <message>
+        <source>Make a PDF for the homeowner: rooms, sources, remote pages and modules.</source>
+        <translation>Ein PDF für den Hausbesitzer erstellen: Räume, Quellen, Fernbedienungsseiten und Module.</translation>
     </message>
 </context>
 <context>
@@ -1362,6 +1354,30 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>-6dB</source>
+        <translation>-6dB</translation>
+    </message>
+    <message>
+        <source>0dB</source>
+        <translation>0dB</translation>
+    </message>
+    <message>
+        <source>+6dB</source>
+        <translation>+6dB</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>CTR</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
     </message>
 </context>
 <context>
@@ -2115,6 +2131,10 @@ KeL-System nach Abschluss der Aktualisierungen aus und wieder ein.</translation>
         <source>Loading RAX-232 Data...</source>
         <translation>RAX-232-Daten werden geladen...</translation>
     </message>
+    <message>
+        <source>Start Download</source>
+        <translation>Übertragung starten</translation>
+    </message>
 </context>
 <context>
     <name>kel::TfrmLoadRAXFirmware</name>
@@ -2157,6 +2177,10 @@ KeL-System nach Abschluss der Aktualisierungen aus und wieder ein.</translation>
     <message>
         <source>Update FPGA Firmware</source>
         <translation>FPGA-Firmware aktualisieren</translation>
+    </message>
+    <message>
+        <source>Firmware File: (*.FPW)</source>
+        <translation>Firmwaredatei: (*.FPW)</translation>
     </message>
 </context>
 <context>
@@ -2307,6 +2331,10 @@ KeL-System nach Abschluss der Aktualisierungen aus und wieder ein.</translation>
     <message>
         <source>Reading RAX-232 data...</source>
         <translation>RAX-232-Daten werden gelesen...</translation>
+    </message>
+    <message>
+        <source>Start Reading</source>
+        <translation>Lesen starten</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TrNoop.h"
 #include "ir/IRCodeLibrary.h"
 #include "ir/IRDevice.h"
 #include "ir/IRIcons.h"
@@ -17,7 +18,7 @@
 
 namespace kel {
 
-inline constexpr const char* kHandoverPackTitle = "Hand-over Pack";
+inline constexpr const char* kHandoverPackTitle = KEL_TR_NOOP("kel::Messages", "Hand-over Pack");
 // The pack's remote pages: the display at this scale (the preview's largest), on blue.
 inline constexpr int kPackDisplayScale = 4;
 

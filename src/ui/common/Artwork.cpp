@@ -1,6 +1,7 @@
 #include "ui/common/Artwork.h"
 #include <QCoreApplication>
 #include "base/TrNoop.h"
+#include "ui/common/WindowText.h"
 
 #include <QFile>
 #include <QFont>
@@ -116,8 +117,9 @@ QPixmap PageIcon(int tag, bool pressed, qreal ratio) {
     const qreal shift = pressed ? 1 : 0;  // pressed: the picture sinks a pixel
     Draw(p, page.picture, QRectF(30.5 + shift, 3 + shift, 44, 44));
     p.setPen(pressed ? kBlueDark : kBlue);
-    p.setFont(Fitted(page.caption, 13, true, 96));
-    p.drawText(QRectF(shift, 48 + shift, 105, 20), Qt::AlignCenter, page.caption);
+    const QString caption = FromMessage(page.caption);  // in the user's language
+    p.setFont(Fitted(caption, 13, true, 96));
+    p.drawText(QRectF(shift, 48 + shift, 105, 20), Qt::AlignCenter, caption);
   }
   return pm;
 }

@@ -27,7 +27,7 @@ TfrmFlashRAXVOK::TfrmFlashRAXVOK(TUserPrompts& prompts, TAppState& state, QWidge
   setWindowTitle(tr("Send RAX Command Data to VOK"));
 
   lblWarning = NewTransferWarning(this, "lblWarning");
-  Edit1->setPlaceholderText(kFileHint);
+  Edit1->setPlaceholderText(FromMessage(kFileHint));
   Label3 = NewNamed<QLabel>(this, "Label3", tr("Controller to Update:"));
   cbController = NewNamed<QComboBox>(this, "cbController");
   cbController->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -119,7 +119,7 @@ class TCommandDelegate : public QStyledItemDelegate {
       if (item->Spacer) {
         write(15, 8, TfrmIRDesign::kSpacerText, text, bold);
       } else if (item->PageDivider) {
-        write(15, 8, TfrmIRDesign::kDividerText, selected ? text : kMaroon, bold);
+        write(15, 8, FromMessage(TfrmIRDesign::kDividerText), selected ? text : kMaroon, bold);
       } else {
         if (!item->Bitmap.Empty())
           painter->drawImage(r.left() + 2, r.top() + 2, ToQImage(item->Bitmap));

@@ -101,8 +101,8 @@ TfrmIRMain::TfrmIRMain(TUserPrompts& prompts, TAppState& state, TIRSystem& ir, Q
     bold.setBold(true);
     lblInputName[slot]->setFont(bold);
     lblInputName[slot]->setMinimumWidth(190);
-    lblDevName[slot] =
-        NewNamed<QLabel>(panel, ("lblDevName" + std::to_string(slot)).c_str(), kNoDevice);
+    lblDevName[slot] = NewNamed<QLabel>(panel, ("lblDevName" + std::to_string(slot)).c_str(),
+                                        FromMessage(kNoDevice));
     lblDevName[slot]->setMinimumWidth(220);
     btnDefine[slot] = NewNamed<QPushButton>(panel, kDefineNames[slot], tr("Define Device"));
     btnDefine[slot]->setProperty("Tag", slot);
@@ -240,7 +240,7 @@ void TfrmIRMain::RefreshDeviceRows() {
     const TIRDevice* device = SlotDevice(slot);
     const TInput* input = device && FInputs ? DeviceInput(*device, *FInputs) : nullptr;
     lblInputName[slot]->setText(InputLabelText(slot, input));
-    lblDevName[slot]->setText(device ? FromText(device->Description) : kNoDevice);
+    lblDevName[slot]->setText(device ? FromText(device->Description) : FromMessage(kNoDevice));
     btnDefine[slot]->setEnabled(device != nullptr);
     btnDesign[slot]->setEnabled(device && device->Defined());
   }

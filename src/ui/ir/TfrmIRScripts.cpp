@@ -103,7 +103,7 @@ TfrmIRScripts::TfrmIRScripts(TUserPrompts& prompts, TIRSystem& ir, QWidget* pare
   btnMoveDown = NewNamed<QPushButton>(this, "btnMoveDown", tr("Move Down"));
   btnInsert = NewNamed<QPushButton>(this, "btnInsert", tr("Insert"));
   btnDelete = NewNamed<QPushButton>(this, "btnDelete", tr("Delete"));
-  btnExecute = NewNamed<QPushButton>(this, "btnExecute", kExecuteScript);
+  btnExecute = NewNamed<QPushButton>(this, "btnExecute", FromMessage(kExecuteScript));
   Button3 = NewNamed<QPushButton>(this, "Button3", tr("OK"));
   Button4 = NewNamed<QPushButton>(this, "Button4", tr("Cancel"));
   Button3->setAutoDefault(false);
@@ -134,7 +134,8 @@ TfrmIRScripts::TfrmIRScripts(TUserPrompts& prompts, TIRSystem& ir, QWidget* pare
 
   auto* rowButtons = new QVBoxLayout;
   // As wide as "Stop Execution", so the dialog keeps its size when the caption changes.
-  btnExecute->setMinimumWidth(btnExecute->fontMetrics().horizontalAdvance(kStopExecution) + 24);
+  btnExecute->setMinimumWidth(
+      btnExecute->fontMetrics().horizontalAdvance(FromMessage(kStopExecution)) + 24);
   for (QPushButton* button : {btnMoveUp, btnMoveDown, btnInsert, btnDelete}) {
     button->setAutoDefault(false);
     rowButtons->addWidget(button);
@@ -185,7 +186,7 @@ bool TfrmIRScripts::Execute(TRouterInterface& router, TIRDevice& device, int bay
   JvStringgrid1->setCurrentItem(nullptr);
   if (!script.Commands.empty()) SelectRow(0);
   EnableButtons();
-  btnExecute->setText(kExecuteScript);
+  btnExecute->setText(FromMessage(kExecuteScript));
   const bool accepted = exec() == QDialog::Accepted;
   HideEditors();
   // What "OK" did not hand to the script is discarded; the script's own commands stay its own.
@@ -419,14 +420,14 @@ void TfrmIRScripts::btnDeleteClick() {
 void TfrmIRScripts::btnExecuteClick() {
   if (FRunning) {  // pressed again: the run stops before its next row
     FRunning = false;
-    btnExecute->setText(kExecuteScript);
+    btnExecute->setText(FromMessage(kExecuteScript));
     FRunCursor.reset();
     return;
   }
   if (!FRouter) return;
   HideEditors();
   FRunning = true;
-  btnExecute->setText(kStopExecution);
+  btnExecute->setText(FromMessage(kStopExecution));
   FRunCursor.emplace();
   EnableButtons();
   std::vector<const TIRScriptCommand*> commands(FRows.begin(), FRows.end() - 1);
@@ -442,7 +443,7 @@ void TfrmIRScripts::btnExecuteClick() {
   });
   FRunning = false;
   FRunCursor.reset();
-  btnExecute->setText(kExecuteScript);
+  btnExecute->setText(FromMessage(kExecuteScript));
   EnableButtons();
   JvStringgrid1->viewport()->update();
 }

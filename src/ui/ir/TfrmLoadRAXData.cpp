@@ -22,7 +22,7 @@ constexpr const char* kBuiltOnly =
 
 TfrmLoadRAXData::TfrmLoadRAXData(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent)
     : TRAXTablesDialog(prompts, ir, "frmLoadRAXData", tr("Loading RAX-232 Data..."),
-                       KEL_TR_NOOP("kel::Messages", "Start Download"), parent) {
+                       tr("Start Download"), parent) {
   ControlKeyDown = [] {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
   };

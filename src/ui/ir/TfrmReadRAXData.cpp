@@ -11,7 +11,7 @@ namespace kel {
 
 TfrmReadRAXData::TfrmReadRAXData(TUserPrompts& prompts, TIRSystem& ir, QWidget* parent)
     : TRAXTablesDialog(prompts, ir, "frmReadRAXData", tr("Reading RAX-232 data..."),
-                       KEL_TR_NOOP("kel::Messages", "Start Reading"), parent) {
+                       tr("Start Reading"), parent) {
   disconnect(btnClose, nullptr, this, nullptr);
   connect(btnClose, &QPushButton::clicked, this, [this] { done(kNotRead); });
   connect(btnStart, &QPushButton::clicked, this, &TfrmReadRAXData::btnStartClick);

@@ -1,5 +1,6 @@
 #include "ui/ir/TfrmVOKPreview.h"
 #include "base/TrNoop.h"
+#include "ui/common/WindowText.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -56,7 +57,7 @@ TfrmVOKPreview::TfrmVOKPreview(TIRSystem& ir, QWidget* parent) : QDialog(parent)
   PopupMenu1 = NewNamed<QMenu>(this, "PopupMenu1");
   auto* scales = new QActionGroup(this);
   const auto scaleItem = [this, scales](const char* name, const char* text, int scale) {
-    QAction* item = Named(PopupMenu1->addAction(text), name);
+    QAction* item = Named(PopupMenu1->addAction(FromMessage(text)), name);
     item->setCheckable(true);
     scales->addAction(item);
     connect(item, &QAction::triggered, this, [this, scale] { SetScale(scale); });

@@ -1,4 +1,5 @@
 #include "ui/modules/TfrmHandoverPack.h"
+#include "ui/common/WindowText.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -20,7 +21,7 @@ namespace kel {
 TfrmHandoverPack::TfrmHandoverPack(TUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), FPrompts(prompts) {
   setObjectName("frmHandoverPack");
-  setWindowTitle(kHandoverPackTitle);
+  setWindowTitle(FromMessage(kHandoverPackTitle));
   SetDialogLook(*this);
 
   Label1 = NewNamed<QLabel>(

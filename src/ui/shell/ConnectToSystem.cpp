@@ -230,8 +230,8 @@ void TForm1::ConnectFailed(TMsgType type, const std::string& caption, const std:
   FSession.CommVersion.clear();
   FFirmwareLabels = {};
   setWindowTitle(StartCaption());
-  lblRouterVersion->setText(kRouterVersionUnknown);
-  SetPanel0(kNotConnected);
+  lblRouterVersion->setText(FromMessage(kRouterVersionUnknown));
+  SetPanel0(FromMessage(kNotConnected));
   StatusMessage(OneLine(message));
   if (tell) FPrompts.Message(type, caption, message);
 }

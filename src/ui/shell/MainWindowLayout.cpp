@@ -4,6 +4,7 @@
 // pixel ratio, the banner at its width; the pages follow the desktop's palette.
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,10 +13,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -23,6 +26,7 @@
 #include "ui/common/Artwork.h"
 #include "ui/common/PageLook.h"
 #include "ui/common/StatusPanels.h"
+#include "ui/common/WindowText.h"
 #include "ui/shell/kser.h"
 
 namespace kel {
@@ -136,7 +140,13 @@ QTreeWidget* MakeReportList(QWidget* parent, const char* name, const QStringList
   list->setObjectName(name);
   list->setColumnCount(static_cast<int>(columns.size()));
   list->setHeaderLabels(columns);
-  for (size_t i = 0; i < widths.size(); ++i) list->setColumnWidth(static_cast<int>(i), widths[i]);
+  // A column is never narrower than its heading, which a translation may make longer.
+  const QFontMetrics metrics(list->header()->font());
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const int heading = metrics.horizontalAdvance(columns[static_cast<qsizetype>(i)]) +
+                        2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    list->setColumnWidth(static_cast<int>(i), std::max(widths[i], heading));
+  }
   list->header()->setStretchLastSection(false);
   list->header()->setSectionsMovable(false);
   list->header()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -287,7 +297,7 @@ void TForm1::CreateControls() {
   StatusBar1 = new TStatusPanels({200}, this);
   StatusBar1->setObjectName("StatusBar1");
   whole->addWidget(StatusBar1);
-  StatusBar1->SetPanelText(0, kNotConnected);
+  StatusBar1->SetPanelText(0, FromMessage(kNotConnected));
 
   auto* keeper = new TArtworkKeeper(*this, *Image2);
   keeper->OnPaintBanner = [this] {
@@ -361,7 +371,7 @@ QWidget* TForm1::CreateRouterPage() {
     value->setWordWrap(true);
     info->addWidget(value, row, 1, Qt::AlignTop);
   };
-  lblRouterVersion = MakeLabel(page, "lblRouterVersion", kRouterVersionUnknown);
+  lblRouterVersion = MakeLabel(page, "lblRouterVersion", FromMessage(kRouterVersionUnknown));
   add(0, 24, MakeLabel(page, "Label3", tr("Router Firmware Version:")), lblRouterVersion);
   lblSerialNumber = MakeLabel(page, "lblSerialNumber", tr("Not Available / See Label on Unit"));
   add(1, 24, MakeLabel(page, "Label5", tr("Serial Number:")), lblSerialNumber);

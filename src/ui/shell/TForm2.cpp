@@ -56,7 +56,7 @@ TForm2::TForm2(TUserPrompts& prompts, TAppState& state, QWidget* parent)
   lblTrim->setMinimumWidth(lblTrim->fontMetrics().horizontalAdvance(tr("-30 dB")) + 8);
   Label5 = NewNamed<QLabel>(this, "Label5", tr("Input Active?:"));
   cmbActive = NewNamed<QComboBox>(this, "cmbActive");
-  cmbActive->addItems({"YES", "NO"});
+  cmbActive->addItems({tr("YES"), tr("NO")});
   cmbActive->setToolTip(
       tr("An Active input will be selectable by Controllers. An inactive input will not be "
          "selectable by ANY controllers."));

@@ -1,6 +1,7 @@
 #include "ui/shell/TfrmAbout.h"
 #include <QCoreApplication>
 #include "base/TrNoop.h"
+#include "ui/common/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +49,7 @@ TfrmAbout::TfrmAbout(const TAppState& state, QWidget* parent) : QDialog(parent),
   lblFolders->setTextFormat(Qt::RichText);
   lblFolders->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   lblFolders->setAccessibleName(tr("Folders"));
-  lblLicence = NewNamed<QLabel>(this, "lblLicence", kLicence);
+  lblLicence = NewNamed<QLabel>(this, "lblLicence", FromMessage(kLicence));
   lblLicence->setWordWrap(true);
   lblLicence->setMinimumWidth(460);
   btnClose = NewNamed<QPushButton>(this, "btnClose", tr("Close"));

@@ -41,43 +41,32 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
   struct TRow {
     QPushButton*& button;
     const char* name;
-    const char* caption;
+    QString caption;
     QLabel*& label;
     const char* labelName;
-    const char* text;
+    QString text;
   };
   const TRow rows[] = {
-      {Button1, "Button1", KEL_TR_NOOP("kel::Messages", "Restore KD-40 Defaults"), Label1, "Label1",
-       KEL_TR_NOOP("kel::Messages",
-                   "Restore all settings for the KD-40 and VOK-60 controllers to defaults.")},
-      {btnFirmware, "btnFirmware", KEL_TR_NOOP("kel::Messages", "Upgrade Firmware"), Label2,
-       "Label2",
-       KEL_TR_NOOP("kel::Messages", "Upgrade the firmware in the router or controllers.")},
-      {btnLoadSCF, "btnLoadSCF", KEL_TR_NOOP("kel::Messages", "Load SCF File..."), Label3, "Label3",
-       KEL_TR_NOOP("kel::Messages", "Load data into this application from an existing SCF file.")},
-      {btnCreateSCF, "btnCreateSCF", KEL_TR_NOOP("kel::Messages", "Save SCF File..."), Label4,
-       "Label4", KEL_TR_NOOP("kel::Messages", "Save the current configuration to a new SCF file.")},
-      {Button2, "Button2", KEL_TR_NOOP("kel::Messages", "Show Configuration Summary"), Label5,
-       "Label5",
-       KEL_TR_NOOP("kel::Messages",
-                   "Displays a text window showing a quick summary of the configuration")},
-      {btnIRModulation, "btnIRModulation",
-       KEL_TR_NOOP("kel::Messages", "Set IR Modulation Frequency"), Label6, "Label6",
-       KEL_TR_NOOP("kel::Messages", "Set the frequency at which passthrough IR is re-modulated.")},
-      {btnCustomEQ, "btnCustomEQ", KEL_TR_NOOP("kel::Messages", "Set Custom Zone Equalization"),
-       Label7, "Label7",
-       KEL_TR_NOOP("kel::Messages",
-                   "Specify a custom EQ curve to be used for each zone in the system.")},
-      {btnVolumeTable, "btnVolumeTable", KEL_TR_NOOP("kel::Messages", "Load Volume Table"), Label8,
-       "Label8",
-       KEL_TR_NOOP("kel::Messages", "Reload the volume curve for VOK-60 / VOK-30 controllers.")},
-      {btnBackups, "btnBackups", KEL_TR_NOOP("kel::Messages", "Backups..."), Label10, "Label10",
-       KEL_TR_NOOP("kel::Messages",
-                   "List the backups saved before each write into the system, and restore one.")},
-      {btnHandoverPack, "btnHandoverPack", KEL_TR_NOOP("kel::Messages", "Hand-over Pack..."),
-       Label11, "Label11",
-       KEL_TR_NOOP("kel::Messages",
-                   "Make a PDF for the homeowner: rooms, sources, remote pages and modules.")},
+      {Button1, "Button1", tr("Restore KD-40 Defaults"), Label1, "Label1",
+       tr("Restore all settings for the KD-40 and VOK-60 controllers to defaults.")},
+      {btnFirmware, "btnFirmware", tr("Upgrade Firmware"), Label2, "Label2",
+       tr("Upgrade the firmware in the router or controllers.")},
+      {btnLoadSCF, "btnLoadSCF", tr("Load SCF File..."), Label3, "Label3",
+       tr("Load data into this application from an existing SCF file.")},
+      {btnCreateSCF, "btnCreateSCF", tr("Save SCF File..."), Label4, "Label4",
+       tr("Save the current configuration to a new SCF file.")},
+      {Button2, "Button2", tr("Show Configuration Summary"), Label5, "Label5",
+       tr("Displays a text window showing a quick summary of the configuration")},
+      {btnIRModulation, "btnIRModulation", tr("Set IR Modulation Frequency"), Label6, "Label6",
+       tr("Set the frequency at which passthrough IR is re-modulated.")},
+      {btnCustomEQ, "btnCustomEQ", tr("Set Custom Zone Equalization"), Label7, "Label7",
+       tr("Specify a custom EQ curve to be used for each zone in the system.")},
+      {btnVolumeTable, "btnVolumeTable", tr("Load Volume Table"), Label8, "Label8",
+       tr("Reload the volume curve for VOK-60 / VOK-30 controllers.")},
+      {btnBackups, "btnBackups", tr("Backups..."), Label10, "Label10",
+       tr("List the backups saved before each write into the system, and restore one.")},
+      {btnHandoverPack, "btnHandoverPack", tr("Hand-over Pack..."), Label11, "Label11",
+       tr("Make a PDF for the homeowner: rooms, sources, remote pages and modules.")},
   };
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(14);

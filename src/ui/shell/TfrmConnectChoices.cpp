@@ -1,4 +1,5 @@
 #include "ui/shell/TfrmConnectChoices.h"
+#include "ui/common/WindowText.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ TfrmConnectChoices::TfrmConnectChoices(QWidget* parent) : QDialog(parent) {
 
   // Execute names the port; until then the choice still says what it is.
   rb1 = NewNamed<QRadioButton>(this, "rb1", tr("Connect to a router on a serial port."));
-  rb2 = NewNamed<QRadioButton>(this, "rb2", kChangePortCaption);
+  rb2 = NewNamed<QRadioButton>(this, "rb2", FromMessage(kChangePortCaption));
   rb3 = NewNamed<QRadioButton>(this, "rb3", tr("Troubleshoot the connection."));
   rb3->hide();
   rb4 = NewNamed<QRadioButton>(this, "rb4", tr("Create a new System Configuration File"));

@@ -1,5 +1,6 @@
 #include "ui/shell/TfrmControllerAdvanced.h"
 #include "base/TrNoop.h"
+#include "ui/common/WindowText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,8 +36,8 @@ QSlider* NewToneSlider(QWidget* parent, const char* name) {
 }
 
 // The three scale labels under a slider: left, centre, right.
-QWidget* NewScale(QWidget* parent, const char* name, const char* left, const char* centre,
-                  const char* right) {
+QWidget* NewScale(QWidget* parent, const char* name, const QString& left, const QString& centre,
+                  const QString& right) {
   auto* scale = NewNamed<QWidget>(parent, name);
   auto* row = new QHBoxLayout(scale);
   row->setContentsMargins(0, 0, 0, 0);
@@ -69,18 +70,14 @@ TfrmControllerAdvanced::TfrmControllerAdvanced(TUserPrompts& prompts, TAppState&
   Label1 = NewNamed<QLabel>(this, "Label1", tr("Default Bass Level:"));
   tbBass = NewToneSlider(this, "tbBass");
   lblBassLevel = NewNamed<QLabel>(this, "lblBassLevel", "0.00dB");
-  auto* bassScale =
-      NewScale(this, "pnlBassScale", KEL_TR_NOOP("kel::Messages", "-6dB"),
-               KEL_TR_NOOP("kel::Messages", "0dB"), KEL_TR_NOOP("kel::Messages", "+6dB"));
+  auto* bassScale = NewScale(this, "pnlBassScale", tr("-6dB"), tr("0dB"), tr("+6dB"));
   Label2 = NewNamed<QLabel>(this, "Label2", tr("Default Treble Level:"));
   tbTreble = NewToneSlider(this, "tbTreble");
   lblTrebleLevel = NewNamed<QLabel>(this, "lblTrebleLevel", "0.00dB");
-  auto* trebleScale =
-      NewScale(this, "pnlTrebleScale", KEL_TR_NOOP("kel::Messages", "-6dB"),
-               KEL_TR_NOOP("kel::Messages", "0dB"), KEL_TR_NOOP("kel::Messages", "+6dB"));
+  auto* trebleScale = NewScale(this, "pnlTrebleScale", tr("-6dB"), tr("0dB"), tr("+6dB"));
   Label3 = NewNamed<QLabel>(this, "Label3", tr("Default Balance:"));
   tbBalance = NewToneSlider(this, "tbBalance");
-  auto* balanceScale = NewScale(this, "pnlBalanceScale", "L", "CTR", "R");
+  auto* balanceScale = NewScale(this, "pnlBalanceScale", tr("L"), tr("CTR"), tr("R"));
   Label4 = NewNamed<QLabel>(this, "Label4", tr("Default EQ Setting:"));
   cbEQ = NewNamed<QComboBox>(this, "cbEQ");
   cbEQ->addItems({tr("Rock"), tr("Jazz"), tr("Voice"), tr("EQ Off")});

@@ -1,4 +1,5 @@
 #include "ui/shell/TfrmSelectPort.h"
+#include "ui/common/WindowText.h"
 
 #include <algorithm>
 
@@ -113,7 +114,7 @@ void TfrmSelectPort::FillDevices(const std::string& selected, std::vector<TSeria
       rows.emplace_back(path, tr("not found on this machine now").toStdString());
   }
   FModel->removeRows(0, FModel->rowCount());
-  FModel->appendRow({new QStandardItem(kComNumberEntry), new QStandardItem});
+  FModel->appendRow({new QStandardItem(FromMessage(kComNumberEntry)), new QStandardItem});
   for (const auto& [path, about] : rows) {
     auto* what = new QStandardItem(QString::fromStdString(about));
     auto* item = new QStandardItem(QString::fromStdString(path));
@@ -147,7 +148,7 @@ void TfrmSelectPort::ShowPortInfo() {
 
 std::string TfrmSelectPort::TypedDevice() const {
   const QString text = cbDevice->currentText().trimmed();
-  return text == kComNumberEntry ? "" : text.toStdString();
+  return text == FromMessage(kComNumberEntry) ? "" : text.toStdString();
 }
 
 void TfrmSelectPort::ShowComDevice(int comPort) {

@@ -1,6 +1,7 @@
 #include "ui/shell/TfrmVokState.h"
 #include <QCoreApplication>
 #include "base/TrNoop.h"
+#include "ui/common/WindowText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -85,12 +86,13 @@ TfrmVokState::TfrmVokState(TUserPrompts& prompts, QWidget* parent)
   auto* flags = NewNamed<QGroupBox>(this, "gbFlags", "");
   auto* flagGrid = new QGridLayout(flags);
   for (int i = 0; i < kFlagCount; ++i) {
-    lblFlags[i] = NewNamed<QLabel>(flags, kFlagLabels[i].Name, kFlagLabels[i].Caption);
+    lblFlags[i] = NewNamed<QLabel>(flags, kFlagLabels[i].Name, FromMessage(kFlagLabels[i].Caption));
     lblFlags[i]->setProperty("tag", kFlagLabels[i].Tag);
     // Room for the bold face, so a flag coming on does not move its neighbours.
     QFont bold = lblFlags[i]->font();
     bold.setBold(true);
-    lblFlags[i]->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(kFlagLabels[i].Caption) + 6);
+    lblFlags[i]->setMinimumWidth(
+        QFontMetrics(bold).horizontalAdvance(FromMessage(kFlagLabels[i].Caption)) + 6);
     flagGrid->addWidget(lblFlags[i], i / 4, i % 4);
   }
   Label10 = NewNamed<QLabel>(this, "Label10", tr("Raw CSB:"));

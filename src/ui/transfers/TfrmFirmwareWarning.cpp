@@ -1,4 +1,5 @@
 #include "ui/transfers/TfrmFirmwareWarning.h"
+#include "ui/common/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ TfrmFirmwareWarning::TfrmFirmwareWarning(QWidget* parent) : QDialog(parent) {
   Label1 = NewNamed<QLabel>(this, "Label1",
                             tr("Warning! Downloading firmware could damage your KEL components and "
                                "require them to be sent to KEL for repair."));
-  Label2 = NewNamed<QLabel>(this, "Label2", kSupportLine);
+  Label2 = NewNamed<QLabel>(this, "Label2", FromMessage(kSupportLine));
   Label3 = NewNamed<QLabel>(this, "Label3", tr("Keep power connected to computer and router."));
   Label4 = NewNamed<QLabel>(this, "Label4", tr("Disconnect all inputs from the router"));
   Button1 = NewNamed<QPushButton>(this, "Button1", tr("Proceed Anyway"));

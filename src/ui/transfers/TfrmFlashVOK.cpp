@@ -35,7 +35,7 @@ TfrmFlashVOK::TfrmFlashVOK(TUserPrompts& prompts, TAppState& state, QWidget* par
   Label3->setFont(bold);
   Label3->setStyleSheet(
       QString("color: %1;").arg(ReadableOn(QColor(0xb0, 0, 0), Label3->palette()).name()));
-  Edit1->setPlaceholderText(kFileHint);
+  Edit1->setPlaceholderText(FromMessage(kFileHint));
   Label4 = NewNamed<QLabel>(this, "Label4", tr("Controller to Update:"));
   cbController = NewNamed<QComboBox>(this, "cbController");
   Label4->setBuddy(cbController);

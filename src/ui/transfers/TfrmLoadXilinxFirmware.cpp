@@ -7,10 +7,10 @@ namespace kel {
 
 TfrmLoadXilinxFirmware::TfrmLoadXilinxFirmware(TUserPrompts& prompts, TAppState& state,
                                                QWidget* parent)
-    : TFirmwareFileDialog(prompts, state,
-                          {KEL_TR_NOOP("kel::Messages", "Firmware File: (*.FPW)"),
-                           KEL_TR_NOOP("kel::Messages", "Router FPGA Files|*.FPW")},
-                          parent) {
+    : TFirmwareFileDialog(
+          prompts, state,
+          {tr("Firmware File: (*.FPW)"), KEL_TR_NOOP("kel::Messages", "Router FPGA Files|*.FPW")},
+          parent) {
   setObjectName("frmLoadXilinxFirmware");
   setWindowTitle(tr("Update FPGA Firmware"));
   LayOut();

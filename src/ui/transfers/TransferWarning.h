@@ -8,6 +8,7 @@
 
 #include "ui/common/DialogKit.h"
 #include "ui/common/PageLook.h"
+#include "ui/common/WindowText.h"
 
 namespace kel {
 
@@ -19,7 +20,7 @@ inline constexpr const char* kTransferWarning = KEL_TR_NOOP(
 // The warning as a label of `parent`, named `name`: red (lighter on a dark palette), bold and
 // wrapped.
 inline QLabel* NewTransferWarning(QWidget* parent, const char* name) {
-  auto* label = NewNamed<QLabel>(parent, name, kTransferWarning);
+  auto* label = NewNamed<QLabel>(parent, name, FromMessage(kTransferWarning));
   label->setWordWrap(true);
   label->setStyleSheet(QString("color: %1; font-weight: bold;")
                            .arg(ReadableOn(QColor(0xc0, 0, 0), label->palette()).name()));

@@ -26,7 +26,7 @@ TUploadDialog::TUploadDialog(TUserPrompts& prompts, const char* objectName, cons
   lblWarning->setFixedWidth(kWarningWidthPx);
   lblActivity = NewNamed<QLabel>(this, "lblActivity");
   lblActivity->setMinimumHeight(lblActivity->fontMetrics().height());
-  CreateTransferControls(KEL_TR_NOOP("kel::Messages", "Start Download"));
+  CreateTransferControls(tr("Start Download"));
   // Closing without a download is a cancel: the caller then offers nothing further.
   disconnect(btnClose, nullptr, this, nullptr);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
