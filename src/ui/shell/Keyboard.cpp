@@ -145,8 +145,13 @@ void TForm1::CreateKeyboard() {
   auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
   connect(previous, &QShortcut::activated, this, [this] { StepPage(-1); });
 
-  new TReturnOpensRow(lvInputs, [this] { Guarded([this] { lvInputsDblClick(); }); });
-  new TReturnOpensRow(lvControllers, [this] { Guarded([this] { lvControllersDblClick(); }); });
+  // As a double-click: refused while a transfer or a read is under way, which an edit would race.
+  new TReturnOpensRow(lvInputs, [this] {
+    if (!Busy()) Guarded([this] { lvInputsDblClick(); });
+  });
+  new TReturnOpensRow(lvControllers, [this] {
+    if (!Busy()) Guarded([this] { lvControllersDblClick(); });
+  });
   lvInputs->setAccessibleName("Master Source Table");
   lvInputs->setAccessibleDescription(
       "The inputs in the order the controllers list them; Return modifies the selected input");
