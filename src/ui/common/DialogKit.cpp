@@ -71,6 +71,7 @@ void TTransferDialog::ShowProgress(int percent) {
 TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
   TFlowEvents events;
   events.BeforeWrite = BeforeWrite;
+  events.StopAsked = StopAsked;
   if (activity)
     events.Activity = [activity](const std::string& text) {
       activity->setText(FromMessage(text));
