@@ -103,8 +103,10 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   if (!sent || !sent->Ok) return false;
   RememberSystem(true);  // the router holds this configuration now, every sector checked
 
-  // A stop asked on closing ends the operation with the tables.
+  // A stop asked on closing ends the operation with the tables; a line lost since reaches no
+  // controller.
   if (FState.ControllersChanged && sender == btnSaveSourceTable && !FStopTransfer &&
+      !FSession.Router().LineIsLost() &&
       FPrompts.Message(TMsgType::Confirmation, kUpdateControllersCaption, kUpdateControllers,
                        TMsgButtons::YesNo) == TMsgResult::Yes) {
     // The review before this save listed the controllers' changes too.
@@ -127,6 +129,11 @@ void TForm1::btnUpdateControllersClick(QObject* sender) {
       !btnSaveSourceTableClick(sender))
     return;  // the source table the controllers would take did not reach the router
   if (!FSession.Line().IsOpen() || !FConfigFileName.empty() || FStopTransfer) return;
+  if (FLineLost || FSession.Router().LineIsLost()) {
+    // Every controller would fail: nothing is sent, the marks stay for after a reconnect.
+    FPrompts.Message(TMsgType::Warning, kApplicationTitle, LostLineSaveMessage(FPort.Text()));
+    return;
+  }
   RefreshConnectStatus();
   FLastBackup.reset();
   {
