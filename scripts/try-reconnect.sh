@@ -147,7 +147,11 @@ click 683 468 0.5 # "Start Download"
 wait_more 'Sending Master Source Data' "$saves" 120 "the edits were not written"
 sleep 4
 shot 8-saved
-click 746 423 # "OK" to "saved successfully"
+# "OK" to "saved successfully": keys go to the window under the pointer (no window manager).
+xdotool mousemove 746 423
+sleep 0.5
+xdotool key Return
+sleep 1.5
 shot 9-update-controllers
 click 828 437 # "No": not the controllers now
 shot 10-done

@@ -14,12 +14,12 @@ constexpr const char* kSettingsFailed =
     "There was an error while attempting to update the settings table. The error message was: ";
 
 // The router passes one controller's settings on. A port whose line was lost refuses the
-// write by raising its text: that is this controller's failure, told with the text.
+// write by raising its text (at once, or before its reader has noticed the hang-up): that is
+// this controller's failure, told with the text, and no controller after it can be reached.
 bool SendSettings(TRouterInterface& router, TVOKID id, std::string& refusal) {
   try {
     return router.ControllerTransfers().UpdateControllerSettings(id);
   } catch (const std::exception& e) {
-    if (!router.LineIsLost()) throw;
     refusal = e.what();
     return false;
   }
@@ -31,8 +31,9 @@ TSettingsStep& StepOf(TSettingsUpdate& result, const TVOK& controller) {
   return result.Steps.emplace_back(TSettingsStep{controller.ID, controller.Name});
 }
 
-// One controller of a single-controller update; `name` is what a refusal calls it.
-void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
+// One controller of a single-controller update; `name` is what a refusal calls it. True when the
+// port refused the write.
+bool UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
                     TAppState& state, const TFlowEvents& events, TSettingsUpdate& result) {
   Say(events, "Downloading to " + Quoted(controller.Name));
   TSettingsStep& step = StepOf(result, controller);
@@ -50,6 +51,7 @@ void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std:
     step.Outcome = TSettingsOutcome::Sent;
     state.MarkControllerSent(controller.ID);
   }
+  return !refusal.empty();
 }
 
 // The backup before settings go out; a failed one is reported and counts as the one failure.
@@ -168,8 +170,8 @@ TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
   if (!BackedUp(events, result)) return result;
   ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
-  UpdateSettings(router, main, entryText, state, events, result);
-  if (router.LineIsLost()) return result;
+  const bool refused = UpdateSettings(router, main, entryText, state, events, result);
+  if (refused || router.LineIsLost()) return result;
   Wait(router, events, kSettingsUpdatePauseMs);
   if (!sub) return result;
   if (StopAsked(events)) {
@@ -206,7 +208,7 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
     }
     std::string refusal;
     const bool ok = SendSettings(router, c->ID, refusal);
-    if (!router.LineIsLost()) Wait(router, events, kSettingsUpdatePauseMs);
+    if (refusal.empty() && !router.LineIsLost()) Wait(router, events, kSettingsUpdatePauseMs);
     if (ok) {
       ++result.Updated;
       step.Outcome = TSettingsOutcome::Sent;
@@ -222,6 +224,7 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
                                                "settings table for " +
                                                    Quoted(c->Name) + ". The error message was: ",
                                                router));
+    if (!refusal.empty()) break;  // the rest are not reached
   }
   return result;
 }

@@ -46,13 +46,13 @@ TFlowResult SendTables(TRouterInterface& router, const TRouterImage& image,
   return {true, kSourceTableSaved};
 }
 
-// A port whose line was lost refuses the next write by raising its text: that ends the upload as
-// a failure with that text, so the caller still tells what the router took.
-TFlowResult RefusedOnALostLine(TRouterInterface& router, const std::function<TFlowResult()>& work) {
+// A port whose line was lost refuses the next write by raising its text (at once, or before its
+// reader has noticed the hang-up): that ends the upload as a failure with that text, so the
+// caller still tells what the router took.
+TFlowResult RefusedOnALostLine(const std::function<TFlowResult()>& work) {
   try {
     return work();
   } catch (const std::exception& e) {
-    if (!router.LineIsLost()) throw;
     return {false, e.what()};
   }
 }
@@ -69,14 +69,14 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& 
   if (confirmed) *confirmed = 0;
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) return backup;
   return RefusedOnALostLine(
-      router, [&] { return SendTables(router, image, routerVersion, state, events, confirmed); });
+      [&] { return SendTables(router, image, routerVersion, state, events, confirmed); });
 }
 
 TFlowResult SendRouterOptions(TRouterInterface& router, const TRouterImage& image, TAppState& state,
                               const TFlowEvents& events) {
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::RouterOptions); !backup.Ok)
     return backup;
-  return RefusedOnALostLine(router, [&]() -> TFlowResult {
+  return RefusedOnALostLine([&]() -> TFlowResult {
     TFlowProgress progress(router, events);
     if (!Send(router, events, "Sending Router Options...",
               [&] { return router.Uploads().FlashRouterOptionsTable(image); }))

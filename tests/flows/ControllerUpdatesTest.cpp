@@ -94,6 +94,7 @@ TEST_F(ControllerUpdatesTest, ALostLineFailsTheControllerUnderWayAndReachesNoOth
     bool All;  // else zone B with its sub-zone
     const char* RefusedCommand;
     std::vector<std::string> Account;
+    bool LostFirst = true;  // the line reported lost before the port's refusal, else after it
   };
   const std::vector<TCase> cases = {
       {"all, at B",
@@ -119,6 +120,16 @@ TEST_F(ControllerUpdatesTest, ALostLineFailsTheControllerUnderWayAndReachesNoOth
         "Failed while being updated: " + name(TVOKID::VOKBE) + ".",
         "A controller whose update failed may now hold partly written settings.",
         "The backup B1 holds what the system held before the write: RESTORE."}},
+      {"all, at B, the write failing before the hang-up is noticed",
+       true,
+       "~SB",
+       {"Took their settings: " + name(TVOKID::VOKA) + ", " + name(TVOKID::VOKAE) + ".",
+        "Failed while being updated: " + name(TVOKID::VOKB) + ".",
+        "Not updated (they keep the settings they had): " + name(TVOKID::VOKBE) + ", " +
+            name(TVOKID::VOKC) + ", " + name(TVOKID::VOKD) + ", " + name(TVOKID::VOKDE) + ".",
+        "A controller whose update failed may now hold partly written settings.",
+        "The backup B1 holds what the system held before the write: RESTORE."},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -128,7 +139,7 @@ TEST_F(ControllerUpdatesTest, ALostLineFailsTheControllerUnderWayAndReachesNoOth
     const auto toSim = FRouter.OnProtocolWrite;
     FRouter.OnProtocolWrite = [&](const char* pc, int len) {
       if (std::string_view(pc, len).starts_with(c.RefusedCommand)) {
-        FRouter.LineLost("/dev/ttyUSB0: connection lost");
+        if (c.LostFirst) FRouter.LineLost("/dev/ttyUSB0: connection lost");
         throw std::runtime_error("/dev/ttyUSB0: connection lost");
       }
       toSim(pc, len);

@@ -174,22 +174,25 @@ TEST_F(SendMasterSourceTableTest, StopsAtTheFirstFailedUpload) {
 }
 
 // A pulled cable: the port refuses the next write with its own text (as a line's port does once
-// its line is lost). Both uploads end as failures with that text, the tables confirmed until then
-// counted, instead of letting the port's exception out (the window's dialog stayed at its bar).
+// its line is lost, or at once when the write itself fails before its reader noticed). Both uploads
+// end as failures with that text, the tables confirmed until then counted, instead of letting the
+// port's exception out (the window's dialog stayed at its bar).
 TEST_F(SendMasterSourceTableTest, APortThatRefusesAWriteEndsTheUploadAsAFailure) {
   struct TCase {
     const char* RefusedCommand;
     bool Options;  // the router options alone, else the master source table
     size_t Confirmed;
+    bool LostFirst;  // the line reported lost before the refusal
   };
-  for (const TCase c : {TCase{"~LC", false, 2}, TCase{"~LR", false, 8}, TCase{"~LR", true, 0}}) {
+  for (const TCase c :
+       {TCase{"~LC", false, 2, true}, TCase{"~LR", false, 8, false}, TCase{"~LR", true, 0, true}}) {
     SCOPED_TRACE(c.RefusedCommand);
     FRouter.LineOpened();  // the last case's line was lost
     test::LinkInProcess(FRouter, FSim);
     const auto toSim = FRouter.OnProtocolWrite;
     FRouter.OnProtocolWrite = [&](const char* pc, int len) {
       if (std::string_view(pc, len).starts_with(c.RefusedCommand)) {
-        FRouter.LineLost("/dev/ttyUSB0: connection lost");
+        if (c.LostFirst) FRouter.LineLost("/dev/ttyUSB0: connection lost");
         throw std::runtime_error("/dev/ttyUSB0: connection lost");
       }
       toSim(pc, len);
