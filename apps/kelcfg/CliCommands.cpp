@@ -157,12 +157,13 @@ void UpdateControllers(TCliSession& s) {
   const TSettingsUpdate update = UpdateAllControllers(
       s.Router(), s.Model.FControllers, s.State, s.Events(),
       [&s](const TVOK& c) { s.Console().Result("updated", ControllerLabel(c.ID)); });
-  if (update.Stopped)
-    throw ECliFailure("The controller updates were stopped as asked, between two controllers: " +
-                      std::to_string(update.Updated) +
-                      " took their settings (each named above); the others keep theirs.");
+  if (update.FellShort()) {
+    std::string text = update.Stopped ? kControllerUpdatesStopped : kControllerUpdatesIncomplete;
+    for (const std::string& line : s.AccountOfFailedUpdate(update)) text += "\nkelcfg: " + line;
+    if (update.Updated > 0) text += std::string("\nkelcfg: ") + kPowerDownAfterPartialUpdate;
+    throw ECliFailure(text);
+  }
   s.Console().Status(kControllerUpdatesComplete);
-  if (update.Failed > 0) throw ECliFailure("not every connected controller took its settings");
 }
 
 // A file that check calls an error is refused before the line is opened, its findings printed;

@@ -130,6 +130,17 @@ std::vector<std::string> TCliSession::AccountOfFailedWrite(const TVerifiedWrite&
       "restore it with 'kelcfg backup restore " + id + "' (with this run's line option)");
 }
 
+std::vector<std::string> TCliSession::AccountOfFailedUpdate(const TSettingsUpdate& update) {
+  const auto& backup = FBackup.Written();
+  if (backup && update.Started)
+    if (const std::string problem = FBackup.MarkWriteFailed(); !problem.empty())
+      FConsole.Warning(problem);
+  const std::string id = backup ? backup->Id : "";
+  return SettingsAccountLines(update, id,
+                              "restore it with 'kelcfg backup restore " + id +
+                                  " --update-controllers' (with this run's line option)");
+}
+
 void TCliSession::LoadCustomEQList() {
   const std::string file = State.ProgramFile("CUSTOMEQ.TXT");
   try {

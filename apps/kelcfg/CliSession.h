@@ -10,6 +10,7 @@
 #include "CliConsole.h"
 #include "CliLine.h"
 #include "flows/Backups.h"
+#include "flows/ControllerUpdates.h"
 #include "flows/Operation.h"
 #include "flows/ReadBack.h"
 #include "flows/Session.h"
@@ -58,6 +59,8 @@ class TCliSession {
   // failure to mark it is a warning) and the account of what the write did is returned, as
   // lines, the restore command last.
   std::vector<std::string> AccountOfFailedWrite(const TVerifiedWrite& write);
+  // The same for a controller settings update that fell short.
+  std::vector<std::string> AccountOfFailedUpdate(const TSettingsUpdate& update);
 
   TRouterInterface& Router() { return FSession.Router(); }
   const TCliGlobalOptions& Options() const { return FOptions; }

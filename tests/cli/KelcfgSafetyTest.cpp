@@ -305,6 +305,36 @@ TEST_F(KelcfgSafety, AWriteCutMidwayIsAccountedForWithTheRestoreCommand) {
   EXPECT_TRUE(Has(after.Out, "| before master source table\n")) << after.Out;
 }
 
+// One controller that never enters its update mode (an older router; every mode reading of zone
+// B is lost): the tables stand, the other controllers take their settings, and kelcfg fails with
+// the account of every controller and the backup's restore command; the list marks that backup.
+TEST_F(KelcfgSafety, AControllerUpdateThatFailsOnOneControllerIsAccountedFor) {
+  const std::string house = House();
+  const std::string edited = Edited(
+      house, "edited.SCF", [](TIniFile& ini) { ini.WriteString("SOURCE0", "NAME", "VINYL"); });
+  const TRun run =
+      RunKelcfg({"--sim=--router-kind 1 --controllers A,B,C,D --subzones none --fault drop@~FQ2#1 "
+                 "--fault drop@~FQ2#2 --fault drop@~FQ2#3",
+                 "--time-scale", "0.01", "write", edited, "--update-controllers"});
+  EXPECT_EQ(run.Status, 1) << Describe(run);
+  EXPECT_TRUE(Has(run.Out, "verified: 9 tables\nupdated: A\nupdated: C\nupdated: D\n")) << run.Out;
+  const auto ids = BackupIds();
+  ASSERT_EQ(ids.size(), 1u);
+  for (const std::string& line :
+       {std::string("kelcfg: Not every controller took its settings.\nkelcfg: Took their "
+                    "settings: \""),
+        std::string("kelcfg: Failed while being updated: \""),
+        std::string("kelcfg: A controller whose update failed may now hold partly written "
+                    "settings.\n"),
+        "kelcfg: The backup " + ids[0] + " holds what the system held before the write: " +
+            "restore it with 'kelcfg backup restore " + ids[0] + " --update-controllers'",
+        std::string("kelcfg: For the controllers that took their settings to recognize")})
+    EXPECT_TRUE(Has(run.Err, line)) << line << "\n" << Describe(run);
+  EXPECT_FALSE(Has(run.Err, "Controller updates complete.")) << Describe(run);
+  const TRun list = RunKelcfg({"backup", "list"});
+  EXPECT_TRUE(Has(list.Out, "(the write failed)\n")) << list.Out;
+}
+
 TEST_F(KelcfgSafety, ABackupThatCannotBeWrittenStopsTheWrite) {
   const std::string house = House();
   const std::string edited =

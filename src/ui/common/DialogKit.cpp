@@ -89,6 +89,7 @@ void TTransferDialog::ShowStep(int step, int steps) {
 TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
   TFlowEvents events;
   events.BeforeWrite = BeforeWrite;
+  events.StopAsked = StopAsked;
   if (activity)
     events.Activity = [activity](const std::string& text) {
       activity->setText(FromMessage(text));

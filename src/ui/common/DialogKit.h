@@ -73,6 +73,8 @@ class TTransferDialog : public QDialog {
   QLabel* lblProgressTimes = nullptr;
   // The main window's backup before the flow writes (TFlowEvents::BeforeWrite); empty: none.
   std::function<TFlowResult(TWriteKind what)> BeforeWrite;
+  // The main window's stop (TFlowEvents::StopAsked): the flow ends at its next safe point.
+  std::function<bool()> StopAsked;
 
  protected:
   explicit TTransferDialog(QWidget* parent);

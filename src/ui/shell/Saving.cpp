@@ -104,7 +104,10 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   if (!sent || !sent->Ok) return false;
   RememberSystem(true);  // the router holds this configuration now, every sector checked
 
-  if (FState.ControllersChanged && sender == btnSaveSourceTable &&
+  // A stop asked on closing ends the operation with the tables; a line lost since reaches no
+  // controller.
+  if (FState.ControllersChanged && sender == btnSaveSourceTable && !FStopTransfer &&
+      !FSession.Router().LineIsLost() &&
       FPrompts.Message(TMsgType::Confirmation, kUpdateControllersCaption, kUpdateControllers,
                        TMsgButtons::YesNo) == TMsgResult::Yes) {
     // The review before this save listed the controllers' changes too.
@@ -126,10 +129,24 @@ void TForm1::btnUpdateControllersClick(QObject* sender) {
                        TMsgButtons::YesNo) == TMsgResult::Yes &&
       !btnSaveSourceTableClick(sender))
     return;  // the source table the controllers would take did not reach the router
-  if (!FSession.Line().IsOpen() || !FConfigFileName.empty()) return;
+  if (!FSession.Line().IsOpen() || !FConfigFileName.empty() || FStopTransfer) return;
+  if (FLineLost || FSession.Router().LineIsLost()) {
+    // Every controller would fail: nothing is sent, the marks stay for after a reconnect.
+    FPrompts.Message(TMsgType::Warning, kApplicationTitle, LostLineSaveMessage(FPort.Text()));
+    return;
+  }
   RefreshConnectStatus();
-  TOperation operation(FSession.Operations);
-  Dialogs().frmFlashVOKData->Execute(FSession.Router(), FSession.Model.FControllers);
+  FLastBackup.reset();
+  {
+    TOperation operation(FSession.Operations);
+    Dialogs().frmFlashVOKData->Execute(FSession.Router(), FSession.Model.FControllers);
+  }
+  const TSettingsUpdate& update = Dialogs().frmFlashVOKData->Outcome();
+  if (!update.Started || !update.FellShort()) return;
+  // The dialog told it; the status log keeps the account beside the backup to restore.
+  StatusMessage(update.Stopped ? kControllerUpdatesStopped : kControllerUpdatesIncomplete);
+  for (const std::string& line : SettingsAccountLines(update, "", "")) StatusMessage(line);
+  TellBackupOfFailedWrite();
 }
 
 void TForm1::btnSendRouterClick() {

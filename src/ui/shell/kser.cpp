@@ -246,8 +246,11 @@ void TForm1::CreateDialogs() {
     return FDialogs->frmBackups->Execute(*FUserSettings, canRestore);
   };
   // Every dialog that writes into the system backs up what it holds first.
-  for (TTransferDialog* transfer : findChildren<TTransferDialog*>())
+  // Closing during a transfer stops it at its next safe point.
+  for (TTransferDialog* transfer : findChildren<TTransferDialog*>()) {
     transfer->BeforeWrite = [this](TWriteKind what) { return BackUpBeforeWrite(what); };
+    transfer->StopAsked = [this] { return FStopTransfer; };
+  }
 }
 
 THandoverPackContent TForm1::HandoverPackContent() {
@@ -585,8 +588,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
                                        kStopConnecting, TMsgButtons::YesNo) == TMsgResult::Yes;
   else if (!FConnecting && !FCloseWhenIdle)
     // The window stays while the program holds the line: hidden, it would hold it unseen.
-    CloseWhenIdle(FPrompts.Message(TMsgType::Confirmation, kStopTransferCaption, kStopTransfer,
-                                   TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes);
+    // Yes stops the transfer at its next safe point; the window closes once it has ended.
+    CloseWhenIdle(FStopTransfer =
+                      FPrompts.Message(TMsgType::Confirmation, kStopTransferCaption, kStopTransfer,
+                                       TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes);
   if (close)
     event->accept();
   else
@@ -603,6 +608,7 @@ void TForm1::CloseWhenIdle(bool yes) {
       if (Busy()) return;
       FCloseWhenIdleTimer->stop();
       FCloseWhenIdle = false;
+      FStopTransfer = false;  // a save offered on closing runs whole
       close();
     });
   }

@@ -98,8 +98,9 @@ class TForm1 : public QWidget {
   static constexpr const char* kRouterVersionUnknown = "Not Available";
   static constexpr const char* kStopTransferCaption = "Transfer Under Way";
   static constexpr const char* kStopTransfer =
-      "KEL Config is still writing to the system. Stopping in the middle would leave it with "
-      "half-written data. Exit once the current transfer has finished?";
+      "KEL Config is still writing to the system. Stop after the current step and exit? The "
+      "table or controller under way is finished first (a firmware load always runs to its "
+      "end), and what was written is listed.";
   static constexpr const char* kStopConnectingCaption = "Stop Connecting?";
   static constexpr const char* kStopConnecting =
       "KEL Config is still reading the router. Stop after the current table and exit? Nothing "
@@ -324,6 +325,7 @@ class TForm1 : public QWidget {
   bool FStopConnecting = false;
   // Asked to exit during a transfer: the window closes (with its usual questions) once it ends.
   bool FCloseWhenIdle = false;
+  bool FStopTransfer = false;  // asked on closing: transfers end at their next safe point
   QTimer* FCloseWhenIdleTimer = nullptr;
   // The router firmware dialog of the forced upgrade chain is open: the router cannot be read.
   bool FForcedUpgrade = false;

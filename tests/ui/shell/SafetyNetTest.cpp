@@ -18,6 +18,7 @@
 #include "flows/SystemTransfers.h"
 #include "ir/IRDevice.h"
 #include "router/RouterImage.h"
+#include "sim/SimFaultPlan.h"
 #include "support/ScopedDataHome.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -44,8 +45,8 @@ class SafetyNetTest : public MainWindowTest {
     FDataHome.reset();
     MainWindowTest::TearDown();
   }
-  TForm1& Connect() {
-    StartSimulator({});
+  TForm1& Connect(const kelsim::TSimOptions& options = {}) {
+    StartSimulator(options);
     TForm1& form = CreateForm();
     Choose(FDriver, 1);
     form.tmrStartupTimer();
@@ -402,6 +403,68 @@ TEST_F(SafetyNetTest, ABackupBeforeAFailedSaveIsMarkedAndNamed) {
                      "\"Backups...\" in the advanced options."),
             std::string::npos)
       << log;
+
+  // The Backups window shows the mark in the row of that backup.
+  std::vector<QStringList> listed;
+  FDriver.Plan("frmAdvanced", [&form](QWidget* w) {
+    form.Dialogs().frmAdvanced->btnBackups->click();
+    static_cast<QDialog*>(w)->reject();
+  });
+  FDriver.Plan("frmBackups", [&](QWidget* w) {
+    auto* window = static_cast<TfrmBackups*>(w);
+    listed = Rows(window->lvBackups);
+    SaveScreenshot(window, "TfrmBackups-failed.png");
+    window->btnClose->click();
+  });
+  Find<QPushButton>("btnAdvanced")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0][3], "master source table (the write failed)");
+}
+
+// A controller update that fails on one controller (an older router; zone B never enters its
+// update mode): the others take their settings, the status log keeps the account of every
+// controller beside the backup, and the backup is marked.
+TEST_F(SafetyNetTest, AControllerUpdateThatFailsOnOneControllerIsAccountedForWithItsBackup) {
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.Controllers = 0x0F;
+  options.SubZones = 0;
+  TForm1& form = Connect(options);
+  for (const char* rule : {"drop@~FQ2#1", "drop@~FQ2#2", "drop@~FQ2#3"}) {
+    std::string error;
+    const auto parsed = kelsim::ParseFaultRule(rule, error);
+    ASSERT_TRUE(parsed) << error;
+    Sim().Faults().Plan(*parsed);
+  }
+  FState.MarkControllersChanged();
+  FDriver.Plan("frmFlashVOKData", [&form](QWidget*) {
+    auto& dialog = *form.Dialogs().frmFlashVOKData;
+    dialog.cbController->setCurrentIndex(dialog.cbController->count() - 1);  // all
+    dialog.btnStart->click();
+  });
+  FDriver.Plan("frmFlashWarning",
+               [&form](QWidget*) { form.Dialogs().frmFlashWarning->Button1->click(); });
+  Find<QPushButton>("btnUpdateControllers")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+
+  const auto name = [&form](TVOKID id) {
+    return "\"" + FindController(form.Model().FControllers, id)->Name + "\"";
+  };
+  EXPECT_EQ(FState.UnsentControllers(), TVOKS{TVOKID::VOKB});
+  const std::vector<TBackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(backups[0].WriteFailed);
+  const std::string log = form.Dialogs().frmStatusMessageLog->Memo1->toPlainText().toStdString();
+  for (const std::string& line :
+       {std::string("Not every controller took its settings.\n"),
+        "Took their settings: " + name(TVOKID::VOKA) + ", " + name(TVOKID::VOKC) + ", " +
+            name(TVOKID::VOKD) + ".\n",
+        "Failed while being updated: " + name(TVOKID::VOKB) + ".\n",
+        std::string("A controller whose update failed may now hold partly written settings.\n"),
+        "The backup " + backups[0].Id +
+            " holds what the router held before the write: restore it with \"Backups...\""})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 }  // namespace
