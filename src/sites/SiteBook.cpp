@@ -299,10 +299,7 @@ TBookBackup TSiteBook::AddBackup(int64_t site, const std::string& time, const st
       if (i > 0 && contents[i]->empty()) continue;
       const std::string name = std::to_string(entry.Id) + kFileExtensions[i];
       written.push_back(name);
-      if (const int error = ReplaceFileContents(PathOf(name), *contents[i]); error != 0)
-        throw ESiteBookError("The backup \"" + PathOf(name) +
-                             "\" could not be written: " + std::strerror(error) + ".");
-      ::chmod(PathOf(name).c_str(), 0600);
+      WriteBookFile(name, *contents[i]);
       file.Bind(1, entry.Id).Bind(2, i).Bind(3, name).Run();
       entry.Files.push_back(name);
     }
@@ -329,6 +326,13 @@ TBookBackup TSiteBook::AddBackup(int64_t site, const std::string& time, const st
   // backup without its files.
   for (const auto& name : dropped) ::unlink(PathOf(name).c_str());
   return entry;
+}
+
+void TSiteBook::WriteBookFile(const std::string& name, const std::string& bytes) const {
+  if (const int error = ReplaceFileContents(PathOf(name), bytes); error != 0)
+    throw ESiteBookError("The backup \"" + PathOf(name) +
+                         "\" could not be written: " + std::strerror(error) + ".");
+  ::chmod(PathOf(name).c_str(), 0600);
 }
 
 std::vector<TBookBackup> TSiteBook::Backups(std::optional<int64_t> site) const {

@@ -140,11 +140,22 @@ class TSiteBook {
   std::string Setting(const std::string& key) const;
   void SetSetting(const std::string& key, const std::string& value);
 
+  // ---- A site handed to a colleague (SiteArchive.cpp)
+  // The site, its history and its backups' files as one archive's bytes.
+  std::string ExportSite(int64_t site) const;
+  // Adds the archive's site to the book, its backups renumbered as the book's own. The archive
+  // is outside input: every entry's name must be one the format knows and no name becomes a
+  // path. Refused whole (ESiteBookError, nothing added) when it is damaged, names something
+  // else, or the book has a site of that name.
+  TSite ImportSite(const std::string& archive);
+
   // "ok", or what SQLite's integrity check found.
   std::string IntegrityCheck() const;
 
  private:
   void Migrate();
+  // A file below files/, complete or not at all, readable by the user alone.
+  void WriteBookFile(const std::string& name, const std::string& bytes) const;
   std::vector<std::string> FilesOf(int64_t backup) const;
 
   std::string FFolder;
