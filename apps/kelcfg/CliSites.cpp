@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "CliConsole.h"
@@ -91,6 +92,9 @@ void ImportOldBackupsAtStart(std::ostream& err) {
   const std::string home = DataHome();
   if (home.empty()) return;
   const std::string old = BackupFolderIn(home);
+  // Without an old folder there is nothing to import: the book is made by its first backup.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(old, ec)) return;
   try {
     TSiteBook book(SiteBookFolderIn(home));
     for (const auto& line : ImportReport(ImportOldBackups(book, old), old))

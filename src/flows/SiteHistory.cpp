@@ -77,6 +77,7 @@ TOldBackupsImport ImportOldBackups(TSiteBook& book, const std::string& oldFolder
     if (e.WriteFailed) book.MarkWriteFailed(added.Id);
     ++result.Imported;
   }
+  if (!indexProblem.empty()) book.SetSetting(kOldBackupsProblemSetting, indexProblem);
   const bool everyBackupIn = result.Imported + result.Skipped == static_cast<int>(old.size());
   if (everyBackupIn) book.SetSetting(kOldBackupsImportedSetting, BookTimeNow());
   return result;

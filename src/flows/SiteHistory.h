@@ -19,6 +19,8 @@ TSiteFingerprint FingerprintOf(const TSystemModel& model, const std::string& rou
 
 // The book's setting that records the import of the old backups folder.
 inline constexpr const char* kOldBackupsImportedSetting = "old-backups-imported";
+// What was wrong with the old folder when it was imported (its index), for the lists to show.
+inline constexpr const char* kOldBackupsProblemSetting = "old-backups-problem";
 
 struct TOldBackupsImport {
   bool Ran = false;  // false: imported before, or no old folder
@@ -38,6 +40,11 @@ TOldBackupsImport ImportOldBackups(TSiteBook& book, const std::string& oldFolder
 // The import's lines for the status log or standard error; empty when nothing ran.
 std::vector<std::string> ImportReport(const TOldBackupsImport& import,
                                       const std::string& oldFolder);
+
+inline constexpr const char* kSiteUnknown =
+    "The system is no site the site book knows: its backups go to \"unassigned\".";
+inline constexpr const char* kSiteLikeMoreThanOne =
+    "The system is like more than one site of the site book: its backups go to \"unassigned\".";
 
 // "This is <site> (last seen <date>)", for the installer to confirm on connect.
 std::string SiteConfirmationText(const TSite& site);

@@ -4,6 +4,7 @@
 
 #include "base/Paths.h"
 #include "base/UserFolders.h"
+#include "sites/SiteBook.h"
 
 namespace kel {
 
@@ -54,6 +55,9 @@ TBackupSettings TUserSettings::Backups() const {
   const int keep = Store().value(kKeepKey, kDefaultBackupsKept).toInt(&ok);
   settings.Keep = ok && keep > 0 ? keep : kDefaultBackupsKept;
   settings.Folder = BackupFolder();
+  // The window files its backups in the site book, as kelcfg does.
+  if (const std::string data = UserFoldersFromEnvironment().DataHome; !data.empty())
+    settings.BookFolder = SiteBookFolderIn(data);
   return settings;
 }
 

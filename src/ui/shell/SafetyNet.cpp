@@ -9,6 +9,7 @@
 #include "flows/ConfigurationFiles.h"
 #include "flows/IRTransfers.h"
 #include "model/ExpansionModule.h"
+#include "sites/SiteBook.h"
 #include "ui/ir/TfrmIRMain.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/ReviewedScope.h"
@@ -86,7 +87,9 @@ struct TEditorState {
 }  // namespace
 
 TFlowResult TForm1::BackUpBeforeWrite(TWriteKind what) {
-  const TBackupSettings settings = FUserSettings->Backups();
+  TBackupSettings settings = FUserSettings->Backups();
+  // Filed under the site the connect found, else under "unassigned".
+  settings.SiteOfBackup = [this]() -> long long { return FSession.Site ? FSession.Site->Id : 0; };
   if (FForcedUpgrade && settings.Enabled) {
     // Its tables cannot be read before the upgrade; there is nothing a backup could restore.
     StatusMessage(NoBackupBeforeUpgradeMessage(FSession.RouterVersion, FSession.CommVersion));
@@ -111,7 +114,8 @@ TFlowResult TForm1::BackUpBeforeWrite(TWriteKind what) {
   const TFlowResult result = backup(what);
   if (backup.Written()) {
     FLastBackup = backup.Written();
-    FLastBackupFolder = settings.Folder;
+    FLastBackupInBook = backup.WrittenInBook();
+    FLastBackupFolder = FLastBackupInBook != 0 ? settings.BookFolder : settings.Folder;
   }
   return result;
 }
@@ -119,7 +123,10 @@ TFlowResult TForm1::BackUpBeforeWrite(TWriteKind what) {
 void TForm1::TellBackupOfFailedWrite() {
   if (!FLastBackup) return;
   try {
-    TBackupFolder(FLastBackupFolder).MarkWriteFailed(FLastBackup->Id);
+    if (FLastBackupInBook != 0)
+      TSiteBook(FLastBackupFolder).MarkWriteFailed(FLastBackupInBook);
+    else
+      TBackupFolder(FLastBackupFolder).MarkWriteFailed(FLastBackup->Id);
   } catch (const std::exception& e) {
     StatusMessage(e.what());
   }

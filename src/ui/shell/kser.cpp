@@ -122,6 +122,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   FPort = FOptions.Port;
   CreateDialogs();
   for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
+  ImportOldBackupsOnce();
   if (FCustomEQUnreadable) {
     // A damaged list keeps the curves before the fault; the problem says how many.
     const bool none = !FState.CustomEQList || FState.CustomEQList->size() <= 1;

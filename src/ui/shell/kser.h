@@ -251,6 +251,10 @@ class TForm1 : public QWidget {
   // The safety net (Backups.cpp in shell): what the system held when last read or written, the
   // backup before a write, the review before one, restoring a backup.
   TFlowResult BackUpBeforeWrite(TWriteKind what);
+  // The site book (SiteOnConnect.cpp): the old backups folder imported once at start; the site
+  // of the system matched after a connect (the session's, named in status panel 0).
+  void ImportOldBackupsOnce();
+  void IdentifySite();
   // The write after the last backup failed: the backup is marked so and told in the status log
   // with how to restore it.
   void TellBackupOfFailedWrite();
@@ -298,7 +302,8 @@ class TForm1 : public QWidget {
   bool FForcedUpgrade = false;
   // The backup written before the write now under way, and its folder.
   std::optional<TBackupEntry> FLastBackup;
-  std::string FLastBackupFolder;
+  std::string FLastBackupFolder;  // the site book's, when FLastBackupInBook is its number
+  long long FLastBackupInBook = 0;
   TFirmwareLabels FFirmwareLabels;
 
   // Controls.

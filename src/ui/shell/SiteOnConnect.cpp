@@ -1,0 +1,54 @@
+// The main window and the site book: the old backups folder imported once at start, and the site
+// of the system found on connect, told in the status log and named in the status bar.
+#include <filesystem>
+
+#include "base/UserFolders.h"
+#include "flows/SiteHistory.h"
+#include "sites/SiteBook.h"
+#include "ui/shell/kser.h"
+
+namespace kel {
+
+void TForm1::ImportOldBackupsOnce() {
+  const std::string data = UserFoldersFromEnvironment().DataHome;
+  if (data.empty()) return;
+  const std::string old = BackupFolderIn(data);
+  // Without an old folder there is nothing to import: the book is made by its first backup.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(old, ec)) return;
+  try {
+    TSiteBook book(SiteBookFolderIn(data));
+    for (const auto& line : ImportReport(ImportOldBackups(book, old), old)) StatusMessage(line);
+  } catch (const std::exception& e) {
+    StatusMessage(e.what());
+  }
+}
+
+void TForm1::IdentifySite() {
+  FSession.Site.reset();
+  const std::string data = UserFoldersFromEnvironment().DataHome;
+  if (data.empty()) return;
+  // No book yet, no site to match: it is made by the first backup.
+  std::error_code ec;
+  if (!std::filesystem::exists(SiteBookFolderIn(data) + "/" + kSiteBookFile, ec)) return;
+  try {
+    TSiteBook book(SiteBookFolderIn(data));
+    const TSiteFingerprint seen =
+        FingerprintOf(FSession.Model, FSession.RouterVersion, FSession.CommVersion);
+    const TFingerprintMatch match = book.Match(seen);
+    if (!match.Id) {
+      StatusMessage(match.Ambiguous ? kSiteLikeMoreThanOne : kSiteUnknown);
+      return;
+    }
+    const auto site = book.SiteById(*match.Id);
+    if (!site) return;
+    StatusMessage(SiteConfirmationText(*site) + ".");
+    book.Seen(site->Id, seen, BookTimeNow());
+    FSession.Site = book.SiteById(site->Id);
+    SetPanel0(QString::fromStdString("Connected to " + FPort.Text() + " (" + site->Name + ")."));
+  } catch (const std::exception& e) {
+    StatusMessage(e.what());
+  }
+}
+
+}  // namespace kel
