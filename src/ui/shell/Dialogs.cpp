@@ -30,6 +30,7 @@
 #include "ui/shell/TfrmMonitor.h"
 #include "ui/shell/TfrmReviewChanges.h"
 #include "ui/shell/TfrmSelectPort.h"
+#include "ui/shell/TfrmSites.h"
 #include "ui/shell/TfrmSourceList.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/shell/TfrmVokState.h"
@@ -102,7 +103,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmFlashWarning(new TfrmFlashWarning(&owner)),
       frmFirmwareWarning(new TfrmFirmwareWarning(&owner)),
       frmBackups(new TfrmBackups(prompts, &owner)),
-      frmReviewChanges(new TfrmReviewChanges(&owner)) {
+      frmReviewChanges(new TfrmReviewChanges(&owner)),
+      frmSites(new TfrmSites(prompts, &owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;

@@ -8,7 +8,8 @@
 //   TfrmIconErrors, TfrmLoadXilinxFirmware, TfrmReadRAXData, TfrmSelectScriptKey,
 //   TfrmExecutingScript, TfrmRAXSelectDataSource, TfrmEnterScriptSerialCommand, TfrmFlashRAXVOK,
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
-//   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
+//   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning, TfrmBackups,
+//   TfrmReviewChanges, TfrmSites.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
 // that order. Dialogs the table does not list (the red firmware warning, the backups list and the
 // review before a write) come after it.
@@ -24,6 +25,7 @@ class TUserPrompts;
 class TForm2;
 class TfrmAdvanced;
 class TfrmBackups;
+class TfrmSites;
 class TfrmReviewChanges;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
@@ -117,6 +119,7 @@ class TDialogs {
   TfrmFirmwareWarning* const frmFirmwareWarning;
   TfrmBackups* const frmBackups;
   TfrmReviewChanges* const frmReviewChanges;
+  TfrmSites* const frmSites;
 };
 
 }  // namespace kel

@@ -261,6 +261,8 @@ QWidget* TForm1::CreateRouterPage() {
   btnReconnect->hide();
   btnAdvanced =
       MakeButton(page, "btnAdvanced", "Advanced...", QRect(kAdvancedX, kBottomRowY, 100, 25));
+  btnSites =
+      MakeButton(page, "btnSites", "Sites...", QRect(kAdvancedX - 108, kBottomRowY, 100, 25));
   return page;
 }
 

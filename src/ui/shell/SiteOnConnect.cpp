@@ -1,10 +1,13 @@
 // The main window and the site book: the old backups folder imported once at start, and the site
 // of the system found on connect, told in the status log and named in the status bar.
+#include <QCheckBox>
 #include <filesystem>
 
 #include "base/UserFolders.h"
 #include "flows/SiteHistory.h"
 #include "sites/SiteBook.h"
+#include "ui/shell/Dialogs.h"
+#include "ui/shell/TfrmSites.h"
 #include "ui/shell/kser.h"
 
 namespace kel {
@@ -45,9 +48,48 @@ void TForm1::IdentifySite() {
     StatusMessage(SiteConfirmationText(*site) + ".");
     book.Seen(site->Id, seen, BookTimeNow());
     FSession.Site = book.SiteById(site->Id);
-    SetPanel0(QString::fromStdString("Connected to " + FPort.Text() + " (" + site->Name + ")."));
+    ShowConnectedPanel();
   } catch (const std::exception& e) {
     StatusMessage(e.what());
+  }
+}
+
+void TForm1::ShowConnectedPanel() {
+  if (!FConnected || !FConfigFileName.empty()) return;
+  SetPanel0(QString::fromStdString("Connected to " + FPort.Text() +
+                                   (FSession.Site ? " (" + FSession.Site->Name + ")" : "") + "."));
+}
+
+std::optional<TSitesChoice> TForm1::ChooseFromSites(bool canRestore) {
+  const std::string data = UserFoldersFromEnvironment().DataHome;
+  if (data.empty()) {
+    FPrompts.Message(TMsgType::Error, kSitesCaption,
+                     "There is no site book: neither XDG_DATA_HOME nor HOME is set.");
+    return std::nullopt;
+  }
+  std::optional<TSitesChoice> choice;
+  try {
+    choice =
+        FDialogs->frmSites->Execute(SiteBookFolderIn(data), canRestore,
+                                    FConnected && FConfigFileName.empty() ? &FSession : nullptr);
+  } catch (const std::exception& e) {
+    FPrompts.Message(TMsgType::Error, kSitesCaption, e.what());
+    return std::nullopt;
+  }
+  ShowConnectedPanel();  // a site named there
+  return choice;
+}
+
+void TForm1::btnSitesClick() {
+  ClearStatusMessage();
+  const auto choice = ChooseFromSites(FConnected && FConfigFileName.empty());
+  if (!choice) return;
+  if (choice->Kind == TSitesChoice::TKind::Restore) {
+    RestoreBackup(choice->File);
+  } else if (LoadSourcesAndControllersFrom(choice->File)) {
+    FillInputList(cbShowInactive->isChecked());
+    FillControllerList();
+    StatusMessage("Loaded the configuration " + choice->File + ".");
   }
 }
 

@@ -63,6 +63,8 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
        "Reload the volume curve for VOK-60 / VOK-30 controllers."},
       {btnBackups, "btnBackups", "Backups...", Label10, "Label10",
        "List the backups saved before each write into the system, and restore one."},
+      {btnSites, "btnSites", "Sites...", Label11, "Label11",
+       "The homes you look after: each one's backups and history; compare, open or restore."},
   };
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(14);
@@ -113,6 +115,7 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
   Handle(btnCustomEQ, &TfrmAdvanced::btnCustomEQClick);
   Handle(btnVolumeTable, &TfrmAdvanced::btnVolumeTableClick);
   Handle(btnBackups, &TfrmAdvanced::btnBackupsClick);
+  Handle(btnSites, &TfrmAdvanced::btnSitesClick);
   connect(Button3, &QPushButton::clicked, this, [this] {
     if (!Busy()) done(kClosed);
   });
@@ -232,6 +235,14 @@ void TfrmAdvanced::btnBackupsClick() {
   if (!file) return;
   FFileName = *file;
   done(kRestoreBackup);
+}
+
+void TfrmAdvanced::btnSitesClick() {
+  if (!Hooks.ChooseFromSites) return;
+  const auto choice = Hooks.ChooseFromSites(FBinding == TBinding::Router);
+  if (!choice) return;
+  FFileName = choice->File;
+  done(choice->Kind == TSitesChoice::TKind::Restore ? kRestoreBackup : kLoadFile);
 }
 
 void TfrmAdvanced::btnVolumeTableClick() {

@@ -224,6 +224,8 @@ void TForm1::CreateDialogs() {
   hooks.ChooseBackup = [this](bool canRestore) {
     return FDialogs->frmBackups->Execute(*FUserSettings, canRestore);
   };
+  hooks.ChooseFromSites = [this](bool canRestore) { return ChooseFromSites(canRestore); };
+  connect(btnSites, &QPushButton::clicked, this, [this] { btnSitesClick(); });
   // Every dialog that writes into the system backs up what it holds first.
   for (TTransferDialog* transfer : findChildren<TTransferDialog*>())
     transfer->BeforeWrite = [this](TWriteKind what) { return BackUpBeforeWrite(what); };

@@ -30,6 +30,7 @@
 #include "ui/common/FileDialogFolders.h"
 #include "ui/common/QtEventPump.h"
 #include "ui/common/UserSettings.h"
+#include "ui/shell/TfrmSites.h"
 #include "ui/transfers/FirmwareLabels.h"
 
 class QCheckBox;
@@ -255,6 +256,12 @@ class TForm1 : public QWidget {
   // of the system matched after a connect (the session's, named in status panel 0).
   void ImportOldBackupsOnce();
   void IdentifySite();
+  // The Sites window, from the router page and the advanced options; what it chose for the
+  // window to do (restore through the normal save, or load) comes back.
+  std::optional<TSitesChoice> ChooseFromSites(bool canRestore);
+  void btnSitesClick();
+  // Status panel 0 while connected, with the site once known.
+  void ShowConnectedPanel();
   // The write after the last backup failed: the backup is marked so and told in the status log
   // with how to restore it.
   void TellBackupOfFailedWrite();
@@ -339,6 +346,7 @@ class TForm1 : public QWidget {
   QPushButton* Button8;
   QPushButton* btnSendRouter;
   QPushButton* btnReconnect;
+  QPushButton* btnSites;  // "Sites...", on the router page
   QLabel* Label33;
   QLabel* Label15;
   QLabel* lblPagingOptions;

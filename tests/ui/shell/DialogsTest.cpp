@@ -70,7 +70,8 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
                                   "frmFlashWarning",
                                   "frmFirmwareWarning",
                                   "frmBackups",
-                                  "frmReviewChanges"}));
+                                  "frmReviewChanges",
+                                  "frmSites"}));
   // The log is a window of its own that stays open beside the main window.
   EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
   EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());
