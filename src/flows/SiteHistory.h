@@ -46,6 +46,10 @@ inline constexpr const char* kSiteUnknown =
 inline constexpr const char* kSiteLikeMoreThanOne =
     "The system is like more than one site of the site book: its backups go to \"unassigned\".";
 
+// The window's question for a system no site matched, while the book knows sites.
+inline constexpr const char* kSiteUnknownQuestion =
+    "The system is no site the site book knows. Choose its site or name a new one now?";
+
 // "This is <site> (last seen <date>)", for the installer to confirm on connect.
 std::string SiteConfirmationText(const TSite& site);
 

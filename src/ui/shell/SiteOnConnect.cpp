@@ -1,6 +1,7 @@
 // The main window and the site book: the old backups folder imported once at start, and the site
 // of the system found on connect, told in the status log and named in the status bar.
 #include <QCheckBox>
+#include <algorithm>
 #include <filesystem>
 
 #include "base/UserFolders.h"
@@ -34,24 +35,50 @@ void TForm1::IdentifySite() {
   // No book yet, no site to match: it is made by the first backup.
   std::error_code ec;
   if (!std::filesystem::exists(SiteBookFolderIn(data) + "/" + kSiteBookFile, ec)) return;
+  bool choose = false;
   try {
     TSiteBook book(SiteBookFolderIn(data));
     const TSiteFingerprint seen =
         FingerprintOf(FSession.Model, FSession.RouterVersion, FSession.CommVersion);
     const TFingerprintMatch match = book.Match(seen);
-    if (!match.Id) {
+    const auto site = match.Id ? book.SiteById(*match.Id) : std::nullopt;
+    if (site) {
+      // The installer confirms; nobody is there to ask when unattended.
+      const bool confirmed =
+          FOptions.Unattended ||
+          FPrompts.Message(TMsgType::Confirmation, kSitesCaption, SiteConfirmationText(*site),
+                           TMsgButtons::YesNo) == TMsgResult::Yes;
+      if (confirmed) {
+        StatusMessage(SiteConfirmationText(*site) + ".");
+        book.Seen(site->Id, seen, BookTimeNow());
+        FSession.Site = book.SiteById(site->Id);
+        ShowConnectedPanel();
+        return;
+      }
+      choose = true;
+    } else {
       StatusMessage(match.Ambiguous ? kSiteLikeMoreThanOne : kSiteUnknown);
-      return;
+      // Asked only when there are sites to choose from (the imported backups' site is none).
+      const auto sites = book.Sites();
+      const bool named = std::any_of(sites.begin(), sites.end(),
+                                     [](const TSite& s) { return s.Name != kUnassignedSite; });
+      choose = named && !FOptions.Unattended &&
+               FPrompts.Message(TMsgType::Confirmation, kSitesCaption, kSiteUnknownQuestion,
+                                TMsgButtons::YesNo) == TMsgResult::Yes;
     }
-    const auto site = book.SiteById(*match.Id);
-    if (!site) return;
-    StatusMessage(SiteConfirmationText(*site) + ".");
-    book.Seen(site->Id, seen, BookTimeNow());
-    FSession.Site = book.SiteById(site->Id);
-    ShowConnectedPanel();
+  } catch (const std::exception& e) {
+    StatusMessage(e.what());
+    return;
+  }
+  if (!choose) return;
+  // The Sites window: "New Site..." or the site chosen and "This Is the Connected System".
+  try {
+    FDialogs->frmSites->Execute(SiteBookFolderIn(data), false, &FSession);
   } catch (const std::exception& e) {
     StatusMessage(e.what());
   }
+  if (FSession.Site) StatusMessage(SiteConfirmationText(*FSession.Site) + ".");
+  ShowConnectedPanel();
 }
 
 void TForm1::ShowConnectedPanel() {

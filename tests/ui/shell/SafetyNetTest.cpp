@@ -450,6 +450,7 @@ TEST_F(SafetyNetTest, AKnownSiteIsNamedOnConnectAndTakesTheWindowsBackups) {
   }
   QSettings((FFolder / "settings.ini").string().c_str(), QSettings::IniFormat)
       .setValue("Backups/Keep", 1);
+  FPrompts.Answer(R::Yes);  // "This is Smith (last seen 2026-05-02 10:00:00)"
   TForm1& form = Connect();
   EXPECT_TRUE(form.PanelText(0).endsWith(" (Smith).")) << form.PanelText(0).toStdString();
   EXPECT_TRUE(form.Dialogs().frmStatusMessageLog->Memo1->toPlainText().contains(

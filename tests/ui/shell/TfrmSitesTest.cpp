@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "MainWindowFixture.h"
@@ -35,10 +36,12 @@ class SitesWindowTest : public MainWindowTest {
     MainWindowTest::TearDown();
   }
   std::string BookFolder() const { return SiteBookFolderIn((FFolder / "data").string()); }
-  TForm1& Connect() {
+  // `planned` adds the plans for the dialogs the connect opens after the connection dialog.
+  TForm1& Connect(const std::function<void()>& planned = {}) {
     StartSimulator({});
     TForm1& form = CreateForm();
     Choose(FDriver, 1);
+    if (planned) planned();
     form.tmrStartupTimer();
     EXPECT_TRUE(form.Connected());
     return form;
@@ -174,6 +177,38 @@ TEST_F(SitesWindowTest, TheConnectedSystemIsNamedANewSiteAndItsLastConfiguration
   Find<QPushButton>("btnSites")->click();
   EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
   EXPECT_EQ(form.Model().FInputs[0]->Name, "LATEST");
+}
+
+// A system no site matches, while the book knows sites: the connect asks, and the Sites window
+// files it under the site chosen. The next connect matches it and asks to confirm; "No" opens
+// the window again and leaves the site unknown.
+TEST_F(SitesWindowTest, TheConnectAsksForTheSiteOfAnUnknownSystemAndConfirmsAKnownOne) {
+  TSiteBook(BookFolder()).AddSite("Jones");
+  FPrompts.Answer(R::Yes);  // choose its site now
+  TForm1& first = Connect([&] {
+    FDriver.Plan("frmSites", [&](QWidget* w) {
+      auto* sites = static_cast<TfrmSites*>(w);
+      SaveScreenshot(sites, "TfrmSites-on-connect.png");
+      sites->btnThisSite->click();  // Jones, the only site, is chosen
+      sites->btnClose->click();
+    });
+  });
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  ASSERT_FALSE(FPrompts.Shown().empty());
+  EXPECT_EQ(FPrompts.Shown().back().caption, kSitesCaption);
+  EXPECT_EQ(FPrompts.Shown().back().text, kSiteUnknownQuestion);
+  EXPECT_TRUE(first.PanelText(0).endsWith(" (Jones).")) << first.PanelText(0).toStdString();
+  const TSite jones = *TSiteBook(BookFolder()).FindSite("Jones");
+  EXPECT_FALSE(jones.Fingerprint.Empty());
+
+  FPrompts.Answer(R::No);  // not Jones after all
+  TForm1& second = Connect([&] {
+    FDriver.Plan("frmSites", [&](QWidget* w) { static_cast<TfrmSites*>(w)->btnClose->click(); });
+  });
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_EQ(FDriver.Pending(), 0u);
+  EXPECT_EQ(FPrompts.Shown().back().text, SiteConfirmationText(jones));
+  EXPECT_FALSE(second.PanelText(0).contains("(")) << second.PanelText(0).toStdString();
 }
 
 }  // namespace
