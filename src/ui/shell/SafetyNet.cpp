@@ -146,21 +146,23 @@ std::vector<TFinding> TForm1::Findings() const {
   return findings;
 }
 
-bool TForm1::ReviewBeforeWrite(const std::string& action) {
-  if (FReviewed || !FUserSettings->ReviewBeforeWrite()) return true;
+std::vector<TDifference> TForm1::ChangesAgainstSystem() const {
   // Both sides through the file's text, then what the text does not carry: they compare in
   // everything the write sends.
-  std::vector<TDifference> differences;
-  if (FSession.LastRead) {
-    TAppState readState, nowState;
-    TSystemModel read(readState), now(nowState);
-    LoadText(FSession.LastRead->Configuration, read);
-    ApplyTableFields(FSession.LastRead->Tables, read);
-    const TTableFields nowTables = TableFieldsOf(FSession.Model);
-    LoadText(ConfigurationText(FSession.Model), now);
-    ApplyTableFields(nowTables, now);
-    differences = CompareConfigurations(read, now);
-  }
+  if (!FSession.LastRead) return {};
+  TAppState readState, nowState;
+  TSystemModel read(readState), now(nowState);
+  LoadText(FSession.LastRead->Configuration, read);
+  ApplyTableFields(FSession.LastRead->Tables, read);
+  const TTableFields nowTables = TableFieldsOf(FSession.Model);
+  LoadText(ConfigurationText(FSession.Model), now);
+  ApplyTableFields(nowTables, now);
+  return CompareConfigurations(read, now);
+}
+
+bool TForm1::ReviewBeforeWrite(const std::string& action) {
+  if (FReviewed || !FUserSettings->ReviewBeforeWrite()) return true;
+  const std::vector<TDifference> differences = ChangesAgainstSystem();
   TfrmReviewChanges& review = *Dialogs().frmReviewChanges;
   const bool proceed =
       review.Execute(action, differences, FSession.LastRead.has_value(), Findings());

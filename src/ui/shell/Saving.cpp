@@ -90,8 +90,10 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   }
   if (!FSession.Line().IsOpen()) return true;
   if (!ReviewBeforeWrite(btnSaveSourceTable->text().toStdString())) return false;
+  const std::vector<TDifference> changes = ChangesAgainstSystem();
 
   FLastBackup.reset();
+  FLastBackupInBook = 0;
   {
     TOperation operation(FSession.Operations);
     Dialogs().frmLoadVOKData->Execute(FSession.Router(), FSession.Image(), FSession.RouterVersion);
@@ -100,6 +102,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   // the controllers would only be handed the router's old or half-written tables.
   const auto& sent = Dialogs().frmLoadVOKData->Outcome();
   if (sent && !sent->Ok) TellBackupOfFailedWrite();
+  if (sent) RecordSaveForSite(changes, sent->Ok);
   if (!sent || !sent->Ok) return false;
   RememberSystem(true);  // the router holds this configuration now, every sector checked
 

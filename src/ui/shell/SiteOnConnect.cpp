@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/UserFolders.h"
+#include "flows/Comparison.h"
 #include "flows/SiteHistory.h"
 #include "sites/SiteBook.h"
 #include "ui/shell/Dialogs.h"
@@ -79,6 +80,27 @@ void TForm1::IdentifySite() {
   }
   if (FSession.Site) StatusMessage(SiteConfirmationText(*FSession.Site) + ".");
   ShowConnectedPanel();
+}
+
+void TForm1::RecordSaveForSite(const std::vector<TDifference>& changes, bool ok) {
+  if (!FSession.Site) return;
+  const std::string data = UserFoldersFromEnvironment().DataHome;
+  if (data.empty()) return;
+  try {
+    TSiteBook book(SiteBookFolderIn(data));
+    std::vector<std::string> lines;
+    for (const auto& d : changes) lines.push_back(DifferenceLine(d));
+    book.RecordWrite(
+        FSession.Site->Id, BookTimeNow(), FLastBackupInBook,
+        std::string(WriteKindText(TWriteKind::SourceTable)) + (ok ? "" : kWriteFailedMark), lines);
+    // The router holds what was saved: the next connect matches it by these names.
+    if (ok)
+      book.Seen(FSession.Site->Id,
+                FingerprintOf(FSession.Model, FSession.RouterVersion, FSession.CommVersion),
+                BookTimeNow());
+  } catch (const std::exception& e) {
+    StatusMessage(e.what());
+  }
 }
 
 void TForm1::ShowConnectedPanel() {

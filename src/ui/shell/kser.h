@@ -255,6 +255,11 @@ class TForm1 : public QWidget {
   // The site book (SiteOnConnect.cpp): the old backups folder imported once at start; the site
   // of the system matched after a connect (the session's, named in status panel 0).
   void ImportOldBackupsOnce();
+  // What a write would change against what the system holds, as the review lists it.
+  std::vector<TDifference> ChangesAgainstSystem() const;
+  // A save of the tables for the site's history: what it changed and, once the router holds
+  // it, the site's fingerprint moved to it.
+  void RecordSaveForSite(const std::vector<TDifference>& changes, bool ok);
   void IdentifySite();
   // The Sites window, from the router page and the advanced options; what it chose for the
   // window to do (restore through the normal save, or load) comes back.

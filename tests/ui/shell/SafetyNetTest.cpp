@@ -462,6 +462,17 @@ TEST_F(SafetyNetTest, AKnownSiteIsNamedOnConnectAndTakesTheWindowsBackups) {
   EXPECT_EQ(book.Backups(jones).size(), 3u);
   EXPECT_EQ(book.Backups(book.UnassignedSiteId()).size(), 0u);
   EXPECT_NE(book.SiteById(smith)->LastSeen, "2026-05-02 10:00:00");
+  // Each save is in the site's history with what it changed, and the site now looks as saved.
+  std::vector<TSiteEvent> writes;
+  for (const auto& e : book.Timeline(smith))
+    if (e.Kind == TSiteEventKind::Write) writes.push_back(e);
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[1].Text, "Written: master source table");
+  EXPECT_EQ(writes[1].Ref, book.Backups(smith).back().Id);
+  std::string changed;
+  for (const auto& line : writes[1].Lines) changed += line + "\n";
+  EXPECT_NE(changed.find("\"VINYL\" -> \"TAPE\""), std::string::npos) << changed;
+  EXPECT_EQ(book.SiteById(smith)->Fingerprint.Inputs.front(), "TAPE");
 }
 
 }  // namespace
