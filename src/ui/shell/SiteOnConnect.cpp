@@ -1,6 +1,7 @@
 // The main window and the site book: the old backups folder imported once at start, and the site
 // of the system found on connect, told in the status log and named in the status bar.
 #include <QCheckBox>
+#include <QLabel>
 #include <algorithm>
 #include <filesystem>
 
@@ -31,6 +32,7 @@ void TForm1::ImportOldBackupsOnce() {
 
 void TForm1::IdentifySite() {
   FSession.Site.reset();
+  ShowConnectedPanel();  // nothing of an earlier site stays on the router page
   const std::string data = UserFoldersFromEnvironment().DataHome;
   if (data.empty()) return;
   // No book yet, no site to match: it is made by the first backup.
@@ -104,6 +106,11 @@ void TForm1::RecordSaveForSite(const std::vector<TDifference>& changes, bool ok)
 }
 
 void TForm1::ShowConnectedPanel() {
+  // The router reports no serial number: the one typed from its label, once the site is known.
+  lblSerialNumber->setText(
+      FSession.Site && !FSession.Site->Serial.empty()
+          ? QString::fromStdString(FSession.Site->Serial + " (from the site book)")
+          : QString("Not Available / See Label on Unit"));
   if (!FConnected || !FConfigFileName.empty()) return;
   SetPanel0(QString::fromStdString("Connected to " + FPort.Text() +
                                    (FSession.Site ? " (" + FSession.Site->Name + ")" : "") + "."));

@@ -50,7 +50,13 @@ TfrmSites::TfrmSites(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), 
   lblSite->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblSite->setTextFormat(Qt::PlainText);
   lblSite->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblSite->setMinimumHeight(3 * lblSite->fontMetrics().lineSpacing());  // name, notes
+
+  edtSerial = NewNamed<QLineEdit>(this, "edtSerial");
+  edtSerial->setPlaceholderText("Serial number (see the label on the router)");
+  memoNotes = NewNamed<QPlainTextEdit>(this, "memoNotes");
+  memoNotes->setPlaceholderText("Notes: the address, who to call, the gate code");
+  memoNotes->setMaximumHeight(3 * memoNotes->fontMetrics().lineSpacing() + 12);
+  btnSaveSite = NewNamed<QPushButton>(this, "btnSaveSite", "Save Notes");
   lvTimeline = NewNamed<QTreeWidget>(this, "lvTimeline");
   lvTimeline->setHeaderLabels({"Time", "Event"});
   lvTimeline->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -86,6 +92,7 @@ TfrmSites::TfrmSites(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), 
   connect(lvTimeline, &QTreeWidget::itemSelectionChanged, this, [this] { EnableButtons(); });
   connect(edtNewSite, &QLineEdit::textChanged, this, [this] { EnableButtons(); });
   connect(btnNewSite, &QPushButton::clicked, this, guard(&TfrmSites::btnNewSiteClick));
+  connect(btnSaveSite, &QPushButton::clicked, this, guard(&TfrmSites::btnSaveSiteClick));
   connect(btnThisSite, &QPushButton::clicked, this, guard(&TfrmSites::btnThisSiteClick));
   connect(btnCompare, &QPushButton::clicked, this, guard(&TfrmSites::btnCompareClick));
   connect(btnOpenLast, &QPushButton::clicked, this, guard(&TfrmSites::btnOpenLastClick));
@@ -103,6 +110,14 @@ TfrmSites::TfrmSites(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), 
   left->addWidget(btnThisSite);
   auto* right = new QVBoxLayout;
   right->addWidget(lblSite);
+  auto* about = new QHBoxLayout;
+  about->addWidget(memoNotes, 1);
+  auto* serial = new QVBoxLayout;
+  serial->addWidget(edtSerial);
+  serial->addWidget(btnSaveSite);
+  serial->addStretch();
+  about->addLayout(serial);
+  right->addLayout(about);
   right->addWidget(lvTimeline, 1);
   right->addWidget(memoCompare);
   auto* columns = new QHBoxLayout;
@@ -202,12 +217,15 @@ void TfrmSites::FillTimeline() {
   const auto site = ChosenSite();
   if (!site) {
     lblSite->setText("");
+    edtSerial->clear();
+    memoNotes->clear();
     return;
   }
   std::string about = site->Name;
   if (!site->Serial.empty()) about += " (serial number " + site->Serial + ")";
-  if (!site->Notes.empty()) about += "\n" + site->Notes;
   lblSite->setText(Q(about));
+  edtSerial->setText(Q(site->Serial));
+  memoNotes->setPlainText(Q(site->Notes));
   for (const auto& e : FBook->Timeline(site->Id)) {
     auto* item = new QTreeWidgetItem(QStringList{Q(e.Time), Q(e.Text)});
     item->setData(0, kBackupRole,
@@ -238,6 +256,9 @@ void TfrmSites::EnableButtons() {
   btnThisSite->setEnabled(connected && site.has_value());
   btnNewSite->setEnabled(!edtNewSite->text().trimmed().isEmpty());
   btnCompare->setEnabled(backups.size() == 2);
+  btnSaveSite->setEnabled(site.has_value());
+  edtSerial->setEnabled(site.has_value());
+  memoNotes->setEnabled(site.has_value());
   btnOpenLast->setEnabled(site && !FBook->Backups(site->Id).empty());
   btnRestore->setEnabled(FCanRestore && backups.size() == 1);
 }
@@ -258,6 +279,16 @@ void TfrmSites::btnNewSiteClick() {
     if (FSites[i].Id == site.Id)
       lvSites->setCurrentItem(lvSites->topLevelItem(static_cast<int>(i)));
   ShowConnected();
+}
+
+void TfrmSites::btnSaveSiteClick() {
+  const auto site = ChosenSite();
+  if (!site) return;
+  FBook->SetNotes(site->Id, memoNotes->toPlainText().toStdString());
+  FBook->SetSerial(site->Id, edtSerial->text().trimmed().toStdString());
+  if (FSession && FSession->Site && FSession->Site->Id == site->Id)
+    FSession->Site = FBook->SiteById(site->Id);
+  FillSites();
 }
 
 void TfrmSites::btnThisSiteClick() {

@@ -48,7 +48,10 @@ class TfrmSites : public QDialog {
 
   QLineEdit* edtSearch;
   QTreeWidget* lvSites;
-  QLabel* lblSite;  // the chosen site's name, serial number and notes
+  QLabel* lblSite;       // the chosen site's name and serial number
+  QLineEdit* edtSerial;  // the serial number from the router's label, as typed
+  QPlainTextEdit* memoNotes;
+  QPushButton* btnSaveSite;  // "Save Notes"
   QTreeWidget* lvTimeline;
   QPlainTextEdit* memoCompare;
   QLabel* lblConnected;  // what the connected system is
@@ -68,6 +71,7 @@ class TfrmSites : public QDialog {
   // The backups chosen in the timeline, oldest first.
   std::vector<TBookBackup> ChosenBackups() const;
   void btnNewSiteClick();
+  void btnSaveSiteClick();
   void btnThisSiteClick();
   void btnCompareClick();
   void btnOpenLastClick();

@@ -80,7 +80,7 @@ TEST_F(SitesWindowTest, SearchTimelineAndCompareFromTheRouterPage) {
   TForm1& form = Connect();
   FillBook(form);
   std::vector<QStringList> all, found, timeline;
-  QString about, compared;
+  QString about, notes, compared;
   bool restoreOffered = false;
   FDriver.Plan("frmSites", [&](QWidget* w) {
     auto* sites = static_cast<TfrmSites*>(w);
@@ -89,6 +89,7 @@ TEST_F(SitesWindowTest, SearchTimelineAndCompareFromTheRouterPage) {
     found = Rows(sites->lvSites);
     timeline = Rows(sites->lvTimeline);
     about = sites->lblSite->text();
+    notes = sites->memoNotes->toPlainText();
     // The first and the last backup chosen: what differs between them.
     sites->lvTimeline->topLevelItem(0)->setSelected(true);
     for (int i = 0; i < sites->lvTimeline->topLevelItemCount(); ++i)
@@ -109,6 +110,7 @@ TEST_F(SitesWindowTest, SearchTimelineAndCompareFromTheRouterPage) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0][0], "Smith, 4 Elm Road");
   EXPECT_TRUE(about.contains("KEL-00917")) << about.toStdString();
+  EXPECT_EQ(notes, "Gate code 4711");
   ASSERT_EQ(timeline.size(), 4u);  // three backups and the write
   EXPECT_TRUE(timeline[3][1].startsWith("Written: master source table"))
       << timeline[3][1].toStdString();
@@ -156,6 +158,9 @@ TEST_F(SitesWindowTest, TheConnectedSystemIsNamedANewSiteAndItsLastConfiguration
     sites->edtNewSite->setText("Küche");
     sites->btnNewSite->click();
     after = sites->lblConnected->text();
+    sites->edtSerial->setText(" KEL-04711 ");
+    sites->memoNotes->setPlainText("Am Markt 3\nKlingeln: Müller");
+    sites->btnSaveSite->click();
     SaveScreenshot(sites, "TfrmSites-new-site.png");
     sites->btnClose->click();
   });
@@ -164,11 +169,14 @@ TEST_F(SitesWindowTest, TheConnectedSystemIsNamedANewSiteAndItsLastConfiguration
   EXPECT_TRUE(before.contains("no site yet")) << before.toStdString();
   EXPECT_EQ(after, "The connected system is Küche.");
   EXPECT_TRUE(form.PanelText(0).endsWith(" (Küche).")) << form.PanelText(0).toStdString();
+  EXPECT_EQ(Find<QLabel>("lblSerialNumber")->text(), "KEL-04711 (from the site book)");
   {
     TSiteBook book(BookFolder());
     const auto site = book.FindSite("Küche");
     ASSERT_TRUE(site);
     EXPECT_FALSE(site->Fingerprint.Empty());
+    EXPECT_EQ(site->Serial, "KEL-04711");
+    EXPECT_EQ(site->Notes, "Am Markt 3\nKlingeln: Müller");
     // A backup of that site, edited, to open without the router.
     book.AddBackup(site->Id, "2026-05-05 10:00:00", "HQ 2.0.3", 1, "w",
                    {Named(form, "LATEST"), "", ""}, 50);
