@@ -56,6 +56,7 @@ bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
   try {
     // Written beside the old file and renamed over it: a failed save leaves the old one intact.
     SaveSystemConfigFile(fileName, FSession.Model, order);
+    RecordFileForSite(TSiteFileKind::ConfigurationSaved, fileName);
     return true;
   } catch (const std::exception& e) {
     FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
@@ -157,6 +158,7 @@ void TForm1::btnSendRouterClick() {
 bool TForm1::LoadSourcesAndControllersFrom(const std::string& fileName) {
   const TFlowResult loaded = LoadSourcesAndControllers(fileName, FSession.Model);
   if (!loaded.Ok) FPrompts.Message(TMsgType::Error, kApplicationTitle, loaded.Message);
+  if (loaded.Ok) RecordFileForSite(TSiteFileKind::ConfigurationLoaded, fileName);
   return loaded.Ok;
 }
 

@@ -105,6 +105,25 @@ void TForm1::RecordSaveForSite(const std::vector<TDifference>& changes, bool ok)
   }
 }
 
+void TForm1::RecordFileForSite(TSiteFileKind kind, const std::string& fileName) {
+  if (!FSession.Site) return;
+  const std::string data = UserFoldersFromEnvironment().DataHome;
+  if (data.empty()) return;
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(fileName, ec);
+  const std::string path = ec ? fileName : absolute.lexically_normal().string();
+  try {
+    TSiteBook book(SiteBookFolderIn(data));
+    if (kind == TSiteFileKind::TrafficLog)
+      book.RecordTrafficLog(FSession.Site->Id, BookTimeNow(), path);
+    else
+      book.RecordConfigurationFile(FSession.Site->Id, BookTimeNow(),
+                                   kind == TSiteFileKind::ConfigurationSaved, path);
+  } catch (const std::exception& e) {
+    StatusMessage(e.what());
+  }
+}
+
 void TForm1::ShowConnectedPanel() {
   // The router reports no serial number: the one typed from its label, once the site is known.
   lblSerialNumber->setText(

@@ -154,6 +154,7 @@ bool TForm1::StartTrafficLog(const std::string& fileName) {
   }
   StatusMessage("Recording line traffic in " +
                 std::filesystem::absolute(fileName).lexically_normal().string() + ".");
+  RecordFileForSite(TSiteFileKind::TrafficLog, fileName);
   return true;
 }
 

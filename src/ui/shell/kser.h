@@ -260,6 +260,9 @@ class TForm1 : public QWidget {
   // A save of the tables for the site's history: what it changed and, once the router holds
   // it, the site's fingerprint moved to it.
   void RecordSaveForSite(const std::vector<TDifference>& changes, bool ok);
+  // A configuration file saved or loaded, or a traffic log started, while the site is known.
+  enum class TSiteFileKind { ConfigurationSaved, ConfigurationLoaded, TrafficLog };
+  void RecordFileForSite(TSiteFileKind kind, const std::string& fileName);
   void IdentifySite();
   // The Sites window, from the router page and the advanced options; what it chose for the
   // window to do (restore through the normal save, or load) comes back.

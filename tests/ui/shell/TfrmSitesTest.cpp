@@ -185,6 +185,14 @@ TEST_F(SitesWindowTest, TheConnectedSystemIsNamedANewSiteAndItsLastConfiguration
   Find<QPushButton>("btnSites")->click();
   EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
   EXPECT_EQ(form.Model().FInputs[0]->Name, "LATEST");
+  // The site's history has the file it loaded.
+  TSiteBook book(BookFolder());
+  const TSite kueche = *book.FindSite("Küche");
+  const auto events = book.Timeline(kueche.Id);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().Kind, TSiteEventKind::ConfigurationLoaded);
+  EXPECT_EQ(events.back().Text,
+            "Configuration loaded: " + book.PathOf(book.Backups(kueche.Id).back().Files[0]));
 }
 
 // A system no site matches, while the book knows sites: the connect asks, and the Sites window
