@@ -109,6 +109,7 @@ const std::map<std::string, std::string>& CommandHelp() {
       {"backup",
        "Usage: kelcfg backup list [--site NAME]\n"
        "       kelcfg LINE backup restore ID [--update-controllers]\n"
+       "       kelcfg backup move ID SITE\n"
        "Before every write into the system (tables, controller settings, volume table,\n"
        "firmware, RAX-232 tables, IR data) kelcfg saves what the system holds now as a\n"
        "configuration file in the site book, $XDG_DATA_HOME/kelconfig/sitebook\n"
@@ -120,7 +121,8 @@ const std::map<std::string, std::string>& CommandHelp() {
        "SITE\" line per backup, oldest first, of every site or of the one --site names (no\n"
        "LINE needed); a backup of an earlier version's backups folder adds \"| was OLDID\".\n"
        "backup restore sends backup ID (or its old ID) to the router as write does (itself\n"
-       "backed up first).\n"
+       "backed up first). backup move files backup ID under SITE (made when the book has\n"
+       "none of that name): the imported backups of \"unassigned\" once their home is known.\n"
        "  --update-controllers  then make the router send its settings to every connected\n"
        "                        controller\n"},
       {"site",
@@ -415,8 +417,14 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
       Expect(w, 3, "LINE backup restore ID [--update-controllers]");
       c.Kind = TCliCommandKind::BackupRestore;
       c.Other = w[2];
+    } else if (kind == "move") {
+      RejectOptions(w);
+      Expect(w, 4, "backup move ID SITE");
+      c.Kind = TCliCommandKind::BackupMove;
+      c.Other = w[2];
+      c.Text = w[3];
     } else {
-      throw ECliUsage("backup needs list or restore");
+      throw ECliUsage("backup needs list, restore or move");
     }
   } else if (c.Name == "site") {
     const std::string kind = w.size() > 1 ? w[1] : "";
@@ -465,6 +473,7 @@ bool CommandNeedsLine(const TCliCommand& command) {
   switch (command.Kind) {
     case TCliCommandKind::LogShow:
     case TCliCommandKind::BackupList:
+    case TCliCommandKind::BackupMove:
     case TCliCommandKind::SiteList:
     case TCliCommandKind::SiteShow:
     case TCliCommandKind::SiteNote:
@@ -577,6 +586,7 @@ std::string CliUsage() {
          "  backup list [--site NAME]        the automatic backups (no LINE)\n"
          "  backup restore ID [--update-controllers]\n"
          "                                   send a backup back to the router\n"
+         "  backup move ID SITE              file a backup under a site (no LINE)\n"
          "  site list                        the sites of the site book (no LINE)\n"
          "  site show NAME                   a site's notes and timeline (no LINE)\n"
          "  site note NAME TEXT              set a site's notes (no LINE)\n"

@@ -50,7 +50,8 @@ enum class TCliCommandKind {
   Check,    // a configuration checked; a line only for "router"
   BackupList,
   BackupRestore,
-  SiteList,  // the site book's commands; none needs a line
+  BackupMove,  // a backup filed under another site (the imported ones); needs no line
+  SiteList,    // the site book's commands; none needs a line
   SiteShow,
   SiteNote,
   SiteExport,

@@ -423,6 +423,7 @@ void RunCliCommand(const TCliCommand& command, TCliSession& session) {
       return RunSafetyCommand(command, session);
     case TCliCommandKind::LogShow:
     case TCliCommandKind::BackupList:
+    case TCliCommandKind::BackupMove:
     case TCliCommandKind::SiteList:
     case TCliCommandKind::SiteShow:
     case TCliCommandKind::SiteNote:

@@ -160,6 +160,7 @@ std::string RequireBackupFile(const std::string& id) {
 bool IsSiteBookCommand(TCliCommandKind kind) {
   switch (kind) {
     case TCliCommandKind::BackupList:
+    case TCliCommandKind::BackupMove:
     case TCliCommandKind::SiteList:
     case TCliCommandKind::SiteShow:
     case TCliCommandKind::SiteNote:
@@ -176,6 +177,25 @@ int RunSiteCommand(const TCliCommand& command, const TCliGlobalOptions& options,
   switch (command.Kind) {
     case TCliCommandKind::BackupList:
       return ListBackups(options, out, err);
+    case TCliCommandKind::BackupMove: {
+      const auto book = OpenCliSiteBook();
+      const auto backup = FindBookBackup(*book, command.Other);
+      if (!backup)
+        throw ECliFailure("There is no backup " + Quoted(command.Other) + " in " +
+                          Quoted(book->Folder()) + ": 'kelcfg backup list' shows them.");
+      try {
+        auto site = book->FindSite(command.Text);
+        if (!site) {
+          site = book->AddSite(command.Text);
+          err << "kelcfg: New site " << Quoted(site->Name) << " in the site book.\n";
+        }
+        book->MoveBackup(backup->Id, site->Id);
+        out << "moved: " << backup->Id << " | site " << DisplayUtf8(site->Name) << "\n";
+      } catch (const ESiteBookError& e) {
+        throw ECliFailure(e.what());
+      }
+      return 0;
+    }
     case TCliCommandKind::SiteList: {
       const auto book = OpenCliSiteBook();
       std::map<int64_t, int> counts;

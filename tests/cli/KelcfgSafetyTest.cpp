@@ -150,7 +150,7 @@ TEST_F(KelcfgSafety, BadArgumentsExitWithStatus2AndUnreadableFilesWith1) {
       {{"diff", "router", house}, 2, "needs a line"},
       {{"--port", "/dev/null", "diff", house, house}, 2, "needs no line"},
       {{"check"}, 2, "usage: kelcfg [LINE] check"},
-      {{"backup"}, 2, "backup needs list or restore"},
+      {{"backup"}, 2, "backup needs list, restore or move"},
       {{"backup", "restore"}, 2, "usage"},
       {{"--keep-backups", "0", "backup", "list"}, 2, "--keep-backups needs"},
       {{"diff", house, FDir.Path() + "/missing.SCF"}, 1, "does not exist."},
@@ -290,6 +290,14 @@ TEST_F(KelcfgSafety, ADamagedOldIndexIsImportedWholeAndEveryBackupRestoresByItsO
   const TRun again = RunKelcfg({"backup", "list"});
   EXPECT_FALSE(Has(again.Err, "Imported")) << again.Err;
   EXPECT_EQ(BackupIds().size(), 3u);  // the two imported and the restore's own
+  // The installer knows whose they were: filed under that site, by the old ID or the number.
+  const TRun moved = RunKelcfg({"backup", "move", oldIds[0], "Smith"});
+  ASSERT_EQ(moved.Status, 0) << Describe(moved);
+  EXPECT_TRUE(Has(moved.Err, "New site \"Smith\" in the site book.")) << moved.Err;
+  ASSERT_EQ(RunKelcfg({"backup", "move", BackupIds()[1], "smith"}).Status, 0);
+  const TRun ofSmith = RunKelcfg({"backup", "list", "--site", "Smith"});
+  EXPECT_TRUE(Has(ofSmith.Out, "| site Smith | was " + oldIds[0] + "\n")) << ofSmith.Out;
+  EXPECT_TRUE(Has(ofSmith.Out, "| site Smith | was " + oldIds[1] + "\n")) << ofSmith.Out;
 }
 
 // The line cut in the middle of a write: kelcfg fails, says what the router took and what not,

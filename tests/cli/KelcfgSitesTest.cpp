@@ -222,6 +222,9 @@ TEST_F(KelcfgSites, SiteCommandsRefuseWhatIsNotThere) {
       {{"--site", "", "site", "list"}, 2, "--site needs a site's name"},
       {{"--site", "a", "--site", "b", "site", "list"}, 2, "--site given twice"},
       {{"--sim", "site", "list"}, 2, "needs no line"},
+      {{"backup", "move", "17", "Smith"}, 1, "There is no backup \"17\""},
+      {{"backup", "move", "../x", "Smith"}, 1, "There is no backup \"../x\""},
+      {{"backup", "move", "17"}, 2, "usage"},
   };
   for (const auto& c : cases) {
     const TRun run = RunKelcfg(c.Args);
