@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  # The site book's database.
+  libsqlite3-dev
   clang-14 libclang-rt-14-dev clang-format-14
   dpkg-dev file desktop-file-utils appstream groff-base lintian shared-mime-info
   # The fonts the screenshots are drawn with (fontconfig maps Tahoma and monospace to these).

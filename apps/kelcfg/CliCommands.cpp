@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -9,15 +10,18 @@
 #include "CliReport.h"
 #endif
 #include "CliSafety.h"
+#include "CliSites.h"
 #include "base/InputFile.h"
 #include "base/ReplaceFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/Comparison.h"
 #include "flows/ConfigurationCheck.h"
 #include "flows/ConfigurationFiles.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
 #include "flows/ReadBack.h"
+#include "flows/SiteHistory.h"
 #include "flows/Summary.h"
 #include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"
@@ -45,6 +49,48 @@ ECliFailure FailedWrite(TCliSession& s, const TVerifiedWrite& written) {
   if (written.Started)
     for (const std::string& line : s.AccountOfFailedWrite(written)) text += "\nkelcfg: " + line;
   return ECliFailure(text);
+}
+
+// The name as the site's history keeps it: from the root, wherever kelcfg ran.
+std::string AbsolutePath(const std::string& name) {
+  std::error_code ec;
+  const auto path = std::filesystem::absolute(name, ec);
+  return ec ? name : path.lexically_normal().string();
+}
+
+// What the write changes, as diff names it: the system as read against the file, both taken
+// through the same loader.
+std::vector<std::string> ChangedLines(const std::string& before, const TIniFile& file) {
+  std::vector<std::string> lines;
+  if (before.empty()) return lines;
+  try {
+    TAppState stateBefore, stateAfter;
+    TSystemModel was(stateBefore), is(stateAfter);
+    TIniFile held;
+    held.SetText(before);
+    LoadConfiguration(held, was, nullptr);
+    LoadConfiguration(file, is, nullptr);
+    for (const auto& d : CompareConfigurations(was, is)) lines.push_back(DifferenceLine(d));
+  } catch (const std::exception& e) {
+    lines.push_back(std::string("(the changes could not be listed: ") + e.what() + ")");
+  }
+  return lines;
+}
+
+// A firmware load for the site's history: the file's name and checksum, the versions before
+// (the ones after are known at the next connect).
+void RecordFirmwareLoad(TCliSession& s, const std::string& what, const std::string& file,
+                        const std::string& before) {
+  RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+    std::string checksum;
+    try {
+      checksum = FileChecksum(ReadInputFile(file, kTextFileLimit));
+    } catch (const std::exception&) {
+      checksum = "unreadable";
+    }
+    book.RecordFirmware(site, {BookTimeNow(), what, AbsolutePath(file), checksum, before,
+                               "known at the next connect"});
+  });
 }
 
 void Require(const TFlowResult& result) {
@@ -148,6 +194,9 @@ void Read(const TCliCommand& command, TCliSession& s) {
     return;
   }
   SaveSystemConfigFile(command.Output, s.Model, TSCFWriteOrder::SourcesFirst);
+  RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+    book.RecordConfigurationFile(site, BookTimeNow(), true, AbsolutePath(command.Output));
+  });
   s.Console().Result("saved", command.Output);
   s.Console().Result("inputs", std::to_string(s.Model.FInputs.size()));
   s.Console().Result("controllers", std::to_string(s.Model.FControllers.size()));
@@ -193,8 +242,13 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
   s.Connect();
   // What the file does not carry (custom EQ, IR modulation) is kept as the router holds it.
   s.ReadSystem(false);
+  const std::string before = s.LastRead ? s.LastRead->Configuration : std::string();
   TControllerList held = std::move(s.Model.FControllers);
   LoadConfiguration(ini, s.Model, &s.Console());
+  if (!restore)
+    RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+      book.RecordConfigurationFile(site, BookTimeNow(), false, AbsolutePath(file));
+    });
   if (restore)
     KeepWhatFilesDoNotCarry(held, s.Model.FControllers);
   else
@@ -202,6 +256,12 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
 
   const TVerifiedWrite written =
       WriteSystemAndVerify(s.Router(), s.Image, s.Model, s.RouterVersion, s.Events());
+  if (written.Started)
+    RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+      const std::string what = restore ? "backup restored" : "master source table";
+      book.RecordWrite(site, BookTimeNow(), s.BackupInBook(),
+                       what + (written.Ok ? "" : kWriteFailedMark), ChangedLines(before, ini));
+    });
   if (!written.Sent) throw FailedWrite(s, written);
   const std::string tables = std::to_string(written.Tables) + " tables";
   s.Console().Result("sent", tables);
@@ -211,6 +271,10 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
     throw FailedWrite(s, written);
   }
   s.Console().Result("verified", tables);
+  // The site is what was just written now: the next connect matches it by these names.
+  RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+    book.Seen(site, FingerprintOf(s.Model, s.RouterVersion, s.CommVersion), BookTimeNow());
+  });
   if (updateControllers) UpdateControllers(s);
 }
 
@@ -233,6 +297,7 @@ void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
   const TFlowResult loaded = LoadRouterFirmwareFile(s.Router(), s.State, s.RouterVersion,
                                                     s.CommVersion, command.File, s.Events());
   Require(loaded);
+  RecordFirmwareLoad(s, "router", command.File, s.RouterVersion + " / " + s.CommVersion);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -245,6 +310,7 @@ void FirmwareFPGA(const TCliCommand& command, TCliSession& s) {
   if (!loaded.Ok && (loaded.Message == kFPGATransmitFailed || loaded.Message == kFPGANotProgrammed))
     throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
+  RecordFirmwareLoad(s, "FPGA", command.File, s.RouterVersion);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -258,6 +324,7 @@ void FirmwareRAX(const TCliCommand& command, TCliSession& s) {
   if (!loaded.Ok && loaded.Message == kRAXFirmwareFailed)
     throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
+  RecordFirmwareLoad(s, "RAX-232 in bay " + BayLetter(command.Bay), command.File, "");
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -274,6 +341,8 @@ void FirmwareController(const TCliCommand& command, TCliSession& s) {
   const TFlowResult loaded = LoadControllerFirmware(s.Router(), ControllerOf(s, command.Controller),
                                                     command.File, s.Events());
   Require(loaded);
+  RecordFirmwareLoad(s, "controller " + ControllerLabel(command.Controller), command.File,
+                     ControllerOf(s, command.Controller).Version);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -374,6 +443,12 @@ void RunCliCommand(const TCliCommand& command, TCliSession& session) {
       return RunSafetyCommand(command, session);
     case TCliCommandKind::LogShow:
     case TCliCommandKind::BackupList:
+    case TCliCommandKind::BackupMove:
+    case TCliCommandKind::SiteList:
+    case TCliCommandKind::SiteShow:
+    case TCliCommandKind::SiteNote:
+    case TCliCommandKind::SiteExport:
+    case TCliCommandKind::SiteImport:
       throw ECliFailure("the command needs no line");
   }
 }

@@ -44,6 +44,7 @@ class TCliSession {
   // The rest of connecting: connection state, the tables unless noSuck, controller versions and
   // the expansion modules. Raises ECliFailure when a table could not be read, before anything
   // is written or sent.
+  // The site is identified after a read of the tables (IdentifySite).
   void ReadSystem(bool noSuck);
   // ReadSystem reads every table twice alike: for read --verify, and where the read becomes the
   // backup of a write (a backup taken from an unverified read reads the tables afresh).
@@ -55,6 +56,10 @@ class TCliSession {
   // ReadSystem found it, or read afresh when it was not read.
   TFlowEvents Events();
   void InstallBackup(TFlowEvents& events) { FBackup.Install(events); }
+  // The site book's number of this run's backup; 0: none in the book.
+  long long BackupInBook() const { return FBackup.WrittenInBook(); }
+  // The site of the system, once known (see IdentifySite).
+  std::optional<TSite>& Site() { return FSession.Site; }
   // A write after the backup did not end verified: the backup is marked so in the index (a
   // failure to mark it is a warning) and the account of what the write did is returned, as
   // lines, the restore command last.

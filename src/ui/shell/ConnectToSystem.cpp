@@ -172,6 +172,7 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
 
     FConnected = true;
     SetPanel0(QString::fromStdString("Connected to " + FPort.Text() + "."));
+    IdentifySite();
     btnUpdateControllers->setEnabled(true);
     btnSaveSourceTable->setEnabled(true);
     FConfigFileName.clear();

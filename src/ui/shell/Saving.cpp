@@ -57,6 +57,7 @@ bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
   try {
     // Written beside the old file and renamed over it: a failed save leaves the old one intact.
     SaveSystemConfigFile(fileName, FSession.Model, order);
+    RecordFileForSite(TSiteFileKind::ConfigurationSaved, fileName);
     return true;
   } catch (const std::exception& e) {
     FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
@@ -91,8 +92,10 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   }
   if (!FSession.Line().IsOpen()) return true;
   if (!ReviewBeforeWrite(CaptionOf(*btnSaveSourceTable).toStdString())) return false;
+  const std::vector<TDifference> changes = ChangesAgainstSystem();
 
   FLastBackup.reset();
+  FLastBackupInBook = 0;
   {
     TOperation operation(FSession.Operations);
     Dialogs().frmLoadVOKData->Execute(FSession.Router(), FSession.Image(), FSession.RouterVersion);
@@ -101,6 +104,7 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   // the controllers would only be handed the router's old or half-written tables.
   const auto& sent = Dialogs().frmLoadVOKData->Outcome();
   if (sent && !sent->Ok) TellBackupOfFailedWrite();
+  if (sent) RecordSaveForSite(changes, sent->Ok);
   if (!sent || !sent->Ok) return false;
   RememberSystem(true);  // the router holds this configuration now, every sector checked
 
@@ -172,6 +176,7 @@ void TForm1::btnSendRouterClick() {
 bool TForm1::LoadSourcesAndControllersFrom(const std::string& fileName) {
   const TFlowResult loaded = LoadSourcesAndControllers(fileName, FSession.Model);
   if (!loaded.Ok) FPrompts.Message(TMsgType::Error, kApplicationTitle, loaded.Message);
+  if (loaded.Ok) RecordFileForSite(TSiteFileKind::ConfigurationLoaded, fileName);
   return loaded.Ok;
 }
 

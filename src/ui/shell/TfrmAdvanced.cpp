@@ -65,6 +65,8 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
        "List the backups saved before each write into the system, and restore one."},
       {btnHandoverPack, "btnHandoverPack", "Hand-over Pack...", Label11, "Label11",
        "Make a PDF for the homeowner: rooms, sources, remote pages and modules."},
+      {btnSites, "btnSites", "Sites...", Label12, "Label12",
+       "The homes you look after: each one's backups and history; compare, open or restore."},
   };
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(14);
@@ -116,6 +118,7 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
   Handle(btnVolumeTable, &TfrmAdvanced::btnVolumeTableClick);
   Handle(btnBackups, &TfrmAdvanced::btnBackupsClick);
   Handle(btnHandoverPack, &TfrmAdvanced::btnHandoverPackClick);
+  Handle(btnSites, &TfrmAdvanced::btnSitesClick);
   connect(Button3, &QPushButton::clicked, this, [this] {
     if (!Busy()) done(kClosed);
   });
@@ -239,6 +242,14 @@ void TfrmAdvanced::btnBackupsClick() {
 
 void TfrmAdvanced::btnHandoverPackClick() {
   if (Hooks.OpenHandoverPack) Hooks.OpenHandoverPack();
+}
+
+void TfrmAdvanced::btnSitesClick() {
+  if (!Hooks.ChooseFromSites) return;
+  const auto choice = Hooks.ChooseFromSites(FBinding == TBinding::Router);
+  if (!choice) return;
+  FFileName = choice->File;
+  done(choice->Kind == TSitesChoice::TKind::Restore ? kRestoreBackup : kLoadFile);
 }
 
 void TfrmAdvanced::btnVolumeTableClick() {

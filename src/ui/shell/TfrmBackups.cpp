@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "flows/SiteHistory.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/PageLook.h"
@@ -45,7 +46,7 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
   lvBackups->setHeaderLabels({"Date", "Router Version", "Inputs", "Written After"});
   lvBackups->header()->setStretchLastSection(true);
   cbBackups = NewNamed<QCheckBox>(this, "cbBackups", "Back up the system before every write");
-  lblKeep = NewNamed<QLabel>(this, "lblKeep", "Backups kept per router:");
+  lblKeep = NewNamed<QLabel>(this, "lblKeep", "Backups kept per site:");
   edtKeep = NewNamed<QSpinBox>(this, "edtKeep");
   lblKeep->setBuddy(edtKeep);
   edtKeep->setRange(1, 10000);
@@ -87,19 +88,39 @@ std::optional<std::string> TfrmBackups::Execute(TUserSettings& settings, bool ca
   edtKeep->setEnabled(backups.Enabled);
   FChosen.reset();
   std::string indexProblem;
-  FEntries = TBackupFolder(folder).List(&indexProblem);
+  FPaths.clear();
+  if (!backups.BookFolder.empty()) {
+    // The site book's backups of every site; what was wrong with the folder it imported.
+    FFolder = backups.BookFolder;
+    try {
+      const TSiteBook book(backups.BookFolder);
+      FEntries.clear();
+      for (const auto& b : book.Backups()) {
+        FEntries.push_back(EntryOfBook(b));
+        FPaths.push_back(book.PathOf(b.Files.front()));
+      }
+      indexProblem = book.Setting(kOldBackupsProblemSetting);
+    } catch (const std::exception& e) {
+      FEntries.clear();
+      indexProblem = e.what();
+    }
+  } else {
+    FEntries = TBackupFolder(folder).List(&indexProblem);
+    for (const auto& e : FEntries) FPaths.push_back(TBackupFolder(folder).PathOf(e.Files.front()));
+  }
   lblIndexProblem->setText(QString::fromStdString(indexProblem));
   lblIndexProblem->setVisible(!indexProblem.empty());
   std::reverse(FEntries.begin(), FEntries.end());
+  std::reverse(FPaths.begin(), FPaths.end());
   lvBackups->clear();
   for (const auto& e : FEntries)
     lvBackups->addTopLevelItem(new QTreeWidgetItem(
         QStringList{QString::fromStdString(e.Time), QString::fromStdString(e.Router),
                     QString::number(e.Inputs), QString::fromStdString(WrittenAfterText(e))}));
   for (int c = 0; c < 3; ++c) lvBackups->resizeColumnToContents(c);
-  lblFolder->setText(FEntries.empty() ? "No backups yet in " + QString::fromStdString(folder) + "."
+  lblFolder->setText(FEntries.empty() ? "No backups yet in " + QString::fromStdString(FFolder) + "."
                                       : "Backups made before each write, newest first, in " +
-                                            QString::fromStdString(folder) + ":");
+                                            QString::fromStdString(FFolder) + ":");
   btnRestore->setProperty("offered", canRestore);
   if (!FEntries.empty()) lvBackups->setCurrentItem(lvBackups->topLevelItem(0));
   btnRestore->setEnabled(canRestore && !FEntries.empty());
@@ -116,7 +137,7 @@ void TfrmBackups::btnRestoreClick() {
   if (FPrompts.Message(TMsgType::Confirmation, kRestoreBackupCaption, RestoreBackupQuestion(entry),
                        TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
     return;
-  FChosen = TBackupFolder(FFolder).PathOf(entry.Files.front());
+  FChosen = FPaths[static_cast<size_t>(row)];
   accept();
 }
 

@@ -129,6 +129,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   CreateKeyboard();
   CreateHelp();
   for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
+  ImportOldBackupsOnce();
   if (FCustomEQUnreadable) {
     // A damaged list keeps the curves before the fault; the problem says how many.
     const bool none = !FState.CustomEQList || FState.CustomEQList->size() <= 1;
@@ -160,6 +161,7 @@ bool TForm1::StartTrafficLog(const std::string& fileName) {
   }
   StatusMessage("Recording line traffic in " +
                 std::filesystem::absolute(fileName).lexically_normal().string() + ".");
+  RecordFileForSite(TSiteFileKind::TrafficLog, fileName);
   return true;
 }
 
@@ -245,6 +247,8 @@ void TForm1::CreateDialogs() {
   hooks.ChooseBackup = [this](bool canRestore) {
     return FDialogs->frmBackups->Execute(*FUserSettings, canRestore);
   };
+  hooks.ChooseFromSites = [this](bool canRestore) { return ChooseFromSites(canRestore); };
+  connect(btnSites, &QPushButton::clicked, this, [this] { btnSitesClick(); });
   // Every dialog that writes into the system backs up what it holds first.
   // Closing during a transfer stops it at its next safe point.
   for (TTransferDialog* transfer : findChildren<TTransferDialog*>()) {

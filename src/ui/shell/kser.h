@@ -32,6 +32,7 @@
 #include "ui/common/FileDialogFolders.h"
 #include "ui/common/QtEventPump.h"
 #include "ui/common/UserSettings.h"
+#include "ui/shell/TfrmSites.h"
 #include "ui/transfers/FirmwareLabels.h"
 
 class QCheckBox;
@@ -277,6 +278,24 @@ class TForm1 : public QWidget {
   // The safety net (Backups.cpp in shell): what the system held when last read or written, the
   // backup before a write, the review before one, restoring a backup.
   TFlowResult BackUpBeforeWrite(TWriteKind what);
+  // The site book (SiteOnConnect.cpp): the old backups folder imported once at start; the site
+  // of the system matched after a connect (the session's, named in status panel 0).
+  void ImportOldBackupsOnce();
+  // What a write would change against what the system holds, as the review lists it.
+  std::vector<TDifference> ChangesAgainstSystem() const;
+  // A save of the tables for the site's history: what it changed and, once the router holds
+  // it, the site's fingerprint moved to it.
+  void RecordSaveForSite(const std::vector<TDifference>& changes, bool ok);
+  // A configuration file saved or loaded, or a traffic log started, while the site is known.
+  enum class TSiteFileKind { ConfigurationSaved, ConfigurationLoaded, TrafficLog };
+  void RecordFileForSite(TSiteFileKind kind, const std::string& fileName);
+  void IdentifySite();
+  // The Sites window, from the router page and the advanced options; what it chose for the
+  // window to do (restore through the normal save, or load) comes back.
+  std::optional<TSitesChoice> ChooseFromSites(bool canRestore);
+  void btnSitesClick();
+  // Status panel 0 while connected, with the site once known.
+  void ShowConnectedPanel();
   // The write after the last backup failed: the backup is marked so and told in the status log
   // with how to restore it.
   void TellBackupOfFailedWrite();
@@ -331,7 +350,8 @@ class TForm1 : public QWidget {
   bool FForcedUpgrade = false;
   // The backup written before the write now under way, and its folder.
   std::optional<TBackupEntry> FLastBackup;
-  std::string FLastBackupFolder;
+  std::string FLastBackupFolder;  // the site book's, when FLastBackupInBook is its number
+  long long FLastBackupInBook = 0;
   TFirmwareLabels FFirmwareLabels;
 
   // Controls.
@@ -367,6 +387,7 @@ class TForm1 : public QWidget {
   QPushButton* Button8;
   QPushButton* btnSendRouter;
   QPushButton* btnReconnect;
+  QPushButton* btnSites;  // "Sites...", on the router page
   QLabel* Label33;
   QLabel* Label15;
   QLabel* lblPagingOptions;
