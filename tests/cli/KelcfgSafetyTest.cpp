@@ -360,7 +360,7 @@ TEST_F(KelcfgSafety, AControllerUpdateThatFailsOnOneControllerIsAccountedFor) {
     EXPECT_TRUE(Has(run.Err, line)) << line << "\n" << Describe(run);
   EXPECT_FALSE(Has(run.Err, "Controller updates complete.")) << Describe(run);
   const TRun list = RunKelcfg({"backup", "list"});
-  EXPECT_TRUE(Has(list.Out, "(the write failed)\n")) << list.Out;
+  EXPECT_TRUE(Has(list.Out, "(the write failed) | site unassigned\n")) << list.Out;
 }
 
 TEST_F(KelcfgSafety, ABackupThatCannotBeWrittenStopsTheWrite) {

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "base/TextCase.h"
 #include "flows/Comparison.h"
@@ -84,6 +85,15 @@ TfrmSites::TfrmSites(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), 
       Guarded(FPrompts, kSitesCaption, [this, handler] { (this->*handler)(); });
     };
   };
+  // What a screen reader names each box and list by: they have no label of their own.
+  const std::pair<QWidget*, const char*> names[] = {
+      {edtSearch, "Search sites"},        {lvSites, "Sites"},
+      {edtSerial, "Serial number"},       {memoNotes, "Notes"},
+      {lvTimeline, "The site's history"}, {memoCompare, "Comparison of two backups"},
+      {edtNewSite, "Name of a new site"},
+  };
+  for (const auto& [control, name] : names) control->setAccessibleName(name);
+
   connect(edtSearch, &QLineEdit::textChanged, this, [this] { FillSites(); });
   connect(lvSites, &QTreeWidget::currentItemChanged, this, [this] {
     FillTimeline();
