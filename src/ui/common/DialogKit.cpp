@@ -86,6 +86,10 @@ void TTransferDialog::ShowStep(int step, int steps) {
   if (FTimes) FTimes->Step(step, steps);
 }
 
+void TTransferDialog::ShowTimesFellShort() {
+  if (FTimes) FTimes->FellShort();
+}
+
 TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
   TFlowEvents events;
   events.BeforeWrite = BeforeWrite;

@@ -95,6 +95,8 @@ class TTransferDialog : public QDialog {
   void ShowProgress(int percent);
   // The whole operation's step under way (TFlowEvents::Step).
   void ShowStep(int step, int steps);
+  // After a transfer that failed or was stopped: the times line says it did not finish.
+  void ShowTimesFellShort();
   // The clock the times under the bar are taken on: the router's (ExecuteWithProgress sets it).
   void UseTimingOf(const TRouterInterface& router) { FTiming = &router.Timing(); }
   // A flow's progress on the bar and, with a label, its activity text there; the dialog repaints

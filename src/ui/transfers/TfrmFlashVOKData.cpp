@@ -118,6 +118,7 @@ void TfrmFlashVOKData::ShowFellShort() {
   // Not a full bar under the last controller's name: which controller failed or where it stopped.
   ProgressBar1->setValue(0);
   ProgressBar1->setFormat(FOutcome.Stopped ? "Stopped" : "Failed");
+  ShowTimesFellShort();
   std::string failed, notReached;
   for (const auto& step : FOutcome.Steps) {
     std::string* list = step.Outcome == TSettingsOutcome::Failed       ? &failed

@@ -59,6 +59,7 @@ void TUploadDialog::StartDownload() {
     // A failure is shown as one: not a full bar under the last step's text.
     ProgressBar1->setValue(0);
     ProgressBar1->setFormat("Failed");
+    ShowTimesFellShort();
     lblActivity->setText("Failed: " + lblActivity->text());
   }
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, sent.Message);

@@ -234,6 +234,9 @@ TEST_F(FlashVOKDataTest, AFailureOnOneControllerIsShownPerController) {
     EXPECT_EQ(FDialog.ProgressBar1->format(), "Failed");
     EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
     EXPECT_EQ(FDialog.Label1->text().toStdString(), "Failed: \"" + Name(c.Failing) + "\"");
+    // Nor a share of the whole that reads as done.
+    EXPECT_TRUE(FDialog.lblProgressTimes->text().startsWith("Not finished, "))
+        << FDialog.lblProgressTimes->text().toStdString();
     if (c.Failing == TVOKID::VOKC) SaveScreenshot(&FDialog, "TfrmFlashVOKData-failed.png");
   }
   // Opened again, it starts clean.
