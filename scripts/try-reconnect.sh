@@ -113,7 +113,7 @@ click 747 505
 click 570 648 1.5 # "Save Master Source Table to Router": the review first
 shot 2-review
 click 819 657 1.5 # "Proceed"
-click 683 468 0.5 # "Start Download"
+click 744 468 0.5 # "Start Download"
 say "saving; the simulator is killed once the second table goes out"
 wait_more 'Sending Controller B Data' 0 120 "the save never began its tables"
 stop "$sim"
@@ -143,7 +143,7 @@ xdotool key alt+y # "Write your changes to the router now?"
 sleep 1.5
 shot 7-upload
 saves=$(count 'Sending Master Source Data')
-click 683 468 0.5 # "Start Download"
+click 744 468 0.5 # "Start Download"
 wait_more 'Sending Master Source Data' "$saves" 120 "the edits were not written"
 sleep 4
 shot 8-saved

@@ -86,6 +86,14 @@ void TTransferDialog::ShowStep(int step, int steps) {
   if (FTimes) FTimes->Step(step, steps);
 }
 
+std::vector<std::string> TTransferDialog::BackupLines() const {
+  if (!BackupOfTheWrite) return {};
+  const std::string id = BackupOfTheWrite();
+  if (id.empty()) return {"No backup was taken before this write."};
+  return {"The backup " + id + " holds what the system held before the write: restore it with " +
+          "\"Backups...\" in the advanced options."};
+}
+
 void TTransferDialog::ShowTimesFellShort() {
   if (FTimes) FTimes->FellShort();
 }

@@ -75,6 +75,12 @@ class TTransferDialog : public QDialog {
   std::function<TFlowResult(TWriteKind what)> BeforeWrite;
   // The main window's stop (TFlowEvents::StopAsked): the flow ends at its next safe point.
   std::function<bool()> StopAsked;
+  // The id of the backup BeforeWrite took for the write under way ("" when none was taken); the
+  // account of a failed write names it and how to restore it. Empty: the account says nothing
+  // of backups.
+  std::function<std::string()> BackupOfTheWrite;
+  // The account's last line: the backup and where the window restores it.
+  std::vector<std::string> BackupLines() const;
 
  protected:
   explicit TTransferDialog(QWidget* parent);

@@ -254,6 +254,7 @@ void TForm1::CreateDialogs() {
   for (TTransferDialog* transfer : findChildren<TTransferDialog*>()) {
     transfer->BeforeWrite = [this](TWriteKind what) { return BackUpBeforeWrite(what); };
     transfer->StopAsked = [this] { return FStopTransfer; };
+    transfer->BackupOfTheWrite = [this] { return FLastBackup ? FLastBackup->Id : std::string(); };
   }
 }
 

@@ -131,6 +131,7 @@ void TfrmFlashVOKData::ShowFellShort() {
                                                     : std::string("Failed")));
   std::string text = FOutcome.Stopped ? kControllerUpdatesStopped : kControllerUpdatesIncomplete;
   for (const std::string& line : SettingsAccountLines(FOutcome, "", "")) text += "\n" + line;
+  for (const std::string& line : BackupLines()) text += "\n" + line;
   if (FOutcome.Updated > 0) text += std::string("\n") + kPowerDownAfterPartialUpdate;
   Inform(TMsgType::Warning, kApplicationTitle, text);
 }

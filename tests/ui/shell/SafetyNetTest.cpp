@@ -67,6 +67,12 @@ class SafetyNetTest : public MainWindowTest {
     return all;
   }
   // The window files its backups in the site book.
+  // Whether a message the window showed holds `text`.
+  bool PromptSaid(const std::string& text) const {
+    for (const auto& shown : FPrompts.Shown())
+      if (shown.text.find(text) != std::string::npos) return true;
+    return false;
+  }
   std::vector<TBackupEntry> Backups() {
     std::vector<TBackupEntry> entries;
     for (const auto& b : TSiteBook(SiteBookFolderIn((FFolder / "data").string())).Backups())
@@ -428,6 +434,10 @@ TEST_F(SafetyNetTest, ABackupBeforeAFailedSaveIsMarkedAndNamed) {
                      "\"Backups...\" in the advanced options."),
             std::string::npos)
       << log;
+  // The failure's own message names it too, where the installer reads the account.
+  EXPECT_TRUE(PromptSaid("\nThe backup " + backups[0].Id +
+                         " holds what the system held before the write: restore it with "
+                         "\"Backups...\" in the advanced options."));
 
   // The Backups window shows the mark in the row of that backup.
   std::vector<QStringList> listed;
@@ -490,6 +500,9 @@ TEST_F(SafetyNetTest, AControllerUpdateThatFailsOnOneControllerIsAccountedForWit
         "The backup " + backups[0].Id +
             " holds what the router held before the write: restore it with \"Backups...\""})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_TRUE(PromptSaid("\nThe backup " + backups[0].Id +
+                         " holds what the system held before the write: restore it with "
+                         "\"Backups...\" in the advanced options."));
 }
 
 }  // namespace
