@@ -160,22 +160,14 @@ void TForm1::CreateKeyboard() {
       "The controllers of the system; Return modifies the selected controller");
 
   const std::pair<QAbstractButton*, QChar> mnemonics[] = {
-      {btnReconnect, 'R'},
-      {Button8, 'L'},
-      {btnSendRouter, 'C'},
-      {btnAdvanced, 'A'},
-      {btnSites, 't'},
-      {Button2, 'M'},
-      {btnMoveUp, 'U'},
-      {btnMoveDown, 'D'},
-      {cbShowInactive, 'I'},
-      {btnSaveSourceTable, 'S'},
-      {Button1, 'A'},
-      {Button9, 'M'},
-      {Button5, 'o'},
-      {btnUpdateControllers, 'S'},
-      {Button10, 'A'},
-      {Button17, 'A'},
+      {btnReconnect, 'R'},   {Button8, 'L'},
+      {btnSendRouter, 'C'},  {btnAdvanced, 'A'},
+      {btnSites, 't'},       {Button2, 'M'},
+      {btnMoveUp, 'U'},      {btnMoveDown, 'D'},
+      {cbShowInactive, 'I'}, {btnSaveSourceTable, 'S'},
+      {Button1, 'A'},        {Button9, 'M'},
+      {Button5, 'o'},        {btnUpdateControllers, 'S'},
+      {Button10, 'A'},       {Button17, 'A'},
   };
   for (const auto& [button, letter] : mnemonics) SetMnemonic(*button, letter);
   for (QPushButton* button : btnBayConfigure) SetMnemonic(*button, 'C');
