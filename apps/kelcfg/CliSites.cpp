@@ -132,6 +132,11 @@ void IdentifySite(TCliSession& s, bool read) {
     if (read) {
       book->Seen(site->Id, seen, BookTimeNow());
       site = book->SiteById(site->Id);
+      // The loads of an earlier run ended before their firmware ran: this read shows it.
+      if (const int completed =
+              CompleteFirmwareRecords(*book, site->Id, s.Model, s.RouterVersion, s.CommVersion))
+        console.Status("The site book took the versions after " + std::to_string(completed) +
+                       " firmware load(s).");
     }
     s.Site() = site;
   } catch (const std::exception& e) {

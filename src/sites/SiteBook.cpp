@@ -438,6 +438,27 @@ std::vector<TFirmwareRecord> TSiteBook::FirmwareRecords(int64_t site) const {
   return list;
 }
 
+int TSiteBook::CompleteFirmwareAfter(int64_t site,
+                                     const std::map<std::string, std::string>& versionsNow) {
+  TSqliteTransaction t(*FDb);
+  std::vector<std::pair<int64_t, std::string>> pending;
+  {
+    TSqliteStatement q(*FDb, "SELECT id, what FROM firmware_loads WHERE site = ? AND after = ?");
+    q.Bind(1, site).Bind(2, std::string(kFirmwareAfterPending));
+    while (q.Step()) pending.emplace_back(q.Int(0), q.Text(1));
+  }
+  int completed = 0;
+  for (const auto& [id, what] : pending) {
+    const auto version = versionsNow.find(what);
+    if (version == versionsNow.end() || version->second.empty()) continue;
+    TSqliteStatement u(*FDb, "UPDATE firmware_loads SET after = ? WHERE id = ?");
+    u.Bind(1, version->second).Bind(2, id).Run();
+    ++completed;
+  }
+  t.Commit();
+  return completed;
+}
+
 void TSiteBook::RecordWrite(int64_t site, const std::string& time, int64_t backup,
                             const std::string& what, const std::vector<std::string>& lines) {
   TSqliteTransaction t(*FDb);

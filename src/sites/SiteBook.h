@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,10 @@ struct TBookBackup {
 struct TFirmwareRecord {
   std::string Time, What, FileName, Checksum, Before, After;
 };
+
+// A firmware record's "after" until the versions after the load are known: most loads end with a
+// power cycle, so they are read at the next connect.
+inline constexpr const char* kFirmwareAfterPending = "known at the next connect";
 
 enum class TSiteEventKind {
   Backup,
@@ -130,6 +135,9 @@ class TSiteBook {
   void RecordTrafficLog(int64_t site, const std::string& time, const std::string& path);
   void RecordFirmware(int64_t site, const TFirmwareRecord& record);
   std::vector<TFirmwareRecord> FirmwareRecords(int64_t site) const;
+  // The site's records still waiting for their "after" take the version `versionsNow` gives for
+  // their What (one not there, or empty, keeps waiting), in one transaction. Returns how many.
+  int CompleteFirmwareAfter(int64_t site, const std::map<std::string, std::string>& versionsNow);
   // What a write changed, as the review named it; `backup` is the one taken before it (0: none).
   void RecordWrite(int64_t site, const std::string& time, int64_t backup, const std::string& what,
                    const std::vector<std::string>& lines);

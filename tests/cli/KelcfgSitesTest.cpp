@@ -10,6 +10,7 @@
 
 #include "CliTestUtil.h"
 #include "config/IniFile.h"
+#include "flows/SiteHistory.h"
 #include "sites/SiteBook.h"
 #include "support/ScopedDataHome.h"
 #include "support/SyntheticFirmware.h"
@@ -148,6 +149,40 @@ TEST_F(KelcfgSites, ASiteShowsItsTimelineNotesAndTravelsInOneArchive) {
   const auto backup = book.FindBackup(std::stoll(id));
   ASSERT_TRUE(backup);
   EXPECT_EQ(test::ReadRaw(book.PathOf(backup->Files[0])).find("[SOURCE0]"), 0u);
+}
+
+// New router firmware runs only after a power cycle: the load records the versions before and
+// the next connect that finds the site (by its fingerprint, no --site) fills in the ones after.
+TEST_F(KelcfgSites, AFirmwareLoadTakesItsVersionsAfterAtTheNextConnect) {
+  kelsim::TSimOptions options;
+  options.LoadedRouterVersion = "HQ 2.1.0";
+  options.LoadedCommVersion = "2.1.1";
+  TTestLine line(options);
+  const std::string first = FDir.Path() + "/first.SCF";
+  ASSERT_EQ(RunKelcfg(OnPort(line.Path(), {"--site", "Küche", "read", "-o", first})).Status, 0);
+  const std::vector<uint8_t> firmware = QRFFile(SyntheticImage(768, 3), SyntheticImage(1300, 4));
+  const std::string qrf = FDir.Write("HQ210.QRF", firmware);
+  const TRun loaded =
+      RunKelcfg(OnPort(line.Path(), {"--site", "Küche", "firmware", "router", qrf}));
+  ASSERT_EQ(loaded.Status, 0) << Describe(loaded);
+  const std::string pending = "| Firmware (router): " + qrf + " [" + FileChecksum(firmware) +
+                              "] HQ 2.0.3 / 2.0.1 -> known at the next connect\n";
+  const TRun waiting = RunKelcfg({"site", "show", "Küche"});
+  EXPECT_TRUE(Has(waiting.Out, pending)) << waiting.Out;
+
+  line.Sim().PowerCycle();
+  const std::string second = FDir.Path() + "/second.SCF";
+  const TRun reconnect = RunKelcfg(OnPort(line.Path(), {"read", "-o", second}));
+  ASSERT_EQ(reconnect.Status, 0) << Describe(reconnect);
+  EXPECT_TRUE(Has(reconnect.Err, "This is Küche (last seen ")) << reconnect.Err;
+  EXPECT_TRUE(Has(reconnect.Err, "versions after 1 firmware load(s)")) << reconnect.Err;
+  const TRun done = RunKelcfg({"site", "show", "Küche"});
+  EXPECT_TRUE(Has(done.Out, "] HQ 2.0.3 / 2.0.1 -> HQ 2.1.0 / 2.1.1\n")) << done.Out;
+  EXPECT_FALSE(Has(done.Out, "known at the next connect")) << done.Out;
+  // A further connect finds nothing waiting.
+  const TRun again = RunKelcfg(OnPort(line.Path(), {"read", "-o", second}));
+  EXPECT_FALSE(Has(again.Err, "firmware load(s)")) << again.Err;
+  EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
 }
 
 // An archive is outside input: one that names a path, an entry the format does not know, or is
