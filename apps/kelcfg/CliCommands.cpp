@@ -455,6 +455,7 @@ void RunCliCommand(const TCliCommand& command, TCliSession& session) {
     case TCliCommandKind::SiteList:
     case TCliCommandKind::SiteShow:
     case TCliCommandKind::SiteNote:
+    case TCliCommandKind::SiteSerial:
     case TCliCommandKind::SiteExport:
     case TCliCommandKind::SiteImport:
       throw ECliFailure("the command needs no line");

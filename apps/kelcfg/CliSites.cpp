@@ -169,6 +169,7 @@ bool IsSiteBookCommand(TCliCommandKind kind) {
     case TCliCommandKind::SiteList:
     case TCliCommandKind::SiteShow:
     case TCliCommandKind::SiteNote:
+    case TCliCommandKind::SiteSerial:
     case TCliCommandKind::SiteExport:
     case TCliCommandKind::SiteImport:
       return true;
@@ -221,6 +222,20 @@ int RunSiteCommand(const TCliCommand& command, const TCliGlobalOptions& options,
         throw ECliFailure(e.what());
       }
       out << "site: " << DisplayUtf8(site.Name) << "\n";
+      return 0;
+    }
+    case TCliCommandKind::SiteSerial: {
+      const auto book = OpenCliSiteBook();
+      const TSite site = RequireSite(*book, command.Other);
+      // As typed from the label: the blanks around it are no part of it.
+      const std::string serial(TrimBlanks(command.Text));
+      try {
+        book->SetSerial(site.Id, serial);
+      } catch (const ESiteBookError& e) {
+        throw ECliFailure(e.what());
+      }
+      out << "site: " << DisplayUtf8(site.Name) << "\n";
+      out << "serial: " << DisplayUtf8(serial) << "\n";
       return 0;
     }
     case TCliCommandKind::SiteExport: {

@@ -241,6 +241,13 @@ void TSiteBook::SetNotes(int64_t site, const std::string& notes) {
 }
 
 void TSiteBook::SetSerial(int64_t site, const std::string& serial) {
+  if (serial.size() > kSiteSerialLimit)
+    throw ESiteBookError("A serial number has at most " + std::to_string(kSiteSerialLimit) +
+                         " bytes.");
+  // Every list shows it on one line.
+  if (std::any_of(serial.begin(), serial.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    throw ESiteBookError("A serial number is one line of text, without control characters.");
   TSqliteTransaction t(*FDb);
   TSqliteStatement q(*FDb, "UPDATE sites SET serial = ? WHERE id = ?");
   q.Bind(1, serial).Bind(2, site).Run();

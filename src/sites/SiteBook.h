@@ -26,6 +26,7 @@ inline constexpr const char* kSiteBookFilesFolder = "files";
 inline constexpr const char* kUnassignedSite = "unassigned";
 inline constexpr int kSiteNameLimit = 200;
 inline constexpr size_t kSiteNoteLimit = 64 * 1024;
+inline constexpr size_t kSiteSerialLimit = 100;
 
 std::string SiteBookFolderIn(const std::string& dataHome);
 // "YYYY-MM-DD HH:MM:SS", as the book keeps every time.
@@ -106,6 +107,8 @@ class TSiteBook {
                 const std::string& serial = "");
   int64_t UnassignedSiteId();  // made when missing
   void SetNotes(int64_t site, const std::string& notes);
+  // One line of at most kSiteSerialLimit bytes, as on the label; empty clears it. Raises
+  // ESiteBookError otherwise.
   void SetSerial(int64_t site, const std::string& serial);
   // The site was connected to now: its fingerprint follows what the system shows, so names
   // edited over the years still match.

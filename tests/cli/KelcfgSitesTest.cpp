@@ -251,7 +251,9 @@ TEST_F(KelcfgSites, SiteCommandsRefuseWhatIsNotThere) {
       {{"site", "export", "Nobody", "-o", "x"}, 1, "The site book has no site \"Nobody\""},
       {{"backup", "list", "--site", "Nobody"}, 1, "The site book has no site \"Nobody\""},
       {{"site", "import", "/nonexistent/archive"}, 1, "does not exist"},
-      {{"site"}, 2, "site needs list, show, note, export or import"},
+      {{"site", "serial", "Nobody", "KEL-1"}, 1, "The site book has no site \"Nobody\""},
+      {{"site", "serial", "Smith"}, 2, "usage"},
+      {{"site"}, 2, "site needs list, show, note, serial, export or import"},
       {{"site", "export", "X"}, 2, "site export needs -o FILE"},
       {{"site", "show"}, 2, "usage"},
       {{"--site", "", "site", "list"}, 2, "--site needs a site's name"},
@@ -266,6 +268,40 @@ TEST_F(KelcfgSites, SiteCommandsRefuseWhatIsNotThere) {
     EXPECT_EQ(run.Status, c.Status) << Describe(run);
     EXPECT_TRUE(Has(run.Err, c.Says)) << Describe(run);
   }
+}
+
+// The router reports no serial number: the one on its label is typed in, shown by site show and
+// kept to one line, so every list that shows it stays whole.
+TEST_F(KelcfgSites, TheSerialNumberFromTheLabelIsTypedIn) {
+  TSiteBook(SiteBookFolderIn(FDir.Path())).AddSite("Küche");
+  const struct {
+    const char* Typed;
+    int Status;
+    const char* Shown;  // by site show afterwards
+    const char* Says;   // on standard error
+  } cases[] = {
+      {"  KEL-00917 \t", 0, "serial: KEL-00917\n", ""},
+      {"SN 4711/Ü", 0, "serial: SN 4711/Ü\n", ""},
+      {"KEL-1\nevent: forged", 1, "serial: SN 4711/Ü\n", "one line of text"},
+      {"KEL-\x1b[2J", 1, "serial: SN 4711/Ü\n", "without control characters"},
+      {"", 0, "serial: \n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const TRun set = RunKelcfg({"site", "serial", "küche", c.Typed});
+    EXPECT_EQ(set.Status, c.Status) << Describe(set);
+    EXPECT_TRUE(Has(set.Err, c.Says)) << Describe(set);
+    if (c.Status == 0) {
+      EXPECT_EQ(set.Out, "site: Küche\n" + std::string(c.Shown)) << Describe(set);
+    }
+    const TRun show = RunKelcfg({"site", "show", "Küche"});
+    EXPECT_TRUE(Has(show.Out, c.Shown)) << show.Out;
+  }
+  const TRun tooLong =
+      RunKelcfg({"site", "serial", "Küche", std::string(kSiteSerialLimit + 1, '9')});
+  EXPECT_EQ(tooLong.Status, 1);
+  EXPECT_TRUE(Has(tooLong.Err, "at most 100 bytes")) << Describe(tooLong);
+  EXPECT_EQ(RunKelcfg({"site", "serial", "Küche", std::string(kSiteSerialLimit, '9')}).Status, 0);
 }
 
 }  // namespace
