@@ -150,6 +150,7 @@ const std::map<std::string, std::string>& CommandHelp() {
        "Usage: kelcfg site list\n"
        "       kelcfg site show NAME\n"
        "       kelcfg site note NAME TEXT\n"
+       "       kelcfg site serial NAME TEXT\n"
        "       kelcfg site export NAME -o FILE\n"
        "       kelcfg site import FILE\n"
        "The site book keeps every home (site) with its history: backups, configuration\n"
@@ -162,7 +163,9 @@ const std::map<std::string, std::string>& CommandHelp() {
        "imported once on the first start. None of these commands needs a LINE.\n"
        "site list prints one \"site: NAME | last seen DATE | N backups\" line per site;\n"
        "site show prints the site's notes, serial number and timeline; site note sets its\n"
-       "notes; site export writes the site, its history and its backups into one archive\n"
+       "notes; site serial sets the serial number from the router's label (the router\n"
+       "reports none; an empty TEXT clears it); site export writes the site, its history and its "
+       "backups into one archive\n"
        "for a colleague; site import adds such an archive's site to the book (refused\n"
        "when the book has a site of that name).\n"},
       {"log",
@@ -493,6 +496,11 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
       c.Kind = TCliCommandKind::SiteNote;
       c.Other = w[2];
       c.Text = w[3];
+    } else if (kind == "serial") {
+      Expect(w, 4, "site serial NAME TEXT");
+      c.Kind = TCliCommandKind::SiteSerial;
+      c.Other = w[2];
+      c.Text = w[3];
     } else if (kind == "export") {
       c.Output = TakeOutput(w);
       RejectOptions(w);
@@ -506,7 +514,7 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
       c.Kind = TCliCommandKind::SiteImport;
       c.File = w[2];
     } else {
-      throw ECliUsage("site needs list, show, note, export or import");
+      throw ECliUsage("site needs list, show, note, serial, export or import");
     }
   } else if (c.Name == "log") {
     RejectOptions(w);
@@ -528,6 +536,7 @@ bool CommandNeedsLine(const TCliCommand& command) {
     case TCliCommandKind::SiteList:
     case TCliCommandKind::SiteShow:
     case TCliCommandKind::SiteNote:
+    case TCliCommandKind::SiteSerial:
     case TCliCommandKind::SiteExport:
     case TCliCommandKind::SiteImport:
       return false;
@@ -647,6 +656,7 @@ std::string CliUsage() {
          "  site list                        the sites of the site book (no LINE)\n"
          "  site show NAME                   a site's notes and timeline (no LINE)\n"
          "  site note NAME TEXT              set a site's notes (no LINE)\n"
+         "  site serial NAME TEXT            set the serial number from the label (no LINE)\n"
          "  site export NAME -o FILE         a site and its history in one archive (no LINE)\n"
          "  site import FILE                 add an archive's site to the book (no LINE)\n"
          "  ports                            the serial ports the port dialog offers (no LINE)\n"

@@ -58,6 +58,7 @@ enum class TCliCommandKind {
   SiteList,    // the site book's commands; none needs a line
   SiteShow,
   SiteNote,
+  SiteSerial,
   SiteExport,
   SiteImport,
 };

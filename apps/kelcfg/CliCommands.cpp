@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -77,10 +78,10 @@ std::vector<std::string> ChangedLines(const std::string& before, const TIniFile&
   return lines;
 }
 
-// A firmware load for the site's history: the file's name and checksum, the versions before
-// (the ones after are known at the next connect).
+// A firmware load for the site's history: the file's name and checksum, the version the target
+// showed before; the one after is filled in at the next connect (CompleteFirmwareRecords).
 void RecordFirmwareLoad(TCliSession& s, const std::string& what, const std::string& file,
-                        const std::string& before) {
+                        const std::map<std::string, std::string>& versionsBefore) {
   RecordForSite(s, [&](TSiteBook& book, int64_t site) {
     std::string checksum;
     try {
@@ -88,9 +89,15 @@ void RecordFirmwareLoad(TCliSession& s, const std::string& what, const std::stri
     } catch (const std::exception&) {
       checksum = "unreadable";
     }
-    book.RecordFirmware(site, {BookTimeNow(), what, AbsolutePath(file), checksum, before,
-                               "known at the next connect"});
+    const auto before = versionsBefore.find(what);
+    book.RecordFirmware(
+        site, {BookTimeNow(), what, AbsolutePath(file), checksum,
+               before == versionsBefore.end() ? "" : before->second, kFirmwareAfterPending});
   });
+}
+
+std::map<std::string, std::string> VersionsNow(const TCliSession& s) {
+  return FirmwareVersionsNow(s.Model, s.RouterVersion, s.CommVersion);
 }
 
 void Require(const TFlowResult& result) {
@@ -297,7 +304,7 @@ void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
   const TFlowResult loaded = LoadRouterFirmwareFile(s.Router(), s.State, s.RouterVersion,
                                                     s.CommVersion, command.File, s.Events());
   Require(loaded);
-  RecordFirmwareLoad(s, "router", command.File, s.RouterVersion + " / " + s.CommVersion);
+  RecordFirmwareLoad(s, kRouterFirmwareTarget, command.File, VersionsNow(s));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -310,7 +317,7 @@ void FirmwareFPGA(const TCliCommand& command, TCliSession& s) {
   if (!loaded.Ok && (loaded.Message == kFPGATransmitFailed || loaded.Message == kFPGANotProgrammed))
     throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
-  RecordFirmwareLoad(s, "FPGA", command.File, s.RouterVersion);
+  RecordFirmwareLoad(s, kFPGAFirmwareTarget, command.File, VersionsNow(s));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -324,7 +331,7 @@ void FirmwareRAX(const TCliCommand& command, TCliSession& s) {
   if (!loaded.Ok && loaded.Message == kRAXFirmwareFailed)
     throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
-  RecordFirmwareLoad(s, "RAX-232 in bay " + BayLetter(command.Bay), command.File, "");
+  RecordFirmwareLoad(s, RAXFirmwareTarget(command.Bay), command.File, VersionsNow(s));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -338,11 +345,12 @@ void RequireConnected(TCliSession& s, TVOKID id) {
 void FirmwareController(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   RequireConnected(s, command.Controller);
+  // Taken before the load, which marks the controller for a reboot.
+  const auto before = VersionsNow(s);
   const TFlowResult loaded = LoadControllerFirmware(s.Router(), ControllerOf(s, command.Controller),
                                                     command.File, s.Events());
   Require(loaded);
-  RecordFirmwareLoad(s, "controller " + ControllerLabel(command.Controller), command.File,
-                     ControllerOf(s, command.Controller).Version);
+  RecordFirmwareLoad(s, ControllerFirmwareTarget(command.Controller), command.File, before);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -447,6 +455,7 @@ void RunCliCommand(const TCliCommand& command, TCliSession& session) {
     case TCliCommandKind::SiteList:
     case TCliCommandKind::SiteShow:
     case TCliCommandKind::SiteNote:
+    case TCliCommandKind::SiteSerial:
     case TCliCommandKind::SiteExport:
     case TCliCommandKind::SiteImport:
       throw ECliFailure("the command needs no line");

@@ -132,6 +132,11 @@ void IdentifySite(TCliSession& s, bool read) {
     if (read) {
       book->Seen(site->Id, seen, BookTimeNow());
       site = book->SiteById(site->Id);
+      // The loads of an earlier run ended before their firmware ran: this read shows it.
+      if (const int completed =
+              CompleteFirmwareRecords(*book, site->Id, s.Model, s.RouterVersion, s.CommVersion))
+        console.Status("The site book took the versions after " + std::to_string(completed) +
+                       " firmware load(s).");
     }
     s.Site() = site;
   } catch (const std::exception& e) {
@@ -164,6 +169,7 @@ bool IsSiteBookCommand(TCliCommandKind kind) {
     case TCliCommandKind::SiteList:
     case TCliCommandKind::SiteShow:
     case TCliCommandKind::SiteNote:
+    case TCliCommandKind::SiteSerial:
     case TCliCommandKind::SiteExport:
     case TCliCommandKind::SiteImport:
       return true;
@@ -216,6 +222,20 @@ int RunSiteCommand(const TCliCommand& command, const TCliGlobalOptions& options,
         throw ECliFailure(e.what());
       }
       out << "site: " << DisplayUtf8(site.Name) << "\n";
+      return 0;
+    }
+    case TCliCommandKind::SiteSerial: {
+      const auto book = OpenCliSiteBook();
+      const TSite site = RequireSite(*book, command.Other);
+      // As typed from the label: the blanks around it are no part of it.
+      const std::string serial(TrimBlanks(command.Text));
+      try {
+        book->SetSerial(site.Id, serial);
+      } catch (const ESiteBookError& e) {
+        throw ECliFailure(e.what());
+      }
+      out << "site: " << DisplayUtf8(site.Name) << "\n";
+      out << "serial: " << DisplayUtf8(serial) << "\n";
       return 0;
     }
     case TCliCommandKind::SiteExport: {

@@ -110,6 +110,39 @@ std::string FileChecksum(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
+std::string ControllerFirmwareTarget(TVOKID id) {
+  const std::string zone(1, static_cast<char>('A' + Ord(id) % 4));
+  return "controller " + (Ord(id) < 4 ? zone : zone + "-Sub");
+}
+
+std::string RAXFirmwareTarget(int bay) {
+  return "RAX-232 in bay " + std::string(1, static_cast<char>('A' + bay - 1));
+}
+
+std::map<std::string, std::string> FirmwareVersionsNow(const TSystemModel& model,
+                                                       const std::string& routerVersion,
+                                                       const std::string& commVersion) {
+  std::map<std::string, std::string> versions;
+  const auto known = [](const std::string& v) {
+    return !v.empty() && v != "Unknown" && v != "Not Connected" && v != "N/A";
+  };
+  if (known(routerVersion)) {
+    versions[kRouterFirmwareTarget] = routerVersion + " / " + commVersion;
+    versions[kFPGAFirmwareTarget] = routerVersion;
+  }
+  for (const auto& c : model.FControllers)
+    if (known(c->Version)) versions[ControllerFirmwareTarget(c->ID)] = c->Version;
+  for (const auto& m : model.FModules)
+    if (m->ModuleType == mtRAX232 && known(m->Version))
+      versions[RAXFirmwareTarget(m->Bay)] = m->Version;
+  return versions;
+}
+
+int CompleteFirmwareRecords(TSiteBook& book, int64_t site, const TSystemModel& model,
+                            const std::string& routerVersion, const std::string& commVersion) {
+  return book.CompleteFirmwareAfter(site, FirmwareVersionsNow(model, routerVersion, commVersion));
+}
+
 TBackupEntry EntryOfBook(const TBookBackup& b) {
   TBackupEntry e;
   e.Id = std::to_string(b.Id);

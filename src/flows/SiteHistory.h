@@ -3,6 +3,7 @@
 // done.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,26 @@ std::string SiteConfirmationText(const TSite& site);
 
 // The CRC-32 (IEEE 802.3) of a firmware file as eight hex digits, for the firmware record.
 std::string FileChecksum(const std::vector<uint8_t>& bytes);
+
+// What a firmware record names as loaded: the same text in both programs, so the next connect
+// finds the version it now shows.
+inline constexpr const char* kRouterFirmwareTarget = "router";
+inline constexpr const char* kFPGAFirmwareTarget = "FPGA";
+std::string ControllerFirmwareTarget(TVOKID id);  // "controller A", "controller A-Sub"
+std::string RAXFirmwareTarget(int bay);           // "RAX-232 in bay A"
+
+// The version each target shows in the system as read, for a firmware record's "before" and
+// "after": the router's "PRIMARY / COMM", the FPGA's (the router's version text: it reports none
+// of its own), each connected controller's and each RAX-232's. A target whose version is not
+// known (a controller not connected, a module that gave none) is not there.
+std::map<std::string, std::string> FirmwareVersionsNow(const TSystemModel& model,
+                                                       const std::string& routerVersion,
+                                                       const std::string& commVersion);
+
+// After the site of the system was known on connect: its firmware records still waiting for the
+// versions after the load take the ones the system shows now. Returns how many.
+int CompleteFirmwareRecords(TSiteBook& book, int64_t site, const TSystemModel& model,
+                            const std::string& routerVersion, const std::string& commVersion);
 
 // A book backup as the backup lists show it: its ID is its number.
 TBackupEntry EntryOfBook(const TBookBackup& backup);

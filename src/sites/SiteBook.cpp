@@ -241,6 +241,13 @@ void TSiteBook::SetNotes(int64_t site, const std::string& notes) {
 }
 
 void TSiteBook::SetSerial(int64_t site, const std::string& serial) {
+  if (serial.size() > kSiteSerialLimit)
+    throw ESiteBookError("A serial number has at most " + std::to_string(kSiteSerialLimit) +
+                         " bytes.");
+  // Every list shows it on one line.
+  if (std::any_of(serial.begin(), serial.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    throw ESiteBookError("A serial number is one line of text, without control characters.");
   TSqliteTransaction t(*FDb);
   TSqliteStatement q(*FDb, "UPDATE sites SET serial = ? WHERE id = ?");
   q.Bind(1, serial).Bind(2, site).Run();
@@ -436,6 +443,27 @@ std::vector<TFirmwareRecord> TSiteBook::FirmwareRecords(int64_t site) const {
   while (q.Step())
     list.push_back({q.Text(0), q.Text(1), q.Text(2), q.Text(3), q.Text(4), q.Text(5)});
   return list;
+}
+
+int TSiteBook::CompleteFirmwareAfter(int64_t site,
+                                     const std::map<std::string, std::string>& versionsNow) {
+  TSqliteTransaction t(*FDb);
+  std::vector<std::pair<int64_t, std::string>> pending;
+  {
+    TSqliteStatement q(*FDb, "SELECT id, what FROM firmware_loads WHERE site = ? AND after = ?");
+    q.Bind(1, site).Bind(2, std::string(kFirmwareAfterPending));
+    while (q.Step()) pending.emplace_back(q.Int(0), q.Text(1));
+  }
+  int completed = 0;
+  for (const auto& [id, what] : pending) {
+    const auto version = versionsNow.find(what);
+    if (version == versionsNow.end() || version->second.empty()) continue;
+    TSqliteStatement u(*FDb, "UPDATE firmware_loads SET after = ? WHERE id = ?");
+    u.Bind(1, version->second).Bind(2, id).Run();
+    ++completed;
+  }
+  t.Commit();
+  return completed;
 }
 
 void TSiteBook::RecordWrite(int64_t site, const std::string& time, int64_t backup,

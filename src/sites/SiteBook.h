@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ inline constexpr const char* kSiteBookFilesFolder = "files";
 inline constexpr const char* kUnassignedSite = "unassigned";
 inline constexpr int kSiteNameLimit = 200;
 inline constexpr size_t kSiteNoteLimit = 64 * 1024;
+inline constexpr size_t kSiteSerialLimit = 100;
 
 std::string SiteBookFolderIn(const std::string& dataHome);
 // "YYYY-MM-DD HH:MM:SS", as the book keeps every time.
@@ -58,6 +60,10 @@ struct TBookBackup {
 struct TFirmwareRecord {
   std::string Time, What, FileName, Checksum, Before, After;
 };
+
+// A firmware record's "after" until the versions after the load are known: most loads end with a
+// power cycle, so they are read at the next connect.
+inline constexpr const char* kFirmwareAfterPending = "known at the next connect";
 
 enum class TSiteEventKind {
   Backup,
@@ -101,6 +107,8 @@ class TSiteBook {
                 const std::string& serial = "");
   int64_t UnassignedSiteId();  // made when missing
   void SetNotes(int64_t site, const std::string& notes);
+  // One line of at most kSiteSerialLimit bytes, as on the label; empty clears it. Raises
+  // ESiteBookError otherwise.
   void SetSerial(int64_t site, const std::string& serial);
   // The site was connected to now: its fingerprint follows what the system shows, so names
   // edited over the years still match.
@@ -130,6 +138,9 @@ class TSiteBook {
   void RecordTrafficLog(int64_t site, const std::string& time, const std::string& path);
   void RecordFirmware(int64_t site, const TFirmwareRecord& record);
   std::vector<TFirmwareRecord> FirmwareRecords(int64_t site) const;
+  // The site's records still waiting for their "after" take the version `versionsNow` gives for
+  // their What (one not there, or empty, keeps waiting), in one transaction. Returns how many.
+  int CompleteFirmwareAfter(int64_t site, const std::map<std::string, std::string>& versionsNow);
   // What a write changed, as the review named it; `backup` is the one taken before it (0: none).
   void RecordWrite(int64_t site, const std::string& time, int64_t backup, const std::string& what,
                    const std::vector<std::string>& lines);

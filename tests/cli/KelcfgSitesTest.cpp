@@ -10,6 +10,7 @@
 
 #include "CliTestUtil.h"
 #include "config/IniFile.h"
+#include "flows/SiteHistory.h"
 #include "sites/SiteBook.h"
 #include "support/ScopedDataHome.h"
 #include "support/SyntheticFirmware.h"
@@ -150,6 +151,40 @@ TEST_F(KelcfgSites, ASiteShowsItsTimelineNotesAndTravelsInOneArchive) {
   EXPECT_EQ(test::ReadRaw(book.PathOf(backup->Files[0])).find("[SOURCE0]"), 0u);
 }
 
+// New router firmware runs only after a power cycle: the load records the versions before and
+// the next connect that finds the site (by its fingerprint, no --site) fills in the ones after.
+TEST_F(KelcfgSites, AFirmwareLoadTakesItsVersionsAfterAtTheNextConnect) {
+  kelsim::TSimOptions options;
+  options.LoadedRouterVersion = "HQ 2.1.0";
+  options.LoadedCommVersion = "2.1.1";
+  TTestLine line(options);
+  const std::string first = FDir.Path() + "/first.SCF";
+  ASSERT_EQ(RunKelcfg(OnPort(line.Path(), {"--site", "Küche", "read", "-o", first})).Status, 0);
+  const std::vector<uint8_t> firmware = QRFFile(SyntheticImage(768, 3), SyntheticImage(1300, 4));
+  const std::string qrf = FDir.Write("HQ210.QRF", firmware);
+  const TRun loaded =
+      RunKelcfg(OnPort(line.Path(), {"--site", "Küche", "firmware", "router", qrf}));
+  ASSERT_EQ(loaded.Status, 0) << Describe(loaded);
+  const std::string pending = "| Firmware (router): " + qrf + " [" + FileChecksum(firmware) +
+                              "] HQ 2.0.3 / 2.0.1 -> known at the next connect\n";
+  const TRun waiting = RunKelcfg({"site", "show", "Küche"});
+  EXPECT_TRUE(Has(waiting.Out, pending)) << waiting.Out;
+
+  line.Sim().PowerCycle();
+  const std::string second = FDir.Path() + "/second.SCF";
+  const TRun reconnect = RunKelcfg(OnPort(line.Path(), {"read", "-o", second}));
+  ASSERT_EQ(reconnect.Status, 0) << Describe(reconnect);
+  EXPECT_TRUE(Has(reconnect.Err, "This is Küche (last seen ")) << reconnect.Err;
+  EXPECT_TRUE(Has(reconnect.Err, "versions after 1 firmware load(s)")) << reconnect.Err;
+  const TRun done = RunKelcfg({"site", "show", "Küche"});
+  EXPECT_TRUE(Has(done.Out, "] HQ 2.0.3 / 2.0.1 -> HQ 2.1.0 / 2.1.1\n")) << done.Out;
+  EXPECT_FALSE(Has(done.Out, "known at the next connect")) << done.Out;
+  // A further connect finds nothing waiting.
+  const TRun again = RunKelcfg(OnPort(line.Path(), {"read", "-o", second}));
+  EXPECT_FALSE(Has(again.Err, "firmware load(s)")) << again.Err;
+  EXPECT_TRUE(line.Sim().ProtocolErrors().empty());
+}
+
 // An archive is outside input: one that names a path, an entry the format does not know, or is
 // cut short is refused whole, and the book holds nothing of it.
 TEST_F(KelcfgSites, AnArchiveFromOutsideIsCheckedBeforeAnythingReachesTheBook) {
@@ -216,7 +251,9 @@ TEST_F(KelcfgSites, SiteCommandsRefuseWhatIsNotThere) {
       {{"site", "export", "Nobody", "-o", "x"}, 1, "The site book has no site \"Nobody\""},
       {{"backup", "list", "--site", "Nobody"}, 1, "The site book has no site \"Nobody\""},
       {{"site", "import", "/nonexistent/archive"}, 1, "does not exist"},
-      {{"site"}, 2, "site needs list, show, note, export or import"},
+      {{"site", "serial", "Nobody", "KEL-1"}, 1, "The site book has no site \"Nobody\""},
+      {{"site", "serial", "Smith"}, 2, "usage"},
+      {{"site"}, 2, "site needs list, show, note, serial, export or import"},
       {{"site", "export", "X"}, 2, "site export needs -o FILE"},
       {{"site", "show"}, 2, "usage"},
       {{"--site", "", "site", "list"}, 2, "--site needs a site's name"},
@@ -231,6 +268,40 @@ TEST_F(KelcfgSites, SiteCommandsRefuseWhatIsNotThere) {
     EXPECT_EQ(run.Status, c.Status) << Describe(run);
     EXPECT_TRUE(Has(run.Err, c.Says)) << Describe(run);
   }
+}
+
+// The router reports no serial number: the one on its label is typed in, shown by site show and
+// kept to one line, so every list that shows it stays whole.
+TEST_F(KelcfgSites, TheSerialNumberFromTheLabelIsTypedIn) {
+  TSiteBook(SiteBookFolderIn(FDir.Path())).AddSite("Küche");
+  const struct {
+    const char* Typed;
+    int Status;
+    const char* Shown;  // by site show afterwards
+    const char* Says;   // on standard error
+  } cases[] = {
+      {"  KEL-00917 \t", 0, "serial: KEL-00917\n", ""},
+      {"SN 4711/Ü", 0, "serial: SN 4711/Ü\n", ""},
+      {"KEL-1\nevent: forged", 1, "serial: SN 4711/Ü\n", "one line of text"},
+      {"KEL-\x1b[2J", 1, "serial: SN 4711/Ü\n", "without control characters"},
+      {"", 0, "serial: \n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const TRun set = RunKelcfg({"site", "serial", "küche", c.Typed});
+    EXPECT_EQ(set.Status, c.Status) << Describe(set);
+    EXPECT_TRUE(Has(set.Err, c.Says)) << Describe(set);
+    if (c.Status == 0) {
+      EXPECT_EQ(set.Out, "site: Küche\n" + std::string(c.Shown)) << Describe(set);
+    }
+    const TRun show = RunKelcfg({"site", "show", "Küche"});
+    EXPECT_TRUE(Has(show.Out, c.Shown)) << show.Out;
+  }
+  const TRun tooLong =
+      RunKelcfg({"site", "serial", "Küche", std::string(kSiteSerialLimit + 1, '9')});
+  EXPECT_EQ(tooLong.Status, 1);
+  EXPECT_TRUE(Has(tooLong.Err, "at most 100 bytes")) << Describe(tooLong);
+  EXPECT_EQ(RunKelcfg({"site", "serial", "Küche", std::string(kSiteSerialLimit, '9')}).Status, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "FlowFixture.h"
 #include "flows/ReadBack.h"
+#include "model/ExpansionModule.h"
 #include "sim/SimFaultPlan.h"
 #include "support/SyntheticFirmware.h"
 #include "support/TempFolder.h"
@@ -159,6 +160,32 @@ TEST_F(SiteHistoryTest, FingerprintOfAModelAndTheConfirmation) {
   site.LastSeen = "2026-05-02 10:00:00";
   EXPECT_EQ(SiteConfirmationText(site), "This is Smith (last seen 2026-05-02 10:00:00)");
   EXPECT_EQ(FileChecksum({'1', '2', '3', '4', '5', '6', '7', '8', '9'}), "CBF43926");
+}
+
+// The names a firmware record takes and the versions the next connect fills in for them.
+TEST_F(SiteHistoryTest, FirmwareVersionsNowNameEveryTargetWithAKnownVersion) {
+  EXPECT_EQ(ControllerFirmwareTarget(TVOKID::VOKA), "controller A");
+  EXPECT_EQ(ControllerFirmwareTarget(static_cast<TVOKID>(5)), "controller B-Sub");
+  EXPECT_EQ(RAXFirmwareTarget(3), "RAX-232 in bay C");
+  ASSERT_GE(FModel.FControllers.size(), 2u);
+  FModel.FControllers[0]->Version = "3.02";
+  FModel.FControllers[1]->Version = "Not Connected";
+  FModel.FModules.clear();
+  for (int bay = 1; bay <= 2; ++bay)
+    FModel.FModules.push_back(std::make_unique<TExpansionModule>(bay));
+  FModel.FModules[1]->Identify("RAX");
+  FModel.FModules[1]->Version = "1.4";
+  const auto v = FirmwareVersionsNow(FModel, "HQ 2.1.0", "2.1.1");
+  EXPECT_EQ(v.at("router"), "HQ 2.1.0 / 2.1.1");
+  EXPECT_EQ(v.at("FPGA"), "HQ 2.1.0");
+  EXPECT_EQ(v.at(ControllerFirmwareTarget(FModel.FControllers[0]->ID)), "3.02");
+  EXPECT_EQ(v.count(ControllerFirmwareTarget(FModel.FControllers[1]->ID)), 0u);
+  EXPECT_EQ(v.at(RAXFirmwareTarget(FModel.FModules[1]->Bay)), "1.4");
+  EXPECT_EQ(v.count(RAXFirmwareTarget(FModel.FModules[0]->Bay)), 0u);  // an empty bay
+  // A router that did not answer its version gives neither the router's nor the FPGA's.
+  const auto silent = FirmwareVersionsNow(FModel, "Unknown", "Unknown");
+  EXPECT_EQ(silent.count("router"), 0u);
+  EXPECT_EQ(silent.count("FPGA"), 0u);
 }
 
 }  // namespace

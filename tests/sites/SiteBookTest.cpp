@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 
 #include "support/TempFolder.h"
 
@@ -203,6 +204,45 @@ TEST_F(SiteBookTest, TheTimelineHoldsEveryKindInTimeOrder) {
   EXPECT_EQ(events[3].Lines.size(), 2u);
   EXPECT_NE(events[5].Text.find("HQ 2.0.3 -> HQ 2.1.0"), std::string::npos);
   EXPECT_EQ(book.Timeline(other).size(), 1u);
+}
+
+// Only the site's records still waiting take a version, and only one the system showed.
+TEST_F(SiteBookTest, FirmwareRecordsWaitingForTheirVersionsAfterAreCompletedOnce) {
+  TSiteBook book(Folder());
+  const int64_t site = book.AddSite("Smith").Id;
+  const int64_t other = book.AddSite("Jones").Id;
+  const std::string pending = kFirmwareAfterPending;
+  const struct {
+    int64_t Site;
+    const char* What;
+    const char* After;     // as recorded
+    const char* Expected;  // after the completion
+  } records[] = {
+      {site, "router", kFirmwareAfterPending, "HQ 2.1.0 / 2.1.1"},
+      {site, "controller A", kFirmwareAfterPending, "3.02"},
+      {site, "controller B", kFirmwareAfterPending, kFirmwareAfterPending},      // empty now
+      {site, "RAX-232 in bay A", kFirmwareAfterPending, kFirmwareAfterPending},  // not shown
+      {site, "FPGA", "HQ 2.0.3", "HQ 2.0.3"},                                    // complete already
+      {other, "router", kFirmwareAfterPending, kFirmwareAfterPending},
+  };
+  for (const auto& r : records)
+    book.RecordFirmware(r.Site, {"2026-01-01 12:00:00", r.What, "f", "1A2B", "old", r.After});
+  const std::map<std::string, std::string> now = {{"router", "HQ 2.1.0 / 2.1.1"},
+                                                  {"controller A", "3.02"},
+                                                  {"controller B", ""},
+                                                  {"FPGA", "HQ 2.1.0"}};
+  EXPECT_EQ(book.CompleteFirmwareAfter(site, now), 2);
+  EXPECT_EQ(book.CompleteFirmwareAfter(site, now), 0);
+  std::vector<TFirmwareRecord> all = book.FirmwareRecords(site);
+  const auto others = book.FirmwareRecords(other);
+  all.insert(all.end(), others.begin(), others.end());
+  ASSERT_EQ(all.size(), std::size(records));
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].What, records[i].What) << i;
+    EXPECT_EQ(all[i].After, records[i].Expected) << records[i].What;
+    EXPECT_EQ(all[i].Before, "old");
+  }
+  EXPECT_EQ(book.IntegrityCheck(), "ok");
 }
 
 TEST_F(SiteBookTest, ASiteSeenTakesTheFingerprintItShowedAndIsMatchedByIt) {

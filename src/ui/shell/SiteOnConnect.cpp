@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/InputFile.h"
 #include "base/UserFolders.h"
 #include "flows/Comparison.h"
 #include "flows/SiteHistory.h"
@@ -55,6 +56,7 @@ void TForm1::IdentifySite() {
         StatusMessage(SiteConfirmationText(*site) + ".");
         book.Seen(site->Id, seen, BookTimeNow());
         FSession.Site = book.SiteById(site->Id);
+        CompleteFirmwareForSite(book);
         ShowConnectedPanel();
         return;
       }
@@ -80,8 +82,25 @@ void TForm1::IdentifySite() {
   } catch (const std::exception& e) {
     StatusMessage(e.what());
   }
-  if (FSession.Site) StatusMessage(SiteConfirmationText(*FSession.Site) + ".");
+  if (FSession.Site) {
+    StatusMessage(SiteConfirmationText(*FSession.Site) + ".");
+    try {
+      TSiteBook book(SiteBookFolderIn(data));
+      CompleteFirmwareForSite(book);
+    } catch (const std::exception& e) {
+      StatusMessage(e.what());
+    }
+  }
   ShowConnectedPanel();
+}
+
+void TForm1::CompleteFirmwareForSite(TSiteBook& book) {
+  // The loads of an earlier session ended with a power cycle: this connect shows the versions.
+  const int completed = CompleteFirmwareRecords(book, FSession.Site->Id, FSession.Model,
+                                                FSession.RouterVersion, FSession.CommVersion);
+  if (completed > 0)
+    StatusMessage("The site book took the versions after " + std::to_string(completed) +
+                  " firmware load(s).");
 }
 
 void TForm1::RecordSaveForSite(const std::vector<TDifference>& changes, bool ok) {
@@ -119,6 +138,32 @@ void TForm1::RecordFileForSite(TSiteFileKind kind, const std::string& fileName) 
     else
       book.RecordConfigurationFile(FSession.Site->Id, BookTimeNow(),
                                    kind == TSiteFileKind::ConfigurationSaved, path);
+  } catch (const std::exception& e) {
+    StatusMessage(e.what());
+  }
+}
+
+void TForm1::RecordFirmwareForSite(const std::string& what, const std::string& fileName) {
+  if (!FSession.Site) return;
+  const std::string data = UserFoldersFromEnvironment().DataHome;
+  if (data.empty()) return;
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(fileName, ec);
+  const std::string path = ec ? fileName : absolute.lexically_normal().string();
+  std::string checksum;
+  try {
+    checksum = FileChecksum(ReadInputFile(fileName, kTextFileLimit));
+  } catch (const std::exception&) {
+    checksum = "unreadable";
+  }
+  const auto versions =
+      FirmwareVersionsNow(FSession.Model, FSession.RouterVersion, FSession.CommVersion);
+  const auto before = versions.find(what);
+  try {
+    TSiteBook book(SiteBookFolderIn(data));
+    book.RecordFirmware(FSession.Site->Id,
+                        {BookTimeNow(), what, path, checksum,
+                         before == versions.end() ? "" : before->second, kFirmwareAfterPending});
   } catch (const std::exception& e) {
     StatusMessage(e.what());
   }

@@ -192,6 +192,12 @@ void TForm1::CreateDialogs() {
            FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
            FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK, FDialogs->frmFlashRAXVOK})
     firmware->Operations = &FSession.Operations;
+  for (TFirmwareFileDialog* firmware : std::initializer_list<TFirmwareFileDialog*>{
+           FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
+           FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK})
+    firmware->OnLoaded = [this](const std::string& what, const std::string& file) {
+      RecordFirmwareForSite(what, file);
+    };
   FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
     return LiveStateAvailable(controller);
   };

@@ -48,6 +48,7 @@ class QTreeWidget;
 
 namespace kel {
 
+class TSiteBook;
 class TDialogs;
 class TStatusPanels;
 
@@ -289,6 +290,12 @@ class TForm1 : public QWidget {
   // A configuration file saved or loaded, or a traffic log started, while the site is known.
   enum class TSiteFileKind { ConfigurationSaved, ConfigurationLoaded, TrafficLog };
   void RecordFileForSite(TSiteFileKind kind, const std::string& fileName);
+  // A firmware load into the site's history: the file's checksum and the version before; the one
+  // after is filled in at the next connect (IdentifySite).
+  void RecordFirmwareForSite(const std::string& what, const std::string& fileName);
+  // The session's site's firmware records still waiting for the versions after take the ones
+  // the system shows now.
+  void CompleteFirmwareForSite(TSiteBook& book);
   void IdentifySite();
   // The Sites window, from the router page and the advanced options; what it chose for the
   // window to do (restore through the normal save, or load) comes back.

@@ -1,6 +1,7 @@
 #include "ui/transfers/TfrmLoadRAXFirmware.h"
 
 #include "flows/FirmwareUpdates.h"
+#include "flows/SiteHistory.h"
 
 namespace kel {
 
@@ -26,7 +27,10 @@ void TfrmLoadRAXFirmware::StartDownload() {
   RunLoad(*FRouter, [&](const TFlowEvents& events) {
     loaded = LoadRAXFirmwareFile(*FRouter, FileName(), FBay, events);
   });
-  if (loaded.Ok) return LoadedAndTerminate(loaded.Message);
+  if (loaded.Ok) {
+    Loaded(RAXFirmwareTarget(FBay));
+    return LoadedAndTerminate(loaded.Message);
+  }
   Inform(loaded.Message);
 }
 

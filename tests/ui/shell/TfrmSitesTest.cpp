@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,10 +15,13 @@
 #include "flows/SiteHistory.h"
 #include "sites/SiteBook.h"
 #include "support/ScopedDataHome.h"
+#include "support/SyntheticFirmware.h"
+#include "support/TempFolder.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAdvanced.h"
 #include "ui/shell/TfrmBackups.h"
 #include "ui/shell/TfrmSites.h"
+#include "ui/transfers/TfrmFlash.h"
 #include "ui/transfers/TfrmLoadVOKData.h"
 
 namespace kel {
@@ -225,6 +229,83 @@ TEST_F(SitesWindowTest, TheConnectAsksForTheSiteOfAnUnknownSystemAndConfirmsAKno
   EXPECT_EQ(FDriver.Pending(), 0u);
   EXPECT_EQ(FPrompts.Shown().back().text, SiteConfirmationText(jones));
   EXPECT_FALSE(second.PanelText(0).contains("(")) << second.PanelText(0).toStdString();
+}
+
+// A router firmware load from the firmware hub goes into the site's history with the versions
+// before; the power cycle and the next connect to the site fill in the ones after, and the Sites
+// window's timeline shows them.
+TEST_F(SitesWindowTest, AFirmwareLoadIsRecordedAndTakesItsVersionsAfterAtTheNextConnect) {
+  TSiteBook(BookFolder()).AddSite("Küche");
+  kelsim::TSimOptions options;
+  options.LoadedRouterVersion = "HQ 2.1.0";
+  options.LoadedCommVersion = "2.1.1";
+  StartSimulator(options);
+  const std::vector<uint8_t> firmware = QRFFile(SyntheticImage(768, 3), SyntheticImage(1300, 4));
+  const std::string qrf = (FFolder / "HQ210.QRF").string();
+  test::WriteRaw(qrf, std::string(firmware.begin(), firmware.end()));
+  FPrompts.Answer(R::Yes);  // choose its site now
+  TForm1& form = CreateForm();
+  Choose(FDriver, 1);
+  FDriver.Plan("frmSites", [&](QWidget* w) {
+    auto* sites = static_cast<TfrmSites*>(w);
+    sites->btnThisSite->click();
+    sites->btnClose->click();
+  });
+  form.tmrStartupTimer();
+  ASSERT_TRUE(form.Connected());
+  ASSERT_TRUE(form.PanelText(0).endsWith(" (Küche).")) << form.PanelText(0).toStdString();
+  TDialogs& dialogs = form.Dialogs();
+  FDriver.Plan("frmAdvanced", [&](QWidget*) {
+    dialogs.frmAdvanced->btnFirmware->click();
+    dialogs.frmAdvanced->Button3->click();
+  });
+  FDriver.Plan("frmFlash", [&](QWidget*) {
+    dialogs.frmFlash->Button11->click();
+    dialogs.frmFlash->Button1->click();
+  });
+  FDriver.Plan("frmLoadRouterFirmware", [&](QWidget* d) {
+    d->findChild<QLineEdit*>("Edit1")->setText(QString::fromStdString(qrf));
+    d->findChild<QPushButton*>("btnStart")->click();
+    if (d->isVisible()) d->findChild<QPushButton*>("btnClose")->click();
+  });
+  Find<QPushButton>("btnAdvanced")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  EXPECT_GE(FTerminated, 1);
+  const int64_t site = TSiteBook(BookFolder()).FindSite("Küche")->Id;
+  auto records = TSiteBook(BookFolder()).FirmwareRecords(site);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].What, "router");
+  EXPECT_EQ(records[0].FileName, qrf);
+  EXPECT_EQ(records[0].Checksum, FileChecksum(firmware));
+  EXPECT_EQ(records[0].Before, "HQ 2.0.3 / 2.0.1");
+  EXPECT_EQ(records[0].After, kFirmwareAfterPending);
+
+  Sim().PowerCycle();
+  FPrompts.Answer(R::Yes);  // "This is Küche (last seen ...)"
+  TForm1& next = CreateForm();
+  Choose(FDriver, 1);
+  next.tmrStartupTimer();
+  ASSERT_TRUE(next.Connected());
+  EXPECT_TRUE(next.PanelText(0).endsWith(" (Küche).")) << next.PanelText(0).toStdString();
+  records = TSiteBook(BookFolder()).FirmwareRecords(site);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].After, "HQ 2.1.0 / 2.1.1");
+  std::vector<QStringList> timeline;
+  FDriver.Plan("frmSites", [&](QWidget* w) {
+    auto* sites = static_cast<TfrmSites*>(w);
+    timeline = Rows(sites->lvTimeline);
+    SaveScreenshot(sites, "TfrmSites-firmware.png");
+    sites->btnClose->click();
+  });
+  Find<QPushButton>("btnSites")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  const QString line =
+      QString::fromStdString("Firmware (router): " + qrf + " [" + FileChecksum(firmware) +
+                             "] HQ 2.0.3 / 2.0.1 -> HQ 2.1.0 / 2.1.1");
+  EXPECT_TRUE(std::any_of(timeline.begin(), timeline.end(), [&](const QStringList& row) {
+    return row.value(1) == line;
+  })) << line.toStdString();
+  EXPECT_TRUE(Sim().ProtocolErrors().empty());
 }
 
 }  // namespace
