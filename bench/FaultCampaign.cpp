@@ -40,6 +40,7 @@
 #include "sim/SimRAXTables.h"
 #include "sim/SimRouterMemory.h"
 #include "sim/Simulator.h"
+#include "sites/SiteBook.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ void Capture(kelsim::TSimulator& s, TResult& r) {
 }
 
 // Every file of the backups folder but its index (which holds the time of each backup).
-void CaptureBackups(const std::string& folder, TResult& r) {
+void CaptureBackups(const std::string& folder, TResult& r,
+                    const std::string& kind = "backup file ") {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return;
   std::vector<std::string> names;
@@ -94,7 +96,7 @@ void CaptureBackups(const std::string& folder, TResult& r) {
     if (e.path().filename() != kel::kBackupIndexName) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());  // the names start with the time: oldest first
   for (size_t i = 0; i < names.size(); ++i)
-    r["backup file " + std::to_string(i) + fs::path(names[i]).extension().string()] =
+    r[kind + std::to_string(i) + fs::path(names[i]).extension().string()] =
         Slurp(folder + "/" + names[i]);
 }
 
@@ -222,6 +224,9 @@ bool Get(const std::string& in, size_t& at, std::string& field) {
     result["file " + fs::path(path).filename().string()] = std::move(text);
   }
   CaptureBackups(kel::BackupFolderIn(xdg), result);
+  // The backups a run writes go into the site book; its database differs by time, not its files.
+  CaptureBackups(kel::SiteBookFolderIn(xdg) + "/" + kel::kSiteBookFilesFolder, result,
+                 "book file ");
 
   std::string msg;
   Put(msg, std::to_string(status));

@@ -21,8 +21,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 field Maintainer | grep -q '^KEL Config developers <.*@kelaudio\.example>$' ||
   fail "maintainer $(field Maintainer)"
 depends=$(field Depends)
-# libqt6gui6 holds the X11 platform plugin (libqxcb.so), qt6-wayland the Wayland ones.
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+# libqt6gui6 holds the X11 platform plugin (libqxcb.so), qt6-wayland the Wayland ones; libsqlite3-0
+# the site book's database.
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ $(field Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"

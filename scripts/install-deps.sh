@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # lupdate and lrelease: the translations are built and checked with them.
   qt6-tools-dev qt6-l10n-tools
+  # The site book's database.
+  libsqlite3-dev
   clang-14 libclang-rt-14-dev clang-format-14
   dpkg-dev file desktop-file-utils appstream groff-base lintian shared-mime-info
   # The fonts the screenshots are drawn with (fontconfig maps Tahoma and monospace to these).

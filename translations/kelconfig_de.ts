@@ -406,10 +406,6 @@
         <translation>Übertragung läuft</translation>
     </message>
     <message>
-        <source>KEL Config is still writing to the system. Stopping in the middle would leave it with half-written data. Exit once the current transfer has finished?</source>
-        <translation>KEL Config schreibt noch in das System. Ein Abbruch mittendrin hinterließe halb geschriebene Daten. Nach der laufenden Übertragung beenden?</translation>
-    </message>
-    <message>
         <source>Stop Connecting?</source>
         <translation>Verbindungsaufbau abbrechen?</translation>
     </message>
@@ -440,6 +436,26 @@
     <message>
         <source>Hand-over Pack</source>
         <translation>Übergabemappe</translation>
+    </message>
+    <message>
+        <source>KEL Config is still writing to the system. Stop after the current step and exit? The table or controller under way is finished first (a firmware load always runs to its end), and what was written is listed.</source>
+        <translation>KEL Config schreibt noch in das System. Nach dem laufenden Schritt abbrechen und beenden? Die Tabelle oder das Bedienteil in Arbeit wird noch fertig übertragen (ein Firmware-Laden läuft immer bis zum Ende), und das Geschriebene wird aufgelistet.</translation>
+    </message>
+    <message>
+        <source>The system is no site the site book knows: its backups go to &quot;unassigned&quot;.</source>
+        <translation>Das System gehört zu keiner Anlage, die das Anlagenbuch kennt: Seine Sicherungen kommen zu „nicht zugeordnet“.</translation>
+    </message>
+    <message>
+        <source>The system is like more than one site of the site book: its backups go to &quot;unassigned&quot;.</source>
+        <translation>Das System ähnelt mehreren Anlagen des Anlagenbuchs: Seine Sicherungen kommen zu „nicht zugeordnet“.</translation>
+    </message>
+    <message>
+        <source>The system is no site the site book knows. Choose its site or name a new one now?</source>
+        <translation>Das System gehört zu keiner Anlage, die das Anlagenbuch kennt. Jetzt seine Anlage wählen oder eine neue anlegen?</translation>
+    </message>
+    <message>
+        <source>Sites</source>
+        <translation>Anlagen</translation>
     </message>
 </context>
 <context>
@@ -490,10 +506,6 @@
 </context>
 <context>
     <name>kel::TForm1</name>
-    <message>
-        <source>Connected to </source>
-        <translation>Verbunden mit </translation>
-    </message>
     <message>
         <source>KEL Config </source>
         <translation>KEL Config </translation>
@@ -908,6 +920,38 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
         <source>Do you want to write your changes to the file &quot;%1&quot; before exiting?</source>
         <translation>Möchten Sie Ihre Änderungen vor dem Beenden in die Datei „%1“ schreiben?</translation>
     </message>
+    <message>
+        <source>Connected to %1.</source>
+        <translation>Verbunden mit %1.</translation>
+    </message>
+    <message>
+        <source>The homes you look after: each one&apos;s backups and history</source>
+        <translation>Die von Ihnen betreuten Häuser: Sicherungen und Verlauf von jedem</translation>
+    </message>
+    <message>
+        <source>Sites...</source>
+        <translation>Anlagen...</translation>
+    </message>
+    <message>
+        <source>The site book took the versions after %1 firmware load(s).</source>
+        <translation>Das Anlagenbuch hat die Versionen nach %1 Firmware-Ladevorgang/-vorgängen übernommen.</translation>
+    </message>
+    <message>
+        <source>%1 (from the site book)</source>
+        <translation>%1 (aus dem Anlagenbuch)</translation>
+    </message>
+    <message>
+        <source>Connected to %1 (%2).</source>
+        <translation>Verbunden mit %1 (%2).</translation>
+    </message>
+    <message>
+        <source>There is no site book: neither XDG_DATA_HOME nor HOME is set.</source>
+        <translation>Es gibt kein Anlagenbuch: Weder XDG_DATA_HOME noch HOME ist gesetzt.</translation>
+    </message>
+    <message>
+        <source>Loaded the configuration %1.</source>
+        <translation>Konfiguration %1 geladen.</translation>
+    </message>
 </context>
 <context>
     <name>kel::TForm2</name>
@@ -1009,6 +1053,14 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
     <message>
         <source>100% of the whole, 00:00 elapsed, about 00:00 left</source>
         <translation>100 % des Ganzen, 00:00 vergangen, noch etwa 00:00</translation>
+    </message>
+    <message>
+        <source>No backup was taken before this write.</source>
+        <translation>Vor diesem Schreiben wurde keine Sicherung angelegt.</translation>
+    </message>
+    <message>
+        <source>The backup %1 holds what the system held before the write: restore it with &quot;Backups...&quot; in the advanced options.</source>
+        <translation>Die Sicherung %1 enthält den Stand des Systems vor dem Schreiben: Stellen Sie sie bei Bedarf mit „Sicherungen...“ in den erweiterten Optionen wieder her.</translation>
     </message>
 </context>
 <context>
@@ -1167,6 +1219,14 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
         <source>Make a PDF for the homeowner: rooms, sources, remote pages and modules.</source>
         <translation>Ein PDF für den Hausbesitzer erstellen: Räume, Quellen, Fernbedienungsseiten und Module.</translation>
     </message>
+    <message>
+        <source>Sites...</source>
+        <translation>Anlagen...</translation>
+    </message>
+    <message>
+        <source>The homes you look after: each one&apos;s backups and history; compare, open or restore.</source>
+        <translation>Die von Ihnen betreuten Häuser: Sicherungen und Verlauf von jedem; vergleichen, öffnen oder wiederherstellen.</translation>
+    </message>
 </context>
 <context>
     <name>kel::TfrmBLX3</name>
@@ -1218,10 +1278,6 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
         <translation>Das System vor jedem Schreiben sichern</translation>
     </message>
     <message>
-        <source>Backups kept per router:</source>
-        <translation>Aufbewahrte Sicherungen je Router:</translation>
-    </message>
-    <message>
         <source>Restore...</source>
         <translation>Wiederherstellen...</translation>
     </message>
@@ -1236,6 +1292,10 @@ An %2 hat kein Router geantwortet. Ist er an einer anderen Schnittstelle angesch
     <message>
         <source>Backups made before each write, newest first, in %1:</source>
         <translation>Vor jedem Schreiben angelegte Sicherungen, die neueste zuerst, in %1:</translation>
+    </message>
+    <message>
+        <source>Backups kept per site:</source>
+        <translation>Aufbewahrte Sicherungen je Anlage:</translation>
     </message>
 </context>
 <context>
@@ -1704,6 +1764,22 @@ KeL-System nach Abschluss der Aktualisierungen aus und wieder ein.</translation>
     <message>
         <source>Start Download</source>
         <translation>Übertragung starten</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Stopped before %1</source>
+        <translation>Angehalten vor %1</translation>
     </message>
 </context>
 <context>
@@ -2491,6 +2567,129 @@ KeL-System nach Abschluss der Aktualisierungen aus und wieder ein.</translation>
     <message>
         <source>Save As...</source>
         <translation>Speichern unter...</translation>
+    </message>
+</context>
+<context>
+    <name>kel::TfrmSites</name>
+    <message>
+        <source>Search names, notes and serial numbers</source>
+        <translation>Namen, Notizen und Seriennummern durchsuchen</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>Anlage</translation>
+    </message>
+    <message>
+        <source>Last Seen</source>
+        <translation>Zuletzt gesehen</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Sicherungen</translation>
+    </message>
+    <message>
+        <source>Serial number (see the label on the router)</source>
+        <translation>Seriennummer (siehe Typenschild des Routers)</translation>
+    </message>
+    <message>
+        <source>Notes: the address, who to call, the gate code</source>
+        <translation>Notizen: Adresse, Ansprechpartner, Tor-Code</translation>
+    </message>
+    <message>
+        <source>Save Notes</source>
+        <translation>Notizen speichern</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Ereignis</translation>
+    </message>
+    <message>
+        <source>Choose two backups and &quot;Compare&quot;: what differs from the older to the newer.</source>
+        <translation>Wählen Sie zwei Sicherungen und „Vergleichen“: was sich von der älteren zur neueren unterscheidet.</translation>
+    </message>
+    <message>
+        <source>Name of a new site</source>
+        <translation>Name einer neuen Anlage</translation>
+    </message>
+    <message>
+        <source>New Site...</source>
+        <translation>Neue Anlage...</translation>
+    </message>
+    <message>
+        <source>This Is the Connected System</source>
+        <translation>Das ist das angeschlossene System</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Vergleichen</translation>
+    </message>
+    <message>
+        <source>Open Last Configuration</source>
+        <translation>Letzte Konfiguration öffnen</translation>
+    </message>
+    <message>
+        <source>Restore...</source>
+        <translation>Wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Search sites</source>
+        <translation>Anlagen durchsuchen</translation>
+    </message>
+    <message>
+        <source>Sites</source>
+        <translation>Anlagen</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>The site&apos;s history</source>
+        <translation>Verlauf der Anlage</translation>
+    </message>
+    <message>
+        <source>Comparison of two backups</source>
+        <translation>Vergleich zweier Sicherungen</translation>
+    </message>
+    <message>
+        <source>No system is connected.</source>
+        <translation>Kein System angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The connected system is %1.</source>
+        <translation>Das angeschlossene System ist %1.</translation>
+    </message>
+    <message>
+        <source>The connected system is no site yet: choose its site and &quot;This Is the Connected System&quot;, or name a new one.</source>
+        <translation>Das angeschlossene System ist noch keiner Anlage zugeordnet: Wählen Sie seine Anlage und „Das ist das angeschlossene System“ oder legen Sie eine neue an.</translation>
+    </message>
+    <message>
+        <source>%1 (serial number %2)</source>
+        <translation>%1 (Seriennummer %2)</translation>
+    </message>
+    <message>
+        <source>From backup %1 (%2) to backup %3 (%4):
+</source>
+        <translation>Von Sicherung %1 (%2) zu Sicherung %3 (%4):
+</translation>
+    </message>
+    <message>
+        <source>No differences.
+</source>
+        <translation>Keine Unterschiede.
+</translation>
     </message>
 </context>
 <context>

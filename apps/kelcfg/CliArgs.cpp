@@ -13,9 +13,9 @@ namespace {
 // kelcfg's own options; the first word of the simulator's options must not be one of them.
 bool IsGlobalOption(const std::string& word) {
   static const char* const kOptions[] = {
-      "--port", "-p",           "--sim",        "--data-dir",  "--quiet",
-      "-q",     "--no-upgrade", "--time-scale", "--log",       "--help",
-      "-h",     "--version",    "-V",           "--no-backup", "--keep-backups"};
+      "--port",       "-p",           "--sim",          "--data-dir", "--quiet", "-q",
+      "--no-upgrade", "--time-scale", "--log",          "--help",     "-h",      "--version",
+      "-V",           "--no-backup",  "--keep-backups", "--site"};
   const std::string name = word.substr(0, word.find('='));
   if (word.starts_with("-p") && !word.starts_with("--")) return true;  // -pDEVICE
   return std::find(std::begin(kOptions), std::end(kOptions), name) != std::end(kOptions);
@@ -128,19 +128,46 @@ const std::map<std::string, std::string>& CommandHelp() {
        "is inactive. router checks the system on LINE (read now). Exit status 1 when there\n"
        "is an error, 0 otherwise.\n"},
       {"backup",
-       "Usage: kelcfg backup list\n"
+       "Usage: kelcfg backup list [--site NAME]\n"
        "       kelcfg LINE backup restore ID [--update-controllers]\n"
+       "       kelcfg backup move ID SITE\n"
        "Before every write into the system (tables, controller settings, volume table,\n"
        "firmware, RAX-232 tables, IR data) kelcfg saves what the system holds now as a\n"
-       "configuration file in the backups folder, $XDG_DATA_HOME/kelconfig/backups\n"
-       "(~/.local/share/... when XDG_DATA_HOME is not set), and keeps the newest 50 per\n"
-       "router (--keep-backups N). A backup that cannot be saved stops the write;\n"
-       "--no-backup writes without one.\n"
-       "backup list prints one \"backup: ID | TIME | ROUTER | N inputs | before WHAT\" line\n"
-       "per backup, oldest first (no LINE needed). backup restore sends backup ID to the\n"
-       "router as write does (itself backed up first).\n"
+       "configuration file in the site book, $XDG_DATA_HOME/kelconfig/sitebook\n"
+       "(~/.local/share/... when XDG_DATA_HOME is not set), filed under the site the\n"
+       "system is (see 'kelcfg site --help'), and keeps the newest 50 of that site\n"
+       "(--keep-backups N), never fewer than one. A backup that cannot be saved stops the\n"
+       "write; --no-backup writes without one.\n"
+       "backup list prints one \"backup: ID | TIME | ROUTER | N inputs | before WHAT | site\n"
+       "SITE\" line per backup, oldest first, of every site or of the one --site names (no\n"
+       "LINE needed); a backup of an earlier version's backups folder adds \"| was OLDID\".\n"
+       "backup restore sends backup ID (or its old ID) to the router as write does (itself\n"
+       "backed up first). backup move files backup ID under SITE (made when the book has\n"
+       "none of that name): the imported backups of \"unassigned\" once their home is known.\n"
        "  --update-controllers  then make the router send its settings to every connected\n"
        "                        controller\n"},
+      {"site",
+       "Usage: kelcfg site list\n"
+       "       kelcfg site show NAME\n"
+       "       kelcfg site note NAME TEXT\n"
+       "       kelcfg site serial NAME TEXT\n"
+       "       kelcfg site export NAME -o FILE\n"
+       "       kelcfg site import FILE\n"
+       "The site book keeps every home (site) with its history: backups, configuration\n"
+       "files saved and loaded, traffic logs, firmware loaded and what each write changed.\n"
+       "After reading the system kelcfg finds its site by the names of its inputs and\n"
+       "controllers, the modules in its bays and its firmware versions, and says which site\n"
+       "it took (\"This is SITE (last seen DATE).\"); --site NAME names the site instead\n"
+       "(made when the book has none of that name). Backups of a system no site matches go\n"
+       "to the site \"unassigned\", as do those of an earlier version's backups folder,\n"
+       "imported once on the first start. None of these commands needs a LINE.\n"
+       "site list prints one \"site: NAME | last seen DATE | N backups\" line per site;\n"
+       "site show prints the site's notes, serial number and timeline; site note sets its\n"
+       "notes; site serial sets the serial number from the router's label (the router\n"
+       "reports none; an empty TEXT clears it); site export writes the site, its history and its "
+       "backups into one archive\n"
+       "for a colleague; site import adds such an archive's site to the book (refused\n"
+       "when the book has a site of that name).\n"},
       {"log",
        "Usage: kelcfg log show FILE\n"
        "Summarises a line traffic log written with --log: each operation and step with its\n"
@@ -310,6 +337,10 @@ TCliCommandLine ParseCliCommandLine(const std::vector<std::string>& args) {
       if (text.empty() || end != text.c_str() + text.size() || n < 1 || n > 100000)
         throw ECliUsage("--keep-backups needs a whole number from 1 to 100000");
       g.KeepBackups = static_cast<int>(n);
+    } else if (name == "--site") {
+      if (!g.Site.empty()) throw ECliUsage("--site given twice");
+      g.Site = OptionValue(args, i, "--site");
+      if (g.Site.empty()) throw ECliUsage("--site needs a site's name");
     } else if (name == "--time-scale") {
       g.TimeScale = ParseTimeScale(OptionValue(args, i, "--time-scale"));
     } else if (line.Words.empty() && arg.starts_with("-")) {
@@ -440,8 +471,50 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
       Expect(w, 3, "LINE backup restore ID [--update-controllers]");
       c.Kind = TCliCommandKind::BackupRestore;
       c.Other = w[2];
+    } else if (kind == "move") {
+      RejectOptions(w);
+      Expect(w, 4, "backup move ID SITE");
+      c.Kind = TCliCommandKind::BackupMove;
+      c.Other = w[2];
+      c.Text = w[3];
     } else {
-      throw ECliUsage("backup needs list or restore");
+      throw ECliUsage("backup needs list, restore or move");
+    }
+  } else if (c.Name == "site") {
+    const std::string kind = w.size() > 1 ? w[1] : "";
+    if (kind == "list") {
+      RejectOptions(w);
+      Expect(w, 2, "site list");
+      c.Kind = TCliCommandKind::SiteList;
+    } else if (kind == "show") {
+      RejectOptions(w);
+      Expect(w, 3, "site show NAME");
+      c.Kind = TCliCommandKind::SiteShow;
+      c.Other = w[2];
+    } else if (kind == "note") {
+      Expect(w, 4, "site note NAME TEXT");
+      c.Kind = TCliCommandKind::SiteNote;
+      c.Other = w[2];
+      c.Text = w[3];
+    } else if (kind == "serial") {
+      Expect(w, 4, "site serial NAME TEXT");
+      c.Kind = TCliCommandKind::SiteSerial;
+      c.Other = w[2];
+      c.Text = w[3];
+    } else if (kind == "export") {
+      c.Output = TakeOutput(w);
+      RejectOptions(w);
+      Expect(w, 3, "site export NAME -o FILE");
+      if (c.Output.empty()) throw ECliUsage("site export needs -o FILE");
+      c.Kind = TCliCommandKind::SiteExport;
+      c.Other = w[2];
+    } else if (kind == "import") {
+      RejectOptions(w);
+      Expect(w, 3, "site import FILE");
+      c.Kind = TCliCommandKind::SiteImport;
+      c.File = w[2];
+    } else {
+      throw ECliUsage("site needs list, show, note, serial, export or import");
     }
   } else if (c.Name == "log") {
     RejectOptions(w);
@@ -459,6 +532,13 @@ bool CommandNeedsLine(const TCliCommand& command) {
   switch (command.Kind) {
     case TCliCommandKind::LogShow:
     case TCliCommandKind::BackupList:
+    case TCliCommandKind::BackupMove:
+    case TCliCommandKind::SiteList:
+    case TCliCommandKind::SiteShow:
+    case TCliCommandKind::SiteNote:
+    case TCliCommandKind::SiteSerial:
+    case TCliCommandKind::SiteExport:
+    case TCliCommandKind::SiteImport:
       return false;
     case TCliCommandKind::Diff:
       return command.File == kRouterWord || command.Other == kRouterWord;
@@ -541,7 +621,8 @@ std::string CliUsage() {
          "                       progress, in FILE (created, or emptied when it is a file;\n"
          "                       see 'kelcfg log show'; kelsim replays it)\n"
          "  --no-backup          no automatic backup of the system before a write\n"
-         "  --keep-backups N     keep the newest N backups per router (default 50)\n"
+         "  --keep-backups N     keep the newest N backups per site (default 50)\n"
+         "  --site NAME          the site the system is (default: the one the book matches)\n"
          "  -h, --help           this text; COMMAND --help describes one command\n"
          "  -V, --version        the version and the data folder in use\n"
          "\n"
@@ -568,9 +649,16 @@ std::string CliUsage() {
          "  ir send ID FILE.RCF              send IR command data to a controller\n"
          "  diff A B                         compare two configurations (FILE.SCF or router)\n"
          "  check FILE.SCF|router            list a configuration's problems\n"
-         "  backup list                      the automatic backups (no LINE)\n"
+         "  backup list [--site NAME]        the automatic backups (no LINE)\n"
          "  backup restore ID [--update-controllers]\n"
          "                                   send a backup back to the router\n"
+         "  backup move ID SITE              file a backup under a site (no LINE)\n"
+         "  site list                        the sites of the site book (no LINE)\n"
+         "  site show NAME                   a site's notes and timeline (no LINE)\n"
+         "  site note NAME TEXT              set a site's notes (no LINE)\n"
+         "  site serial NAME TEXT            set the serial number from the label (no LINE)\n"
+         "  site export NAME -o FILE         a site and its history in one archive (no LINE)\n"
+         "  site import FILE                 add an archive's site to the book (no LINE)\n"
          "  ports                            the serial ports the port dialog offers (no LINE)\n"
          "  log show FILE                    summary of a line traffic log (no LINE)\n"
          "BAY is A, B, C or D; ID is a controller: A to D, or A-Sub to D-Sub.\n"
@@ -599,7 +687,7 @@ std::string CliCommandUsage(const std::string& command) {
   const auto& help = CommandHelp();
   const auto it = help.find(command);
   if (it == help.end()) return {};
-  if (command == "ports" || command == "log") return it->second;
+  if (command == "ports" || command == "log" || command == "site") return it->second;
   if (command == "backup" || command == "diff" || command == "check")
     return it->second + "LINE is --port DEVICE or --sim [SIMOPTIONS]; see kelcfg --help.\n";
   return it->second +

@@ -30,6 +30,7 @@ struct TCliGlobalOptions {
   std::string LogFile;               // --log: the line traffic log; empty: none
   bool NoBackup = false;             // --no-backup: no automatic backup before a write
   int KeepBackups = 0;               // --keep-backups N; 0: the default
+  std::string Site;                  // --site NAME: the site the system is; empty: matched
   bool Help = false;
   bool Version = false;  // --version
 };
@@ -53,6 +54,13 @@ enum class TCliCommandKind {
   Check,    // a configuration checked; a line only for "router"
   BackupList,
   BackupRestore,
+  BackupMove,  // a backup filed under another site (the imported ones); needs no line
+  SiteList,    // the site book's commands; none needs a line
+  SiteShow,
+  SiteNote,
+  SiteSerial,
+  SiteExport,
+  SiteImport,
 };
 
 struct TCliCommand {
@@ -65,7 +73,8 @@ struct TCliCommand {
   bool UpdateControllers = false;
   bool Verify = false;    // read --verify: every table read twice alike
   bool Force = false;     // write: go on, with warnings, with a file that check calls an error
-  std::string Other;      // diff: the second configuration; backup restore: the ID
+  std::string Other;      // diff: the second configuration; backup restore: the ID; site: the name
+  std::string Text;       // site note: the notes
   std::string IRFile;     // report --ir: the module configuration file for the remote pages
   std::string Installer;  // report --installer; empty: the window's setting
 };

@@ -1,6 +1,8 @@
 #include "CliCommands.h"
 
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -9,15 +11,18 @@
 #include "CliReport.h"
 #endif
 #include "CliSafety.h"
+#include "CliSites.h"
 #include "base/InputFile.h"
 #include "base/ReplaceFile.h"
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
+#include "flows/Comparison.h"
 #include "flows/ConfigurationCheck.h"
 #include "flows/ConfigurationFiles.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
 #include "flows/ReadBack.h"
+#include "flows/SiteHistory.h"
 #include "flows/Summary.h"
 #include "flows/SystemConnect.h"
 #include "flows/SystemTransfers.h"
@@ -45,6 +50,54 @@ ECliFailure FailedWrite(TCliSession& s, const TVerifiedWrite& written) {
   if (written.Started)
     for (const std::string& line : s.AccountOfFailedWrite(written)) text += "\nkelcfg: " + line;
   return ECliFailure(text);
+}
+
+// The name as the site's history keeps it: from the root, wherever kelcfg ran.
+std::string AbsolutePath(const std::string& name) {
+  std::error_code ec;
+  const auto path = std::filesystem::absolute(name, ec);
+  return ec ? name : path.lexically_normal().string();
+}
+
+// What the write changes, as diff names it: the system as read against the file, both taken
+// through the same loader.
+std::vector<std::string> ChangedLines(const std::string& before, const TIniFile& file) {
+  std::vector<std::string> lines;
+  if (before.empty()) return lines;
+  try {
+    TAppState stateBefore, stateAfter;
+    TSystemModel was(stateBefore), is(stateAfter);
+    TIniFile held;
+    held.SetText(before);
+    LoadConfiguration(held, was, nullptr);
+    LoadConfiguration(file, is, nullptr);
+    for (const auto& d : CompareConfigurations(was, is)) lines.push_back(DifferenceLine(d));
+  } catch (const std::exception& e) {
+    lines.push_back(std::string("(the changes could not be listed: ") + e.what() + ")");
+  }
+  return lines;
+}
+
+// A firmware load for the site's history: the file's name and checksum, the version the target
+// showed before; the one after is filled in at the next connect (CompleteFirmwareRecords).
+void RecordFirmwareLoad(TCliSession& s, const std::string& what, const std::string& file,
+                        const std::map<std::string, std::string>& versionsBefore) {
+  RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+    std::string checksum;
+    try {
+      checksum = FileChecksum(ReadInputFile(file, kTextFileLimit));
+    } catch (const std::exception&) {
+      checksum = "unreadable";
+    }
+    const auto before = versionsBefore.find(what);
+    book.RecordFirmware(
+        site, {BookTimeNow(), what, AbsolutePath(file), checksum,
+               before == versionsBefore.end() ? "" : before->second, kFirmwareAfterPending});
+  });
+}
+
+std::map<std::string, std::string> VersionsNow(const TCliSession& s) {
+  return FirmwareVersionsNow(s.Model, s.RouterVersion, s.CommVersion);
 }
 
 void Require(const TFlowResult& result) {
@@ -148,6 +201,9 @@ void Read(const TCliCommand& command, TCliSession& s) {
     return;
   }
   SaveSystemConfigFile(command.Output, s.Model, TSCFWriteOrder::SourcesFirst);
+  RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+    book.RecordConfigurationFile(site, BookTimeNow(), true, AbsolutePath(command.Output));
+  });
   s.Console().Result("saved", command.Output);
   s.Console().Result("inputs", std::to_string(s.Model.FInputs.size()));
   s.Console().Result("controllers", std::to_string(s.Model.FControllers.size()));
@@ -157,12 +213,13 @@ void UpdateControllers(TCliSession& s) {
   const TSettingsUpdate update = UpdateAllControllers(
       s.Router(), s.Model.FControllers, s.State, s.Events(),
       [&s](const TVOK& c) { s.Console().Result("updated", ControllerLabel(c.ID)); });
-  if (update.Stopped)
-    throw ECliFailure("The controller updates were stopped as asked, between two controllers: " +
-                      std::to_string(update.Updated) +
-                      " took their settings (each named above); the others keep theirs.");
+  if (update.FellShort()) {
+    std::string text = update.Stopped ? kControllerUpdatesStopped : kControllerUpdatesIncomplete;
+    for (const std::string& line : s.AccountOfFailedUpdate(update)) text += "\nkelcfg: " + line;
+    if (update.Updated > 0) text += std::string("\nkelcfg: ") + kPowerDownAfterPartialUpdate;
+    throw ECliFailure(text);
+  }
   s.Console().Status(kControllerUpdatesComplete);
-  if (update.Failed > 0) throw ECliFailure("not every connected controller took its settings");
 }
 
 // A file that check calls an error is refused before the line is opened, its findings printed;
@@ -192,8 +249,13 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
   s.Connect();
   // What the file does not carry (custom EQ, IR modulation) is kept as the router holds it.
   s.ReadSystem(false);
+  const std::string before = s.LastRead ? s.LastRead->Configuration : std::string();
   TControllerList held = std::move(s.Model.FControllers);
   LoadConfiguration(ini, s.Model, &s.Console());
+  if (!restore)
+    RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+      book.RecordConfigurationFile(site, BookTimeNow(), false, AbsolutePath(file));
+    });
   if (restore)
     KeepWhatFilesDoNotCarry(held, s.Model.FControllers);
   else
@@ -201,6 +263,12 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
 
   const TVerifiedWrite written =
       WriteSystemAndVerify(s.Router(), s.Image, s.Model, s.RouterVersion, s.Events());
+  if (written.Started)
+    RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+      const std::string what = restore ? "backup restored" : "master source table";
+      book.RecordWrite(site, BookTimeNow(), s.BackupInBook(),
+                       what + (written.Ok ? "" : kWriteFailedMark), ChangedLines(before, ini));
+    });
   if (!written.Sent) throw FailedWrite(s, written);
   const std::string tables = std::to_string(written.Tables) + " tables";
   s.Console().Result("sent", tables);
@@ -210,6 +278,10 @@ void WriteConfigurationFile(const std::string& file, bool updateControllers, TCl
     throw FailedWrite(s, written);
   }
   s.Console().Result("verified", tables);
+  // The site is what was just written now: the next connect matches it by these names.
+  RecordForSite(s, [&](TSiteBook& book, int64_t site) {
+    book.Seen(site, FingerprintOf(s.Model, s.RouterVersion, s.CommVersion), BookTimeNow());
+  });
   if (updateControllers) UpdateControllers(s);
 }
 
@@ -232,6 +304,7 @@ void FirmwareRouter(const TCliCommand& command, TCliSession& s) {
   const TFlowResult loaded = LoadRouterFirmwareFile(s.Router(), s.State, s.RouterVersion,
                                                     s.CommVersion, command.File, s.Events());
   Require(loaded);
+  RecordFirmwareLoad(s, kRouterFirmwareTarget, command.File, VersionsNow(s));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -244,6 +317,7 @@ void FirmwareFPGA(const TCliCommand& command, TCliSession& s) {
   if (!loaded.Ok && (loaded.Message == kFPGATransmitFailed || loaded.Message == kFPGANotProgrammed))
     throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
+  RecordFirmwareLoad(s, kFPGAFirmwareTarget, command.File, VersionsNow(s));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -257,6 +331,7 @@ void FirmwareRAX(const TCliCommand& command, TCliSession& s) {
   if (!loaded.Ok && loaded.Message == kRAXFirmwareFailed)
     throw ECliFailure(WithLastStatusSentence(loaded.Message, s.Router()));
   if (!loaded.Ok) throw ECliFailure(loaded.Message);
+  RecordFirmwareLoad(s, RAXFirmwareTarget(command.Bay), command.File, VersionsNow(s));
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -270,9 +345,12 @@ void RequireConnected(TCliSession& s, TVOKID id) {
 void FirmwareController(const TCliCommand& command, TCliSession& s) {
   s.Connect();
   RequireConnected(s, command.Controller);
+  // Taken before the load, which marks the controller for a reboot.
+  const auto before = VersionsNow(s);
   const TFlowResult loaded = LoadControllerFirmware(s.Router(), ControllerOf(s, command.Controller),
                                                     command.File, s.Events());
   Require(loaded);
+  RecordFirmwareLoad(s, ControllerFirmwareTarget(command.Controller), command.File, before);
   s.Console().Status(loaded.Message);
   s.Console().Result("loaded", command.File);
 }
@@ -373,6 +451,13 @@ void RunCliCommand(const TCliCommand& command, TCliSession& session) {
       return RunSafetyCommand(command, session);
     case TCliCommandKind::LogShow:
     case TCliCommandKind::BackupList:
+    case TCliCommandKind::BackupMove:
+    case TCliCommandKind::SiteList:
+    case TCliCommandKind::SiteShow:
+    case TCliCommandKind::SiteNote:
+    case TCliCommandKind::SiteSerial:
+    case TCliCommandKind::SiteExport:
+    case TCliCommandKind::SiteImport:
       throw ECliFailure("the command needs no line");
   }
 }

@@ -13,6 +13,7 @@
 #include "CliSafety.h"
 #include "CliSession.h"
 #include "CliSignals.h"
+#include "CliSites.h"
 #include "base/InputFile.h"
 #include "base/ProgramVersion.h"
 #include "flows/ProgramFolder.h"
@@ -108,6 +109,8 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     // Before backups are looked for: what earlier versions kept under other names moves over once.
     for (const std::string& moved : MoveOldUserFolders(UserFoldersFromEnvironment()))
       env.Err << "kelcfg: " << moved << "\n";
+    // The backups folder of earlier versions goes into the site book once.
+    ImportOldBackupsAtStart(env.Err);
     if (command.Kind == TCliCommandKind::LogShow) {
       if (!line.Global.Port.empty() || line.Global.Sim || !line.Global.LogFile.empty())
         throw ECliUsage("log show needs no line and no --log");
@@ -125,6 +128,8 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
 #else
           throw std::runtime_error(kNoReportText);
 #endif
+        if (IsSiteBookCommand(command.Kind))
+          return RunSiteCommand(command, line.Global, env.Out, env.Err);
         return RunOfflineSafetyCommand(command, line.Global, env.Out, env.Err);
       } catch (const std::exception& e) {
         env.Err << "kelcfg: " << e.what() << "\n";
@@ -154,8 +159,7 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     if (line.Global.Sim) TCliLine::CheckSimulatorOptions(line.Global.SimArgs);
     CheckCliCommandFiles(command, dataFolder);
     if (command.Kind == TCliCommandKind::BackupRestore)
-      CheckConfigurationFile(TBackupFolder(CliBackupSettings(line.Global).Folder)
-                                 .PathOf(RequireBackup(line.Global, command.Other).Files.front()));
+      CheckConfigurationFile(RequireBackupFile(command.Other));
     // Before the line opens, so a log that cannot be written stops the run before any traffic.
     if (!line.Global.LogFile.empty()) {
       traffic = std::make_shared<TTrafficLog>(line.Global.LogFile,
@@ -173,6 +177,10 @@ int RunKelcfg(const std::vector<std::string>& args, const TCliEnvironment& env) 
     cliLine->Router().NoteOperation("kelcfg " + command.Name);
     RunCliCommand(command, session);
     status = session.ExitStatus;
+    if (traffic)
+      RecordForSite(session, [&](TSiteBook& book, int64_t site) {
+        book.RecordTrafficLog(site, BookTimeNow(), traffic->FileName());
+      });
   } catch (const ECliUsage& e) {
     console.EndProgress();
     console.KeepStepWhile({});

@@ -1,6 +1,7 @@
 #include "CliSafety.h"
 
 #include "CliCommands.h"
+#include "CliSites.h"
 #include "base/InputFile.h"
 #include "base/Quoted.h"
 #include "base/TextEncoding.h"
@@ -68,39 +69,15 @@ int Check(const TCliCommand& command, TCliSession* s, std::ostream& out) {
   return HasErrors(findings) ? 1 : 0;
 }
 
-int List(const TCliGlobalOptions& options, std::ostream& out, std::ostream& err) {
-  const TBackupSettings settings = CliBackupSettings(options);
-  if (settings.Folder.empty()) throw ECliFailure("Neither XDG_DATA_HOME nor HOME is set.");
-  std::string indexProblem;
-  const auto entries = TBackupFolder(settings.Folder).List(&indexProblem);
-  if (!indexProblem.empty()) err << "kelcfg: warning: " << indexProblem << "\n";
-  if (entries.empty()) err << "kelcfg: no backups in " << settings.Folder << "\n";
-  for (const auto& e : entries)
-    out << "backup: " << e.Id << " | " << e.Time << " | " << e.Router << " | " << e.Inputs
-        << " inputs | before " << WrittenAfterText(e) << "\n";
-  return 0;
-}
-
 }  // namespace
 
-TBackupEntry RequireBackup(const TCliGlobalOptions& options, const std::string& id) {
-  const TBackupSettings settings = CliBackupSettings(options);
-  const TBackupFolder folder(settings.Folder);
-  // The ID is looked up in the index, never joined to a path as given.
-  if (auto entry = folder.Find(id)) return *entry;
-  throw ECliFailure("There is no backup " + Quoted(id) + " in " + Quoted(settings.Folder) +
-                    ": 'kelcfg backup list' shows them.");
-}
-
-int RunOfflineSafetyCommand(const TCliCommand& command, const TCliGlobalOptions& options,
-                            std::ostream& out, std::ostream& err) {
+int RunOfflineSafetyCommand(const TCliCommand& command, const TCliGlobalOptions&, std::ostream& out,
+                            std::ostream&) {
   switch (command.Kind) {
     case TCliCommandKind::Diff:
       return Diff(command, nullptr, out);
     case TCliCommandKind::Check:
       return Check(command, nullptr, out);
-    case TCliCommandKind::BackupList:
-      return List(options, out, err);
     default:
       throw ECliFailure("not a command without a line");
   }
@@ -115,11 +92,9 @@ void RunSafetyCommand(const TCliCommand& command, TCliSession& s) {
       s.ExitStatus = Check(command, &s, s.Console().Out());
       return;
     case TCliCommandKind::BackupRestore: {
-      const TBackupEntry entry = RequireBackup(s.Options(), command.Other);
-      const std::string file =
-          TBackupFolder(CliBackupSettings(s.Options()).Folder).PathOf(entry.Files.front());
+      const std::string file = RequireBackupFile(command.Other);
       WriteConfigurationFile(file, command.UpdateControllers, s, true);
-      s.Console().Result("restored", entry.Id);
+      s.Console().Result("restored", command.Other);
       return;
     }
     default:

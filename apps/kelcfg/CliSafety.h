@@ -9,7 +9,7 @@
 
 namespace kel {
 
-// diff and check of files, and backup list: no line. Returns the exit status; raises
+// diff and check of files: no line. Returns the exit status; raises
 // ECliFailure.
 int RunOfflineSafetyCommand(const TCliCommand& command, const TCliGlobalOptions& options,
                             std::ostream& out, std::ostream& err);
@@ -17,8 +17,5 @@ int RunOfflineSafetyCommand(const TCliCommand& command, const TCliGlobalOptions&
 // diff and check with the router, backup restore: on a session whose line is open; a difference
 // or an error finding sets session.ExitStatus to 1.
 void RunSafetyCommand(const TCliCommand& command, TCliSession& session);
-
-// The backup an ID names, refused (ECliFailure) when the folder has none of that ID.
-TBackupEntry RequireBackup(const TCliGlobalOptions& options, const std::string& id);
 
 }  // namespace kel

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CliSignals.h"
+#include "CliSites.h"
 #include "model/CustomEQ.h"
 
 namespace kel {
@@ -13,11 +14,18 @@ TBackupSettings CliBackupSettings(const TCliGlobalOptions& options) {
   settings.Enabled = !options.NoBackup;
   const std::string home = UserDataHome(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (!home.empty()) settings.Folder = BackupFolderIn(home);
+  if (!home.empty()) settings.BookFolder = SiteBookFolderIn(home);
   if (options.KeepBackups > 0) settings.Keep = options.KeepBackups;
   return settings;
 }
 
 namespace {
+
+// Backups are filed under the session's site once it is known.
+TBackupSettings ForSite(TBackupSettings settings, const TSession& session) {
+  settings.SiteOfBackup = [&session]() -> long long { return session.Site ? session.Site->Id : 0; };
+  return settings;
+}
 
 TFlowEvents StatusEvents(TCliConsole& console) {
   TFlowEvents events;
@@ -43,7 +51,7 @@ TCliSession::TCliSession(TCliLine& line, TCliConsole& console, const TCliGlobalO
       FNoUpgrade(options.NoUpgrade),
       FOptions(options),
       FBackup(
-          CliBackupSettings(options),
+          ForSite(CliBackupSettings(options), FSession),
           [this] {
             return FSession.SnapshotForBackup(
                 [this] {
@@ -88,6 +96,8 @@ void TCliSession::Connect(TUpgradeUse use) {
   if (connection.Outcome == TConnectOutcome::NoResponse) throw ECliFailure(kNoResponse);
   if (connection.Outcome == TConnectOutcome::Garbled)
     throw ECliFailure(GarbledVersionMessage(connection.GarbledReply));
+  // --site names the site before anything is read; a match needs the tables (ReadSystem).
+  IdentifySite(*this, false);
 }
 
 void TCliSession::ReadSystem(bool noSuck) {
@@ -97,6 +107,7 @@ void TCliSession::ReadSystem(bool noSuck) {
   const TFlowResult read = FSession.ReadSystem(noSuck, VerifyReads, FPrompts, events);
   if (!read.Ok && Router().LineIsLost()) throw ECliFailure(Router().LostLineText());
   if (!read.Ok) throw ECliFailure(read.Message);
+  IdentifySite(*this, !noSuck);
 }
 
 TFlowEvents TCliSession::Events() {
@@ -128,6 +139,17 @@ std::vector<std::string> TCliSession::AccountOfFailedWrite(const TVerifiedWrite&
   return WriteAccountLines(
       write, id,
       "restore it with 'kelcfg backup restore " + id + "' (with this run's line option)");
+}
+
+std::vector<std::string> TCliSession::AccountOfFailedUpdate(const TSettingsUpdate& update) {
+  const auto& backup = FBackup.Written();
+  if (backup && update.Started)
+    if (const std::string problem = FBackup.MarkWriteFailed(); !problem.empty())
+      FConsole.Warning(problem);
+  const std::string id = backup ? backup->Id : "";
+  return SettingsAccountLines(update, id,
+                              "restore it with 'kelcfg backup restore " + id +
+                                  " --update-controllers' (with this run's line option)");
 }
 
 void TCliSession::LoadCustomEQList() {

@@ -10,6 +10,7 @@
 #include "CliConsole.h"
 #include "CliLine.h"
 #include "flows/Backups.h"
+#include "flows/ControllerUpdates.h"
 #include "flows/Operation.h"
 #include "flows/ReadBack.h"
 #include "flows/Session.h"
@@ -43,6 +44,7 @@ class TCliSession {
   // The rest of connecting: connection state, the tables unless noSuck, controller versions and
   // the expansion modules. Raises ECliFailure when a table could not be read, before anything
   // is written or sent.
+  // The site is identified after a read of the tables (IdentifySite).
   void ReadSystem(bool noSuck);
   // ReadSystem reads every table twice alike: for read --verify, and where the read becomes the
   // backup of a write (a backup taken from an unverified read reads the tables afresh).
@@ -54,10 +56,16 @@ class TCliSession {
   // ReadSystem found it, or read afresh when it was not read.
   TFlowEvents Events();
   void InstallBackup(TFlowEvents& events) { FBackup.Install(events); }
+  // The site book's number of this run's backup; 0: none in the book.
+  long long BackupInBook() const { return FBackup.WrittenInBook(); }
+  // The site of the system, once known (see IdentifySite).
+  std::optional<TSite>& Site() { return FSession.Site; }
   // A write after the backup did not end verified: the backup is marked so in the index (a
   // failure to mark it is a warning) and the account of what the write did is returned, as
   // lines, the restore command last.
   std::vector<std::string> AccountOfFailedWrite(const TVerifiedWrite& write);
+  // The same for a controller settings update that fell short.
+  std::vector<std::string> AccountOfFailedUpdate(const TSettingsUpdate& update);
 
   TRouterInterface& Router() { return FSession.Router(); }
   const TCliGlobalOptions& Options() const { return FOptions; }

@@ -72,4 +72,8 @@ std::string ProgressTimesText(const TProgressEstimate::TView& view) {
   return text;
 }
 
+std::string ShortfallTimesText(const TProgressEstimate::TView& view) {
+  return "Not finished, " + DurationText(view.Elapsed) + " elapsed";
+}
+
 }  // namespace kel

@@ -53,5 +53,7 @@ std::string DurationText(TTiming::Clock::duration length);
 // "42% of the whole, 0:12 elapsed, about 0:20 left"; without steps "0:12 elapsed"; the time left
 // only where the view has it.
 std::string ProgressTimesText(const TProgressEstimate::TView& view);
+// The same line for a transfer that ended short of its whole: the time it took, no share.
+std::string ShortfallTimesText(const TProgressEstimate::TView& view);
 
 }  // namespace kel

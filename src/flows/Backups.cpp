@@ -22,6 +22,7 @@
 #include "config/IniFile.h"
 #include "config/SystemConfigFile.h"
 #include "flows/ConfigurationFiles.h"
+#include "flows/SiteHistory.h"
 #include "flows/SystemConnect.h"
 #include "router/VersionNumbers.h"
 
@@ -436,7 +437,7 @@ TBackupBeforeWrite::TBackupBeforeWrite(TBackupSettings settings, TSnapshotSource
 
 TFlowResult TBackupBeforeWrite::operator()(TWriteKind what) {
   if (!FSettings.Enabled || FDone) return {true, ""};
-  if (FSettings.Folder.empty())
+  if (FSettings.Folder.empty() && FSettings.BookFolder.empty())
     return {false, std::string(kBackupFailed) +
                        "There is no folder for backups (neither XDG_DATA_HOME nor HOME is set)." +
                        kBackupHint};
@@ -451,6 +452,21 @@ TFlowResult TBackupBeforeWrite::operator()(TWriteKind what) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
+    if (!FSettings.BookFolder.empty()) {
+      TSiteBook book(FSettings.BookFolder);
+      const long long known = FSettings.SiteOfBackup ? FSettings.SiteOfBackup() : 0;
+      const int64_t site = known != 0 && book.SiteById(known) ? known : book.UnassignedSiteId();
+      const TBookBackup written = book.AddBackup(
+          site, BookTimeText(local), snapshot.RouterVersion, snapshot.Inputs,
+          std::string(WriteKindText(what)),
+          {snapshot.Configuration, snapshot.ModuleConfiguration, snapshot.ControllerCommands},
+          FSettings.Keep);
+      FDone = true;
+      FWritten = EntryOfBook(written);
+      FBookId = written.Id;
+      ReportStatus(FEvents, BackupWrittenMessage(book.PathOf(written.Files.front())));
+      return {true, ""};
+    }
     TBackupFolder folder(FSettings.Folder, FSettings.Keep);
     const TBackupEntry written = folder.Write(snapshot, std::string(WriteKindText(what)), local);
     FDone = true;
@@ -465,6 +481,11 @@ TFlowResult TBackupBeforeWrite::operator()(TWriteKind what) {
 std::string TBackupBeforeWrite::MarkWriteFailed() {
   if (!FWritten) return "";
   try {
+    if (FBookId != 0) {
+      TSiteBook(FSettings.BookFolder).MarkWriteFailed(FBookId);
+      FWritten->WriteFailed = true;
+      return "";
+    }
     TBackupFolder(FSettings.Folder, FSettings.Keep).MarkWriteFailed(FWritten->Id);
     FWritten->WriteFailed = true;
     return "";

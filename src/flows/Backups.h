@@ -36,6 +36,11 @@ struct TBackupSettings {
   bool Enabled = true;
   std::string Folder;  // the backups folder itself
   int Keep = kDefaultBackupsKept;
+  // With a site book's folder, backups are filed in the book under the site SiteOfBackup names
+  // (the "unassigned" site when it is missing or gives 0) and the newest Keep of that site stay;
+  // Folder is then not used.
+  std::string BookFolder;
+  std::function<long long()> SiteOfBackup;
 };
 
 // The backups folder below a data folder.
@@ -157,8 +162,10 @@ class TBackupBeforeWrite {
   TFlowResult operator()(TWriteKind what);
   // Into `events.BeforeWrite`; the guard must outlive the events.
   void Install(TFlowEvents& events);
-  // The backup this operation wrote, once it has.
+  // The backup this operation wrote, once it has (in a book: its number as the ID).
   const std::optional<TBackupEntry>& Written() const { return FWritten; }
+  // The site book's number of that backup; 0 when it went to a folder or none was written.
+  long long WrittenInBook() const { return FBookId; }
   // The write after the backup failed: the backup is marked so in the index. Returns the problem
   // when it could not be marked (empty when it was, or there was no backup).
   std::string MarkWriteFailed();
@@ -169,6 +176,7 @@ class TBackupBeforeWrite {
   TFlowEvents FEvents;
   bool FDone = false;
   std::optional<TBackupEntry> FWritten;
+  long long FBookId = 0;
 };
 
 }  // namespace kel

@@ -14,26 +14,51 @@ namespace {
 constexpr const char* kSettingsFailed =
     "There was an error while attempting to update the settings table. The error message was: ";
 
-// One controller of a single-controller update; `name` is what a refusal calls it.
-void UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
+// The router passes one controller's settings on. A port whose line was lost refuses the
+// write by raising its text (at once, or before its reader has noticed the hang-up): that is
+// this controller's failure, told with the text, and no controller after it can be reached.
+bool SendSettings(TRouterInterface& router, TVOKID id, std::string& refusal) {
+  try {
+    return router.ControllerTransfers().UpdateControllerSettings(id);
+  } catch (const std::exception& e) {
+    refusal = e.what();
+    return false;
+  }
+}
+
+TSettingsStep& StepOf(TSettingsUpdate& result, const TVOK& controller) {
+  for (auto& step : result.Steps)
+    if (step.ID == controller.ID) return step;
+  return result.Steps.emplace_back(TSettingsStep{controller.ID, controller.Name});
+}
+
+// One controller of a single-controller update; `name` is what a refusal calls it. True when the
+// port refused the write.
+bool UpdateSettings(TRouterInterface& router, const TVOK& controller, const std::string& name,
                     TAppState& state, const TFlowEvents& events, TSettingsUpdate& result) {
   Say(events, "Downloading to " + Quoted(controller.Name));
+  TSettingsStep& step = StepOf(result, controller);
+  std::string refusal;
   if (controller.NeedsReboot) {
     ++result.Refused;
+    step.Outcome = TSettingsOutcome::Refused;
     ReportProblem(events, NeedsRebootRefusal(name));
-  } else if (!router.ControllerTransfers().UpdateControllerSettings(controller.ID)) {
+  } else if (!SendSettings(router, controller.ID, refusal)) {
     ++result.Failed;
-    ReportProblem(events, WithLastStatus(kSettingsFailed, router));
+    step.Outcome = TSettingsOutcome::Failed;
+    ReportProblem(events, refusal.empty() ? WithLastStatus(kSettingsFailed, router) : refusal);
   } else {
     ++result.Updated;
+    step.Outcome = TSettingsOutcome::Sent;
     state.MarkControllerSent(controller.ID);
   }
+  return !refusal.empty();
 }
 
 // The backup before settings go out; a failed one is reported and counts as the one failure.
 bool BackedUp(const TFlowEvents& events, TSettingsUpdate& result) {
   const TFlowResult backup = BeforeWrite(events, TWriteKind::ControllerSettings);
-  if (backup.Ok) return true;
+  if (backup.Ok) return result.Started = true;
   ++result.Failed;
   ReportProblem(events, backup.Message);
   return false;
@@ -46,6 +71,13 @@ void ForgetUnconnected(const TControllerList& controllers, TAppState& state) {
   for (const auto& c : controllers)
     if (c->Connected) unconnected.Exclude(c->ID);
   state.MarkControllersSent(unconnected);
+}
+
+std::string NameList(const TSettingsUpdate& update, TSettingsOutcome outcome) {
+  std::string text;
+  for (const auto& step : update.Steps)
+    if (step.Outcome == outcome) text += (text.empty() ? "" : ", ") + Quoted(step.Name);
+  return text;
 }
 
 }  // namespace
@@ -93,22 +125,64 @@ int PreselectedSettingsEntry(const std::vector<TControllerEntry>& entries, TVOKS
   return 0;
 }
 
+bool TSettingsUpdate::FellShort() const {
+  if (!Started || Stopped) return true;
+  for (const auto& step : Steps)
+    if (step.Outcome == TSettingsOutcome::Failed || step.Outcome == TSettingsOutcome::NotReached)
+      return true;
+  return false;
+}
+
+std::vector<std::string> SettingsAccountLines(const TSettingsUpdate& update,
+                                              const std::string& backupId,
+                                              const std::string& restoreHow) {
+  std::vector<std::string> lines;
+  if (!update.Started) {
+    lines.push_back("Nothing was sent to the controllers.");
+    return lines;
+  }
+  const auto add = [&](TSettingsOutcome outcome, const std::string& head) {
+    if (std::string names = NameList(update, outcome); !names.empty())
+      lines.push_back(head + names + ".");
+  };
+  add(TSettingsOutcome::Sent, "Took their settings: ");
+  add(TSettingsOutcome::Failed, "Failed while being updated: ");
+  add(TSettingsOutcome::Refused, "Refused until the system has been re-booted: ");
+  add(TSettingsOutcome::NotReached, "Not updated (they keep the settings they had): ");
+  if (update.Failed > 0)
+    lines.push_back("A controller whose update failed may now hold partly written settings.");
+  if (restoreHow.empty()) return lines;
+  if (backupId.empty())
+    lines.push_back("No backup was taken before this update.");
+  else
+    lines.push_back("The backup " + backupId +
+                    " holds what the system held before the write: " + restoreHow + ".");
+  return lines;
+}
+
 TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
                                            const TControllerList& controllers, const TVOK& main,
                                            const std::string& entryText, TAppState& state,
                                            const TFlowEvents& events) {
   TSettingsUpdate result;
+  result.Steps.push_back({main.ID, main.Name});
+  const TVOK* sub = LastConnectedSubZone(controllers, main.Number);
+  if (sub) result.Steps.push_back({sub->ID, sub->Name});
   if (!BackedUp(events, result)) return result;
   ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
-  const int steps = LastConnectedSubZone(controllers, main.Number) ? 2 : 1;
+  const int steps = sub ? 2 : 1;
   ShowStep(events, 0, steps);
-  UpdateSettings(router, main, entryText, state, events, result);
+  const bool refused = UpdateSettings(router, main, entryText, state, events, result);
+  if (refused || router.LineIsLost()) return result;
   Wait(router, events, kSettingsUpdatePauseMs);
-  if (const TVOK* sub = LastConnectedSubZone(controllers, main.Number)) {
-    ShowStep(events, 1, steps);
-    UpdateSettings(router, *sub, sub->Name, state, events, result);
+  if (!sub) return result;
+  if (StopAsked(events)) {
+    result.Stopped = true;
+    return result;
   }
+  ShowStep(events, 1, steps);
+  UpdateSettings(router, *sub, sub->Name, state, events, result);
   return result;
 }
 
@@ -116,39 +190,49 @@ TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TController
                                      TAppState& state, const TFlowEvents& events,
                                      const std::function<void(const TVOK&)>& updated) {
   TSettingsUpdate result;
+  for (const auto& c : controllers)
+    if (c->Connected) result.Steps.push_back({c->ID, c->Name});
   if (!BackedUp(events, result)) return result;
   ForgetUnconnected(controllers, state);
   TFlowProgress progress(router, events);
   const auto connected = static_cast<int>(std::count_if(
       controllers.begin(), controllers.end(), [](const auto& c) { return c->Connected; }));
-  int step = 0;
+  int shown = 0;
   for (const auto& c : controllers) {
     if (!c->Connected) continue;
+    if (router.LineIsLost()) break;  // the rest are not reached
     if (StopAsked(events)) {
       result.Stopped = true;
       break;
     }
-    ShowStep(events, step++, connected);
+    ShowStep(events, shown++, connected);
     Say(router, events, "Downloading to " + Quoted(c->Name));
+    TSettingsStep& step = StepOf(result, *c);
     if (c->NeedsReboot) {
       ++result.Refused;
+      step.Outcome = TSettingsOutcome::Refused;
       ReportProblem(events, NeedsRebootRefusal(c->Name));
       continue;
     }
-    const bool ok = router.ControllerTransfers().UpdateControllerSettings(c->ID);
-    Wait(router, events, kSettingsUpdatePauseMs);
+    std::string refusal;
+    const bool ok = SendSettings(router, c->ID, refusal);
+    if (refusal.empty() && !router.LineIsLost()) Wait(router, events, kSettingsUpdatePauseMs);
     if (ok) {
       ++result.Updated;
+      step.Outcome = TSettingsOutcome::Sent;
       state.MarkControllerSent(c->ID);
       if (updated) updated(*c);
       continue;
     }
     ++result.Failed;
-    ReportProblem(events,
-                  WithLastStatus("There was an error while attempting to update the settings "
-                                 "table for " +
-                                     Quoted(c->Name) + ". The error message was: ",
-                                 router));
+    step.Outcome = TSettingsOutcome::Failed;
+    ReportProblem(events, !refusal.empty()
+                              ? refusal
+                              : WithLastStatus("There was an error while attempting to update the "
+                                               "settings table for " +
+                                                   Quoted(c->Name) + ". The error message was: ",
+                                               router));
+    if (!refusal.empty()) break;  // the rest are not reached
   }
   return result;
 }

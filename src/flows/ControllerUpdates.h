@@ -50,6 +50,19 @@ std::vector<TControllerEntry> SettingsUpdateEntries(const TControllerList& contr
 // the first entry; -1 when there is none.
 int PreselectedSettingsEntry(const std::vector<TControllerEntry>& entries, TVOKS unsent);
 
+// What became of one controller a settings update meant to reach.
+enum class TSettingsOutcome {
+  Sent,        // the router passed its settings on
+  Failed,      // the update failed while under way: the controller may hold part of them
+  Refused,     // NeedsReboot: nothing was sent to it
+  NotReached,  // stopped as asked, or the line was lost, before its turn: it keeps its settings
+};
+struct TSettingsStep {
+  TVOKID ID = TVOKID::VOKA;
+  std::string Name;
+  TSettingsOutcome Outcome = TSettingsOutcome::NotReached;
+};
+
 // What a settings update did.
 struct TSettingsUpdate {
   int Updated = 0;  // controllers that took their settings
@@ -58,12 +71,35 @@ struct TSettingsUpdate {
   // Stopped as asked (events.StopAsked, checked before each controller): the ones not reached
   // keep their settings as they were.
   bool Stopped = false;
+  bool Started = false;  // the backup passed: the update went to the controllers
+  // Every controller the update meant to reach, in the order it takes them.
+  std::vector<TSettingsStep> Steps;
+  // Not started, stopped, or a controller failed or was not reached (a refusal alone is told
+  // as it happens and leaves the others complete).
+  bool FellShort() const;
 };
+
+inline constexpr const char* kControllerUpdatesIncomplete =
+    "Not every controller took its settings.";
+inline constexpr const char* kControllerUpdatesStopped =
+    "The controller updates were stopped as asked, between two controllers.";
+inline constexpr const char* kPowerDownAfterPartialUpdate =
+    "For the controllers that took their settings to recognize the new data, the KEL system should "
+    "be powered down for at least 30 seconds.";
+
+// What an update that fell short did, line by line: the controllers that took their
+// settings, the one that failed while under way (which may hold part of them), those refused,
+// those not reached, and the backup that holds what the system held before (`backupId`, empty:
+// none) with how to restore it (`restoreHow`; empty: the caller tells the backup itself).
+std::vector<std::string> SettingsAccountLines(const TSettingsUpdate& update,
+                                              const std::string& backupId,
+                                              const std::string& restoreHow);
 
 // One main controller (entryText names it in a refusal), an 8 s pause whatever happened, then the
 // last connected sub-zone controller of the same number. Each controller tried is announced as
 // Activity "Downloading to "<name>"". Each refusal or failure goes to
-// events.Problem; a success clears that controller's mark (MarkControllerSent).
+// events.Problem; a success clears that controller's mark (MarkControllerSent). A stop asked
+// after the main controller, or a lost line, leaves the sub-zone not reached.
 TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
                                            const TControllerList& controllers, const TVOK& main,
                                            const std::string& entryText, TAppState& state,
@@ -71,8 +107,8 @@ TSettingsUpdate UpdateControllerAndSubZone(TRouterInterface& router,
 
 // Every connected controller in list order: Activity "Downloading to "<name>"", a refusal for one
 // that needs a reboot, otherwise the update and an 8 s pause. Problems go to events.Problem and the
-// loop goes on; a success clears that controller's mark (MarkControllerSent). `updated` hears of
-// each controller updated.
+// loop goes on, unless the line was lost (the rest are not reached); a success clears that
+// controller's mark (MarkControllerSent). `updated` hears of each controller updated.
 TSettingsUpdate UpdateAllControllers(TRouterInterface& router, const TControllerList& controllers,
                                      TAppState& state, const TFlowEvents& events,
                                      const std::function<void(const TVOK&)>& updated = {});

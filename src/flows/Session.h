@@ -20,6 +20,7 @@
 #include "model/AppState.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
+#include "sites/SiteBook.h"
 
 namespace kel {
 
@@ -89,6 +90,9 @@ class TSession {
   // The IR subsystem's state: the code library, the device slots, the icon set, what the module
   // held when last read or written.
   TIRSystem IR;
+  // The site the system is, once known (named by the installer or matched on connect): the
+  // backups and the history of this session are filed under it.
+  std::optional<TSite> Site;
 
  private:
   TRouterImage FImage;  // the tables as read, built and sent: a value the router never holds

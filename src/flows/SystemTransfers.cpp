@@ -17,17 +17,10 @@ bool Send(TRouterInterface& router, const TFlowEvents& events, const std::string
   return upload();
 }
 
-}  // namespace
-
-bool SendsSubZoneTables(const std::string& routerVersion) {
-  return VersionToNumber(routerVersion) >= kSubZoneTablesFrom;
-}
-
-TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& image,
-                                  const std::string& routerVersion, TAppState& state,
-                                  const TFlowEvents& events, size_t* confirmed) {
-  if (confirmed) *confirmed = 0;
-  if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) return backup;
+// The tables of the master source table save, once the backup passed.
+TFlowResult SendTables(TRouterInterface& router, const TRouterImage& image,
+                       const std::string& routerVersion, TAppState& state,
+                       const TFlowEvents& events, size_t* confirmed) {
   TFlowProgress progress(router, events);
   const auto failed = [&router] {
     return TFlowResult{false, WithLastStatus(kSourceTableSaveFailed, router)};
@@ -57,16 +50,44 @@ TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& 
   return {true, kSourceTableSaved};
 }
 
+// A port whose line was lost refuses the next write by raising its text (at once, or before its
+// reader has noticed the hang-up): that ends the upload as a failure with that text, so the
+// caller still tells what the router took.
+TFlowResult RefusedOnALostLine(const std::function<TFlowResult()>& work) {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    return {false, e.what()};
+  }
+}
+
+}  // namespace
+
+bool SendsSubZoneTables(const std::string& routerVersion) {
+  return VersionToNumber(routerVersion) >= kSubZoneTablesFrom;
+}
+
+TFlowResult SendMasterSourceTable(TRouterInterface& router, const TRouterImage& image,
+                                  const std::string& routerVersion, TAppState& state,
+                                  const TFlowEvents& events, size_t* confirmed) {
+  if (confirmed) *confirmed = 0;
+  if (TFlowResult backup = BeforeWrite(events, TWriteKind::SourceTable); !backup.Ok) return backup;
+  return RefusedOnALostLine(
+      [&] { return SendTables(router, image, routerVersion, state, events, confirmed); });
+}
+
 TFlowResult SendRouterOptions(TRouterInterface& router, const TRouterImage& image, TAppState& state,
                               const TFlowEvents& events) {
   if (TFlowResult backup = BeforeWrite(events, TWriteKind::RouterOptions); !backup.Ok)
     return backup;
-  TFlowProgress progress(router, events);
-  if (!Send(router, events, "Sending Router Options...",
-            [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
-    return {false, WithLastStatus(kRouterDataSaveFailed, router)};
-  state.RouterOptionsChanged = false;
-  return {true, kRouterDataSaved};
+  return RefusedOnALostLine([&]() -> TFlowResult {
+    TFlowProgress progress(router, events);
+    if (!Send(router, events, "Sending Router Options...",
+              [&] { return router.Uploads().FlashRouterOptionsTable(image); }))
+      return {false, WithLastStatus(kRouterDataSaveFailed, router)};
+    state.RouterOptionsChanged = false;
+    return {true, kRouterDataSaved};
+  });
 }
 
 }  // namespace kel

@@ -150,7 +150,7 @@ TEST_F(KelcfgSafety, BadArgumentsExitWithStatus2AndFilesThatCannotBeComparedWith
       {{"diff", "router", house}, 2, "needs a line"},
       {{"--port", "/dev/null", "diff", house, house}, 2, "needs no line"},
       {{"check"}, 2, "usage: kelcfg [LINE] check"},
-      {{"backup"}, 2, "backup needs list or restore"},
+      {{"backup"}, 2, "backup needs list, restore or move"},
       {{"backup", "restore"}, 2, "usage"},
       {{"--keep-backups", "0", "backup", "list"}, 2, "--keep-backups needs"},
       {{"diff", house, FDir.Path() + "/missing.SCF"}, 3, "does not exist."},
@@ -239,38 +239,65 @@ TEST_F(KelcfgSafety, AWriteLeavesABackupThatRestoresThePreviousTablesByteForByte
   EXPECT_EQ(line.Seen("~L"), loads);
 }
 
-TEST_F(KelcfgSafety, ADamagedIndexStillListsAndRestoresEveryBackupAndTheNextWriteKeepsThem) {
+// The backups folder of an earlier version, its index damaged: the first start imports every
+// backup its files show into the site book under "unassigned", says what was wrong, and a backup
+// restores by its old ID; the next start imports nothing again.
+TEST_F(KelcfgSafety, ADamagedOldIndexIsImportedWholeAndEveryBackupRestoresByItsOldId) {
+  // The configuration comes from a run of its own, elsewhere: the first start here is below.
+  FDataHome.emplace(FDir.Path() + "/elsewhere");
   const std::string house = House();
+  FDataHome.emplace(FDir.Path());
   const std::string edited = Edited(
       house, "edited.SCF", [&](TIniFile& ini) { ini.WriteString("SOURCE0", "NAME", "VINYL"); });
-  TTestLine line;
-  const TRun w1 = RunKelcfg(OnPort(line.Path(), {"write", edited}));
-  ASSERT_EQ(w1.Status, 0) << Describe(w1);
-  const Bytes afterFirst = Tables(line);
-  const TRun w2 = RunKelcfg(OnPort(line.Path(), {"write", house}));
-  ASSERT_EQ(w2.Status, 0) << Describe(w2);
-  ASSERT_NE(Tables(line), afterFirst);
-  const auto ids = BackupIds();
-  ASSERT_EQ(ids.size(), 2u);
-  const std::string index = FDir.Path() + "/kelconfig/backups/backups.idx";
+  const std::string oldFolder = FDir.Path() + "/kelconfig/backups";
+  std::vector<std::string> oldIds;
+  for (const auto& [file, hour] : {std::pair{house, 9}, std::pair{edited, 10}}) {
+    TSystemSnapshot snapshot;
+    snapshot.RouterVersion = "HQ 2.0.3";
+    snapshot.Inputs = 13;
+    snapshot.Configuration = clitest::Slurp(file);
+    std::tm at{};
+    at.tm_year = 126;
+    at.tm_mon = 11;
+    at.tm_mday = 15;
+    at.tm_hour = hour;
+    TBackupFolder folder(oldFolder);
+    oldIds.push_back(folder.Write(snapshot, "master source table", at).Id);
+    if (hour == 10) folder.MarkWriteFailed(oldIds.back());
+  }
+  const std::string index = oldFolder + "/backups.idx";
   std::ofstream(index, std::ios::binary | std::ios::trunc) << std::string("\xFF\xFE\0garbage", 10);
 
   const TRun list = RunKelcfg({"backup", "list"});
   EXPECT_EQ(list.Status, 0) << Describe(list);
-  EXPECT_EQ(BackupIds(), ids);
-  EXPECT_TRUE(Has(list.Err, "kelcfg: warning: The backups index \"" + index +
+  EXPECT_TRUE(Has(list.Err, "kelcfg: The backups index \"" + index +
                                 "\" has 1 damaged line(s). 2 backup(s) were found from their "
                                 "files.\n"))
       << list.Err;
-  // The second backup holds the tables after the first write: a restore finds it and puts them
-  // back, and its own backup keeps the other two.
-  const TRun restore = RunKelcfg(OnPort(line.Path(), {"backup", "restore", ids[1]}));
+  EXPECT_TRUE(Has(list.Err, "kelcfg: Imported 2 backup(s) of \"" + oldFolder +
+                                "\" into the site book, under the site \"unassigned\".\n"))
+      << list.Err;
+  EXPECT_TRUE(Has(list.Out, "| site unassigned | was " + oldIds[0] + "\n")) << list.Out;
+  EXPECT_TRUE(Has(list.Out, "| site unassigned | was " + oldIds[1] + "\n")) << list.Out;
+  ASSERT_EQ(BackupIds().size(), 2u);
+
+  // The backup holding the edited file, found by its old ID, puts the edit on the router.
+  TTestLine line;
+  const TRun restore = RunKelcfg(OnPort(line.Path(), {"backup", "restore", oldIds[1]}));
   ASSERT_EQ(restore.Status, 0) << Describe(restore);
-  EXPECT_EQ(Differences(afterFirst, Tables(line)), "");
-  const auto after = BackupIds();
-  ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 2), ids);
-  EXPECT_EQ(RunKelcfg({"backup", "list"}).Err, "");  // the index is whole again
+  const TRun diff = RunKelcfg(OnPort(line.Path(), {"diff", "router", edited}));
+  EXPECT_EQ(diff.Status, 0) << Describe(diff);
+  const TRun again = RunKelcfg({"backup", "list"});
+  EXPECT_FALSE(Has(again.Err, "Imported")) << again.Err;
+  EXPECT_EQ(BackupIds().size(), 3u);  // the two imported and the restore's own
+  // The installer knows whose they were: filed under that site, by the old ID or the number.
+  const TRun moved = RunKelcfg({"backup", "move", oldIds[0], "Smith"});
+  ASSERT_EQ(moved.Status, 0) << Describe(moved);
+  EXPECT_TRUE(Has(moved.Err, "New site \"Smith\" in the site book.")) << moved.Err;
+  ASSERT_EQ(RunKelcfg({"backup", "move", BackupIds()[1], "smith"}).Status, 0);
+  const TRun ofSmith = RunKelcfg({"backup", "list", "--site", "Smith"});
+  EXPECT_TRUE(Has(ofSmith.Out, "| site Smith | was " + oldIds[0] + "\n")) << ofSmith.Out;
+  EXPECT_TRUE(Has(ofSmith.Out, "| site Smith | was " + oldIds[1] + "\n")) << ofSmith.Out;
 }
 
 // The line cut in the middle of a write: kelcfg fails, says what the router took and what not,
@@ -296,13 +323,44 @@ TEST_F(KelcfgSafety, AWriteCutMidwayIsAccountedForWithTheRestoreCommand) {
     EXPECT_TRUE(Has(run.Err, line)) << line << "\n" << Describe(run);
   EXPECT_EQ(run.Out, "");  // no "sent" result: the upload did not complete
   const TRun list = RunKelcfg({"backup", "list"});
-  EXPECT_TRUE(Has(list.Out, "| before master source table (the write failed)\n")) << list.Out;
+  EXPECT_TRUE(Has(list.Out, "| before master source table (the write failed) | site unassigned\n"))
+      << list.Out;
 
   // A write that went through leaves its backup unmarked.
   const TRun good = RunKelcfg(OnSim({"write", edited}));
   ASSERT_EQ(good.Status, 0) << Describe(good);
   const TRun after = RunKelcfg({"backup", "list"});
-  EXPECT_TRUE(Has(after.Out, "| before master source table\n")) << after.Out;
+  EXPECT_TRUE(Has(after.Out, "| before master source table | site unassigned\n")) << after.Out;
+}
+
+// One controller that never enters its update mode (an older router; every mode reading of zone
+// B is lost): the tables stand, the other controllers take their settings, and kelcfg fails with
+// the account of every controller and the backup's restore command; the list marks that backup.
+TEST_F(KelcfgSafety, AControllerUpdateThatFailsOnOneControllerIsAccountedFor) {
+  const std::string house = House();
+  const std::string edited = Edited(
+      house, "edited.SCF", [](TIniFile& ini) { ini.WriteString("SOURCE0", "NAME", "VINYL"); });
+  const TRun run =
+      RunKelcfg({"--sim=--router-kind 1 --controllers A,B,C,D --subzones none --fault drop@~FQ2#1 "
+                 "--fault drop@~FQ2#2 --fault drop@~FQ2#3",
+                 "--time-scale", "0.01", "write", edited, "--update-controllers"});
+  EXPECT_EQ(run.Status, 1) << Describe(run);
+  EXPECT_TRUE(Has(run.Out, "verified: 9 tables\nupdated: A\nupdated: C\nupdated: D\n")) << run.Out;
+  const auto ids = BackupIds();
+  ASSERT_EQ(ids.size(), 1u);
+  for (const std::string& line :
+       {std::string("kelcfg: Not every controller took its settings.\nkelcfg: Took their "
+                    "settings: \""),
+        std::string("kelcfg: Failed while being updated: \""),
+        std::string("kelcfg: A controller whose update failed may now hold partly written "
+                    "settings.\n"),
+        "kelcfg: The backup " + ids[0] + " holds what the system held before the write: " +
+            "restore it with 'kelcfg backup restore " + ids[0] + " --update-controllers'",
+        std::string("kelcfg: For the controllers that took their settings to recognize")})
+    EXPECT_TRUE(Has(run.Err, line)) << line << "\n" << Describe(run);
+  EXPECT_FALSE(Has(run.Err, "Controller updates complete.")) << Describe(run);
+  const TRun list = RunKelcfg({"backup", "list"});
+  EXPECT_TRUE(Has(list.Out, "(the write failed) | site unassigned\n")) << list.Out;
 }
 
 TEST_F(KelcfgSafety, ABackupThatCannotBeWrittenStopsTheWrite) {
@@ -338,9 +396,9 @@ TEST_F(KelcfgSafety, FirmwareWithoutAnEarlierReadIsBackedUpFromAFreshRead) {
   const auto ids = BackupIds();
   ASSERT_EQ(ids.size(), 1u);
   const TRun list = RunKelcfg({"backup", "list"});
-  EXPECT_TRUE(Has(list.Out, "| before volume table\n")) << list.Out;
+  EXPECT_TRUE(Has(list.Out, "| before volume table | site unassigned\n")) << list.Out;
   // What was read is the house: the diff against a read of the router now is empty.
-  const std::string backup = FDir.Path() + "/kelconfig/backups/" + ids[0] + ".SCF";
+  const std::string backup = FDir.Path() + "/kelconfig/sitebook/files/" + ids[0] + ".SCF";
   const TRun diff = RunKelcfg(OnPort(line.Path(), {"diff", "router", backup}));
   EXPECT_EQ(diff.Status, 0) << Describe(diff);
 }
@@ -367,7 +425,7 @@ TEST_F(KelcfgSafety, BackupsUnderTheOldNameMoveOnceAndAreListed) {
 
   const TRun first = RunKelcfg({"backup", "list"});
   EXPECT_EQ(first.Status, 0) << Describe(first);
-  EXPECT_NE(first.Out.find("backup: " + entry.Id + " "), std::string::npos) << Describe(first);
+  EXPECT_NE(first.Out.find(" | was " + entry.Id + "\n"), std::string::npos) << Describe(first);
   EXPECT_NE(
       first.Err.find("kelcfg: Moved \"" + old + "\" to \"" + FDir.Path() + "/kelconfig/backups\""),
       std::string::npos)
@@ -376,7 +434,8 @@ TEST_F(KelcfgSafety, BackupsUnderTheOldNameMoveOnceAndAreListed) {
 
   const TRun second = RunKelcfg({"backup", "list"});
   EXPECT_EQ(second.Err.find("Moved"), std::string::npos) << Describe(second);
-  EXPECT_EQ(BackupIds(), std::vector<std::string>{entry.Id});
+  EXPECT_EQ(BackupIds().size(), 1u);
+  EXPECT_EQ(second.Err.find("Imported"), std::string::npos) << Describe(second);
 }
 
 }  // namespace

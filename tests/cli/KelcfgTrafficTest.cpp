@@ -291,7 +291,8 @@ TEST(KelcfgTrafficTail, SigintMidWriteStopsBetweenTablesWithTheAccount) {
   // The router took every transfer it was given whole.
   EXPECT_FALSE(Has(kelsim.Log(), "protocol error")) << kelsim.Log();
   const TRun list = RunKelcfg({"backup", "list"});
-  EXPECT_TRUE(Has(list.Out, "before master source table (the write failed)\n")) << list.Out;
+  EXPECT_TRUE(Has(list.Out, "before master source table (the write failed) | site unassigned\n"))
+      << list.Out;
 }
 
 TEST(KelcfgTrafficTail, ALogThatCannotBeCreatedStopsTheRunBeforeTheLine) {

@@ -328,7 +328,7 @@ class BackupBeforeWriteTest : public test::FlowTest {
 };
 
 TEST_F(BackupBeforeWriteTest, TheWriteFollowsItsBackupOfWhatTheSystemHeld) {
-  TBackupSettings settings{true, FDir.Path() + "/b", 50};
+  TBackupSettings settings{true, FDir.Path() + "/b", 50, "", {}};
   int snapshots = 0;
   TBackupBeforeWrite guard(
       settings,
@@ -361,10 +361,10 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
     std::function<TSystemSnapshot()> Snapshot;
     bool DiskAdvice;  // only a folder's fault is one the user mends with space or the folder
   } cases[] = {
-      {"folder cannot be made", {true, blocked + "/b", 50}, [this] { return FHeld; }, true},
-      {"no folder at all", {true, "", 50}, [this] { return FHeld; }, true},
+      {"folder cannot be made", {true, blocked + "/b", 50, "", {}}, [this] { return FHeld; }, true},
+      {"no folder at all", {true, "", 50, "", {}}, [this] { return FHeld; }, true},
       {"what the system holds cannot be read",
-       {true, FDir.Path() + "/b", 50},
+       {true, FDir.Path() + "/b", 50, "", {}},
        []() -> TSystemSnapshot { throw EBackupError("Could not read the VOK A Table."); },
        false},
   };
@@ -387,7 +387,7 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
   TFlowEvents events = FEvents;
   const std::string offFolder = FDir.Path() + "/off";
   TBackupBeforeWrite off(
-      {false, offFolder, 50}, [this] { return FHeld; }, FEvents);
+      {false, offFolder, 50, "", {}}, [this] { return FHeld; }, FEvents);
   off.Install(events);
   EXPECT_TRUE(SendMasterSourceTable(FRouter, FImage, kVersion, FState, events).Ok);
   EXPECT_FALSE(std::filesystem::exists(offFolder));
@@ -397,7 +397,7 @@ TEST_F(BackupBeforeWriteTest, ABackupThatCannotBeSavedStopsTheWrite) {
 // A backup whose write then failed says so in the list, also after the index is read again;
 // the other backups keep their entries as they were.
 TEST_F(BackupBeforeWriteTest, ABackupBeforeAFailedWriteIsMarkedInTheIndex) {
-  TBackupSettings settings{true, FDir.Path() + "/b", 50};
+  TBackupSettings settings{true, FDir.Path() + "/b", 50, "", {}};
   TBackupFolder(settings.Folder).Write(FHeld, "router firmware", At(10, 0, 0));
   TBackupBeforeWrite guard(
       settings, [this] { return FHeld; }, FEvents);

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FlowFixture.h"
@@ -95,6 +97,117 @@ TEST_F(ControllerUpdatesTest, AStopAskedEndsTheUpdatesBeforeTheNextController) {
   EXPECT_EQ(SettingsUpdates(TVOKID::VOKB), 0);
   EXPECT_EQ(Logged("wait"), std::vector<std::string>(2, "8000"));
   EXPECT_EQ(Logged("activity").size(), 2u);
+  EXPECT_TRUE(result.FellShort());
+  const auto name = [this](TVOKID id) { return "\"" + Controller(id).Name + "\""; };
+  EXPECT_EQ(SettingsAccountLines(result, "B1", "RESTORE"),
+            (std::vector<std::string>{
+                "Took their settings: " + name(TVOKID::VOKA) + ", " + name(TVOKID::VOKAE) + ".",
+                "Not updated (they keep the settings they had): " + name(TVOKID::VOKB) + ", " +
+                    name(TVOKID::VOKBE) + ", " + name(TVOKID::VOKC) + ", " + name(TVOKID::VOKD) +
+                    ", " + name(TVOKID::VOKDE) + ".",
+                "The backup B1 holds what the system held before the write: RESTORE."}));
+}
+
+// A pulled cable: the port refuses the write of one controller's settings with its own text (as
+// a line's port does once its line is lost). That controller failed while under way, none after it
+// is tried, and the update ends with its account, not with the port's exception.
+TEST_F(ControllerUpdatesTest, ALostLineFailsTheControllerUnderWayAndReachesNoOther) {
+  const auto name = [this](TVOKID id) { return "\"" + Controller(id).Name + "\""; };
+  struct TCase {
+    const char* Name;
+    bool All;  // else zone B with its sub-zone
+    const char* RefusedCommand;
+    std::vector<std::string> Account;
+    bool LostFirst = true;  // the line reported lost before the port's refusal, else after it
+  };
+  const std::vector<TCase> cases = {
+      {"all, at B",
+       true,
+       "~SB",
+       {"Took their settings: " + name(TVOKID::VOKA) + ", " + name(TVOKID::VOKAE) + ".",
+        "Failed while being updated: " + name(TVOKID::VOKB) + ".",
+        "Not updated (they keep the settings they had): " + name(TVOKID::VOKBE) + ", " +
+            name(TVOKID::VOKC) + ", " + name(TVOKID::VOKD) + ", " + name(TVOKID::VOKDE) + ".",
+        "A controller whose update failed may now hold partly written settings.",
+        "The backup B1 holds what the system held before the write: RESTORE."}},
+      {"zone B, at its main controller",
+       false,
+       "~SB",
+       {"Failed while being updated: " + name(TVOKID::VOKB) + ".",
+        "Not updated (they keep the settings they had): " + name(TVOKID::VOKBE) + ".",
+        "A controller whose update failed may now hold partly written settings.",
+        "The backup B1 holds what the system held before the write: RESTORE."}},
+      {"zone B, at its sub-zone",
+       false,
+       "~SF",
+       {"Took their settings: " + name(TVOKID::VOKB) + ".",
+        "Failed while being updated: " + name(TVOKID::VOKBE) + ".",
+        "A controller whose update failed may now hold partly written settings.",
+        "The backup B1 holds what the system held before the write: RESTORE."}},
+      {"all, at B, the write failing before the hang-up is noticed",
+       true,
+       "~SB",
+       {"Took their settings: " + name(TVOKID::VOKA) + ", " + name(TVOKID::VOKAE) + ".",
+        "Failed while being updated: " + name(TVOKID::VOKB) + ".",
+        "Not updated (they keep the settings they had): " + name(TVOKID::VOKBE) + ", " +
+            name(TVOKID::VOKC) + ", " + name(TVOKID::VOKD) + ", " + name(TVOKID::VOKDE) + ".",
+        "A controller whose update failed may now hold partly written settings.",
+        "The backup B1 holds what the system held before the write: RESTORE."},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FSimClock.reset();  // before the simulator it runs on goes
+    Begin(2);
+    FRouter.LineOpened();  // the last case's line was lost
+    const auto toSim = FRouter.OnProtocolWrite;
+    FRouter.OnProtocolWrite = [&](const char* pc, int len) {
+      if (std::string_view(pc, len).starts_with(c.RefusedCommand)) {
+        if (c.LostFirst) FRouter.LineLost("/dev/ttyUSB0: connection lost");
+        throw std::runtime_error("/dev/ttyUSB0: connection lost");
+      }
+      toSim(pc, len);
+    };
+    std::vector<std::string> problems;
+    FEvents.Problem = [&](const std::string& text) { problems.push_back(text); };
+    FState.MarkControllersChanged();
+    const TSettingsUpdate result =
+        c.All ? UpdateAllControllers(FRouter, FModel.FControllers, FState, FEvents)
+              : UpdateControllerAndSubZone(FRouter, FModel.FControllers, Controller(TVOKID::VOKB),
+                                           "ZONE B", FState, FEvents);
+    EXPECT_TRUE(result.FellShort());
+    EXPECT_FALSE(result.Stopped);
+    EXPECT_EQ(result.Failed, 1);
+    EXPECT_EQ(problems, std::vector<std::string>{"/dev/ttyUSB0: connection lost"});
+    EXPECT_EQ(SettingsAccountLines(result, "B1", "RESTORE"), c.Account);
+    // Only the controllers that took their settings lose their mark.
+    for (const auto& step : result.Steps)
+      EXPECT_EQ(FState.UnsentControllers().Contains(step.ID),
+                step.Outcome != TSettingsOutcome::Sent)
+          << step.Name;
+  }
+}
+
+TEST(SettingsAccountTest, AnUpdateThatNeverStartedOrHadNoBackupSaysSo) {
+  TSettingsUpdate notStarted;
+  notStarted.Steps = {{TVOKID::VOKA, "KITCHEN", TSettingsOutcome::NotReached}};
+  EXPECT_TRUE(notStarted.FellShort());
+  EXPECT_EQ(SettingsAccountLines(notStarted, "B1", "RESTORE"),
+            std::vector<std::string>{"Nothing was sent to the controllers."});
+  TSettingsUpdate refusedOnly;
+  refusedOnly.Started = true;
+  refusedOnly.Refused = 1;
+  refusedOnly.Steps = {{TVOKID::VOKA,
+                        "K\xFC"
+                        "CHE",
+                        TSettingsOutcome::Refused},
+                       {TVOKID::VOKB, "DEN", TSettingsOutcome::Sent}};
+  EXPECT_FALSE(refusedOnly.FellShort()) << "a refusal is told as it happens";
+  EXPECT_EQ(SettingsAccountLines(refusedOnly, "", "RESTORE"),
+            (std::vector<std::string>{"Took their settings: \"DEN\".",
+                                      "Refused until the system has been re-booted: \"K\xFC"
+                                      "CHE\".",
+                                      "No backup was taken before this update."}));
 }
 
 TEST_F(ControllerUpdatesTest, EveryFailureIsNamedPausedAfterAndLeavesTheFlagSet) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/SystemModel.h"
@@ -169,6 +171,45 @@ TEST_F(SendMasterSourceTableTest, StopsAtTheFirstFailedUpload) {
   EXPECT_EQ(FSim.Router().ReadMemory(kVOKTableAddress[2], kVOKTableSize), before);
   // Nothing was announced after the failed upload.
   EXPECT_EQ(std::find(FLog.begin(), FLog.end(), "Sending Controller C Data..."), FLog.end());
+}
+
+// A pulled cable: the port refuses the next write with its own text (as a line's port does once
+// its line is lost, or at once when the write itself fails before its reader noticed). Both uploads
+// end as failures with that text, the tables confirmed until then counted, instead of letting the
+// port's exception out (the window's dialog stayed at its bar).
+TEST_F(SendMasterSourceTableTest, APortThatRefusesAWriteEndsTheUploadAsAFailure) {
+  struct TCase {
+    const char* RefusedCommand;
+    bool Options;  // the router options alone, else the master source table
+    size_t Confirmed;
+    bool LostFirst;  // the line reported lost before the refusal
+  };
+  for (const TCase c :
+       {TCase{"~LC", false, 2, true}, TCase{"~LR", false, 8, false}, TCase{"~LR", true, 0, true}}) {
+    SCOPED_TRACE(c.RefusedCommand);
+    FRouter.LineOpened();  // the last case's line was lost
+    test::LinkInProcess(FRouter, FSim);
+    const auto toSim = FRouter.OnProtocolWrite;
+    FRouter.OnProtocolWrite = [&](const char* pc, int len) {
+      if (std::string_view(pc, len).starts_with(c.RefusedCommand)) {
+        if (c.LostFirst) FRouter.LineLost("/dev/ttyUSB0: connection lost");
+        throw std::runtime_error("/dev/ttyUSB0: connection lost");
+      }
+      toSim(pc, len);
+    };
+    FState.SourceTableChanged = FState.RouterOptionsChanged = true;
+    size_t confirmed = 99;
+    const TFlowResult result =
+        c.Options ? SendRouterOptions(FRouter, FImage, FState, FEvents)
+                  : SendMasterSourceTable(FRouter, FImage, "HQ 2.0.3", FState, FEvents, &confirmed);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Message, "/dev/ttyUSB0: connection lost");
+    if (!c.Options) {
+      EXPECT_EQ(confirmed, c.Confirmed);
+    }
+    EXPECT_TRUE(FState.SourceTableChanged);
+    EXPECT_TRUE(FState.RouterOptionsChanged);
+  }
 }
 
 // A table sector the router received differently from what was sent fails the save, the text

@@ -138,33 +138,34 @@ const kelsim::TSimBayKinds kRaxAlone = {kelsim::TSimModuleKind::RAX232,
                                         kelsim::TSimModuleKind::None, kelsim::TSimModuleKind::None,
                                         kelsim::TSimModuleKind::None};
 
-// Time-outs a fifth of their length (a query's 1 s, an identification's 0.1 s): the late reply
-// comes a fifth of the time-out after it, inside the late-reply window (0.4 s).
+// Time-outs at half their length (a query's 2.5 s, an identification's 0.25 s): the late reply
+// comes a fifth of the time-out after it, inside the late-reply window (1 s). At a fifth of their
+// length the margins were a fifth of a second, which a loaded machine's pty can miss.
 TEST_F(LateQueryTest, ALateReplyNeverCompletesTheNextRequestOfAnyKind) {
   using namespace std::chrono_literals;
   const TQuery routerVersion = [](TRouterInterface& r) { return r.Status().ReadRouterVersion(); };
   const TQuery commVersion = [](TRouterInterface& r) { return r.Status().ReadCommVersion(); };
   const TLateCase cases[] = {
       // "HQ 1.0.3" holds "1.0.3", which completes the communications processor's query.
-      {"router version, then the comm version", 1, kRaxAlone, "~V\r", 1200ms, routerVersion,
+      {"router version, then the comm version", 1, kRaxAlone, "~V\r", 3000ms, routerVersion,
        commVersion},
       // ">V 1.0.5" holds "1.0", which completes the router's version query.
-      {"comm version, then the router version", 1, kRaxAlone, "~FV\r", 1200ms, commVersion,
+      {"comm version, then the router version", 1, kRaxAlone, "~FV\r", 3000ms, commVersion,
        routerVersion},
-      {"status block of A, then B", 2, kRaxAlone, "~F#Z1\r", 1200ms,
+      {"status block of A, then B", 2, kRaxAlone, "~F#Z1\r", 3000ms,
        [](TRouterInterface& r) {
          const std::string block = StatusBlockOf(r, TVOKID::VOKA);
          return block == std::string(kStatusBlockSize, '\0') ? std::string() : block;
        },
        [](TRouterInterface& r) { return StatusBlockOf(r, TVOKID::VOKB); }},
-      {"identification of A, then B's module", 2, kRaxAndPgx, "~EAV\r", 150ms,
+      {"identification of A, then B's module", 2, kRaxAndPgx, "~EAV\r", 375ms,
        [](TRouterInterface& r) { return IdentityOf(r, 1); },
        [](TRouterInterface& r) { return IdentityOf(r, 2); }},
-      {"identification of A, then an empty bay B", 2, kRaxAlone, "~EAV\r", 150ms,
+      {"identification of A, then an empty bay B", 2, kRaxAlone, "~EAV\r", 375ms,
        [](TRouterInterface& r) { return IdentityOf(r, 1); },
        [](TRouterInterface& r) { return IdentityOf(r, 2); }},
   };
-  for (const auto& c : cases) Run(c, 0.2);
+  for (const auto& c : cases) Run(c, 0.5);
 }
 
 // At the real intervals: the router's version comes 6 s after its request, a second after the

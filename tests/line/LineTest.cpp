@@ -73,6 +73,10 @@ TEST_F(LineOnPortTest, ALostLineFailsTheWaitAtOnceAndTheNextOpenStartsAfresh) {
   EXPECT_TRUE(FRouter.LineIsLost());
   EXPECT_EQ(FRouter.LostLineText(), lost);
   EXPECT_EQ(FStatuses, std::vector<std::string>{lost});
+  // The front end is told on the reader's thread just after the wait has failed.
+  const auto told = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (lostCalls.load() == 0 && std::chrono::steady_clock::now() < told)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(lostCalls.load(), 1);
   EXPECT_FALSE(FLine.Port()->Reading());
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,12 +27,15 @@ class TScriptedPrompts : public TUserPrompts {
   void AnswerFile(std::optional<std::string> name) { FFiles.push_back(std::move(name)); }
   const std::vector<TShown>& Shown() const { return FShown; }
   void Clear() { FShown.clear(); }  // forget what was shown so far
+  // Called with each prompt as it is shown, before it is answered.
+  std::function<void(const TShown&)> OnShown;
   // The folder each file chooser was asked to open in, in order.
   const std::vector<std::string>& FileFolders() const { return FFolders; }
   // OK-only messages need no scripted answer.
   TMsgResult Message(TMsgType type, const std::string& caption, const std::string& text,
                      TMsgButtons buttons = TMsgButtons::OK) override {
     FShown.push_back({type, caption, text, buttons});
+    if (OnShown) OnShown(FShown.back());
     if (buttons == TMsgButtons::OK) return TMsgResult::OK;
     if (FAnswers.empty()) throw std::logic_error("unscripted question: " + caption + ": " + text);
     const TMsgResult r = FAnswers.front();

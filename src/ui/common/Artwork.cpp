@@ -124,15 +124,21 @@ QPixmap PageIcon(int tag, bool pressed, qreal ratio) {
   return pm;
 }
 
+std::optional<int> BannerSpeakerLeft(int width) {
+  // The speaker keeps its distance from the right end; on a narrow band it gives way first.
+  const int speaker = width - kBannerWidth + 428;
+  if (speaker <= 300) return std::nullopt;
+  return speaker;
+}
+
 QPixmap Banner(int width, qreal ratio) {
   width = std::max(width, 1);
   QPixmap pm = Canvas({width, 60}, ratio);
   QPainter p(&pm);
   Smooth(p);
   Draw(p, "banner", QRectF(0, 0, width, 60));
-  // The speaker keeps its distance from the right end; on a narrow band it gives way first.
-  const qreal speaker = width - kBannerWidth + 428;
-  if (speaker > 300) Draw(p, "speaker", QRectF(speaker, 0, 54, 60));
+  if (const std::optional<int> speaker = BannerSpeakerLeft(width))
+    Draw(p, "speaker", QRectF(*speaker, 0, 54, 60));
   p.setPen(Qt::white);
   p.setFont(Font(26, true));
   p.drawText(QRectF(18, 4, 300, 34), Qt::AlignLeft | Qt::AlignVCenter,

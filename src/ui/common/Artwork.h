@@ -5,6 +5,8 @@
 // the main window needs.
 #pragma once
 
+#include <optional>
+
 #include <QIcon>
 #include <QPixmap>
 
@@ -18,6 +20,9 @@ QPixmap PageIcon(int tag, bool pressed, qreal ratio = 1);  // 105 x 76: 2 Router
                                                            // pressed looks inset
 // width x 60: "KEL Config" and a subtitle on a band that stretches, a speaker at its right end.
 QPixmap Banner(int width = kBannerWidth, qreal ratio = 1);
+// Where the banner's speaker begins, or nullopt on a band too narrow to show it: what sits on the
+// banner keeps clear of it.
+std::optional<int> BannerSpeakerLeft(int width);
 QPixmap Welcome(qreal ratio = 1);  // 360 x 180: a router feeding four zones
 QIcon WindowIcon();                // the mark at the usual icon sizes
 

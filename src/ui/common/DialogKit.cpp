@@ -86,9 +86,23 @@ void TTransferDialog::ShowStep(int step, int steps) {
   if (FTimes) FTimes->Step(step, steps);
 }
 
+std::vector<std::string> TTransferDialog::BackupLines() const {
+  if (!BackupOfTheWrite) return {};
+  const std::string id = BackupOfTheWrite();
+  if (id.empty()) return {tr("No backup was taken before this write.").toStdString()};
+  return {MessageWith(tr("The backup %1 holds what the system held before the write: restore it "
+                         "with \"Backups...\" in the advanced options."),
+                      {id})};
+}
+
+void TTransferDialog::ShowTimesFellShort() {
+  if (FTimes) FTimes->FellShort();
+}
+
 TFlowEvents TTransferDialog::RepaintingEvents(QLabel* activity) {
   TFlowEvents events;
   events.BeforeWrite = BeforeWrite;
+  events.StopAsked = StopAsked;
   if (activity)
     events.Activity = [activity](const std::string& text) {
       activity->setText(FromMessage(text));

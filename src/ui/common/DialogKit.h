@@ -73,6 +73,14 @@ class TTransferDialog : public QDialog {
   QLabel* lblProgressTimes = nullptr;
   // The main window's backup before the flow writes (TFlowEvents::BeforeWrite); empty: none.
   std::function<TFlowResult(TWriteKind what)> BeforeWrite;
+  // The main window's stop (TFlowEvents::StopAsked): the flow ends at its next safe point.
+  std::function<bool()> StopAsked;
+  // The id of the backup BeforeWrite took for the write under way ("" when none was taken); the
+  // account of a failed write names it and how to restore it. Empty: the account says nothing
+  // of backups.
+  std::function<std::string()> BackupOfTheWrite;
+  // The account's last line: the backup and where the window restores it.
+  std::vector<std::string> BackupLines() const;
 
  protected:
   explicit TTransferDialog(QWidget* parent);
@@ -93,6 +101,8 @@ class TTransferDialog : public QDialog {
   void ShowProgress(int percent);
   // The whole operation's step under way (TFlowEvents::Step).
   void ShowStep(int step, int steps);
+  // After a transfer that failed or was stopped: the times line says it did not finish.
+  void ShowTimesFellShort();
   // The clock the times under the bar are taken on: the router's (ExecuteWithProgress sets it).
   void UseTimingOf(const TRouterInterface& router) { FTiming = &router.Timing(); }
   // A flow's progress on the bar and, with a label, its activity text there; the dialog repaints

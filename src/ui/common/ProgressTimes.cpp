@@ -40,6 +40,12 @@ void TProgressTimes::Stop() {
   FLabel->setText(QString::fromStdString(ProgressTimesText(view)));
 }
 
+void TProgressTimes::FellShort() {
+  FTimer->stop();
+  if (!FEstimate) return;
+  FLabel->setText(QString::fromStdString(ShortfallTimesText(FEstimate->View())));
+}
+
 void TProgressTimes::Refresh() {
   if (FEstimate && FTimer->isActive())
     FLabel->setText(QString::fromStdString(ProgressTimesText(FEstimate->View())));

@@ -30,6 +30,9 @@ class TProgressTimes : public QObject {
   void Percent(int percent);
   // The transfer ended: the line keeps its last figures (the time left goes).
   void Stop();
+  // The transfer ended short of its whole (failed or stopped): the line keeps the time it took,
+  // not a share that would read as done.
+  void FellShort();
   // Shows the figures as they are now.
   void Refresh();
 

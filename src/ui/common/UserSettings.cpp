@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "base/UserFolders.h"
 #include "report/PackSettings.h"
+#include "sites/SiteBook.h"
 
 namespace kel {
 
@@ -58,6 +59,9 @@ TBackupSettings TUserSettings::Backups() const {
   const int keep = Store().value(kKeepKey, kDefaultBackupsKept).toInt(&ok);
   settings.Keep = ok && keep > 0 ? keep : kDefaultBackupsKept;
   settings.Folder = BackupFolder();
+  // The window files its backups in the site book, as kelcfg does.
+  if (const std::string data = UserFoldersFromEnvironment().DataHome; !data.empty())
+    settings.BookFolder = SiteBookFolderIn(data);
   return settings;
 }
 

@@ -178,7 +178,8 @@ TForm1::TConnectResult TForm1::ConnectToRouter() {
     ShowExpansionModules();
 
     FConnected = true;
-    SetPanel0(QString::fromStdString(tr("Connected to ").toStdString() + FPort.Text() + "."));
+    SetPanel0(QString::fromStdString(MessageWith(tr("Connected to %1."), {FPort.Text()})));
+    IdentifySite();
     btnUpdateControllers->setEnabled(true);
     btnSaveSourceTable->setEnabled(true);
     FConfigFileName.clear();

@@ -33,6 +33,7 @@
 #include "ui/shell/TfrmMonitor.h"
 #include "ui/shell/TfrmReviewChanges.h"
 #include "ui/shell/TfrmSelectPort.h"
+#include "ui/shell/TfrmSites.h"
 #include "ui/shell/TfrmSourceList.h"
 #include "ui/shell/TfrmStatusMessageLog.h"
 #include "ui/shell/TfrmVokState.h"
@@ -108,7 +109,8 @@ TDialogs::TDialogs(QWidget& owner, TUserPrompts& prompts, TAppState& state, TIRS
       frmReviewChanges(new TfrmReviewChanges(&owner)),
       frmAbout(new TfrmAbout(state, &owner)),
       frmManual(new TfrmManual(&owner)),
-      frmHandoverPack(new TfrmHandoverPack(prompts, &owner)) {
+      frmHandoverPack(new TfrmHandoverPack(prompts, &owner)),
+      frmSites(new TfrmSites(prompts, &owner)) {
   // The dialogs the controller dialogs open from themselves.
   frmControllerConfig->SourceList = frmSourceList;
   frmControllerConfig->Advanced = frmControllerAdvanced;

@@ -10,8 +10,8 @@
 //   TfrmShowConfigSummary, TfrmCustomEQ, TfrmCustomEQList, TfrmIRModulation, TfrmPGX11, TfrmBLX3,
 //   TfrmVolumeTable, TfrmVokState, TfrmFlashWarning, TfrmFirmwareWarning.
 // A new dialog gets its member here and its creation in TDialogs' constructor at its place in
-// that order. Dialogs the table does not list (the red firmware warning, the backups list, the
-// review before a write, About, the user manual and the hand-over pack) come after it.
+// that order. Dialogs the table does not list come after it: the backups list, the review before
+// a write, About, the user manual, the hand-over pack and the Sites window.
 #pragma once
 
 class QWidget;
@@ -26,6 +26,7 @@ class TfrmAbout;
 class TfrmAdvanced;
 class TfrmBackups;
 class TfrmHandoverPack;
+class TfrmSites;
 class TfrmReviewChanges;
 class TfrmConnectChoices;
 class TfrmControllerAdvanced;
@@ -123,6 +124,7 @@ class TDialogs {
   TfrmAbout* const frmAbout;
   TfrmManual* const frmManual;
   TfrmHandoverPack* const frmHandoverPack;
+  TfrmSites* const frmSites;
 };
 
 }  // namespace kel

@@ -7,8 +7,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <algorithm>
 
 #include "flows/ProgramFolder.h"
+#include "ui/common/Artwork.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAbout.h"
 #include "ui/shell/TfrmManual.h"
@@ -21,10 +23,11 @@ namespace {
 
 constexpr int kCornerMargin = 6;
 
-// Keeps a button in its parent's top right corner, however the parent is laid out or resized.
-class TTopRightCorner : public QObject {
+// Keeps a button at the banner's right end, clear of its speaker, however the banner is laid out
+// or resized.
+class TBeforeTheSpeaker : public QObject {
  public:
-  explicit TTopRightCorner(QWidget* button) : QObject(button), FButton(button) {
+  explicit TBeforeTheSpeaker(QWidget* button) : QObject(button), FButton(button) {
     button->parentWidget()->installEventFilter(this);
     Place();
   }
@@ -37,8 +40,11 @@ class TTopRightCorner : public QObject {
  private:
   void Place() {
     const QSize size = FButton->sizeHint();
-    FButton->setGeometry(FButton->parentWidget()->width() - size.width() - kCornerMargin,
-                         kCornerMargin, size.width(), size.height());
+    const int width = FButton->parentWidget()->width();
+    const int right = Artwork::BannerSpeakerLeft(width).value_or(width) - kCornerMargin;
+    const int top = (FButton->parentWidget()->height() - size.height()) / 2;
+    FButton->setGeometry(right - size.width(), std::max(top, kCornerMargin), size.width(),
+                         size.height());
   }
 
   QWidget* FButton;
@@ -64,7 +70,7 @@ void TForm1::CreateHelp() {
       ->setObjectName("actAbout");
   btnHelp->setMenu(menu);
   btnHelp->raise();
-  new TTopRightCorner(btnHelp);
+  new TBeforeTheSpeaker(btnHelp);
 }
 
 QString TForm1::ManualFolder() const {

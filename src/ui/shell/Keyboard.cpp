@@ -148,8 +148,13 @@ void TForm1::CreateKeyboard() {
   auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
   connect(previous, &QShortcut::activated, this, [this] { StepPage(-1); });
 
-  new TReturnOpensRow(lvInputs, [this] { Guarded([this] { lvInputsDblClick(); }); });
-  new TReturnOpensRow(lvControllers, [this] { Guarded([this] { lvControllersDblClick(); }); });
+  // As a double-click: refused while a transfer or a read is under way, which an edit would race.
+  new TReturnOpensRow(lvInputs, [this] {
+    if (!Busy()) Guarded([this] { lvInputsDblClick(); });
+  });
+  new TReturnOpensRow(lvControllers, [this] {
+    if (!Busy()) Guarded([this] { lvControllersDblClick(); });
+  });
   lvInputs->setAccessibleName(tr("Master Source Table"));
   lvInputs->setAccessibleDescription(
       tr("The inputs in the order the controllers list them; Return modifies the selected input"));
@@ -158,21 +163,14 @@ void TForm1::CreateKeyboard() {
       tr("The controllers of the system; Return modifies the selected controller"));
 
   const std::pair<QAbstractButton*, QChar> mnemonics[] = {
-      {btnReconnect, 'R'},
-      {Button8, 'L'},
-      {btnSendRouter, 'C'},
-      {btnAdvanced, 'A'},
-      {Button2, 'M'},
-      {btnMoveUp, 'U'},
-      {btnMoveDown, 'D'},
-      {cbShowInactive, 'I'},
-      {btnSaveSourceTable, 'S'},
-      {Button1, 'A'},
-      {Button9, 'M'},
-      {Button5, 'o'},
-      {btnUpdateControllers, 'S'},
-      {Button10, 'A'},
-      {Button17, 'A'},
+      {btnReconnect, 'R'},   {Button8, 'L'},
+      {btnSendRouter, 'C'},  {btnAdvanced, 'A'},
+      {btnSites, 't'},       {Button2, 'M'},
+      {btnMoveUp, 'U'},      {btnMoveDown, 'D'},
+      {cbShowInactive, 'I'}, {btnSaveSourceTable, 'S'},
+      {Button1, 'A'},        {Button9, 'M'},
+      {Button5, 'o'},        {btnUpdateControllers, 'S'},
+      {Button10, 'A'},       {Button17, 'A'},
   };
   for (const auto& [button, letter] : mnemonics) SetMnemonic(*button, letter);
   for (QPushButton* button : btnBayConfigure) SetMnemonic(*button, 'C');
@@ -187,6 +185,7 @@ void TForm1::CreateKeyboard() {
       {cbReceivePages, tr("Pages from other routers reach this one")},
       {btnAdvanced,
        tr("Restore defaults, SCF files, firmware, backups and the other advanced options")},
+      {btnSites, tr("The homes you look after: each one's backups and history")},
       {Button2, tr("Opens the selected input: its name, trim and whether it is active")},
       {btnMoveUp, tr("Moves the selected input one place up")},
       {btnMoveDown, tr("Moves the selected input one place down")},

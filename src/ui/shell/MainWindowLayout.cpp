@@ -420,7 +420,11 @@ QWidget* TForm1::CreateRouterPage() {
   btnReconnect = MakeButton(page, "btnReconnect", tr("Reconnect"), 120);
   btnReconnect->hide();
   btnAdvanced = MakeButton(page, "btnAdvanced", tr("Advanced..."), 100);
-  layout->addLayout(BottomRow(btnReconnect, btnAdvanced));
+  btnSites = MakeButton(page, "btnSites", tr("Sites..."), 100);
+  QHBoxLayout* bottom = BottomRow(btnReconnect, btnAdvanced);
+  bottom->insertWidget(bottom->indexOf(btnAdvanced), btnSites);
+  bottom->insertSpacing(bottom->indexOf(btnAdvanced), 8);
+  layout->addLayout(bottom);
   return page;
 }
 

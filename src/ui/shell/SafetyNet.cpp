@@ -10,6 +10,7 @@
 #include "flows/ConfigurationFiles.h"
 #include "flows/IRTransfers.h"
 #include "model/ExpansionModule.h"
+#include "sites/SiteBook.h"
 #include "ui/common/Mnemonics.h"
 #include "ui/common/WindowText.h"
 #include "ui/ir/TfrmIRMain.h"
@@ -89,7 +90,9 @@ struct TEditorState {
 }  // namespace
 
 TFlowResult TForm1::BackUpBeforeWrite(TWriteKind what) {
-  const TBackupSettings settings = FUserSettings->Backups();
+  TBackupSettings settings = FUserSettings->Backups();
+  // Filed under the site the connect found, else under "unassigned".
+  settings.SiteOfBackup = [this]() -> long long { return FSession.Site ? FSession.Site->Id : 0; };
   if (FForcedUpgrade && settings.Enabled) {
     // Its tables cannot be read before the upgrade; there is nothing a backup could restore.
     StatusMessage(NoBackupBeforeUpgradeMessage(FSession.RouterVersion, FSession.CommVersion));
@@ -114,7 +117,8 @@ TFlowResult TForm1::BackUpBeforeWrite(TWriteKind what) {
   const TFlowResult result = backup(what);
   if (backup.Written()) {
     FLastBackup = backup.Written();
-    FLastBackupFolder = settings.Folder;
+    FLastBackupInBook = backup.WrittenInBook();
+    FLastBackupFolder = FLastBackupInBook != 0 ? settings.BookFolder : settings.Folder;
   }
   return result;
 }
@@ -122,7 +126,10 @@ TFlowResult TForm1::BackUpBeforeWrite(TWriteKind what) {
 void TForm1::TellBackupOfFailedWrite() {
   if (!FLastBackup) return;
   try {
-    TBackupFolder(FLastBackupFolder).MarkWriteFailed(FLastBackup->Id);
+    if (FLastBackupInBook != 0)
+      TSiteBook(FLastBackupFolder).MarkWriteFailed(FLastBackupInBook);
+    else
+      TBackupFolder(FLastBackupFolder).MarkWriteFailed(FLastBackup->Id);
   } catch (const std::exception& e) {
     StatusMessage(e.what());
   }
@@ -142,21 +149,23 @@ std::vector<TFinding> TForm1::Findings() const {
   return findings;
 }
 
-bool TForm1::ReviewBeforeWrite(const std::string& action) {
-  if (FReviewed || !FUserSettings->ReviewBeforeWrite()) return true;
+std::vector<TDifference> TForm1::ChangesAgainstSystem() const {
   // Both sides through the file's text, then what the text does not carry: they compare in
   // everything the write sends.
-  std::vector<TDifference> differences;
-  if (FSession.LastRead) {
-    TAppState readState, nowState;
-    TSystemModel read(readState), now(nowState);
-    LoadText(FSession.LastRead->Configuration, read);
-    ApplyTableFields(FSession.LastRead->Tables, read);
-    const TTableFields nowTables = TableFieldsOf(FSession.Model);
-    LoadText(ConfigurationText(FSession.Model), now);
-    ApplyTableFields(nowTables, now);
-    differences = CompareConfigurations(read, now);
-  }
+  if (!FSession.LastRead) return {};
+  TAppState readState, nowState;
+  TSystemModel read(readState), now(nowState);
+  LoadText(FSession.LastRead->Configuration, read);
+  ApplyTableFields(FSession.LastRead->Tables, read);
+  const TTableFields nowTables = TableFieldsOf(FSession.Model);
+  LoadText(ConfigurationText(FSession.Model), now);
+  ApplyTableFields(nowTables, now);
+  return CompareConfigurations(read, now);
+}
+
+bool TForm1::ReviewBeforeWrite(const std::string& action) {
+  if (FReviewed || !FUserSettings->ReviewBeforeWrite()) return true;
+  const std::vector<TDifference> differences = ChangesAgainstSystem();
   TfrmReviewChanges& review = *Dialogs().frmReviewChanges;
   const bool proceed =
       review.Execute(action, differences, FSession.LastRead.has_value(), Findings());

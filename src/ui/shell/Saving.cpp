@@ -68,6 +68,7 @@ bool TForm1::SaveToFile(const std::string& fileName, TSCFWriteOrder order) {
   try {
     // Written beside the old file and renamed over it: a failed save leaves the old one intact.
     SaveSystemConfigFile(fileName, FSession.Model, order);
+    RecordFileForSite(TSiteFileKind::ConfigurationSaved, fileName);
     return true;
   } catch (const std::exception& e) {
     FPrompts.Message(TMsgType::Error, kApplicationTitle, e.what());
@@ -103,8 +104,10 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   }
   if (!FSession.Line().IsOpen()) return true;
   if (!ReviewBeforeWrite(CaptionOf(*btnSaveSourceTable).toStdString())) return false;
+  const std::vector<TDifference> changes = ChangesAgainstSystem();
 
   FLastBackup.reset();
+  FLastBackupInBook = 0;
   {
     TOperation operation(FSession.Operations);
     Dialogs().frmLoadVOKData->Execute(FSession.Router(), FSession.Image(), FSession.RouterVersion);
@@ -113,10 +116,14 @@ bool TForm1::btnSaveSourceTableClick(QObject* sender) {
   // the controllers would only be handed the router's old or half-written tables.
   const auto& sent = Dialogs().frmLoadVOKData->Outcome();
   if (sent && !sent->Ok) TellBackupOfFailedWrite();
+  if (sent) RecordSaveForSite(changes, sent->Ok);
   if (!sent || !sent->Ok) return false;
   RememberSystem(true);  // the router holds this configuration now, every sector checked
 
-  if (FState.ControllersChanged && sender == btnSaveSourceTable &&
+  // A stop asked on closing ends the operation with the tables; a line lost since reaches no
+  // controller.
+  if (FState.ControllersChanged && sender == btnSaveSourceTable && !FStopTransfer &&
+      !FSession.Router().LineIsLost() &&
       FPrompts.Message(TMsgType::Confirmation, kUpdateControllersCaption, kUpdateControllers,
                        TMsgButtons::YesNo) == TMsgResult::Yes) {
     // The review before this save listed the controllers' changes too.
@@ -138,10 +145,24 @@ void TForm1::btnUpdateControllersClick(QObject* sender) {
                        TMsgButtons::YesNo) == TMsgResult::Yes &&
       !btnSaveSourceTableClick(sender))
     return;  // the source table the controllers would take did not reach the router
-  if (!FSession.Line().IsOpen() || !FConfigFileName.empty()) return;
+  if (!FSession.Line().IsOpen() || !FConfigFileName.empty() || FStopTransfer) return;
+  if (FLineLost || FSession.Router().LineIsLost()) {
+    // Every controller would fail: nothing is sent, the marks stay for after a reconnect.
+    FPrompts.Message(TMsgType::Warning, kApplicationTitle, LostLineSaveMessage(FPort.Text()));
+    return;
+  }
   RefreshConnectStatus();
-  TOperation operation(FSession.Operations);
-  Dialogs().frmFlashVOKData->Execute(FSession.Router(), FSession.Model.FControllers);
+  FLastBackup.reset();
+  {
+    TOperation operation(FSession.Operations);
+    Dialogs().frmFlashVOKData->Execute(FSession.Router(), FSession.Model.FControllers);
+  }
+  const TSettingsUpdate& update = Dialogs().frmFlashVOKData->Outcome();
+  if (!update.Started || !update.FellShort()) return;
+  // The dialog told it; the status log keeps the account beside the backup to restore.
+  StatusMessage(update.Stopped ? kControllerUpdatesStopped : kControllerUpdatesIncomplete);
+  for (const std::string& line : SettingsAccountLines(update, "", "")) StatusMessage(line);
+  TellBackupOfFailedWrite();
 }
 
 void TForm1::btnSendRouterClick() {
@@ -167,6 +188,7 @@ void TForm1::btnSendRouterClick() {
 bool TForm1::LoadSourcesAndControllersFrom(const std::string& fileName) {
   const TFlowResult loaded = LoadSourcesAndControllers(fileName, FSession.Model);
   if (!loaded.Ok) FPrompts.Message(TMsgType::Error, kApplicationTitle, loaded.Message);
+  if (loaded.Ok) RecordFileForSite(TSiteFileKind::ConfigurationLoaded, fileName);
   return loaded.Ok;
 }
 

@@ -67,6 +67,8 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
        tr("List the backups saved before each write into the system, and restore one.")},
       {btnHandoverPack, "btnHandoverPack", tr("Hand-over Pack..."), Label11, "Label11",
        tr("Make a PDF for the homeowner: rooms, sources, remote pages and modules.")},
+      {btnSites, "btnSites", tr("Sites..."), Label12, "Label12",
+       tr("The homes you look after: each one's backups and history; compare, open or restore.")},
   };
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(14);
@@ -118,6 +120,7 @@ TfrmAdvanced::TfrmAdvanced(TUserPrompts& prompts, TAppState& state, QWidget* par
   Handle(btnVolumeTable, &TfrmAdvanced::btnVolumeTableClick);
   Handle(btnBackups, &TfrmAdvanced::btnBackupsClick);
   Handle(btnHandoverPack, &TfrmAdvanced::btnHandoverPackClick);
+  Handle(btnSites, &TfrmAdvanced::btnSitesClick);
   connect(Button3, &QPushButton::clicked, this, [this] {
     if (!Busy()) done(kClosed);
   });
@@ -241,6 +244,14 @@ void TfrmAdvanced::btnBackupsClick() {
 
 void TfrmAdvanced::btnHandoverPackClick() {
   if (Hooks.OpenHandoverPack) Hooks.OpenHandoverPack();
+}
+
+void TfrmAdvanced::btnSitesClick() {
+  if (!Hooks.ChooseFromSites) return;
+  const auto choice = Hooks.ChooseFromSites(FBinding == TBinding::Router);
+  if (!choice) return;
+  FFileName = choice->File;
+  done(choice->Kind == TSitesChoice::TKind::Restore ? kRestoreBackup : kLoadFile);
 }
 
 void TfrmAdvanced::btnVolumeTableClick() {

@@ -12,6 +12,7 @@
 #include "flows/Operation.h"
 #include "model/SystemModel.h"
 #include "router/RouterInterface.h"
+#include "ui/shell/TfrmSites.h"
 
 class QCheckBox;
 class QLabel;
@@ -36,6 +37,9 @@ struct TAdvancedHooks {
   // "Backups...": the configuration file of the backup to restore, chosen and confirmed there;
   // restoring is offered only with `canRestore` (connected to a router).
   std::function<std::optional<std::string>(bool canRestore)> ChooseBackup;
+  // "Sites...": a backup of a site to restore (Restore) or its last configuration to load
+  // (Open), chosen there.
+  std::function<std::optional<TSitesChoice>(bool canRestore)> ChooseFromSites;
 };
 
 // What the application is bound to; it decides which buttons are offered.
@@ -72,6 +76,7 @@ class TfrmAdvanced : public QDialog {
   QPushButton* btnVolumeTable;   // hidden
   QPushButton* btnBackups;       // "Backups..."
   QPushButton* btnHandoverPack;  // "Hand-over Pack..."
+  QPushButton* btnSites;         // "Sites..."
   QPushButton* Button3;          // "Close"
   QCheckBox* cbRecordTraffic;    // "Record line traffic"
   // The explanation beside each button, in the same order.
@@ -86,6 +91,7 @@ class TfrmAdvanced : public QDialog {
   QLabel* Label9;   // beside "Record line traffic"
   QLabel* Label10;  // beside "Backups..."
   QLabel* Label11;  // beside "Hand-over Pack..."
+  QLabel* Label12;  // beside "Sites..."
 
   // Escape: as "Close", but not while the router is being asked.
   void reject() override;
@@ -102,6 +108,7 @@ class TfrmAdvanced : public QDialog {
   void cbRecordTrafficClick();
   void btnBackupsClick();
   void btnHandoverPackClick();
+  void btnSitesClick();
   void ShowRecording();
   // Connects a button to its handler: guarded, and ignored while the router is being asked.
   void Handle(QPushButton* button, void (TfrmAdvanced::*handler)());

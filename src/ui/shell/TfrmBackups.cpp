@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "flows/SiteHistory.h"
 #include "ui/common/DialogKit.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/PageLook.h"
@@ -50,7 +51,7 @@ TfrmBackups::TfrmBackups(TUserPrompts& prompts, QWidget* parent)
   lvBackups->setHeaderLabels({tr("Date"), tr("Router Version"), tr("Inputs"), tr("Written After")});
   lvBackups->header()->setStretchLastSection(true);
   cbBackups = NewNamed<QCheckBox>(this, "cbBackups", tr("Back up the system before every write"));
-  lblKeep = NewNamed<QLabel>(this, "lblKeep", tr("Backups kept per router:"));
+  lblKeep = NewNamed<QLabel>(this, "lblKeep", tr("Backups kept per site:"));
   edtKeep = NewNamed<QSpinBox>(this, "edtKeep");
   lblKeep->setBuddy(edtKeep);
   edtKeep->setRange(1, 10000);
@@ -92,10 +93,30 @@ std::optional<std::string> TfrmBackups::Execute(TUserSettings& settings, bool ca
   edtKeep->setEnabled(backups.Enabled);
   FChosen.reset();
   std::string indexProblem;
-  FEntries = TBackupFolder(folder).List(&indexProblem);
+  FPaths.clear();
+  if (!backups.BookFolder.empty()) {
+    // The site book's backups of every site; what was wrong with the folder it imported.
+    FFolder = backups.BookFolder;
+    try {
+      const TSiteBook book(backups.BookFolder);
+      FEntries.clear();
+      for (const auto& b : book.Backups()) {
+        FEntries.push_back(EntryOfBook(b));
+        FPaths.push_back(book.PathOf(b.Files.front()));
+      }
+      indexProblem = book.Setting(kOldBackupsProblemSetting);
+    } catch (const std::exception& e) {
+      FEntries.clear();
+      indexProblem = e.what();
+    }
+  } else {
+    FEntries = TBackupFolder(folder).List(&indexProblem);
+    for (const auto& e : FEntries) FPaths.push_back(TBackupFolder(folder).PathOf(e.Files.front()));
+  }
   lblIndexProblem->setText(QString::fromStdString(indexProblem));
   lblIndexProblem->setVisible(!indexProblem.empty());
   std::reverse(FEntries.begin(), FEntries.end());
+  std::reverse(FPaths.begin(), FPaths.end());
   lvBackups->clear();
   for (const auto& e : FEntries)
     lvBackups->addTopLevelItem(new QTreeWidgetItem(
@@ -103,9 +124,9 @@ std::optional<std::string> TfrmBackups::Execute(TUserSettings& settings, bool ca
                     QString::number(e.Inputs), QString::fromStdString(WrittenAfterText(e))}));
   for (int c = 0; c < 3; ++c) lvBackups->resizeColumnToContents(c);
   lblFolder->setText(FEntries.empty()
-                         ? tr("No backups yet in %1.").arg(QString::fromStdString(folder))
+                         ? tr("No backups yet in %1.").arg(QString::fromStdString(FFolder))
                          : tr("Backups made before each write, newest first, in %1:")
-                               .arg(QString::fromStdString(folder)));
+                               .arg(QString::fromStdString(FFolder)));
   btnRestore->setProperty("offered", canRestore);
   if (!FEntries.empty()) lvBackups->setCurrentItem(lvBackups->topLevelItem(0));
   btnRestore->setEnabled(canRestore && !FEntries.empty());
@@ -122,7 +143,7 @@ void TfrmBackups::btnRestoreClick() {
   if (FPrompts.Message(TMsgType::Confirmation, kRestoreBackupCaption, RestoreBackupQuestion(entry),
                        TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
     return;
-  FChosen = TBackupFolder(FFolder).PathOf(entry.Files.front());
+  FChosen = FPaths[static_cast<size_t>(row)];
   accept();
 }
 

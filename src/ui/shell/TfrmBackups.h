@@ -33,9 +33,10 @@ class TfrmBackups : public QDialog {
  public:
   TfrmBackups(TUserPrompts& prompts, QWidget* parent = nullptr);
 
-  // Lists the backups of the settings' folder; `canRestore` false (no router) offers the list
-  // only. Whether backups are made and how many are kept go back into the settings. The
-  // configuration file of the backup to restore, once confirmed; nothing otherwise.
+  // Lists the backups of the settings' site book (of every site; the folder's without one);
+  // `canRestore` false (no router) offers the list only. Whether backups are made and how many are
+  // kept go back into the settings. The configuration file of the backup to restore, once
+  // confirmed; nothing otherwise.
   std::optional<std::string> Execute(TUserSettings& settings, bool canRestore);
 
   QLabel* lblFolder;
@@ -43,7 +44,7 @@ class TfrmBackups : public QDialog {
   QTreeWidget* lvBackups;
   QCheckBox* cbBackups;  // "Back up the system before every write"
   QLabel* lblKeep;
-  QSpinBox* edtKeep;  // backups kept per router
+  QSpinBox* edtKeep;  // backups kept per site
   QPushButton* btnRestore;
   QPushButton* btnClose;
 
@@ -53,6 +54,7 @@ class TfrmBackups : public QDialog {
   TUserPrompts& FPrompts;
   std::string FFolder;
   std::vector<TBackupEntry> FEntries;  // newest first, as listed
+  std::vector<std::string> FPaths;     // each one's configuration file
   std::optional<std::string> FChosen;
 };
 

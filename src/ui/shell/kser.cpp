@@ -131,6 +131,7 @@ TForm1::TForm1(TForm1Services services, TForm1Options options, QWidget* parent)
   CreateKeyboard();
   CreateHelp();
   for (const std::string& note : FOptions.StartupNotes) StatusMessage(note);
+  ImportOldBackupsOnce();
   if (FCustomEQUnreadable) {
     // A damaged list keeps the curves before the fault; the problem says how many.
     const bool none = !FState.CustomEQList || FState.CustomEQList->size() <= 1;
@@ -162,6 +163,7 @@ bool TForm1::StartTrafficLog(const std::string& fileName) {
   }
   StatusMessage(MessageWith(tr("Recording line traffic in %1."),
                             {std::filesystem::absolute(fileName).lexically_normal().string()}));
+  RecordFileForSite(TSiteFileKind::TrafficLog, fileName);
   return true;
 }
 
@@ -193,6 +195,12 @@ void TForm1::CreateDialogs() {
            FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
            FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK, FDialogs->frmFlashRAXVOK})
     firmware->Operations = &FSession.Operations;
+  for (TFirmwareFileDialog* firmware : std::initializer_list<TFirmwareFileDialog*>{
+           FDialogs->frmLoadRouterFirmware, FDialogs->frmLoadXilinxFirmware,
+           FDialogs->frmLoadRAXFirmware, FDialogs->frmFlashVOK})
+    firmware->OnLoaded = [this](const std::string& what, const std::string& file) {
+      RecordFirmwareForSite(what, file);
+    };
   FDialogs->frmControllerConfig->LiveStateAvailable = [this](const TVOK& controller) {
     return LiveStateAvailable(controller);
   };
@@ -248,9 +256,15 @@ void TForm1::CreateDialogs() {
   hooks.ChooseBackup = [this](bool canRestore) {
     return FDialogs->frmBackups->Execute(*FUserSettings, canRestore);
   };
+  hooks.ChooseFromSites = [this](bool canRestore) { return ChooseFromSites(canRestore); };
+  connect(btnSites, &QPushButton::clicked, this, [this] { btnSitesClick(); });
   // Every dialog that writes into the system backs up what it holds first.
-  for (TTransferDialog* transfer : findChildren<TTransferDialog*>())
+  // Closing during a transfer stops it at its next safe point.
+  for (TTransferDialog* transfer : findChildren<TTransferDialog*>()) {
     transfer->BeforeWrite = [this](TWriteKind what) { return BackUpBeforeWrite(what); };
+    transfer->StopAsked = [this] { return FStopTransfer; };
+    transfer->BackupOfTheWrite = [this] { return FLastBackup ? FLastBackup->Id : std::string(); };
+  }
 }
 
 THandoverPackContent TForm1::HandoverPackContent() {
@@ -589,8 +603,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
                                        kStopConnecting, TMsgButtons::YesNo) == TMsgResult::Yes;
   else if (!FConnecting && !FCloseWhenIdle)
     // The window stays while the program holds the line: hidden, it would hold it unseen.
-    CloseWhenIdle(FPrompts.Message(TMsgType::Confirmation, kStopTransferCaption, kStopTransfer,
-                                   TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes);
+    // Yes stops the transfer at its next safe point; the window closes once it has ended.
+    CloseWhenIdle(FStopTransfer =
+                      FPrompts.Message(TMsgType::Confirmation, kStopTransferCaption, kStopTransfer,
+                                       TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes);
   if (close)
     event->accept();
   else
@@ -607,6 +623,7 @@ void TForm1::CloseWhenIdle(bool yes) {
       if (Busy()) return;
       FCloseWhenIdleTimer->stop();
       FCloseWhenIdle = false;
+      FStopTransfer = false;  // a save offered on closing runs whole
       close();
     });
   }

@@ -34,6 +34,7 @@
 #include "ui/common/FileDialogFolders.h"
 #include "ui/common/QtEventPump.h"
 #include "ui/common/UserSettings.h"
+#include "ui/shell/TfrmSites.h"
 #include "ui/transfers/FirmwareLabels.h"
 
 class QCheckBox;
@@ -49,6 +50,7 @@ class QTreeWidget;
 
 namespace kel {
 
+class TSiteBook;
 class TDialogs;
 class TStatusPanels;
 
@@ -103,8 +105,9 @@ class TForm1 : public QWidget {
       KEL_TR_NOOP("kel::Messages", "Transfer Under Way");
   static constexpr const char* kStopTransfer = KEL_TR_NOOP(
       "kel::Messages",
-      "KEL Config is still writing to the system. Stopping in the middle would leave it with "
-      "half-written data. Exit once the current transfer has finished?");
+      "KEL Config is still writing to the system. Stop after the current step and exit? The "
+      "table or controller under way is finished first (a firmware load always runs to its "
+      "end), and what was written is listed.");
   static constexpr const char* kStopConnectingCaption =
       KEL_TR_NOOP("kel::Messages", "Stop Connecting?");
   static constexpr const char* kStopConnecting = KEL_TR_NOOP(
@@ -283,6 +286,30 @@ class TForm1 : public QWidget {
   // The safety net (Backups.cpp in shell): what the system held when last read or written, the
   // backup before a write, the review before one, restoring a backup.
   TFlowResult BackUpBeforeWrite(TWriteKind what);
+  // The site book (SiteOnConnect.cpp): the old backups folder imported once at start; the site
+  // of the system matched after a connect (the session's, named in status panel 0).
+  void ImportOldBackupsOnce();
+  // What a write would change against what the system holds, as the review lists it.
+  std::vector<TDifference> ChangesAgainstSystem() const;
+  // A save of the tables for the site's history: what it changed and, once the router holds
+  // it, the site's fingerprint moved to it.
+  void RecordSaveForSite(const std::vector<TDifference>& changes, bool ok);
+  // A configuration file saved or loaded, or a traffic log started, while the site is known.
+  enum class TSiteFileKind { ConfigurationSaved, ConfigurationLoaded, TrafficLog };
+  void RecordFileForSite(TSiteFileKind kind, const std::string& fileName);
+  // A firmware load into the site's history: the file's checksum and the version before; the one
+  // after is filled in at the next connect (IdentifySite).
+  void RecordFirmwareForSite(const std::string& what, const std::string& fileName);
+  // The session's site's firmware records still waiting for the versions after take the ones
+  // the system shows now.
+  void CompleteFirmwareForSite(TSiteBook& book);
+  void IdentifySite();
+  // The Sites window, from the router page and the advanced options; what it chose for the
+  // window to do (restore through the normal save, or load) comes back.
+  std::optional<TSitesChoice> ChooseFromSites(bool canRestore);
+  void btnSitesClick();
+  // Status panel 0 while connected, with the site once known.
+  void ShowConnectedPanel();
   // The write after the last backup failed: the backup is marked so and told in the status log
   // with how to restore it.
   void TellBackupOfFailedWrite();
@@ -331,12 +358,14 @@ class TForm1 : public QWidget {
   bool FStopConnecting = false;
   // Asked to exit during a transfer: the window closes (with its usual questions) once it ends.
   bool FCloseWhenIdle = false;
+  bool FStopTransfer = false;  // asked on closing: transfers end at their next safe point
   QTimer* FCloseWhenIdleTimer = nullptr;
   // The router firmware dialog of the forced upgrade chain is open: the router cannot be read.
   bool FForcedUpgrade = false;
   // The backup written before the write now under way, and its folder.
   std::optional<TBackupEntry> FLastBackup;
-  std::string FLastBackupFolder;
+  std::string FLastBackupFolder;  // the site book's, when FLastBackupInBook is its number
+  long long FLastBackupInBook = 0;
   TFirmwareLabels FFirmwareLabels;
 
   // Controls.
@@ -372,6 +401,7 @@ class TForm1 : public QWidget {
   QPushButton* Button8;
   QPushButton* btnSendRouter;
   QPushButton* btnReconnect;
+  QPushButton* btnSites;  // "Sites...", on the router page
   QLabel* Label33;
   QLabel* Label15;
   QLabel* lblPagingOptions;

@@ -137,6 +137,10 @@ void TFirmwareFileDialog::LoadedAndTerminate(const std::string& text) {
   done(QDialog::Accepted);
 }
 
+void TFirmwareFileDialog::Loaded(const std::string& what) {
+  if (OnLoaded) OnLoaded(what, FileName());
+}
+
 void TFirmwareFileDialog::EnableButtons(bool enabled) {
   TTransferDialog::EnableButtons(enabled);
   btnBrowse->setEnabled(enabled);

@@ -36,6 +36,9 @@ class TFirmwareFileDialog : public TTransferDialog {
   TOperationToken* Operations = nullptr;
   // Ends the application after a load whose firmware runs only once the system is power-cycled.
   std::function<void()> OnTerminate;
+  // After a load that succeeded, before OnTerminate: what was loaded (as the site's history names
+  // it) and the file.
+  std::function<void(const std::string& what, const std::string& fileName)> OnLoaded;
 
   // "Start Download"; an exception it lets out is shown in an error box by the button's handler.
   virtual void StartDownload() = 0;
@@ -68,6 +71,8 @@ class TFirmwareFileDialog : public TTransferDialog {
   void Inform(const std::string& text);
   // Tells the user the new firmware runs only after a power cycle, then ends the application.
   void LoadedAndTerminate(const std::string& text);
+  // Tells OnLoaded of a load of `what` from the file in the box.
+  void Loaded(const std::string& what);
   TUserPrompts& Prompts() { return FPrompts; }
 
   void EnableButtons(bool enabled) override;

@@ -10,6 +10,7 @@
 #include "base/SplitFields.h"
 #include "flows/ControllerUpdates.h"
 #include "flows/FirmwareUpdates.h"
+#include "flows/SiteHistory.h"
 #include "ui/common/PageLook.h"
 #include "ui/common/WindowText.h"
 #include "ui/transfers/TfrmFirmwareWarning.h"
@@ -97,6 +98,7 @@ void TfrmFlashVOK::StartDownload() {
   });
   ShowProgress(0);
   if (loaded.Ok) {
+    Loaded(ControllerFirmwareTarget(controller->ID));
     Prompts().Message(TMsgType::Information, kDownloadCompleteCaption, loaded.Message);
     done(QDialog::Accepted);
   } else {

@@ -65,6 +65,8 @@ int TfrmFlashVOKData::Execute(TRouterInterface& router, const TControllerList& c
   FControllers = &controllers;
   FOutcome = {};
   Label1->clear();
+  ShowProgress(0);
+  ProgressBar1->setFormat("%p%");
   FEntries = SettingsUpdateEntries(controllers);
   cbController->clear();
   for (const auto& entry : FEntries) cbController->addItem(FromText(entry.Text));
@@ -99,6 +101,11 @@ void TfrmFlashVOKData::StartDownload() {
                                                 entry.Text, FState, events)
                    : UpdateAllControllers(*FRouter, *FControllers, FState, events);
   }
+  if (FOutcome.FellShort()) {
+    ShowFellShort();
+    done(QDialog::Accepted);
+    return;  // the failure stays shown until the dialog opens again
+  }
   // The reminder to power down is for controllers that took new data; when none did, the boxes
   // already shown say why.
   if (FOutcome.Updated > 0)
@@ -106,6 +113,29 @@ void TfrmFlashVOKData::StartDownload() {
   done(QDialog::Accepted);
   ShowProgress(0);
   Label1->clear();
+}
+
+void TfrmFlashVOKData::ShowFellShort() {
+  // Not a full bar under the last controller's name: which controller failed or where it stopped.
+  ProgressBar1->setValue(0);
+  ProgressBar1->setFormat(FOutcome.Stopped ? tr("Stopped") : tr("Failed"));
+  ShowTimesFellShort();
+  std::string failed, notReached;
+  for (const auto& step : FOutcome.Steps) {
+    std::string* list = step.Outcome == TSettingsOutcome::Failed       ? &failed
+                        : step.Outcome == TSettingsOutcome::NotReached ? &notReached
+                                                                       : nullptr;
+    if (list) *list += (list->empty() ? "" : ", ") + Quoted(step.Name);
+  }
+  Label1->setText(FromMessage(!failed.empty() ? MessageWith(tr("Failed: %1"), {failed})
+                              : !notReached.empty()
+                                  ? MessageWith(tr("Stopped before %1"), {notReached})
+                                  : tr("Failed").toStdString()));
+  std::string text = FOutcome.Stopped ? kControllerUpdatesStopped : kControllerUpdatesIncomplete;
+  for (const std::string& line : SettingsAccountLines(FOutcome, "", "")) text += "\n" + line;
+  for (const std::string& line : BackupLines()) text += "\n" + line;
+  if (FOutcome.Updated > 0) text += std::string("\n") + kPowerDownAfterPartialUpdate;
+  Inform(TMsgType::Warning, kApplicationTitle, text);
 }
 
 void TfrmFlashVOKData::btnStartClick() {

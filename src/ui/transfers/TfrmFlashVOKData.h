@@ -30,7 +30,8 @@ class TfrmFlashVOKData : public TTransferDialog {
 
   // "Start Download": the selected entry, once the precautions are confirmed.
   void StartDownload();
-  // What the last download did since the dialog was opened.
+  // What the last download did since the dialog was opened; one that fell short stays shown
+  // until the dialog opens again.
   const TSettingsUpdate& Outcome() const { return FOutcome; }
 
   // The precautions to confirm before anything is sent; without it nothing is.
@@ -45,6 +46,9 @@ class TfrmFlashVOKData : public TTransferDialog {
 
  private:
   void btnStartClick();
+  // The bar reads "Failed" (or "Stopped"), Label1 names the controllers, and the account of
+  // every controller is told.
+  void ShowFellShort();
   void Inform(TMsgType type, const std::string& caption, const std::string& text);
 
   TUserPrompts& FPrompts;

@@ -2,6 +2,7 @@
 #include "base/TrNoop.h"
 
 #include "flows/FirmwareUpdates.h"
+#include "flows/SiteHistory.h"
 
 namespace kel {
 
@@ -29,7 +30,10 @@ void TfrmLoadRAXFirmware::StartDownload() {
   RunLoad(*FRouter, [&](const TFlowEvents& events) {
     loaded = LoadRAXFirmwareFile(*FRouter, FileName(), FBay, events);
   });
-  if (loaded.Ok) return LoadedAndTerminate(loaded.Message);
+  if (loaded.Ok) {
+    Loaded(RAXFirmwareTarget(FBay));
+    return LoadedAndTerminate(loaded.Message);
+  }
   Inform(loaded.Message);
 }
 

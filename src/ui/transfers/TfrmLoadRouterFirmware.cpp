@@ -2,6 +2,7 @@
 #include "base/TrNoop.h"
 
 #include "flows/FirmwareUpdates.h"
+#include "flows/SiteHistory.h"
 #include "model/AppState.h"
 
 namespace kel {
@@ -37,7 +38,10 @@ void TfrmLoadRouterFirmware::StartDownload() {
   });
   // A refusal is shown; a failed load is not: the status bar and log have the router's reason.
   if (loaded.Refused) Inform(loaded.Message);
-  if (loaded.Ok) LoadedAndTerminate(loaded.Message);
+  if (loaded.Ok) {
+    Loaded(kRouterFirmwareTarget);
+    LoadedAndTerminate(loaded.Message);
+  }
 }
 
 }  // namespace kel

@@ -30,8 +30,10 @@ TFlowResult TfrmLoadVOKData::Upload(TRouterInterface& router, const TFlowEvents&
     write.Names.push_back(table.Name);
   write.Started = write.Confirmed > 0 || sent.Message != kWriteStopped;
   write.Stopped = sent.Message == kWriteStopped;
-  if (!sent.Message.starts_with(kBackupFailed))
+  if (!sent.Message.starts_with(kBackupFailed)) {
     for (const std::string& line : WriteAccountLines(write, "", "")) sent.Message += "\n" + line;
+    for (const std::string& line : BackupLines()) sent.Message += "\n" + line;
+  }
   return sent;
 }
 

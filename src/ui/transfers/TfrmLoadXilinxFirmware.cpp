@@ -2,6 +2,7 @@
 #include "base/TrNoop.h"
 
 #include "flows/FirmwareUpdates.h"
+#include "flows/SiteHistory.h"
 
 namespace kel {
 
@@ -29,7 +30,10 @@ void TfrmLoadXilinxFirmware::StartDownload() {
   RunLoad(*FRouter, [&](const TFlowEvents& events) {
     loaded = LoadFPGAFirmwareFile(*FRouter, FileName(), events);
   });
-  if (loaded.Ok) return LoadedAndTerminate(loaded.Message);
+  if (loaded.Ok) {
+    Loaded(kFPGAFirmwareTarget);
+    return LoadedAndTerminate(loaded.Message);
+  }
   // The FPGA may be half written: no second start before the system has been rebooted.
   if (loaded.FailedInLoad) EnableButtons(false);
   Inform(loaded.Message);

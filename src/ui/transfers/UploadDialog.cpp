@@ -60,6 +60,7 @@ void TUploadDialog::StartDownload() {
     // A failure is shown as one: not a full bar under the last step's text.
     ProgressBar1->setValue(0);
     ProgressBar1->setFormat(tr("Failed"));
+    ShowTimesFellShort();
     lblActivity->setText(tr("Failed: ") + lblActivity->text());
   }
   FPrompts.Message(TMsgType::Plain, kApplicationTitle, sent.Message);

@@ -31,6 +31,7 @@
 #include "router/ControllerFirmware.h"
 #include "router/TransferArithmetic.h"
 #include "sim/SimRAX.h"
+#include "sites/SiteBook.h"
 #include "support/ReadOnlyData.h"
 #include "support/ScopedDataHome.h"
 #include "support/SyntheticFirmware.h"
@@ -188,8 +189,8 @@ TEST_F(IRWindowEndToEndTest,
                                       "Updates Complete"}));
   // The save to the module was backed up with the module's tables as they were before it.
   bool moduleBackedUp = false;
-  const TBackupFolder backups(BackupFolderIn(File("data")));
-  for (const TBackupEntry& entry : backups.List()) {
+  const TSiteBook backups(SiteBookFolderIn(File("data")));
+  for (const TBookBackup& entry : backups.Backups()) {
     if (entry.WrittenAfter != WriteKindText(TWriteKind::RAXTables)) continue;
     ASSERT_EQ(entry.Files.size(), 3u);
     EXPECT_EQ(Text(backups.PathOf(entry.Files[1])), Text(File("held.MCF")));

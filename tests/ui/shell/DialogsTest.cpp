@@ -73,7 +73,8 @@ TEST(Dialogs, EachIsCreatedOnceUnderTheOwnerInTheProgramsOrder) {
                                   "frmReviewChanges",
                                   "frmAbout",
                                   "frmManual",
-                                  "frmHandoverPack"}));
+                                  "frmHandoverPack",
+                                  "frmSites"}));
   // The log is a window of its own that stays open beside the main window.
   EXPECT_TRUE(dialogs.frmStatusMessageLog->isWindow());
   EXPECT_FALSE(dialogs.frmStatusMessageLog->isModal());

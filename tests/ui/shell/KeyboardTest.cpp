@@ -84,6 +84,16 @@ TEST_F(KeyboardTest, ConnectEditAnInputSaveItAndOpenTheManual) {
   Press(Qt::Key_Down);
   ASSERT_EQ(inputs->currentItem(), inputs->topLevelItem(1));
 
+  // While a transfer or a read holds the line, Return opens nothing, as a double-click does not.
+  {
+    const TOperation busy(form.Session().Operations);
+    Press(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(FDriver.Unexpected().empty());  // no input dialog came up
+    EXPECT_FALSE(FState.SourceTableChanged);
+  }
+
   // Return opens the input; its name box is reached by Tab, typed over, and Return saves.
   FDriver.Plan("Form2", [](QWidget* d) {
     auto* name = static_cast<TForm2*>(d)->edtName;

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -742,8 +743,10 @@ TEST_P(CloseConnectedTest, YesSendsTheSourceTableAndReportsTheOutcome) {
 INSTANTIATE_TEST_SUITE_P(, CloseConnectedTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Fails" : "Succeeds"; });
 
-// Closing while a transfer holds the line: the window asks, stays on the screen while the
-// transfer runs, and after Yes exits once it has finished; after No it stays.
+// Closing while a transfer holds the line: the window asks and stays on the screen while the
+// transfer runs. After Yes the write stops before its next table (the one under way finishes),
+// tells what was written, and the window closes once it has ended, with its usual question about
+// the changes still unsaved; after No the whole write goes on and the window stays.
 class CloseDuringTransferTest : public MainWindowTest,
                                 public ::testing::WithParamInterface<bool> {};
 
@@ -762,8 +765,9 @@ TEST_P(CloseDuringTransferTest, AsksAndNeverHidesWhileTheLineIsHeld) {
   QTimer ticker;
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
-    // The transfer disables the dialog's buttons while it runs.
-    if (tried || form.Dialogs().frmLoadVOKData->btnStart->isEnabled()) return;
+    // In the middle of the write: the second table is under way.
+    if (tried || !form.Dialogs().frmLoadVOKData->lblActivity->text().contains("Controller B"))
+      return;
     tried = true;
     closedDuring = form.close();
     visibleDuring = form.isVisible();
@@ -784,10 +788,24 @@ TEST_P(CloseDuringTransferTest, AsksAndNeverHidesWhileTheLineIsHeld) {
   ASSERT_EQ(FPrompts.Shown().size(), before + 2);
   EXPECT_EQ(FPrompts.Shown()[before].caption, TForm1::kStopTransferCaption);
   EXPECT_EQ(FPrompts.Shown()[before].buttons, TMsgButtons::YesNoDefaultNo);
-  EXPECT_EQ(FPrompts.Shown()[before + 1].text, kSourceTableSaved) << "the transfer went on";
-  EXPECT_FALSE(FState.SourceTableChanged);
+  if (yes) {
+    // Stopped after the table under way: A and B written whole, the rest not begun.
+    const std::string& told = FPrompts.Shown()[before + 1].text;
+    EXPECT_TRUE(told.starts_with(kWriteStopped)) << told;
+    EXPECT_NE(told.find("Not written: VOK C Source Table, VOK D Source Table"), std::string::npos)
+        << told;
+    EXPECT_TRUE(FState.SourceTableChanged) << "the changes are not all written";
+  } else {
+    EXPECT_EQ(FPrompts.Shown()[before + 1].text, kSourceTableSaved) << "the transfer went on";
+    EXPECT_FALSE(FState.SourceTableChanged);
+  }
   EXPECT_EQ(form.ClosesWhenIdle(), yes);
-  // Once the transfer is over the window closes after Yes and stays after No.
+  // Once the transfer is over the window closes after Yes (asking about the changes left, here
+  // not saved, to the router or to a file) and stays after No.
+  if (yes) {
+    FPrompts.Answer(TMsgResult::No);  // "Save Changes?"
+    FPrompts.Answer(TMsgResult::No);  // "Save to file?"
+  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (form.isVisible() && std::chrono::steady_clock::now() < end) {
     QCoreApplication::processEvents();
@@ -795,7 +813,11 @@ TEST_P(CloseDuringTransferTest, AsksAndNeverHidesWhileTheLineIsHeld) {
   }
   EXPECT_EQ(form.isVisible(), !yes);
   EXPECT_FALSE(form.ClosesWhenIdle());
-  if (!yes) {
+  if (yes) {
+    ASSERT_EQ(FPrompts.Shown().size(), before + 4);
+    EXPECT_EQ(FPrompts.Shown()[before + 2].caption, "Save Changes?");
+    EXPECT_EQ(FPrompts.Shown()[before + 3].caption, "Save to file?");
+  } else {
     EXPECT_TRUE(form.close()) << "nothing left to ask";
   }
 }

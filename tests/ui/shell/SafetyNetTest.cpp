@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -15,9 +16,11 @@
 
 #include "MainWindowFixture.h"
 #include "flows/Backups.h"
+#include "flows/SiteHistory.h"
 #include "flows/SystemTransfers.h"
 #include "ir/IRDevice.h"
 #include "router/RouterImage.h"
+#include "sim/SimFaultPlan.h"
 #include "support/ScopedDataHome.h"
 #include "ui/shell/Dialogs.h"
 #include "ui/shell/TfrmAdvanced.h"
@@ -44,8 +47,8 @@ class SafetyNetTest : public MainWindowTest {
     FDataHome.reset();
     MainWindowTest::TearDown();
   }
-  TForm1& Connect() {
-    StartSimulator({});
+  TForm1& Connect(const kelsim::TSimOptions& options = {}) {
+    StartSimulator(options);
     TForm1& form = CreateForm();
     Choose(FDriver, 1);
     form.tmrStartupTimer();
@@ -63,8 +66,18 @@ class SafetyNetTest : public MainWindowTest {
     add(kRouterOptionsAddress, kRouterOptionsTableSize);
     return all;
   }
+  // The window files its backups in the site book.
+  // Whether a message the window showed holds `text`.
+  bool PromptSaid(const std::string& text) const {
+    for (const auto& shown : FPrompts.Shown())
+      if (shown.text.find(text) != std::string::npos) return true;
+    return false;
+  }
   std::vector<TBackupEntry> Backups() {
-    return TBackupFolder(BackupFolderIn((FFolder / "data").string())).List();
+    std::vector<TBackupEntry> entries;
+    for (const auto& b : TSiteBook(SiteBookFolderIn((FFolder / "data").string())).Backups())
+      entries.push_back(EntryOfBook(b));
+    return entries;
   }
   void PlanDownload(TForm1& form) {
     FDriver.Plan("frmLoadVOKData",
@@ -310,14 +323,27 @@ TEST_F(SafetyNetTest, GoingBackFromARestoreLeavesTheEditorAsItWas) {
   EXPECT_TRUE(listed);
 }
 
-TEST_F(SafetyNetTest, BackupsListsEveryBackupOfADamagedIndexAndSaysSo) {
-  TForm1& form = Connect();
-  SaveTwice(form);
-  ASSERT_EQ(Backups().size(), 2u);
-  const std::string index =
-      TBackupFolder(BackupFolderIn((FFolder / "data").string())).PathOf(kBackupIndexName);
+// The backups folder of an earlier version, its index gone: the window's start imports every
+// backup its files show into the site book, and "Backups..." lists them with what was wrong.
+TEST_F(SafetyNetTest, BackupsListsEveryBackupOfADamagedOldIndexAndSaysSo) {
+  const std::string old = BackupFolderIn((FFolder / "data").string());
+  TBackupFolder folder(old);
+  TSystemSnapshot snapshot;
+  snapshot.RouterVersion = "HQ 2.0.3";
+  snapshot.Inputs = 2;
+  snapshot.Configuration = "[SOURCE0]\r\nNAME=CD\r\n[SOURCE1]\r\nNAME=TV\r\n";
+  for (int hour : {9, 10}) {
+    std::tm at{};
+    at.tm_year = 126;
+    at.tm_mon = 4;
+    at.tm_mday = 2;
+    at.tm_hour = hour;
+    folder.Write(snapshot, "master source table", at);
+  }
+  const std::string index = folder.PathOf(kBackupIndexName);
   std::filesystem::remove(index);
 
+  TForm1& form = Connect();
   std::vector<QStringList> listed;
   QString problem;
   bool problemShown = false;
@@ -337,11 +363,17 @@ TEST_F(SafetyNetTest, BackupsListsEveryBackupOfADamagedIndexAndSaysSo) {
   EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0][3], "(not in the index)");
-  EXPECT_EQ(listed[0][2], QString::number(form.Model().FInputs.size()));  // from its file
+  EXPECT_EQ(listed[0][2], "2");  // from its file
   EXPECT_TRUE(problemShown);
   EXPECT_EQ(problem.toStdString(), "The backups index \"" + index +
                                        "\" does not list every backup. 2 backup(s) were found "
                                        "from their files.");
+  // The status log told the import.
+  const std::string imported =
+      "Imported 2 backup(s) of \"" + old + "\" into the site book, under the site \"unassigned\".";
+  EXPECT_TRUE(form.Dialogs().frmStatusMessageLog->Memo1->toPlainText().toStdString().find(
+                  imported) != std::string::npos)
+      << form.Dialogs().frmStatusMessageLog->Memo1->toPlainText().toStdString();
 }
 
 // A backup may be written back by a restore, so it is made only of tables read twice alike or
@@ -402,6 +434,126 @@ TEST_F(SafetyNetTest, ABackupBeforeAFailedSaveIsMarkedAndNamed) {
                      "\"Backups...\" in the advanced options."),
             std::string::npos)
       << log;
+  // The failure's own message names it too, where the installer reads the account.
+  EXPECT_TRUE(PromptSaid("\nThe backup " + backups[0].Id +
+                         " holds what the system held before the write: restore it with "
+                         "\"Backups...\" in the advanced options."));
+
+  // The Backups window shows the mark in the row of that backup.
+  std::vector<QStringList> listed;
+  FDriver.Plan("frmAdvanced", [&form](QWidget* w) {
+    form.Dialogs().frmAdvanced->btnBackups->click();
+    static_cast<QDialog*>(w)->reject();
+  });
+  FDriver.Plan("frmBackups", [&](QWidget* w) {
+    auto* window = static_cast<TfrmBackups*>(w);
+    listed = Rows(window->lvBackups);
+    SaveScreenshot(window, "TfrmBackups-failed.png");
+    window->btnClose->click();
+  });
+  Find<QPushButton>("btnAdvanced")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0][3], "master source table (the write failed)");
+}
+
+// A controller update that fails on one controller (an older router; zone B never enters its
+// update mode): the others take their settings, the status log keeps the account of every
+// controller beside the backup, and the backup is marked.
+TEST_F(SafetyNetTest, AControllerUpdateThatFailsOnOneControllerIsAccountedForWithItsBackup) {
+  kelsim::TSimOptions options;
+  options.RouterKind = 1;
+  options.Controllers = 0x0F;
+  options.SubZones = 0;
+  TForm1& form = Connect(options);
+  for (const char* rule : {"drop@~FQ2#1", "drop@~FQ2#2", "drop@~FQ2#3"}) {
+    std::string error;
+    const auto parsed = kelsim::ParseFaultRule(rule, error);
+    ASSERT_TRUE(parsed) << error;
+    Sim().Faults().Plan(*parsed);
+  }
+  FState.MarkControllersChanged();
+  FDriver.Plan("frmFlashVOKData", [&form](QWidget*) {
+    auto& dialog = *form.Dialogs().frmFlashVOKData;
+    dialog.cbController->setCurrentIndex(dialog.cbController->count() - 1);  // all
+    dialog.btnStart->click();
+  });
+  FDriver.Plan("frmFlashWarning",
+               [&form](QWidget*) { form.Dialogs().frmFlashWarning->Button1->click(); });
+  Find<QPushButton>("btnUpdateControllers")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << FDriver.Unexpected().front();
+
+  const auto name = [&form](TVOKID id) {
+    return "\"" + FindController(form.Model().FControllers, id)->Name + "\"";
+  };
+  EXPECT_EQ(FState.UnsentControllers(), TVOKS{TVOKID::VOKB});
+  const std::vector<TBackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(backups[0].WriteFailed);
+  const std::string log = form.Dialogs().frmStatusMessageLog->Memo1->toPlainText().toStdString();
+  for (const std::string& line :
+       {std::string("Not every controller took its settings.\n"),
+        "Took their settings: " + name(TVOKID::VOKA) + ", " + name(TVOKID::VOKC) + ", " +
+            name(TVOKID::VOKD) + ".\n",
+        "Failed while being updated: " + name(TVOKID::VOKB) + ".\n",
+        std::string("A controller whose update failed may now hold partly written settings.\n"),
+        "The backup " + backups[0].Id +
+            " holds what the router held before the write: restore it with \"Backups...\""})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_TRUE(PromptSaid("\nThe backup " + backups[0].Id +
+                         " holds what the system held before the write: restore it with "
+                         "\"Backups...\" in the advanced options."));
+}
+
+}  // namespace
+}  // namespace kel
+
+namespace kel {
+namespace {
+
+// A system the site book knows: the connect names it in the log and the status bar, and the
+// window's backups go under it, not under "unassigned"; another site's backups stay.
+TEST_F(SafetyNetTest, AKnownSiteIsNamedOnConnectAndTakesTheWindowsBackups) {
+  const std::string bookFolder = SiteBookFolderIn((FFolder / "data").string());
+  int64_t smith = 0, jones = 0;
+  {
+    // The first visit: no book yet, nothing matched; the installer names the site afterwards.
+    TForm1& first = Connect();
+    EXPECT_FALSE(first.PanelText(0).contains("(")) << first.PanelText(0).toStdString();
+    TSiteBook book(bookFolder);
+    smith = book.AddSite("Smith").Id;
+    book.Seen(smith, FingerprintOf(first.Model(), first.RouterVersion(), ""),
+              "2026-05-02 10:00:00");
+    jones = book.AddSite("Jones").Id;
+    for (int i = 0; i < 3; ++i)
+      book.AddBackup(jones, "2026-05-01 10:00:0" + std::to_string(i), "HQ 2.0.3", 13, "w",
+                     {"[SOURCE0]\r\n", "", ""}, 50);
+  }
+  QSettings((FFolder / "settings.ini").string().c_str(), QSettings::IniFormat)
+      .setValue("Backups/Keep", 1);
+  FPrompts.Answer(R::Yes);  // "This is Smith (last seen 2026-05-02 10:00:00)"
+  TForm1& form = Connect();
+  EXPECT_TRUE(form.PanelText(0).endsWith(" (Smith).")) << form.PanelText(0).toStdString();
+  EXPECT_TRUE(form.Dialogs().frmStatusMessageLog->Memo1->toPlainText().contains(
+      "This is Smith (last seen 2026-05-02 10:00:00)."))
+      << form.Dialogs().frmStatusMessageLog->Memo1->toPlainText().toStdString();
+  SaveTwice(form);
+  TSiteBook book(bookFolder);
+  ASSERT_EQ(book.Backups(smith).size(), 1u);  // kept: one per site
+  EXPECT_EQ(book.Backups(jones).size(), 3u);
+  EXPECT_EQ(book.Backups(book.UnassignedSiteId()).size(), 0u);
+  EXPECT_NE(book.SiteById(smith)->LastSeen, "2026-05-02 10:00:00");
+  // Each save is in the site's history with what it changed, and the site now looks as saved.
+  std::vector<TSiteEvent> writes;
+  for (const auto& e : book.Timeline(smith))
+    if (e.Kind == TSiteEventKind::Write) writes.push_back(e);
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[1].Text, "Written: master source table");
+  EXPECT_EQ(writes[1].Ref, book.Backups(smith).back().Id);
+  std::string changed;
+  for (const auto& line : writes[1].Lines) changed += line + "\n";
+  EXPECT_NE(changed.find("\"VINYL\" -> \"TAPE\""), std::string::npos) << changed;
+  EXPECT_EQ(book.SiteById(smith)->Fingerprint.Inputs.front(), "TAPE");
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "MainWindowFixture.h"
 #include "base/TextEncoding.h"
@@ -244,6 +246,40 @@ TEST_F(SavingTest, FailedTransfersKeepTheFlagsAndTheExitPromptStillAsks) {
   EXPECT_FALSE(form.close());
   ASSERT_EQ(FPrompts.Shown().size(), before + 1);
   EXPECT_EQ(FPrompts.Shown()[before].caption, "Save Changes?");
+}
+
+// The line lost right after a save went through (the cable pulled as the last table was
+// confirmed): no controller can be reached, so the window offers no controller update, and
+// "Send Changes to Controllers" sends nothing and says why; the controllers stay marked.
+TEST_F(SavingTest, ALineLostRightAfterASaveOffersNoControllerUpdate) {
+  TForm1& form = Connect();
+  form.Model().FInputs[0]->Name = "SENT";
+  FState.SourceTableChanged = true;
+  FState.MarkControllersChanged();
+  PlanSourceTableDownload(form);
+  FPrompts.OnShown = [&](const TScriptedPrompts::TShown& shown) {
+    if (shown.text != kSourceTableSaved) return;
+    FSim.reset();  // the far end goes: the port's reader sees the hang-up
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!form.Router().LineIsLost() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  const size_t before = FPrompts.Shown().size();
+  Find<QPushButton>("btnSaveSourceTable")->click();
+  FPrompts.OnShown = {};
+  ASSERT_TRUE(form.Router().LineIsLost());
+  ASSERT_EQ(FPrompts.Shown().size(), before + 1) << FPrompts.Shown().back().caption;
+  EXPECT_EQ(FPrompts.Shown()[before].text, kSourceTableSaved);
+  EXPECT_FALSE(FState.SourceTableChanged);
+  EXPECT_TRUE(FState.ControllersChanged);
+
+  Find<QPushButton>("btnUpdateControllers")->click();
+  EXPECT_TRUE(FDriver.Unexpected().empty()) << "no controller dialog";
+  ASSERT_EQ(FPrompts.Shown().size(), before + 2);
+  EXPECT_NE(FPrompts.Shown()[before + 1].text.find("was lost, so nothing was written"),
+            std::string::npos)
+      << FPrompts.Shown()[before + 1].text;
+  EXPECT_TRUE(FState.ControllersChanged);
 }
 
 // Right after a successful save only the controllers are left: Exit names those that have not yet

@@ -80,10 +80,13 @@ TEST_F(AdvancedTest, EveryButtonWithItsLabelAndWhatEachBindingOffers) {
       {FDialog.btnHandoverPack,
        {"Hand-over Pack...",
         "Make a PDF for the homeowner: rooms, sources, remote pages and modules."}},
+      {FDialog.btnSites,
+       {"Sites...",
+        "The homes you look after: each one's backups and history; compare, open or restore."}},
   };
-  const QLabel* labels[] = {FDialog.Label1, FDialog.Label2, FDialog.Label3,
-                            FDialog.Label4, FDialog.Label5, FDialog.Label6,
-                            FDialog.Label7, FDialog.Label8, FDialog.Label11};
+  const QLabel* labels[] = {FDialog.Label1,  FDialog.Label2, FDialog.Label3, FDialog.Label4,
+                            FDialog.Label5,  FDialog.Label6, FDialog.Label7, FDialog.Label8,
+                            FDialog.Label11, FDialog.Label12};
   EXPECT_EQ(FDialog.windowTitle(), "Advanced Options");
   for (size_t i = 0; i < std::size(rows); ++i) {
     EXPECT_EQ(rows[i].first->text(), rows[i].second.first);

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <cerrno>
+#include <string>
+#include <vector>
 
 #include "UiTestUtil.h"
 #include "flows/Backups.h"
@@ -23,10 +26,13 @@
 #include "flows/IRTransfers.h"
 #include "flows/ModuleSettings.h"
 #include "flows/ProgramFolder.h"
+#include "flows/ReadBack.h"
+#include "flows/SiteHistory.h"
 #include "flows/SystemConnect.h"
 #include "flows/SystemDefaults.h"
 #include "flows/SystemTransfers.h"
 #include "support/TempFolder.h"
+#include "ui/shell/kser.h"
 
 namespace kel {
 namespace {
@@ -71,12 +77,52 @@ TEST(TfrmManual, TheMessagesItExplainsAreTheProgramsOwn) {
     document.setHtml(Read(folder.filePath(page)));
     manual += document.toPlainText().simplified() + " ";
   }
-  for (const char* message :
-       {kNoResponse, kCommunicationFailureCaption, kConnectStopped, kSourceTableSaved,
-        kWriteStopped, kDefaultsRestored, kBackupFailed, kEarlierRouterFirmware,
-        kFPGATransmitFailed, kRAXFirmwareFailed, kNoControllerSelected, kModuleReadFailed,
-        kLearnError, kLearnedKeysCleared}) {
-    EXPECT_TRUE(manual.contains(QString(message).simplified())) << message;
+  std::vector<std::string> messages = {kNoResponse,
+                                       kCommunicationFailureCaption,
+                                       kConnectStopped,
+                                       kSourceTableSaved,
+                                       kWriteStopped,
+                                       kDefaultsRestored,
+                                       kBackupFailed,
+                                       kEarlierRouterFirmware,
+                                       kFPGATransmitFailed,
+                                       kRAXFirmwareFailed,
+                                       kNoControllerSelected,
+                                       kModuleReadFailed,
+                                       kLearnError,
+                                       kLearnedKeysCleared,
+                                       kSiteUnknownQuestion,
+                                       kSiteUnknown,
+                                       kSiteLikeMoreThanOne,
+                                       kControllerUpdatesIncomplete,
+                                       kControllerUpdatesStopped,
+                                       TForm1::kStopTransferCaption,
+                                       TForm1::kStopTransfer};
+  // Texts with a value in them, quoted with the placeholder the manual uses.
+  TSite site;
+  site.Name = "SITE";
+  site.LastSeen = "DATE";
+  messages.push_back(SiteConfirmationText(site));
+  messages.push_back(PortProblemDetail("DEVICE", EBUSY, "in use by process PID (PROGRAM)"));
+  messages.push_back(PortProblemDetail("DEVICE", EBUSY, "Device or resource busy"));
+  messages.push_back(PortProblemDetail("DEVICE", ENOENT, "No such file or directory"));
+  messages.push_back(LineLostPanelText("PORT"));
+  messages.push_back(LineLostMessage("PORT"));
+  // The account of a write stopped between two tables, and of one that failed in a table.
+  TVerifiedWrite stopped;
+  stopped.Started = stopped.Stopped = true;
+  stopped.Names = {"TABLES", "TABLES"};
+  stopped.Confirmed = stopped.Agreed = 1;
+  TVerifiedWrite failed;
+  failed.Started = true;
+  failed.Names = {"TABLES", "TABLE", "TABLES"};
+  failed.Confirmed = 1;
+  TVerifiedWrite none;
+  for (const TVerifiedWrite* write : {&stopped, &failed, &none})
+    for (const std::string& line : WriteAccountLines(*write, "", "")) messages.push_back(line);
+  ASSERT_GE(messages.size(), 30u);  // the accounts gave their lines
+  for (const std::string& message : messages) {
+    EXPECT_TRUE(manual.contains(QString::fromStdString(message).simplified())) << message;
   }
 }
 
@@ -97,6 +143,9 @@ TEST(TfrmManual, ALinkIsFollowedByKeyboardAndBackReturns) {
   EXPECT_EQ(manual.Page(), "index.html");
   manual.Open(ManualFolder(), "messages.html");
   SaveScreenshot(&manual, "TfrmManual-messages.png");
+  manual.Open(ManualFolder(), "sites.html");
+  EXPECT_EQ(manual.tbManual->documentTitle(), "Sites and the hand-over pack");
+  SaveScreenshot(&manual, "TfrmManual-sites.png");
   manual.btnContents->click();
   EXPECT_EQ(manual.Page(), "index.html");
 }

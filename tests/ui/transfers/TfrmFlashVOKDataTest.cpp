@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "TransferDialogFixture.h"
+#include "sim/SimFaultPlan.h"
 #include "ui/transfers/TfrmFlashWarning.h"
 
 namespace kel {
@@ -174,12 +175,105 @@ TEST_F(FlashVOKDataTest, AFailedUpdateQuotesTheStatusKeepsTheFlagAndClaimsNoComp
   FSim->Controllers().SetUpdateFaults(faults);
   const TRun run = Run(0);
   EXPECT_EQ(run.Result, QDialog::Accepted);
-  EXPECT_EQ(Texts(), std::vector<std::string>{"There was an error while attempting to update the "
-                                              "settings table. The error message was: \"" +
-                                              FRouter->Channel().LastStatus() + "\"."});
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{"There was an error while attempting to update the "
+                                      "settings table. The error message was: \"" +
+                                          FRouter->Channel().LastStatus() + "\".",
+                                      "Not every controller took its settings.\nFailed while "
+                                      "being updated: \"" +
+                                          Name(TVOKID::VOKC) +
+                                          "\".\nA controller whose update failed may now hold "
+                                          "partly written settings."}));
   EXPECT_FALSE(FRouter->Channel().LastStatus().empty());
   EXPECT_EQ(FTiming->Count(kSettingsUpdatePauseMs), 1);
   EXPECT_TRUE(FState.ControllersChanged);
+  EXPECT_EQ(FDialog.ProgressBar1->format(), "Failed");
+  EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
+}
+
+// All four zones on an older router; the chosen one never enters its update mode (every mode
+// reading of that zone is lost). The dialog names it as failed, the others as having taken their
+// settings, never a full bar; the next opening starts clean.
+TEST_F(FlashVOKDataTest, AFailureOnOneControllerIsShownPerController) {
+  struct TCase {
+    TVOKID Failing;
+    char Digit;
+  };
+  for (const TCase c :
+       {TCase{TVOKID::VOKA, '1'}, TCase{TVOKID::VOKC, '3'}, TCase{TVOKID::VOKD, '4'}}) {
+    SCOPED_TRACE(test::ZoneLabel(c.Failing));
+    Begin(0x0F, 0x00, 0.01, 1);
+    FState.MarkControllersChanged();
+    for (int k = 1; k <= 3; ++k) {
+      std::string error;
+      const auto rule = kelsim::ParseFaultRule(
+          std::string("drop@~FQ") + c.Digit + "#" + std::to_string(k), error);
+      ASSERT_TRUE(rule) << error;
+      FSim->Faults().Plan(*rule);
+    }
+    const size_t before = FPrompts.Shown().size();
+    const TRun run = Run(4);  // "All connected controllers."
+    ASSERT_EQ(run.Entries.size(), 5);
+    std::string took;
+    for (TVOKID id : {TVOKID::VOKA, TVOKID::VOKB, TVOKID::VOKC, TVOKID::VOKD}) {
+      EXPECT_EQ(SettingsUpdates(id), id == c.Failing ? 0 : 1) << test::ZoneLabel(id);
+      EXPECT_EQ(FState.UnsentControllers().Contains(id), id == c.Failing);
+      if (id != c.Failing) took += (took.empty() ? "\"" : ", \"") + Name(id) + "\"";
+    }
+    ASSERT_EQ(FPrompts.Shown().size(), before + 2);  // the failure as it happened, the account
+    EXPECT_TRUE(FPrompts.Shown()[before].text.starts_with(
+        "There was an error while attempting to update the settings table for \"" +
+        Name(c.Failing) + "\"."));
+    EXPECT_EQ(FPrompts.Shown()[before + 1].type, TMsgType::Warning);
+    EXPECT_EQ(FPrompts.Shown()[before + 1].text,
+              "Not every controller took its settings.\nTook their settings: " + took +
+                  ".\nFailed while being updated: \"" + Name(c.Failing) +
+                  "\".\nA controller whose update failed may now hold partly written "
+                  "settings.\n" +
+                  kPowerDownAfterPartialUpdate);
+    EXPECT_EQ(FDialog.ProgressBar1->format(), "Failed");
+    EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
+    EXPECT_EQ(FDialog.Label1->text().toStdString(), "Failed: \"" + Name(c.Failing) + "\"");
+    // Nor a share of the whole that reads as done.
+    EXPECT_TRUE(FDialog.lblProgressTimes->text().startsWith("Not finished, "))
+        << FDialog.lblProgressTimes->text().toStdString();
+    if (c.Failing == TVOKID::VOKC) SaveScreenshot(&FDialog, "TfrmFlashVOKData-failed.png");
+  }
+  // Opened again, it starts clean.
+  TModalDriver driver;
+  QString format, label;
+  int value = -1;
+  driver.Plan("frmFlashVOKData", [&](QWidget*) {
+    format = FDialog.ProgressBar1->format();
+    value = FDialog.ProgressBar1->value();
+    label = FDialog.Label1->text();
+    FDialog.btnClose->click();
+  });
+  FDialog.Execute(*FRouter, FModel.FControllers);
+  EXPECT_EQ(format, "%p%");
+  EXPECT_EQ(value, 0);
+  EXPECT_TRUE(label.isEmpty());
+}
+
+// A stop asked (the main window being closed) while the first controller is updated: it finishes,
+// no other is begun, and the dialog says so.
+TEST_F(FlashVOKDataTest, AStopEndsBeforeTheNextControllerAndSaysWhichWereNotUpdated) {
+  Begin(0x0F, 0x00);
+  FDialog.StopAsked = [this] { return SettingsUpdates(TVOKID::VOKA) > 0; };
+  Run(4);
+  EXPECT_EQ(SettingsUpdates(TVOKID::VOKA), 1);
+  for (TVOKID id : {TVOKID::VOKB, TVOKID::VOKC, TVOKID::VOKD}) EXPECT_EQ(SettingsUpdates(id), 0);
+  const std::string rest = "\"" + Name(TVOKID::VOKB) + "\", \"" + Name(TVOKID::VOKC) + "\", \"" +
+                           Name(TVOKID::VOKD) + "\"";
+  EXPECT_EQ(Texts(),
+            std::vector<std::string>{"The controller updates were stopped as asked, between two "
+                                     "controllers.\nTook their settings: \"" +
+                                     Name(TVOKID::VOKA) +
+                                     "\".\nNot updated (they keep the settings they had): " + rest +
+                                     ".\n" + kPowerDownAfterPartialUpdate});
+  EXPECT_EQ(FDialog.ProgressBar1->format(), "Stopped");
+  EXPECT_EQ(FDialog.Label1->text().toStdString(), "Stopped before " + rest);
+  SaveScreenshot(&FDialog, "TfrmFlashVOKData-stopped.png");
 }
 
 // The pause at its real length: the controller gets its 8 s, and the dialog keeps painting with

@@ -202,6 +202,8 @@ TEST_F(LoadVOKDataTest, AFailedTableStopsTheSaveQuotesTheStatusAndKeepsTheFlags)
   EXPECT_EQ(FDialog.ProgressBar1->format(), "Failed");
   EXPECT_EQ(FDialog.ProgressBar1->value(), 0);
   EXPECT_EQ(FDialog.lblActivity->text(), "Failed: Sending Controller B Data...");
+  EXPECT_TRUE(FDialog.lblProgressTimes->text().startsWith("Not finished, "))
+      << FDialog.lblProgressTimes->text().toStdString();
   SaveScreenshot(&FDialog, "TfrmLoadVOKData-failed.png");
   // Opened again, it starts afresh.
   TModalDriver driver;
