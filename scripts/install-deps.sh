@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # lupdate and lrelease: the translations are built and checked with them.
   qt6-tools-dev qt6-l10n-tools
+  # Qt's own German texts, which TranslationTest checks the window installs with its own.
+  qt6-translations-l10n
   # The site book's database.
   libsqlite3-dev
   clang-14 libclang-rt-14-dev clang-format-14

@@ -10,7 +10,8 @@ class QTranslator;
 namespace kel {
 
 // Installs the translation for `locale` (the first of its UI languages the program has) and
-// returns it, owned by `app`; nullptr when the program speaks none of them (English).
+// returns it, owned by `app`; nullptr when the program speaks none of them (English). Qt's own
+// translation of that language goes with it where the system has one.
 QTranslator* InstallTranslation(QCoreApplication& app, const QLocale& locale);
 
 }  // namespace kel

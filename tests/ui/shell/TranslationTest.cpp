@@ -6,11 +6,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -223,6 +227,25 @@ TEST_F(TranslationTest, ATextWithoutItsTranslationIsReported) {
   EXPECT_EQ(
       same,
       QStringList{"Form1/btnUpdateControllers (QPushButton) text: Send Changes to Controllers"});
+}
+
+// Qt's own texts come in the same language where the system has them: the message boxes'
+// buttons read German too, and go again with the program's translation.
+TEST_F(TranslationTest, QtsOwnButtonsFollowWhereTheSystemHasThem) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(folder + "/qtbase_de.qm"))
+    GTEST_SKIP() << "Qt's German texts are missing: install qt6-translations-l10n";
+  const auto yes = [] {
+    QMessageBox box;
+    return box.addButton(QMessageBox::Yes)->text().remove('&');
+  };
+  ASSERT_EQ(yes(), "Yes");
+  {
+    TInstalled german(InstallTranslation(*QCoreApplication::instance(), kGerman));
+    ASSERT_NE(german.Get(), nullptr);
+    EXPECT_EQ(yes(), "Ja");
+  }
+  EXPECT_EQ(yes(), "Yes");
 }
 
 // Without a translation for the locale the window stays English.
