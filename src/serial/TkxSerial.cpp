@@ -288,6 +288,11 @@ void TkxSerial::ReaderLoop() {
     if (end == TChunkEnd::Shutdown) break;
     if (count > 0) Deliver(buffer.data(), count);
     if (end == TChunkEnd::LineGone) {
+      // A lost port is nobody's: another program (or this one, afresh) may take the device. The
+      // locks go before the port says it has stopped reading, so whoever sees that finds them
+      // free.
+      ::flock(FPort.Get(), LOCK_UN);
+      FLock.Release();
       FReading = false;
       ReportLineLost();
       return;
@@ -297,9 +302,6 @@ void TkxSerial::ReaderLoop() {
 }
 
 void TkxSerial::ReportLineLost() {
-  // A lost port is nobody's: another program (or this one, afresh) may take the device.
-  ::flock(FPort.Get(), LOCK_UN);
-  FLock.Release();
   TSerialLineLostEvent handler;
   {
     std::lock_guard lock(FHandlerLock);
