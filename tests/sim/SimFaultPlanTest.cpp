@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -283,8 +284,15 @@ TEST_F(SimFaultPlanTest, FaultsReachInsideFlashTransfers) {
     got += Ask("N");
     got += Ask("F" + std::string(511, '\x01') + "\x02");  // checksum 01
     got += Ask("D");
-    got += FOut.TakeAtLeast(std::string(c.Expected).ends_with("\r") ? 1 : 0, 10ms);
-    EXPECT_TRUE(std::regex_match(got, std::regex(c.Expected))) << EscapeForLog(got);
+    const std::regex expected(c.Expected);
+    const bool more = std::string(c.Expected).ends_with("\r");
+    got += FOut.TakeAtLeast(more ? 1 : 0, 10ms);
+    // A late reply holds back the replies after it until its delay has passed on the simulator's
+    // own thread, which a loaded machine can make longer than a moment.
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (more && !std::regex_match(got, expected) && std::chrono::steady_clock::now() < until)
+      got += FOut.TakeAtLeast(1, 100ms);
+    EXPECT_TRUE(std::regex_match(got, expected)) << EscapeForLog(got);
     EXPECT_EQ(FSim->FaultsApplied().size(), 1u);
   }
 }
