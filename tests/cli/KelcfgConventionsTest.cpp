@@ -2,11 +2,13 @@
 // KELCFG_PORT, "-o -" for standard output, and diff's exit statuses (equal, different, bad
 // arguments, could not compare).
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -164,7 +166,11 @@ TEST_F(KelcfgConventions, DashAsTheOutputIsStandardOutput) {
   const TRun summaryDash = RunKelcfg({"--sim", "--time-scale", "0.01", "summary", "-o", "-"});
   EXPECT_EQ(summaryDash.Status, 0) << Describe(summaryDash);
   EXPECT_FALSE(summary.Out.empty());
-  EXPECT_EQ(summaryDash.Out, summary.Out);
+  // The same report, but for the second it was made in.
+  const auto undated = [](std::string report) {
+    return std::regex_replace(report, std::regex("GENERATED ON [0-9/]+ [0-9:]+"), "GENERATED ON");
+  };
+  EXPECT_EQ(undated(summaryDash.Out), undated(summary.Out));
   EXPECT_FALSE(std::filesystem::exists(dash));
 
   const TRun ir = RunKelcfg({"--sim", "--bay A=rax", "ir", "read", "A", "-o", "-"});
