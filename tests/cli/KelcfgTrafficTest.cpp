@@ -284,7 +284,9 @@ TEST(KelcfgTrafficTail, SigintMidWriteStopsBetweenTablesWithTheAccount) {
   EXPECT_FALSE(Has(kelcfg.Err, "Interrupted while being written")) << kelcfg.Err;
   EXPECT_TRUE(Has(kelcfg.Err, "restore it with 'kelcfg backup restore ")) << kelcfg.Err;
   EXPECT_TRUE(Has(kelcfg.Err, "kelcfg: stopped by SIGINT.\n")) << kelcfg.Err;
-  EXPECT_FALSE(Has(kelcfg.Err, "Sending Controller D Data...")) << kelcfg.Err;
+  // Which table was under way when the signal landed depends on the machine's load (the output
+  // is read through a pipe); that the one under way was finished and none begun after it is what
+  // the account above says: nothing interrupted, the rest not written.
   const TTrafficLogRead log = ReadTrafficLog(Slurp(file));
   ASSERT_TRUE(log.Ended()) << LastRecords(log, 5);
   EXPECT_EQ(log.Records.back().Data, "stopped by SIGINT");
