@@ -528,9 +528,8 @@ TCliCommand ParseCliCommand(const std::vector<std::string>& words) {
   return c;
 }
 
-bool CommandNeedsLine(const TCliCommand& command) {
-  switch (command.Kind) {
-    case TCliCommandKind::LogShow:
+bool IsSiteBookCommand(TCliCommandKind kind) {
+  switch (kind) {
     case TCliCommandKind::BackupList:
     case TCliCommandKind::BackupMove:
     case TCliCommandKind::SiteList:
@@ -539,6 +538,16 @@ bool CommandNeedsLine(const TCliCommand& command) {
     case TCliCommandKind::SiteSerial:
     case TCliCommandKind::SiteExport:
     case TCliCommandKind::SiteImport:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CommandNeedsLine(const TCliCommand& command) {
+  if (IsSiteBookCommand(command.Kind)) return false;
+  switch (command.Kind) {
+    case TCliCommandKind::LogShow:
       return false;
     case TCliCommandKind::Diff:
       return command.File == kRouterWord || command.Other == kRouterWord;

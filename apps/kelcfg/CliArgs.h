@@ -81,6 +81,8 @@ struct TCliCommand {
 
 // The word that stands for the system on the line in diff and check.
 inline constexpr const char* kRouterWord = "router";
+// Whether the command works on the site book alone (site ..., backup list and move).
+bool IsSiteBookCommand(TCliCommandKind kind);
 // Whether the command needs the line: diff and check only when one side is the router.
 bool CommandNeedsLine(const TCliCommand& command);
 

@@ -162,22 +162,6 @@ std::string RequireBackupFile(const std::string& id) {
                     ": 'kelcfg backup list' shows them.");
 }
 
-bool IsSiteBookCommand(TCliCommandKind kind) {
-  switch (kind) {
-    case TCliCommandKind::BackupList:
-    case TCliCommandKind::BackupMove:
-    case TCliCommandKind::SiteList:
-    case TCliCommandKind::SiteShow:
-    case TCliCommandKind::SiteNote:
-    case TCliCommandKind::SiteSerial:
-    case TCliCommandKind::SiteExport:
-    case TCliCommandKind::SiteImport:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int RunSiteCommand(const TCliCommand& command, const TCliGlobalOptions& options, std::ostream& out,
                    std::ostream& err) {
   switch (command.Kind) {

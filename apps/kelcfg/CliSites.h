@@ -35,7 +35,6 @@ void IdentifySite(TCliSession& s, bool read);
 // warning, never the operation's failure.
 void RecordForSite(TCliSession& s, const std::function<void(TSiteBook&, int64_t site)>& record);
 
-bool IsSiteBookCommand(TCliCommandKind kind);
 // site list, show, note, export, import and backup list: no line. Returns the exit status.
 int RunSiteCommand(const TCliCommand& command, const TCliGlobalOptions& options, std::ostream& out,
                    std::ostream& err);
